@@ -1,0 +1,21 @@
+# Source lists come from the folders themselves: a file under a "win32" folder is
+# Windows-only, one under a "posix" folder is built only natively (the development
+# stand-ins of the Windows layer), everything else is portable and built on both targets.
+function(corvane_collect out_portable out_win32 root)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
+  set(portable "")
+  set(win32 "")
+  foreach(f IN LISTS all)
+    if(f MATCHES "/win32/")
+      list(APPEND win32 ${f})
+    elseif(f MATCHES "/posix/")
+      if(NOT CORVANE_WINDOWS)
+        list(APPEND portable ${f})
+      endif()
+    else()
+      list(APPEND portable ${f})
+    endif()
+  endforeach()
+  set(${out_portable} ${portable} PARENT_SCOPE)
+  set(${out_win32} ${win32} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every test: native (plain, AddressSanitizer + UBSan, ThreadSanitizer for the
+# threaded parts), a short fuzzing run, and the Windows build's tests under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+jobs=$(nproc)
+
+section() { printf '\n==== %s ====\n' "$1"; }
+
+section "native build and tests"
+bash scripts/build.sh native
+ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+section "AddressSanitizer + UBSan"
+bash scripts/build.sh asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+section "ThreadSanitizer (threaded parts)"
+bash scripts/build.sh tsan
+TSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "$(cat tests/threaded_suites.txt | paste -sd'|')"
+
+section "fuzzing (short run)"
+bash scripts/build.sh fuzz
+for fuzzer in build/fuzz/bin/*_fuzz; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus="build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  "$fuzzer" -max_total_time="${CORVANE_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+    > "build/fuzz/$name.log" 2>&1 || { tail -50 "build/fuzz/$name.log"; exit 1; }
+  tail -1 "build/fuzz/$name.log"
+done
+
+section "Windows build and tests under Wine"
+bash scripts/build.sh windows
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --test-dir build/windows --output-on-failure -j "$jobs"

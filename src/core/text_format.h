@@ -1,0 +1,23 @@
+#pragma once
+// Text formatting for every displayed, logged and persisted text. Format strings are
+// compile-time literals only, so outside text (hardware names, tool output, error texts)
+// can never act as a format string. Placeholders: "{}" as is, "{:.1f}" one decimal fixed,
+// "{:+.1f}" with a sign. Never printf or the C locale: both targets must print alike.
+
+#define FMT_HEADER_ONLY 1
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+template <class... Args>
+std::string format(fmt::format_string<Args...> pattern, Args&&... args) {
+  return fmt::format(pattern, std::forward<Args>(args)...);
+}
+
+// "true" / "false", as the event and log texts write booleans.
+inline std::string_view bool_text(bool value) { return value ? "true" : "false"; }
+
+}  // namespace corvane

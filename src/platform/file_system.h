@@ -1,0 +1,49 @@
+#pragma once
+// The file operations the program needs, behind an interface: the Windows layer uses
+// the Win32 file API (so flushing and rename-over are exact), native builds the standard
+// library. Error texts are the system's text for the failure.
+
+#include <string>
+#include <string_view>
+
+#include <optional>
+
+#include "core/result.h"
+
+namespace corvane {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual Result<std::string> read_file(const std::string& path) const = 0;
+  // Creates or truncates the file and writes all bytes; with `flush` the data reaches the
+  // disk before this returns.
+  virtual Status write_file(const std::string& path, std::string_view bytes, bool flush) = 0;
+  // Moves `from` over `to` in one step, replacing an existing `to`.
+  virtual Status replace_file(const std::string& from, const std::string& to) = 0;
+  virtual Status remove_file(const std::string& path) = 0;
+  // Creates the folder and every missing parent; an existing folder is success.
+  virtual Status create_directories(const std::string& path) = 0;
+  // Follows links; a folder is not a regular file.
+  virtual bool is_regular_file(const std::string& path) const = 0;
+  // Opens with read, write and delete sharing (others may read meanwhile), truncating or
+  // appending, and writes the bytes in one call.
+  virtual Status write_shared(const std::string& path, std::string_view bytes, bool truncate) = 0;
+};
+
+// The process's real file system.
+FileSystem& system_file_system();
+
+struct AtomicWriteFailure {
+  enum class Stage { WriteTemp, Rename } stage;
+  std::string text;
+};
+
+// Writes `bytes` to `temp_path` (flushed), then renames it over `target`. The target is
+// never opened for writing: it is either the old or the new file.
+std::optional<AtomicWriteFailure> write_atomically(FileSystem& fs, const std::string& target,
+                                                   const std::string& temp_path,
+                                                   std::string_view bytes);
+
+}  // namespace corvane

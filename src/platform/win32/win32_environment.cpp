@@ -1,0 +1,67 @@
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "core/wide_string.h"
+#include "platform/environment.h"
+
+namespace corvane {
+namespace {
+
+std::string narrow(const wchar_t* text, std::size_t length) {
+  return from_wide(reinterpret_cast<const char16_t*>(text), length);
+}
+
+class Win32Environment final : public Environment {
+ public:
+  std::optional<std::string> executable_path() const override {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+      const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (n == 0) return std::nullopt;
+      if (n < buffer.size()) return narrow(buffer.data(), n);
+      if (buffer.size() >= 32768) return std::nullopt;
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  std::optional<std::string> known_folder(KnownFolder folder) const override {
+    PWSTR path = nullptr;
+    const KNOWNFOLDERID& id =
+        folder == KnownFolder::RoamingAppData ? FOLDERID_RoamingAppData : FOLDERID_LocalAppData;
+    const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
+    std::optional<std::string> result;
+    if (SUCCEEDED(hr) && path) result = narrow(path, wcslen(path));
+    CoTaskMemFree(path);
+    return result;
+  }
+
+  // Read through the Win32 API: the C runtime's copy does not see SetEnvironmentVariableW.
+  std::optional<std::string> variable(std::string_view name) const override {
+    const WideBuffer wide_name = to_wide(name);
+    const auto* key = reinterpret_cast<const wchar_t*>(wide_name.data());
+    SetLastError(ERROR_SUCCESS);
+    DWORD needed = GetEnvironmentVariableW(key, nullptr, 0);
+    if (needed == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    std::vector<wchar_t> buffer(needed);
+    const DWORD n = GetEnvironmentVariableW(key, buffer.data(), needed);
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return narrow(buffer.data(), n);
+  }
+
+  std::uint32_t process_id() const override { return GetCurrentProcessId(); }
+};
+
+}  // namespace
+
+Environment& system_environment() {
+  static Win32Environment env;
+  return env;
+}
+
+}  // namespace corvane

@@ -1,0 +1,126 @@
+// The Windows file system: exact flushing and rename-over through the Win32 API, UTF-16
+// paths throughout.
+
+#include <windows.h>
+
+#include "core/wide_string.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_error.h"
+
+namespace corvane {
+namespace {
+
+const wchar_t* wide(const WideBuffer& buffer) {
+  return reinterpret_cast<const wchar_t*>(buffer.data());
+}
+
+Error last_error() { return make_error(win32::last_error_text()); }
+
+Status write_all(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return last_error();
+    if (written == 0) return make_error(win32::error_text(ERROR_WRITE_FAULT));
+    bytes.remove_prefix(written);
+  }
+  return ok_status();
+}
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  Result<std::string> read_file(const std::string& path) const override {
+    const WideBuffer name = to_wide(path);
+    win32::UniqueHandle file(CreateFileW(wide(name), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return last_error();
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return last_error();
+      if (got == 0) break;
+      bytes.append(buffer, got);
+    }
+    return bytes;
+  }
+
+  Status write_file(const std::string& path, std::string_view bytes, bool flush) override {
+    const WideBuffer name = to_wide(path);
+    win32::UniqueHandle file(CreateFileW(wide(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return last_error();
+    if (auto written = write_all(file.get(), bytes); !written) return written;
+    if (flush && !FlushFileBuffers(file.get())) return last_error();
+    return ok_status();
+  }
+
+  Status replace_file(const std::string& from, const std::string& to) override {
+    const WideBuffer source = to_wide(from);
+    const WideBuffer target = to_wide(to);
+    if (!MoveFileExW(wide(source), wide(target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return last_error();
+    }
+    return ok_status();
+  }
+
+  Status remove_file(const std::string& path) override {
+    const WideBuffer name = to_wide(path);
+    if (!DeleteFileW(wide(name)) && GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
+    return ok_status();
+  }
+
+  Status create_directories(const std::string& path) override {
+    if (path.empty()) return ok_status();
+    const WideBuffer name = to_wide(path);
+    const DWORD attributes = GetFileAttributesW(wide(name));
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ok_status();
+      return make_error(win32::error_text(ERROR_ALREADY_EXISTS));
+    }
+    const std::string parent = parent_path(path);
+    // Stop at a drive root ("C:") or a share; CreateDirectoryW reports what is wrong.
+    if (!parent.empty() && parent != path && parent.back() != ':') {
+      if (auto made = create_directories(parent); !made) return made;
+    }
+    if (!CreateDirectoryW(wide(name), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return last_error();
+    }
+    return ok_status();
+  }
+
+  bool is_regular_file(const std::string& path) const override {
+    const WideBuffer name = to_wide(path);
+    // Opening the file follows links; a folder needs backup semantics to open at all.
+    win32::UniqueHandle file(CreateFileW(wide(name), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) return false;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
+    const WideBuffer name = to_wide(path);
+    win32::UniqueHandle file(CreateFileW(
+        wide(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return last_error();
+    return write_all(file.get(), bytes);
+  }
+};
+
+}  // namespace
+
+FileSystem& system_file_system() {
+  static Win32FileSystem fs;
+  return fs;
+}
+
+}  // namespace corvane
