@@ -17,4 +17,4 @@ esac
 if [ ! -f "$dir/build.ninja" ]; then
   cmake "${common[@]}" "${args[@]}" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" -- --quiet

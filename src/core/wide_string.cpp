@@ -115,6 +115,23 @@ std::string from_wide(const char16_t* units, std::size_t length) {
   return out;
 }
 
+std::optional<std::string> from_wide_strict(const char16_t* units, std::size_t length) {
+  std::size_t end = 0;
+  while (end < length && units[end] != 0) ++end;
+  for (std::size_t i = 0; i < end; ++i) {
+    const char16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 < end && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        ++i;
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;
+  }
+  return from_wide(units, end);
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {

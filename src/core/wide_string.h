@@ -3,6 +3,7 @@
 // all text as UTF-8; these are the only two conversions.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ WideBuffer to_wide(std::string_view utf8);
 // The units up to the first 0 within `length` (all of them when there is none), decoded
 // with every unpaired surrogate replaced by U+FFFD. Never reads past `length`.
 std::string from_wide(const char16_t* units, std::size_t length);
+
+// The same, but none when the units hold an unpaired surrogate (text that is not valid
+// Unicode, such as a mangled command-line argument).
+std::optional<std::string> from_wide_strict(const char16_t* units, std::size_t length);
 
 // Appends the UTF-8 encoding of one code point.
 void append_utf8(std::string& out, char32_t code_point);

@@ -74,3 +74,18 @@ TEST(Utf8Validation, Table) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(FromWideStrict, RejectsUnpairedSurrogatesOnly) {
+  const char16_t good[3] = {0xD83D, 0xDE00, u'x'};
+  EXPECT_EQ(from_wide_strict(good, 3), "\xF0\x9F\x98\x80x");
+  const char16_t lone[2] = {u'a', 0xDC00};
+  EXPECT_EQ(from_wide_strict(lone, 2), std::nullopt);
+  const char16_t cut[3] = {u'a', 0, 0xD800};  // beyond the terminator: not looked at
+  EXPECT_EQ(from_wide_strict(cut, 3), "a");
+}
+
+}  // namespace
+}  // namespace corvane

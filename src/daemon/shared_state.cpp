@@ -1,0 +1,36 @@
+#include "daemon/shared_state.h"
+
+namespace corvane {
+
+SharedState SharedState::initial() {
+  SharedState state;
+  TelemetrySample& s = state.latest;
+  s.time_label = "--:--:--";
+  s.cpu_name = "Detecting CPU...";
+  s.gpu_name = "Detecting GPU...";
+  s.gpu_throttle_reasons = "None";
+  s.cpu_temp_c = 48.0f;
+  s.gpu_temp_c = 45.0f;
+  s.cpu = DomainReadout{};
+  s.gpu = DomainReadout{};
+  s.throttle_free_pct = 100.0f;
+  s.cpu_estimated = true;
+  s.temp_source = TempSource::Estimator;
+  state.hardware = HardwareInfo{};
+  state.hardware.gpu_name.clear();
+  return state;
+}
+
+SharedStatus make_shared_status(SharedState initial) {
+  return std::make_shared<PoisonableLock<SharedState>>(std::move(initial));
+}
+
+void push_event(const SharedStatus& status, std::string_view category, std::string message,
+                bool warning, const Clock& clock) {
+  // The time is read before the lock is taken.
+  EventLogEntry entry{format_time_of_day(clock.local_now()), std::string(category),
+                      std::move(message), warning};
+  status->write([&](SharedState& state) { add_newest_event(state.events, std::move(entry)); });
+}
+
+}  // namespace corvane

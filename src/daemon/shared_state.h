@@ -1,0 +1,40 @@
+#pragma once
+// Everything the daemon makes visible to the window, behind one reader-writer lock in a
+// shared pointer: the daemon writes once per cycle and once per event; the window
+// clones the whole record once per frame.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/clock.h"
+#include "core/poisonable_lock.h"
+#include "daemon/event_log.h"
+#include "hardware/hardware_info.h"
+#include "hardware/telemetry_sample.h"
+
+namespace corvane {
+
+inline constexpr std::size_t kHistoryCapacity = 600;
+
+struct SharedState {
+  TelemetrySample latest;
+  std::deque<TelemetrySample> history;  // oldest first
+  HardwareInfo hardware;
+  EventLog events;  // newest first
+
+  // The initial value: a placeholder sample ("Detecting CPU...") and empty status.
+  static SharedState initial();
+};
+
+using SharedStatus = std::shared_ptr<PoisonableLock<SharedState>>;
+
+SharedStatus make_shared_status(SharedState initial);
+
+// Adds an entry stamped with the current local time; with a poisoned lock the entry is
+// dropped silently.
+void push_event(const SharedStatus& status, std::string_view category, std::string message,
+                bool warning, const Clock& clock = system_clock());
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include "core/thread_name.h"
+#include "core/wide_string.h"
+
+namespace corvane {
+
+void set_current_thread_name(std::string_view name) {
+  // SetThreadDescription exists from Windows 10 1607 on; older systems (and some Wine
+  // versions) lack it, so it is looked up rather than imported.
+  using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  static const auto set_description = reinterpret_cast<SetDescription>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+  if (!set_description) return;
+  const WideBuffer wide = to_wide(name);
+  set_description(GetCurrentThread(), reinterpret_cast<const wchar_t*>(wide.data()));
+}
+
+}  // namespace corvane

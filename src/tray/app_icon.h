@@ -1,0 +1,20 @@
+#pragma once
+// The procedural 32 x 32 icon of the window and the tray: an amber border, a light bar
+// and chevron on a diagonal stripe pattern.
+
+#include <array>
+#include <cstdint>
+
+namespace corvane {
+
+inline constexpr int kAppIconSize = 32;
+
+struct AppIcon {
+  static constexpr int width = kAppIconSize;
+  static constexpr int height = kAppIconSize;
+  std::array<std::uint8_t, kAppIconSize * kAppIconSize * 4> rgba{};  // rows from the top
+};
+
+AppIcon make_app_icon();
+
+}  // namespace corvane

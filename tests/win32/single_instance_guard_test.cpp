@@ -1,0 +1,120 @@
+#include "app/win32/single_instance_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "core/text_format.h"
+#include "core/wide_string.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "support/win32_temp_dir.h"
+
+namespace corvane {
+namespace {
+
+std::string unique_desktop() { return format("GuardTest-{}", GetCurrentProcessId()); }
+
+TEST(SingleInstanceGuard, SecondAcquireSignalsTheFirst) {
+  auto first = SingleInstanceGuard::acquire(unique_desktop());
+  ASSERT_TRUE(std::holds_alternative<SingleInstanceGuard>(first));
+  auto& guard = std::get<SingleInstanceGuard>(first);
+  std::atomic<int> shows{0};
+  ASSERT_TRUE(guard.start_watcher([&] { ++shows; }));
+
+  auto second = SingleInstanceGuard::acquire(unique_desktop());
+  EXPECT_TRUE(std::holds_alternative<SingleInstanceGuard::Secondary>(second));
+  for (int i = 0; i < 200 && shows.load() == 0; ++i) Sleep(10);
+  EXPECT_EQ(shows.load(), 1);
+}
+
+TEST(SingleInstanceGuard, ReleaseFreesTheNameForTheNextInstance) {
+  {
+    auto first = SingleInstanceGuard::acquire(unique_desktop() + "-r");
+    ASSERT_TRUE(std::holds_alternative<SingleInstanceGuard>(first));
+    // No watcher was started: release must still close every handle.
+  }
+  auto again = SingleInstanceGuard::acquire(unique_desktop() + "-r");
+  EXPECT_TRUE(std::holds_alternative<SingleInstanceGuard>(again));
+}
+
+TEST(SingleInstanceGuard, CurrentDesktopNameIsSanitised) {
+  const std::string name = current_desktop_name();
+  EXPECT_FALSE(name.empty());
+  for (char c : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+}
+
+// Runs corvane.exe with an environment override and waits for it; returns its exit code.
+DWORD run_corvane(const std::string& args, const std::string& local_app_data) {
+  const auto bin = system_environment().variable("CORVANE_TEST_BIN_DIR");
+  EXPECT_TRUE(bin.has_value());
+  const std::string exe = join_path(*bin, "corvane.exe");
+  std::string command = "\"" + exe + "\" " + args;
+  WideBuffer wide_exe = to_wide(exe);
+  WideBuffer wide_command = to_wide(command);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", reinterpret_cast<const wchar_t*>(to_wide(local_app_data).data()));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const BOOL started = CreateProcessW(reinterpret_cast<const wchar_t*>(wide_exe.data()),
+                                      reinterpret_cast<wchar_t*>(wide_command.data()), nullptr,
+                                      nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
+  EXPECT_TRUE(started) << GetLastError();
+  if (!started) return 999;
+  WaitForSingleObject(info.hProcess, 60000);
+  DWORD code = 999;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return code;
+}
+
+TEST(SingleInstanceGuard, SecondLaunchAppendsOneLineAndExitsZero) {
+  test::Win32TempDir dir;
+  FileSystem& fs = system_file_system();
+  const std::string log = join_path(join_path(dir.path(), "Corvane"), "corvane.log");
+  ASSERT_TRUE(fs.create_directories(join_path(dir.path(), "Corvane")).ok());
+  ASSERT_TRUE(fs.write_file(log, "first instance line\n", false).ok());
+
+  // This test process plays the first instance on the real desktop.
+  auto first = SingleInstanceGuard::acquire(current_desktop_name());
+  ASSERT_TRUE(std::holds_alternative<SingleInstanceGuard>(first));
+  std::atomic<int> shows{0};
+  std::get<SingleInstanceGuard>(first).start_watcher([&] { ++shows; });
+
+  EXPECT_EQ(run_corvane("--minimized", dir.path()), 0u);
+  for (int i = 0; i < 200 && shows.load() == 0; ++i) Sleep(10);
+  EXPECT_EQ(shows.load(), 1);
+
+  const std::string content = fs.read_file(log).value_or("");
+  EXPECT_EQ(content.rfind("first instance line\n", 0), 0u) << "the first line was truncated";
+  const std::string expected_tail = format(
+      "Secondary launch signaled primary instance on desktop='{}' and exited.\n", current_desktop_name());
+  EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2);
+  EXPECT_NE(content.find(expected_tail), std::string::npos) << content;
+}
+
+TEST(CorvaneExe, PortableFlagKeepsFilesBesideTheExecutable) {
+  // With --portable the log goes to CorvaneData beside corvane.exe, whatever LOCALAPPDATA says.
+  test::Win32TempDir dir;
+  const auto bin = system_environment().variable("CORVANE_TEST_BIN_DIR");
+  ASSERT_TRUE(bin.has_value());
+  const std::string data = join_path(*bin, "CorvaneData");
+  FileSystem& fs = system_file_system();
+  (void)fs.remove_file(join_path(data, "corvane.log"));
+  EXPECT_EQ(run_corvane("--portable --wait-pid 0", dir.path()), 0u);
+  const std::string content = fs.read_file(join_path(data, "corvane.log")).value_or("");
+  EXPECT_NE(content.find("Primary start: desktop='"), std::string::npos) << content;
+  EXPECT_NE(content.find("minimized=false, wait_pid=Some(0)"), std::string::npos) << content;
+  EXPECT_FALSE(fs.is_regular_file(join_path(join_path(dir.path(), "Corvane"), "corvane.log")));
+  (void)fs.remove_file(join_path(data, "corvane.log"));
+  RemoveDirectoryW(reinterpret_cast<const wchar_t*>(to_wide(data).data()));
+}
+
+}  // namespace
+}  // namespace corvane
