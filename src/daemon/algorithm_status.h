@@ -1,0 +1,65 @@
+#pragma once
+// What the controller publishes about its decisions for the Algorithm view: the workload
+// bucket, the decision text, the bandit's bucket summaries, the predictor's learning curve
+// and forecasts, and the watchdog's progress. Plain values.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "algo/thermal_mode.h"
+
+namespace corvane {
+
+struct BucketSummary {
+  std::string name;
+  bool gain_valid = false;
+  float clock_gain_pct = 0.0f;
+  std::int32_t best_offset_mv = 0;
+  std::uint32_t pulls = 0;
+  float best_mean_mhz = 0.0f;
+  float best_throttle_free_pct = 0.0f;
+  std::uint8_t best_cap_pct = 0;
+  friend bool operator==(const BucketSummary&, const BucketSummary&) = default;
+};
+
+// One point of the predictor's learning curve.
+struct MaePoint {
+  std::uint64_t samples_trained = 0;
+  float cpu_mae_c = 0.0f;
+  float gpu_mae_c = 0.0f;
+  float clock_gain_pct = 0.0f;
+  float weight_norm = 0.0f;
+  friend bool operator==(const MaePoint&, const MaePoint&) = default;
+};
+
+inline constexpr std::size_t kMaeHistoryCapacity = 240;
+
+struct AlgorithmStatus {
+  std::string active_bucket;
+  std::string decision;
+  std::array<BucketSummary, 6> buckets{};
+  std::vector<MaePoint> mae_history;  // oldest first
+  bool cpu_forecast_valid = false;
+  float cpu_forecast_c = 0.0f;
+  bool gpu_forecast_valid = false;
+  float gpu_forecast_c = 0.0f;
+  std::uint64_t samples_trained = 0;
+  float cpu_lead_c = 0.0f;
+  float gpu_lead_c = 0.0f;
+  float mode_dwell_s = 0.0f;
+  float cpu_probe_progress = 0.0f;
+  float gpu_probe_progress = 0.0f;
+  std::uint32_t max_consecutive_faults = 0;
+  float cpu_mae_c = 0.0f;
+  float gpu_mae_c = 0.0f;
+  float confidence = 0.0f;
+  float weight_norm = 0.0f;
+  bool safe_mode_locked = false;
+  bool neural_enabled = false;
+  ThermalMode mode = ThermalMode::CoolGlide;
+  friend bool operator==(const AlgorithmStatus&, const AlgorithmStatus&) = default;
+};
+
+}  // namespace corvane
