@@ -8,33 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "algo/mae_point.h"
+#include "algo/summaries.h"
 #include "algo/thermal_mode.h"
 
 namespace corvane {
-
-struct BucketSummary {
-  std::string name;
-  bool gain_valid = false;
-  float clock_gain_pct = 0.0f;
-  std::int32_t best_offset_mv = 0;
-  std::uint32_t pulls = 0;
-  float best_mean_mhz = 0.0f;
-  float best_throttle_free_pct = 0.0f;
-  std::uint8_t best_cap_pct = 0;
-  friend bool operator==(const BucketSummary&, const BucketSummary&) = default;
-};
-
-// One point of the predictor's learning curve.
-struct MaePoint {
-  std::uint64_t samples_trained = 0;
-  float cpu_mae_c = 0.0f;
-  float gpu_mae_c = 0.0f;
-  float clock_gain_pct = 0.0f;
-  float weight_norm = 0.0f;
-  friend bool operator==(const MaePoint&, const MaePoint&) = default;
-};
-
-inline constexpr std::size_t kMaeHistoryCapacity = 240;
 
 struct AlgorithmStatus {
   std::string active_bucket;

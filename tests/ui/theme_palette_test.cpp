@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/palette_json.h"
 #include "ui/theme/color.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme_presets.h"
@@ -84,6 +85,14 @@ TEST(ThemePresets, SharedColoursAreKept) {
   const ThemePalette& lab = find_preset("High-Contrast Lab")->palette;
   EXPECT_EQ(lab.text_primary, rgb_hex(0xFFFFFF));
   EXPECT_EQ(lab.temp_throttle, rgb_hex(0xFF4D5A));
+}
+
+TEST(ThemePresets, EachSurvivesTheJsonForm) {
+  for (const ThemePreset& preset : theme_presets()) {
+    const auto back = import_palette_json(export_palette_json(preset.palette));
+    ASSERT_TRUE(back.ok()) << preset.name << ": " << back.error();
+    EXPECT_EQ(*back, preset.palette) << preset.name;
+  }
 }
 
 TEST(ThemePresets, LookupIsExactAndCaseSensitive) {
