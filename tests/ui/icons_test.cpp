@@ -153,7 +153,7 @@ TEST(StatusChip, TintBorderIconAndWordPerStage) {
 
 TEST(Painter, StrokePlacementMovesTheCentreLine) {
   PaintRecorder recorder;
-  const Painter painter(&recorder, {{0, 0}, {100, 100}});
+  const Painter painter(&recorder, Rect{{0, 0}, {100, 100}});
   const Rect r{{10, 10}, {40, 30}};
   painter.rect_stroke(r, CornerRadii::all(3), {2.0f, kInk}, StrokePlacement::Inside);
   painter.rect_stroke(r, CornerRadii::all(3), {2.0f, kInk}, StrokePlacement::Centred);
@@ -168,7 +168,7 @@ TEST(Painter, StrokePlacementMovesTheCentreLine) {
 
 TEST(Painter, FocusRingGeometry) {
   PaintRecorder recorder;
-  const Painter painter(&recorder, {{0, 0}, {100, 100}});
+  const Painter painter(&recorder, Rect{{0, 0}, {100, 100}});
   const ThemePalette p;
   const Rect button{{10, 4}, {40, 34}};
   for (bool hc : {false, true}) {

@@ -4,15 +4,17 @@
 // corner radius only; this painter places strokes inside, centred on or outside a
 // rectangle's edge, takes a radius per corner and anchors text at a point.
 //
-// A painter hands its shapes to a sink: the window's draw list, a recorder (the tests
-// assert the shapes a widget drew: colours, widths, counts) or both.
+// A painter draws into a Dear ImGui draw list, into a recorder (the tests assert the
+// shapes a widget drew: colours, widths, counts) or both.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ui/font_family.h"
+#include <imgui.h>
+
+#include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/theme/color.h"
 #include "ui/theme/theme_style.h"
@@ -71,20 +73,13 @@ struct PaintOp {
   Rect clip;
 };
 
-class PaintSink {
+// Keeps every shape a painter drew; the tests assert what a widget painted.
+class PaintRecorder {
  public:
-  virtual ~PaintSink() = default;
-  virtual void paint(const PaintOp& op) = 0;
-};
-
-// Keeps every shape; for tests.
-class PaintRecorder : public PaintSink {
- public:
-  void paint(const PaintOp& op) override { ops_.push_back(op); }
+  void record(const PaintOp& op) { ops_.push_back(op); }
   const std::vector<PaintOp>& ops() const { return ops_; }
   void clear() { ops_.clear(); }
 
-  // Convenience queries for assertions.
   std::vector<const PaintOp*> of_kind(PaintOp::Kind kind) const;
   const PaintOp* find_text(std::string_view text) const;
   std::size_t count(PaintOp::Kind kind) const { return of_kind(kind).size(); }
@@ -93,27 +88,24 @@ class PaintRecorder : public PaintSink {
   std::vector<PaintOp> ops_;
 };
 
-// Sends each shape to two sinks (the draw list and a recorder).
-class TeeSink : public PaintSink {
- public:
-  TeeSink(PaintSink* first, PaintSink* second) : first_(first), second_(second) {}
-  void paint(const PaintOp& op) override {
-    if (first_) first_->paint(op);
-    if (second_) second_->paint(op);
-  }
-
- private:
-  PaintSink* first_;
-  PaintSink* second_;
-};
-
 class Painter {
  public:
-  Painter(PaintSink* sink, Rect clip) : sink_(sink), clip_(clip) {}
+  // A painter that only records (tests of pure geometry).
+  Painter(PaintRecorder* recorder, Rect clip) : recorder_(recorder), clip_(clip) {}
+  // A painter on a Dear ImGui draw list, text in the registry's fonts (Dear ImGui's
+  // current font when there is no registry), optionally also recording.
+  Painter(ImDrawList* list, FontRegistry* fonts, PaintRecorder* recorder, Rect clip)
+      : list_(list), fonts_(fonts), recorder_(recorder), clip_(clip) {}
 
   const Rect& clip_rect() const { return clip_; }
   // A copy that paints within the intersection of this clip rectangle and `rect`.
-  Painter with_clip(const Rect& rect) const { return Painter(sink_, clip_.intersect(rect)); }
+  Painter with_clip(const Rect& rect) const {
+    Painter copy = *this;
+    copy.clip_ = clip_.intersect(rect);
+    return copy;
+  }
+  // The size of a text as it will be drawn (zero without a draw list).
+  Vec2 text_size(std::string_view text, TextStyle style) const;
 
   void line(Vec2 a, Vec2 b, Stroke stroke) const;
   void polyline(std::vector<Vec2> points, Stroke stroke) const;
@@ -129,8 +121,11 @@ class Painter {
 
  private:
   void emit(PaintOp op) const;
+  void draw(const PaintOp& op) const;
 
-  PaintSink* sink_;
+  ImDrawList* list_ = nullptr;
+  FontRegistry* fonts_ = nullptr;
+  PaintRecorder* recorder_ = nullptr;
   Rect clip_;
 };
 
