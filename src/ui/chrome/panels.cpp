@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/chrome/nav_rail.h"
+#include "ui/widgets/interaction.h"
 
 namespace corvane {
 
@@ -26,6 +27,7 @@ void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame, const
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
                                       ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+  prepare_keyboard_tabbing();
   ImGui::SetNextWindowPos({rect.min.x, rect.min.y});
   ImGui::SetNextWindowSize({std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f)});
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {frame.margin.x, frame.margin.y});

@@ -6,6 +6,25 @@
 
 namespace corvane {
 
+namespace {
+
+// Marks, in the window's own storage, that an element is one of ours (a Tab stop).
+ImGuiID tab_stop_key(ImGuiID id) {
+  constexpr ImGuiID kSalt = 0x7AB5709Bu;
+  return ImHashData(&id, sizeof(id), kSalt);
+}
+
+}  // namespace
+
+void prepare_keyboard_tabbing() {
+  ImGuiContext& g = *GImGui;
+  const bool tabbing = (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 && g.NavMoveSubmitted;
+  if (!tabbing || g.NavTabbingDir != 0 || g.NavId == 0 || !g.NavWindow) return;
+  // Dear ImGui 1.86 restarts Tab from the first stop unless a text field is being edited;
+  // from one of our elements Tab moves on to the next stop instead.
+  if (g.NavWindow->StateStorage.GetBool(tab_stop_key(g.NavId), false)) g.NavTabbingDir = +1;
+}
+
 ImGuiID widget_id(std::string_view name) {
   return ImGui::GetID(name.data(), name.data() + name.size());
 }
@@ -32,7 +51,11 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense) {
     out.hovered = added && ImGui::ItemHoverable(bb, id);
     return out;
   }
-  if (!ImGui::ItemAdd(bb, id)) return out;  // clipped away this frame
+  // Inputable makes the element a Tab stop (Dear ImGui 1.86 tabs only between inputable
+  // items); landing on it by Tab shows the focus ring like arrow-key navigation does.
+  if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_Inputable)) return out;  // clipped away
+  if (g.NavActivateInputId == id) g.NavDisableHighlight = false;
+  window->StateStorage.SetBool(tab_stop_key(id), true);
   out.clicked = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
   out.double_clicked = out.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   if (sense == Sense::ClickAndDrag) {

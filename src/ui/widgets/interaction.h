@@ -32,6 +32,10 @@ struct Interaction {
   bool focus_visible = false;   // has focus and the user navigates by keyboard
 };
 
+// Call once per frame after NewFrame, before any element is drawn (the panels do): lets
+// Tab move from one element to the next instead of restarting at the first.
+void prepare_keyboard_tabbing();
+
 // Dear ImGui's id of a name in the current id scope.
 ImGuiID widget_id(std::string_view name);
 
