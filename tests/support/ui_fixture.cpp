@@ -21,10 +21,11 @@ void UiFixture::frame(const std::function<void()>& body) {
     ImGui::SetNextWindowSize({r.width(), r.height()});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {padding.x, padding.y});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.0f, 1.0f});
     ImGui::Begin("test_host", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoResize);
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(3);
     body();
     ImGui::End();
   });
