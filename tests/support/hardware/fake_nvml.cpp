@@ -17,25 +17,25 @@ FakeNvml& driver() { return *g_current; }
 
 extern "C" {
 nvml::Return fake_init() {
-  driver().calls.push_back("nvmlInit_v2");
+  driver().record("nvmlInit_v2");
   return driver().init_rc;
 }
 nvml::Return fake_shutdown() {
-  driver().calls.push_back("nvmlShutdown");
+  driver().record("nvmlShutdown");
   return nvml::kSuccess;
 }
 nvml::Return fake_count(unsigned int* count) {
-  driver().calls.push_back("nvmlDeviceGetCount_v2");
+  driver().record("nvmlDeviceGetCount_v2");
   *count = driver().count;
   return driver().count_rc;
 }
 nvml::Return fake_handle(unsigned int index, nvml::Device* device) {
-  driver().calls.push_back(format("nvmlDeviceGetHandleByIndex_v2 {}", index));
+  driver().record(format("nvmlDeviceGetHandleByIndex_v2 {}", index));
   *device = driver().null_handle ? nullptr : device_handle();
   return driver().handle_rc;
 }
 nvml::Return fake_name(nvml::Device, char* name, unsigned int length) {
-  driver().calls.push_back(format("nvmlDeviceGetName {}", length));
+  driver().record(format("nvmlDeviceGetName {}", length));
   if (driver().name_rc != nvml::kSuccess) return driver().name_rc;
   const std::string& text = driver().name;
   std::memcpy(name, text.data(), std::min<std::size_t>(text.size(), length));
@@ -43,7 +43,7 @@ nvml::Return fake_name(nvml::Device, char* name, unsigned int length) {
   return nvml::kSuccess;
 }
 nvml::Return fake_temperature(nvml::Device, int sensor, unsigned int* celsius) {
-  driver().calls.push_back(format("nvmlDeviceGetTemperature {}", sensor));
+  driver().record(format("nvmlDeviceGetTemperature {}", sensor));
   if (driver().temperature_rc == nvml::kSuccess) *celsius = driver().temperature;
   return driver().temperature_rc;
 }
@@ -72,11 +72,11 @@ nvml::Return fake_reasons(nvml::Device, unsigned long long* mask) {
   return nvml::kSuccess;
 }
 nvml::Return fake_set_locked(nvml::Device, unsigned int min_mhz, unsigned int max_mhz) {
-  driver().calls.push_back(format("nvmlDeviceSetGpuLockedClocks {} {}", min_mhz, max_mhz));
+  driver().record(format("nvmlDeviceSetGpuLockedClocks {} {}", min_mhz, max_mhz));
   return driver().set_rc;
 }
 nvml::Return fake_reset_locked(nvml::Device) {
-  driver().calls.push_back("nvmlDeviceResetGpuLockedClocks");
+  driver().record("nvmlDeviceResetGpuLockedClocks");
   return driver().reset_rc;
 }
 }
@@ -106,9 +106,9 @@ char g_library = 0;
 
 }  // namespace
 
-FakeNvml::FakeNvml() { g_current = this; }
+FakeNvml::FakeNvml() : previous_(g_current) { g_current = this; }
 FakeNvml::~FakeNvml() {
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 FakeNvml* FakeNvml::current() { return g_current; }
 
@@ -116,6 +116,14 @@ std::vector<std::string> FakeNvml::take_calls() {
   std::vector<std::string> out;
   out.swap(calls);
   return out;
+}
+
+void FakeNvml::record(std::string call) {
+  const bool lifecycle = call == "nvmlInit_v2" || call == "nvmlShutdown" ||
+                         call.rfind("nvmlDeviceSetGpuLockedClocks", 0) == 0 ||
+                         call == "nvmlDeviceResetGpuLockedClocks";
+  if (journal && lifecycle) journal->push_back(call);
+  calls.push_back(std::move(call));
 }
 
 std::vector<std::string> FakeNvml::lifecycle_calls() const {

@@ -1,7 +1,7 @@
 #pragma once
 // An NVML driver in memory, reached through a fake library loader that hands out the
 // addresses of plain functions, so the binding code runs exactly as with nvml.dll.
-// The functions reach the one FakeNvml alive at the time (tests create one at a time).
+// The functions reach the FakeNvml created last that is still alive.
 
 #include <optional>
 #include <set>
@@ -45,11 +45,17 @@ class FakeNvml {
 
   // Calls in order: "nvmlInit_v2", "nvmlDeviceSetGpuLockedClocks 210 600", ...
   std::vector<std::string> calls;
+  // When set, the calls that change the GPU or NVML's life are also appended here.
+  std::vector<std::string>* journal = nullptr;
   std::vector<std::string> take_calls();
+  void record(std::string call);
   // Only the calls that change the GPU or NVML's life: init, shutdown, set and reset.
   std::vector<std::string> lifecycle_calls() const;
 
   static FakeNvml* current();
+
+ private:
+  FakeNvml* previous_;
 };
 
 class FakeNvmlLoader : public LibraryLoader {

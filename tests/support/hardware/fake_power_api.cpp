@@ -31,6 +31,11 @@ std::vector<std::string> FakePowerApi::take_calls() {
   return out;
 }
 
+void FakePowerApi::record(std::string call) {
+  if (journal) journal->push_back(call);
+  calls.push_back(std::move(call));
+}
+
 std::optional<std::uint32_t> FakePowerApi::scripted(const std::string& call,
                                                     const std::string& setting) const {
   if (auto it = failures.find(call + " " + setting); it != failures.end()) return it->second;
@@ -39,7 +44,7 @@ std::optional<std::uint32_t> FakePowerApi::scripted(const std::string& call,
 }
 
 std::uint32_t FakePowerApi::get_active_scheme(std::optional<Guid>& scheme) {
-  calls.push_back("PowerGetActiveScheme");
+  record("PowerGetActiveScheme");
   if (auto code = scripted("PowerGetActiveScheme", "")) return *code;
   scheme = active_scheme;
   return power_code::kSuccess;
@@ -48,7 +53,7 @@ std::uint32_t FakePowerApi::get_active_scheme(std::optional<Guid>& scheme) {
 std::uint32_t FakePowerApi::read(const char* call, bool ac, const Guid& scheme,
                                  const Guid& subgroup, const Guid& setting, std::uint32_t& value) {
   const std::string name = setting_name(setting);
-  calls.push_back(format("{} {}", call, name));
+  record(format("{} {}", call, name));
   if (auto code = scripted(call, name)) return *code;
   if (subgroup != kProcessorSettingsSubgroup) return power_code::kNotFound;
   auto s = schemes.find(scheme);
@@ -64,7 +69,7 @@ std::uint32_t FakePowerApi::read(const char* call, bool ac, const Guid& scheme,
 std::uint32_t FakePowerApi::write(const char* call, bool ac, const Guid& scheme,
                                   const Guid& subgroup, const Guid& setting, std::uint32_t value) {
   const std::string name = setting_name(setting);
-  calls.push_back(format("{} {}={}", call, name, value));
+  record(format("{} {}={}", call, name, value));
   if (auto code = scripted(call, name)) return *code;
   if (subgroup != kProcessorSettingsSubgroup) return power_code::kNotFound;
   auto& slot = ac ? schemes[scheme][name].ac : schemes[scheme][name].dc;
@@ -90,7 +95,7 @@ std::uint32_t FakePowerApi::write_dc_value_index(const Guid& scheme, const Guid&
 }
 
 std::uint32_t FakePowerApi::set_active_scheme(const Guid& scheme) {
-  calls.push_back("PowerSetActiveScheme");
+  record("PowerSetActiveScheme");
   if (auto code = scripted("PowerSetActiveScheme", "")) return *code;
   active_scheme = scheme;
   return power_code::kSuccess;

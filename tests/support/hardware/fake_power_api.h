@@ -32,6 +32,8 @@ class FakePowerApi : public PowerApi {
   // Every call, e.g. "PowerGetActiveScheme", "PowerReadACValueIndex PROCFREQMAX",
   // "PowerWriteDCValueIndex PROCTHROTTLEMAX=50", "PowerSetActiveScheme".
   std::vector<std::string> calls;
+  // When set, every call is also appended here (one timeline with the other fakes).
+  std::vector<std::string>* journal = nullptr;
 
   // A scheme with the usual balanced-plan values of the four settings.
   static FakePowerApi with_stock_scheme(const Guid& scheme);
@@ -50,6 +52,7 @@ class FakePowerApi : public PowerApi {
   std::uint32_t set_active_scheme(const Guid& scheme) override;
 
  private:
+  void record(std::string call);
   std::optional<std::uint32_t> scripted(const std::string& call, const std::string& setting) const;
   std::uint32_t read(const char* call, bool ac, const Guid& scheme, const Guid& subgroup,
                      const Guid& setting, std::uint32_t& value);
