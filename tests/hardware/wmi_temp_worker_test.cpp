@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/detached_thread.h"
 #include "platform/paths.h"
 #include "platform/posix/std_file_system.h"
 #include "support/fake_clock.h"
@@ -252,6 +255,37 @@ TEST(FindPowerShell, SystemFolderFirstThenAbsolutePathEntries) {
   EXPECT_EQ(find_powershell(std::nullopt, env, files), std::nullopt);
   env.variables.clear();
   EXPECT_EQ(find_powershell(std::nullopt, env, files), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The worker on a real thread while this thread samples: the shared state is only ever
+// touched under its lock (run under ThreadSanitizer).
+TEST(WmiWorkerThreads, ARealRunAndTheSamplerShareTheStateSafely) {
+  test::FakeProcessRunner runner;
+  runner.respond = [](const ProcessRequest&) { return test::FakeProcessRunner::exited(0, "OHM:57.25"); };
+  test::FakeClock clock;
+  auto worker = std::make_shared<WmiTempWorker>(WmiWorkerServices{
+      &runner, &clock, std::string("powershell.exe"), kWmiRunTimeout, start_detached_thread});
+  for (int round = 0; round < 20; ++round) {
+    clock.monotonic += std::chrono::seconds(3);
+    kick_wmi_temperature(worker, 50.0f);
+    for (;;) {
+      {
+        std::unique_lock lock(worker->mutex(), std::try_to_lock);
+        if (lock.owns_lock() && !worker->state().running) break;
+      }
+      std::this_thread::yield();
+    }
+  }
+  std::lock_guard lock(worker->mutex());
+  EXPECT_EQ(worker->state().source, TempSource::OpenHardwareMonitor);
+  EXPECT_EQ(worker->state().reading, 57.25f);
+  EXPECT_EQ(runner.requests().size(), 20u);
 }
 
 }  // namespace
