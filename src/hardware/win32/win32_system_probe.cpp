@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <powrprof.h>
 
+#include <algorithm>
+
 #include "core/wide_string.h"
 #include "hardware/system_probe.h"
 #include "platform/win32/unique_handle.h"
