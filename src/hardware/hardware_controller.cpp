@@ -39,11 +39,6 @@ std::uint32_t round_to_u32(float value) {
   return static_cast<std::uint32_t>(rounded);
 }
 
-// The power-plan error as apply reports it: an elevation request without its prefix.
-std::string apply_text(const PowerPlanError& error) {
-  return error.kind == PowerPlanError::Kind::ElevationRequired ? error.message : error.text();
-}
-
 std::string gpu_reset_failure_text(nvml::Return code) {
   if (code == nvml::kErrorNoPermission) {
     return NvmlError{NvmlError::Kind::ElevationRequired,
@@ -95,6 +90,11 @@ struct HardwareController::State {
 
   Status save_snapshot();
   bool record_before_write(std::string& failure);
+  std::optional<bool> announce(bool BaselineSnapshot::*flag, std::string_view what,
+                               Warnings& warnings);
+  void report_plan_failure(const PowerPlanError& error, Warnings& warnings);
+  void reset_gpu_lock(Warnings& warnings);
+  void reset_ryzenadj_value(Warnings& warnings);
   std::optional<std::string> finish(const Warnings& warnings);
   void run_boot_recovery();
   std::optional<std::string> restore_stock();
@@ -162,6 +162,60 @@ bool HardwareController::State::record_before_write(std::string& failure) {
   return false;
 }
 
+// Sets a flag of the snapshot and makes sure the file holds it before the write it
+// announces. Returns the flag's earlier value; none (flag as it was, warning added)
+// when the file could not be written, and the write must not happen.
+std::optional<bool> HardwareController::State::announce(bool BaselineSnapshot::*flag,
+                                                        std::string_view what,
+                                                        Warnings& warnings) {
+  const bool was = snapshot.*flag;
+  snapshot.*flag = true;
+  std::string failure;
+  if (record_before_write(failure)) return was;
+  snapshot.*flag = was;
+  warnings.push_back(format("Baseline snapshot could not be saved, so {}: {}", what, failure));
+  return std::nullopt;
+}
+
+// A refused plan write (or read) as apply reports it: an elevation request without its
+// prefix, which also withdraws the write permission.
+void HardwareController::State::report_plan_failure(const PowerPlanError& error,
+                                                    Warnings& warnings) {
+  if (error.kind == PowerPlanError::Kind::ElevationRequired) {
+    info.powrprof_write_permitted = false;
+    warnings.push_back(error.message);
+  } else {
+    warnings.push_back(error.text());
+  }
+}
+
+// Resets the GPU clock lock, this controller's own or one an earlier run left; the
+// file's flag is cleared only when that worked.
+void HardwareController::State::reset_gpu_lock(Warnings& warnings) {
+  if (!nvml) {
+    warnings.push_back(kGpuResetNotRun);
+    return;
+  }
+  const nvml::Return code = nvml->clocks_locked() ? nvml->reset_locked_clocks()
+                                                  : nvml->reset_locked_clocks_unconditionally();
+  if (reset_succeeded(code)) {
+    snapshot.gpu_locked = false;
+  } else {
+    warnings.push_back(gpu_reset_failure_text(code));
+  }
+}
+
+// Sends ryzenadj's stock count; the file's flag is cleared only when that worked.
+void HardwareController::State::reset_ryzenadj_value(Warnings& warnings) {
+  const RyzenAdjRun reset =
+      reset_ryzenadj(ryzenadj, services.processes, services.files, services.ryzenadj_timeout);
+  if (reset.ok()) {
+    snapshot.ryzenadj_applied = false;
+  } else {
+    warnings.push_back(*reset.error);
+  }
+}
+
 std::optional<std::string> HardwareController::State::finish(const Warnings& warnings) {
   if (warnings.empty()) {
     info.last_hw_note.reset();
@@ -187,25 +241,8 @@ void HardwareController::State::run_boot_recovery() {
       power_plan.partially_written = true;
     }
   }
-  if (snapshot.gpu_locked) {
-    if (!nvml) {
-      warnings.push_back(kGpuResetNotRun);
-    } else if (const nvml::Return code = nvml->reset_locked_clocks_unconditionally();
-               reset_succeeded(code)) {
-      snapshot.gpu_locked = false;
-    } else {
-      warnings.push_back(gpu_reset_failure_text(code));
-    }
-  }
-  if (snapshot.ryzenadj_applied) {
-    const RyzenAdjRun reset =
-        reset_ryzenadj(ryzenadj, services.processes, services.files, services.ryzenadj_timeout);
-    if (reset.ok()) {
-      snapshot.ryzenadj_applied = false;
-    } else {
-      warnings.push_back(*reset.error);
-    }
-  }
+  if (snapshot.gpu_locked) reset_gpu_lock(warnings);
+  if (snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
   if (plan_restored && !snapshot.gpu_locked && !snapshot.ryzenadj_applied) {
     snapshot.active_override = false;
   }
@@ -238,29 +275,8 @@ std::optional<std::string> HardwareController::State::restore_stock() {
   }
 
   // GPU: a lock of this run, or one the file says an earlier run left.
-  if ((nvml && nvml->clocks_locked()) || snapshot.gpu_locked) {
-    if (!nvml) {
-      warnings.push_back(kGpuResetNotRun);
-    } else {
-      const nvml::Return code = nvml->clocks_locked() ? nvml->reset_locked_clocks()
-                                                      : nvml->reset_locked_clocks_unconditionally();
-      if (reset_succeeded(code)) {
-        snapshot.gpu_locked = false;
-      } else {
-        warnings.push_back(gpu_reset_failure_text(code));
-      }
-    }
-  }
-
-  if (ryzenadj.applied || snapshot.ryzenadj_applied) {
-    const RyzenAdjRun reset =
-        reset_ryzenadj(ryzenadj, services.processes, services.files, services.ryzenadj_timeout);
-    if (reset.ok()) {
-      snapshot.ryzenadj_applied = false;
-    } else {
-      warnings.push_back(*reset.error);
-    }
-  }
+  if ((nvml && nvml->clocks_locked()) || snapshot.gpu_locked) reset_gpu_lock(warnings);
+  if (ryzenadj.applied || snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
 
   snapshot.active_override = power_plan.needs_restore() || snapshot.gpu_locked ||
                              (nvml && nvml->clocks_locked()) || snapshot.ryzenadj_applied ||
@@ -283,10 +299,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
     snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
     snapshot.power_baselines = baseline.value();
   } else {
-    if (baseline.error().kind == PowerPlanError::Kind::ElevationRequired) {
-      info.powrprof_write_permitted = false;
-    }
-    warnings.push_back(apply_text(baseline.error()));
+    report_plan_failure(baseline.error(), warnings);
   }
   snapshot.active_override = true;
   const Status marker = save_snapshot();
@@ -325,10 +338,7 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
   if (!marker_recorded) return;
   const auto baseline = capture_power_baseline(services.power, power_plan);
   if (!baseline.ok()) {
-    if (baseline.error().kind == PowerPlanError::Kind::ElevationRequired) {
-      info.powrprof_write_permitted = false;
-    }
-    warnings.push_back(apply_text(baseline.error()));
+    report_plan_failure(baseline.error(), warnings);
     return;
   }
   const std::uint32_t throttle_pct = std::clamp<std::uint32_t>(round_to_u32(cap), 30, 100);
@@ -353,10 +363,7 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
       power_plan.last_throttle_pct.reset();
       power_plan.last_freq_mhz.reset();
     }
-    if (failed->kind == PowerPlanError::Kind::ElevationRequired) {
-      info.powrprof_write_permitted = false;
-    }
-    warnings.push_back(apply_text(*failed));
+    report_plan_failure(*failed, warnings);
     return;
   }
   power_plan.last_throttle_pct = throttle_pct;
@@ -380,21 +387,15 @@ void HardwareController::State::apply_gpu_limit(std::uint32_t gpu_clock_limit_mh
       }
       return;  // otherwise the driver offers no locked clocks: nothing to do
     }
-    const bool was_recorded = snapshot.gpu_locked;
-    snapshot.gpu_locked = true;
-    std::string failure;
-    if (!record_before_write(failure)) {
-      snapshot.gpu_locked = was_recorded;
-      warnings.push_back(format(
-          "Baseline snapshot could not be saved, so the GPU clocks were not locked: {}", failure));
-      return;
-    }
+    const auto was_recorded =
+        announce(&BaselineSnapshot::gpu_locked, "the GPU clocks were not locked", warnings);
+    if (!was_recorded) return;
     const auto code = nvml->set_locked_clocks(range);
     if (code && *code == nvml::kSuccess) {
       info.nvml_write_permitted = true;
       return;
     }
-    snapshot.gpu_locked = was_recorded;  // the driver changed nothing
+    snapshot.gpu_locked = *was_recorded;  // the driver changed nothing
     if (!code || *code == nvml::kErrorNotSupported) return;
     if (*code == nvml::kErrorNoPermission) {
       info.nvml_write_permitted = false;
@@ -404,14 +405,7 @@ void HardwareController::State::apply_gpu_limit(std::uint32_t gpu_clock_limit_mh
     }
     return;
   }
-  if (nvml->clocks_locked()) {
-    const nvml::Return code = nvml->reset_locked_clocks();
-    if (reset_succeeded(code)) {
-      snapshot.gpu_locked = false;
-    } else {
-      warnings.push_back(gpu_reset_failure_text(code));
-    }
-  }
+  if (nvml->clocks_locked()) reset_gpu_lock(warnings);
 }
 
 void HardwareController::State::apply_ryzenadj(std::int32_t cpu_offset_mv, bool tctl_enabled,
@@ -424,15 +418,9 @@ void HardwareController::State::apply_ryzenadj(std::int32_t cpu_offset_mv, bool 
       snapshot.ryzenadj_applied = true;
       return;
     }
-    const bool was_recorded = snapshot.ryzenadj_applied;
-    snapshot.ryzenadj_applied = true;
-    std::string failure;
-    if (!record_before_write(failure)) {
-      snapshot.ryzenadj_applied = was_recorded;
-      warnings.push_back(format(
-          "Baseline snapshot could not be saved, so ryzenadj.exe was not run: {}", failure));
-      return;
-    }
+    const auto was_recorded =
+        announce(&BaselineSnapshot::ryzenadj_applied, "ryzenadj.exe was not run", warnings);
+    if (!was_recorded) return;
     std::vector<std::string> arguments{ryzenadj_coall_argument(co_value)};
     if (tctl_enabled) arguments.push_back(ryzenadj_tctl_argument(tctl_temp_c));
     const RyzenAdjRun run =
@@ -443,19 +431,11 @@ void HardwareController::State::apply_ryzenadj(std::int32_t cpu_offset_mv, bool 
       return;
     }
     // A tool that ran and failed may have set part of it; one that never started did not.
-    if (!run.started) snapshot.ryzenadj_applied = was_recorded;
+    if (!run.started) snapshot.ryzenadj_applied = *was_recorded;
     warnings.push_back(*run.error);
     return;
   }
-  if (ryzenadj.applied) {
-    const RyzenAdjRun reset =
-        reset_ryzenadj(ryzenadj, services.processes, services.files, services.ryzenadj_timeout);
-    if (reset.ok()) {
-      snapshot.ryzenadj_applied = false;
-    } else {
-      warnings.push_back(*reset.error);
-    }
-  }
+  if (ryzenadj.applied) reset_ryzenadj_value(warnings);
 }
 
 HardwareController::HardwareController(const AppConfig& config, HardwareServices services,
@@ -503,7 +483,7 @@ TelemetrySample HardwareController::sample_telemetry(std::uint8_t control_mode, 
 std::optional<std::string> HardwareController::set_ryzenadj_settings(bool enabled,
                                                                      const std::string& path) {
   State& s = *state_;
-  std::optional<std::string> warning;
+  Warnings warnings;
   RyzenAdjBridge next = s.ryzenadj;
   next.enabled = enabled;
   next.path = path;
@@ -511,20 +491,15 @@ std::optional<std::string> HardwareController::set_ryzenadj_settings(bool enable
   const bool value_in_force = s.ryzenadj.applied || s.snapshot.ryzenadj_applied;
   if (s.writable() && value_in_force && old_tool &&
       old_tool != usable_ryzenadj_path(next, s.services.files)) {
-    const RyzenAdjRun reset = reset_ryzenadj(s.ryzenadj, s.services.processes, s.services.files,
-                                             s.services.ryzenadj_timeout);
-    if (reset.ok()) {
-      s.snapshot.ryzenadj_applied = false;
-      (void)s.save_snapshot();
-    } else {
-      warning = reset.error;
-    }
+    s.reset_ryzenadj_value(warnings);
+    if (warnings.empty()) (void)s.save_snapshot();
     next.applied = s.ryzenadj.applied;
     next.last_co = s.ryzenadj.last_co;
   }
   s.ryzenadj = std::move(next);
   s.refresh_ryzenadj_info();
-  return warning;
+  if (warnings.empty()) return std::nullopt;
+  return warnings.front();
 }
 
 const HardwareInfo& HardwareController::info() const { return state_->info; }

@@ -180,25 +180,25 @@ PowerStatus write_cpu_cap(PowerApi& api, const PowerPlanBaseline& baseline,
 PowerStatus write_power_baseline(PowerApi& api, const PowerPlanBaseline& baseline) {
   const auto scheme = parse_scheme_guid(baseline.scheme_guid_str);
   if (!scheme.ok()) return scheme.error();
-  const Guid& guid = scheme.value();
+  struct Stored {
+    const Guid& setting;
+    std::optional<std::uint32_t> ac;
+    std::optional<std::uint32_t> dc;
+  };
+  const std::array<Stored, 4> values{{
+      {kProcThrottleMax, baseline.procthrottlemax_ac, baseline.procthrottlemax_dc},
+      {kProcFreqMax, baseline.procfreqmax_ac, baseline.procfreqmax_dc},
+      {kProcFreqMax1, baseline.procfreqmax1_ac, baseline.procfreqmax1_dc},
+      {kPerfBoostMode, baseline.perfboostmode_ac, baseline.perfboostmode_dc},
+  }};
   bool wrote_any = false;
-  if (auto failed = write_pair(api, guid, kProcThrottleMax, baseline.procthrottlemax_ac,
-                               baseline.procthrottlemax_dc, kRestoreWrites, wrote_any)) {
-    return failed;
+  for (const Stored& value : values) {
+    if (auto failed = write_pair(api, scheme.value(), value.setting, value.ac, value.dc,
+                                 kRestoreWrites, wrote_any)) {
+      return failed;
+    }
   }
-  if (auto failed = write_pair(api, guid, kProcFreqMax, baseline.procfreqmax_ac,
-                               baseline.procfreqmax_dc, kRestoreWrites, wrote_any)) {
-    return failed;
-  }
-  if (auto failed = write_pair(api, guid, kProcFreqMax1, baseline.procfreqmax1_ac,
-                               baseline.procfreqmax1_dc, kRestoreWrites, wrote_any)) {
-    return failed;
-  }
-  if (auto failed = write_pair(api, guid, kPerfBoostMode, baseline.perfboostmode_ac,
-                               baseline.perfboostmode_dc, kRestoreWrites, wrote_any)) {
-    return failed;
-  }
-  return set_active_scheme(api, guid);
+  return set_active_scheme(api, scheme.value());
 }
 
 PowerStatus restore_power_plan(PowerApi& api, PowerPlanState& state) {

@@ -9,7 +9,10 @@
 
 namespace corvane {
 
-const std::string_view kWmiFullScript = R"ps(
+namespace {
+
+// The monitoring tools' sensor namespaces; each answers with its own tag.
+constexpr std::string_view kSensorQuery = R"ps(
 foreach ($ns in @('root\LibreHardwareMonitor', 'root\OpenHardwareMonitor')) {
   try {
     $s = Get-CimInstance -Namespace $ns -ClassName Sensor -Filter "SensorType='Temperature'" -ErrorAction Stop |
@@ -21,7 +24,10 @@ foreach ($ns in @('root\LibreHardwareMonitor', 'root\OpenHardwareMonitor')) {
       exit 0
     }
   } catch {}
-}
+})ps";
+
+// The ACPI thermal zone, in tenths of a kelvin.
+constexpr std::string_view kAcpiQuery = R"ps(
 try {
   $z = Get-CimInstance -Namespace root\WMI -ClassName MSAcpi_ThermalZoneTemperature -ErrorAction Stop | Select-Object -First 1
   if ($z -and $z.CurrentTemperature -gt 0) {
@@ -32,16 +38,12 @@ try {
 } catch {}
 )ps";
 
-const std::string_view kWmiAcpiOnlyScript = R"ps(
-try {
-  $z = Get-CimInstance -Namespace root\WMI -ClassName MSAcpi_ThermalZoneTemperature -ErrorAction Stop | Select-Object -First 1
-  if ($z -and $z.CurrentTemperature -gt 0) {
-    $c = [math]::Round(($z.CurrentTemperature / 10.0) - 273.15, 2)
-    Write-Output "ACPI:$c"
-    exit 0
-  }
-} catch {}
-)ps";
+const std::string kFullScriptText = std::string(kSensorQuery) + std::string(kAcpiQuery);
+
+}  // namespace
+
+const std::string_view kWmiFullScript = kFullScriptText;
+const std::string_view kWmiAcpiOnlyScript = kAcpiQuery;
 
 namespace {
 
