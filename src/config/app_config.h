@@ -8,14 +8,24 @@
 #include <string>
 
 #include "config/config_enums.h"
+#include "core/result.h"
 
 namespace corvane {
+
+namespace json {
+class Reader;
+class Writer;
+}  // namespace json
 
 struct Rgb {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
   std::uint8_t b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
+
+  // JSON: an array of exactly three integers 0..255 (see palette_json.cpp).
+  static Result<Rgb> from_json(json::Reader& reader);
+  void to_json(json::Writer& writer) const;
 };
 
 inline constexpr std::size_t kPaletteTokenCount = 20;
@@ -49,6 +59,10 @@ struct ThemePalette {
   // Token index 0..19 in declaration order (bg = 0 ... focus_ring = 19).
   Rgb& token(std::size_t index);
   const Rgb& token(std::size_t index) const;
+
+  // JSON: an object of the 21 fields in declaration order (see palette_json.cpp).
+  static Result<ThemePalette> from_json(json::Reader& reader);
+  void to_json(json::Writer& writer) const;
 };
 
 // The JSON key of each token, in token order.

@@ -7,6 +7,7 @@
 #define FMT_HEADER_ONLY 1
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,17 @@ std::string format(fmt::format_string<Args...> pattern, Args&&... args) {
 
 // "true" / "false", as the event and log texts write booleans.
 inline std::string_view bool_text(bool value) { return value ? "true" : "false"; }
+
+}  // namespace corvane
+
+namespace corvane {
+
+// Formats into an existing string, reusing its capacity: a text rebuilt every control
+// cycle into a reserved string costs no allocation.
+template <class... Args>
+void format_into(std::string& out, fmt::format_string<Args...> pattern, Args&&... args) {
+  out.clear();
+  fmt::format_to(std::back_inserter(out), pattern, std::forward<Args>(args)...);
+}
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/poisonable_lock.h"
+#include "daemon/algorithm_status.h"
 #include "daemon/event_log.h"
 #include "hardware/hardware_info.h"
 #include "hardware/telemetry_sample.h"
@@ -22,6 +23,7 @@ struct SharedState {
   TelemetrySample latest;
   std::deque<TelemetrySample> history;  // oldest first
   HardwareInfo hardware;
+  AlgorithmStatus algorithm;
   EventLog events;  // newest first
 
   // The initial value: a placeholder sample ("Detecting CPU...") and empty status.

@@ -79,7 +79,8 @@ class Reader {
 
   // An error positioned at the start of the value most recently begun.
   Error error_at_value(std::string_view message) const;
-  // "invalid type: <what the next value is>, expected <noun>", at that value; consumes it.
+  // "invalid type: <what the next value is>, expected <noun>", at that value. Reads into
+  // the value to describe it, so the parse cannot go on afterwards.
   Error invalid_type(std::string_view expected_noun);
 
   Position position_of(std::size_t offset) const;
