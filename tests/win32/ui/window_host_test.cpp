@@ -1,7 +1,7 @@
 // The real window under Wine (on Xvfb): it opens, replays a quick click and a shortcut,
 // draws, captures itself, hides on a close request, comes back when raised from another
-// thread, keeps its minimum size, maximises to the work area, reports session end and
-// closes. Frames are counted, never timed: every step waits for the frame that shows its
+// thread, shows the cursor a frame asks for, keeps its minimum size, maximises to the work
+// area, reports session end and closes. Frames are counted, never timed: every step waits for the frame that shows its
 // outcome, and a run that gets stuck ends after a bounded number of frames.
 
 #include <windows.h>
@@ -62,7 +62,7 @@ void draw_probe(WindowContext& w, int* clicks) {
 
 class ScriptedApp final : public WindowApp {
  public:
-  enum class Step { Click, Shortcut, Shot, CloseRequest, Hidden, Raised, Done };
+  enum class Step { Click, Shortcut, Shot, CloseRequest, Hidden, Raised, Cursor, Done };
 
   void frame(WindowContext& w) override {
     ++frames;
@@ -131,8 +131,19 @@ class ScriptedApp final : public WindowApp {
         }
         if (raise_sent && w.viewport().visible) step = Step::Raised;
         break;
-      case Step::Raised:
+      case Step::Raised: {
         raised_seen = true;
+        icon_set = SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0;
+        // The pointer over the window, and a frame that asks for the hand.
+        POINT p = client_pixels(w, ImVec2(w.viewport().width / 2, w.viewport().height / 2));
+        ClientToScreen(hwnd, &p);
+        SetCursorPos(p.x, p.y);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        step = Step::Cursor;
+        break;
+      }
+      case Step::Cursor:
+        hand_cursor_shown = GetCursor() == LoadCursorW(nullptr, IDC_HAND);
         w.commands().close();
         step = Step::Done;
         break;
@@ -151,6 +162,8 @@ class ScriptedApp final : public WindowApp {
   bool hidden_seen = false;
   bool raise_sent = false;
   bool raised_seen = false;
+  bool icon_set = false;
+  bool hand_cursor_shown = false;
   bool exited = false;
   RgbaImage shot;
   float shot_points_per_pixel = 1.0f;
@@ -178,6 +191,8 @@ struct Record {
   int shortcuts = 0;
   bool hidden_seen = false;
   bool raised_seen = false;
+  bool icon_set = false;
+  bool hand_cursor_shown = false;
   bool exited = false;
   RgbaImage shot;
   float shot_points_per_pixel = 1.0f;
@@ -195,6 +210,8 @@ class RecordingApp final : public WindowApp {
     record_.shortcuts = script_.shortcuts;
     record_.hidden_seen = script_.hidden_seen;
     record_.raised_seen = script_.raised_seen;
+    record_.icon_set = script_.icon_set;
+    record_.hand_cursor_shown = script_.hand_cursor_shown;
     record_.exited = script_.exited;
     record_.shot = std::move(script_.shot);
     record_.shot_points_per_pixel = script_.shot_points_per_pixel;
@@ -218,6 +235,8 @@ TEST(WindowHost, RunsFramesReplaysInputCapturesHidesRaisesAndCloses) {
   EXPECT_EQ(record.shortcuts, 1);  // Ctrl+3 as a shortcut
   EXPECT_TRUE(record.hidden_seen);
   EXPECT_TRUE(record.raised_seen);
+  EXPECT_TRUE(record.icon_set);
+  EXPECT_TRUE(record.hand_cursor_shown);  // the cursor shape Dear ImGui asked for
 
   const RgbaImage& shot = record.shot;
   ASSERT_TRUE(shot.well_formed());
