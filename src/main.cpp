@@ -5,7 +5,9 @@
 #include <variant>
 
 #include "app/launch_options.h"
+#include "app/one_shot.h"
 #include "app/portable_decision.h"
+#include "app/win32/std_console.h"
 #include "app/win32/command_line.h"
 #include "app/win32/single_instance_guard.h"
 #include "config/config_file.h"
@@ -32,7 +34,13 @@ int run(const LaunchOptions& options) {
   set_portable_mode(decide_portable(options.portable, system_environment(), system_file_system()));
   if (options.probe || options.safe_stock) AttachConsole(ATTACH_PARENT_PROCESS);
   AppConfig config = load_config();
-  (void)config;
+
+  // The one-shot runs touch neither the guard, the log nor the daemon, so they may run
+  // beside a window instance. --safe-stock wins over --probe.
+  if (options.safe_stock || options.probe) {
+    StdConsole console;
+    return options.safe_stock ? run_safe_stock(config, console) : run_probe(config, console);
+  }
 
   if (options.wait_pid && *options.wait_pid != 0) wait_for_process(*options.wait_pid, 5000);
 

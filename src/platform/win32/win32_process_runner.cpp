@@ -130,17 +130,33 @@ class Win32ProcessRunner final : public ProcessRunner {
     startup.StartupInfo.hStdError = err.write.get();
     startup.lpAttributeList = attributes.get();
 
+    // The child lives in a job that ends it when the job's last handle closes: should
+    // this process end while the child still runs (a one-shot run, a crash), the child
+    // does not outlive it.
+    win32::UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (job) {
+      JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+      limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+      if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                   sizeof limits)) {
+        job.reset();
+      }
+    }
+
     const WideBuffer application = to_wide(request.program);
     WideBuffer command_line = to_wide(*line);  // CreateProcessW may write into it
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(reinterpret_cast<const wchar_t*>(application.data()),
                         reinterpret_cast<wchar_t*>(command_line.data()), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                        &startup.StartupInfo, &info)) {
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                        nullptr, &startup.StartupInfo, &info)) {
       return failure(Outcome::SpawnFailed, win32::last_error_text());
     }
     win32::UniqueHandle process(info.hProcess);
     win32::UniqueHandle thread(info.hThread);
+    // Without a job (the system refused one) the child simply runs unsupervised.
+    if (job) AssignProcessToJobObject(job.get(), process.get());
+    ResumeThread(thread.get());
     // Only the child may hold the write ends now, so the pipes end when it does.
     input.reset();
     out.write.reset();
@@ -157,6 +173,7 @@ class Win32ProcessRunner final : public ProcessRunner {
       const ULONGLONG now = GetTickCount64();
       if (now >= deadline) {
         TerminateProcess(process.get(), 1);  // a failure here changes nothing we can act on
+        if (job) TerminateJobObject(job.get(), 1);
         WaitForSingleObject(process.get(), kTerminateWaitMs);
         drain_out.drain();
         drain_err.drain();
