@@ -84,7 +84,9 @@ TEST(ViewRouter, BootNoticeExactlyWhileAFlagIsSet) {
     f.route(Page::Settings);
     const bool shown = c.boot_recovery || c.safe_mode_locked;
     EXPECT_EQ(f.has_card("BOOT-CANARY RECOVERY NOTICE"), shown);
-    if (shown) EXPECT_EQ(f.card("BOOT-CANARY RECOVERY NOTICE").value, "SAFE STOCK ACTIVE");
+    if (shown) {
+      EXPECT_EQ(f.card("BOOT-CANARY RECOVERY NOTICE").value, "SAFE STOCK ACTIVE");
+    }
     EXPECT_EQ(f.card("WINDOWS STARTUP & DAEMON").bounds.min.y == 0.0f, !shown);
   }
 }

@@ -151,7 +151,9 @@ TEST(StepperSlider, NarrowCardKeepsTheSliderAt110) {
   std::int32_t value = 0;
   f.settle([&] { stepper_slider_mv(f.ui, f.config, "x", value, -150, 0); });
   for (const AccessNode& node : f.access.nodes()) {
-    if (node.role == AccessRole::Slider) EXPECT_FLOAT_EQ(node.bounds.width(), 110.0f);
+    if (node.role == AccessRole::Slider) {
+      EXPECT_FLOAT_EQ(node.bounds.width(), 110.0f);
+    }
   }
 }
 
@@ -163,7 +165,9 @@ TEST(StepperSlider, FocusRingOnTheSliderWhenAlwaysShown) {
   const auto rings = f.rect_strokes_of(opaque(f.config.palette.focus_ring));
   ASSERT_EQ(rings.size(), 1u);
   for (const AccessNode& node : f.access.nodes()) {
-    if (node.role == AccessRole::Slider) EXPECT_EQ(rings[0]->requested_rect, node.bounds.expand(1.0f));
+    if (node.role == AccessRole::Slider) {
+      EXPECT_EQ(rings[0]->requested_rect, node.bounds.expand(1.0f));
+    }
   }
 }
 
