@@ -123,15 +123,18 @@ TEST(ChromeCapture, OtherPresetsAndPages) {
     const char* preset;
     Page page;
     bool high_contrast;
+    bool table_view;
     const char* file;
-  } cases[] = {{"Braun Field Light", Page::Control, false, "chrome-braun-control.png"},
-               {"High-Contrast Lab", Page::Appearance, true, "chrome-lab-appearance.png"}};
+  } cases[] = {{"Braun Field Light", Page::Control, false, false, "chrome-braun-control.png"},
+               {"High-Contrast Lab", Page::Appearance, true, false, "chrome-lab-appearance.png"},
+               {"SteamOS Deck Slate", Page::Home, false, true, "chrome-steamos-table.png"}};
   for (const Case& c : cases) {
     WindowFixture f;
     f.config.palette = find_preset(c.preset)->palette;
     f.config.active_preset_name = c.preset;
     f.config.a11y.high_contrast = c.high_contrast;
     f.page = c.page;
+    f.view_state.home_table_view = c.table_view;
     f.notice = "Windows auto-start enabled.";
     const RgbaImage image = f.capture();
     ASSERT_TRUE(save_window_image(system_file_system(), c.file, image).ok());
