@@ -32,12 +32,7 @@ ImGuiHarness::~ImGuiHarness() { ImGui::DestroyContext(imgui_); }
 
 const FrameResult& ImGuiHarness::frame(const DrawFn& draw) {
   ImGui::SetCurrentContext(imgui_);
-  if (runner_.prepare(native_pixels_per_point_)) {
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // what a renderer uploads
-  }
+  runner_.prepare(native_pixels_per_point_);  // no renderer: nothing to upload
   FrameInput input = next_;
   input.delta_seconds = delta_seconds;
   input.close_requested = std::exchange(close_once_, false);
