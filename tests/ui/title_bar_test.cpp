@@ -124,7 +124,9 @@ TEST(TitleBar, ButtonsActAndPublishNodes) {
       for (const ViewportCommand& cmd : f.harness.context().commands().queued()) commands.push_back(cmd);
     });
     ASSERT_EQ(f.actions.size(), c.action ? 1u : 0u);
-    if (c.action) EXPECT_EQ(f.actions[0].kind(), *c.action);
+    if (c.action) {
+      EXPECT_EQ(f.actions[0].kind(), *c.action);
+    }
     if (c.command) {
       ASSERT_EQ(commands.size(), 1u);
       EXPECT_EQ(commands[0], *c.command);

@@ -32,6 +32,15 @@ void AccessTree::pop_parent() {
   if (!parents_.empty()) parents_.pop_back();
 }
 
+void AccessTree::set_bounds(AccessId id, const Rect& bounds) {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    if (it->id == id) {
+      it->bounds = bounds;
+      return;
+    }
+  }
+}
+
 const AccessNode* AccessTree::find(AccessId id) const {
   for (const AccessNode& node : nodes_) {
     if (node.id == id) return &node;

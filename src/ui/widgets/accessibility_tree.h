@@ -75,6 +75,9 @@ class AccessTree {
   void pop_parent();
   AccessId current_parent() const { return parents_.empty() ? 0 : parents_.back(); }
 
+  // A container learns its bounds after its children were laid out.
+  void set_bounds(AccessId id, const Rect& bounds);
+
   const std::vector<AccessNode>& nodes() const { return nodes_; }
   const AccessNode* find(AccessId id) const;
   const AccessNode* find_by_label(std::string_view label) const;

@@ -32,8 +32,9 @@ Rect instrument_card(const UiContext& ui, const AppConfig& config, std::string_v
   const float width = std::max(available_width(), 1.0f);
   const float x1 = origin.x + width;
 
+  const AccessId group_id = widget_id(upper_title);
   AccessNode group;
-  group.id = widget_id(upper_title);
+  group.id = group_id;
   group.role = AccessRole::Group;
   group.label = upper_title;
   group.value = badge ? std::string(*badge) : std::string();
@@ -69,6 +70,8 @@ Rect instrument_card(const UiContext& ui, const AppConfig& config, std::string_v
   }
   painter.rect_stroke(card, CornerRadii::all(3.0f), outer, StrokePlacement::Inside);
   splitter.Merge(window->DrawList);
+
+  if (ui.access && ui.access->enabled()) ui.access->set_bounds(group_id, card);
 
   // The whole card is one item of the enclosing layout.
   ImGui::SetCursorScreenPos(cursor);

@@ -142,12 +142,12 @@ void draw_chart(const UiContext& ui, const AppConfig& config, const TelemetryGra
 void draw_table(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& in) {
   const GraphTable table = build_graph_table(in.mode, *in.history, *in.latest, *in.status);
   FontRegistry* fonts = ui.fonts();
-  ImFont* mono_body = fonts ? fonts->get(FontFamily::Monospace, 12.5f) : nullptr;
+  ImFont* mono_body = fonts ? fonts->get(FontFamily::Monospace, 12.0f) : nullptr;
   ImFont* mono_header = fonts ? fonts->get(FontFamily::Monospace, 10.5f) : nullptr;
 
   // At most the given height; lower when the rows need less.
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float row_height = 12.5f + 2.0f * style.CellPadding.y;
+  const float row_height = 12.0f + 2.0f * style.CellPadding.y;
   const float content = row_height * static_cast<float>(table.rows.size() + 1) + 2.0f * style.WindowPadding.y;
   const float height = std::min(in.height, content);
 

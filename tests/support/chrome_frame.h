@@ -1,0 +1,40 @@
+#pragma once
+// One frame of the whole window as the application object lays it out (title bar, status
+// strip, navigation rail, central panel, window outline), over demo telemetry: shared by
+// the native software capture and the window test under Wine.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/autostart.h"
+#include "app/ui_action.h"
+#include "config/app_config.h"
+#include "daemon/shared_state.h"
+#include "ui/page.h"
+#include "ui/theme/theme_apply.h"
+#include "ui/views/view_state.h"
+#include "ui/widgets/accessibility_tree.h"
+#include "ui/widgets/painter.h"
+#include "ui/window_context.h"
+
+namespace corvane::test {
+
+// 120 samples of a slow temperature swing, a CPU in WARM, mode SUSTAINED UV.
+SharedState demo_snapshot();
+
+struct ChromeFrame {
+  void draw(WindowContext& window, PaintRecorder* recorder = nullptr);
+
+  AppConfig config;
+  SharedState snapshot = demo_snapshot();
+  Page page = Page::Home;
+  ViewState view_state;
+  AutostartStatus autostart{AutostartStatus::Disabled{}};
+  std::optional<std::string> notice;
+  std::vector<UiAction> actions;
+  ThemeCache theme;
+  AccessTree access;
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "support/ui_fixture.h"
+#include "ui/virtual_keys.h"
+#include "ui/widgets/stepper_slider.h"
+
+namespace corvane {
+namespace {
+
+struct StepperFixture : test::UiFixture {
+  explicit StepperFixture(float width = 500.0f) : UiFixture(1180.0f, 740.0f) { host = Rect{{0, 0}, {width, 400}}; }
+
+  // Centre of the button with this text (from its accessibility node).
+  Vec2 button(std::string_view label, std::size_t nth = 0) const {
+    std::size_t seen = 0;
+    for (const AccessNode& node : access.nodes()) {
+      if (node.role == AccessRole::Button && node.label == label && seen++ == nth) return node.bounds.center();
+    }
+    ADD_FAILURE() << "no button " << label;
+    return {};
+  }
+};
+
+TEST(StepperSlider, StepArithmetic) {
+  EXPECT_FLOAT_EQ(step_value(55.5f, -1.0f, 45.0f, 100.0f), 54.5f);
+  EXPECT_FLOAT_EQ(step_value(55.5f, 1.0f, 45.0f, 100.0f), 56.5f);
+  EXPECT_FLOAT_EQ(step_value(47.0f, -5.0f, 45.0f, 100.0f), 45.0f);
+  EXPECT_EQ(step_value(-8, 5, -150, -5), -5);  // 3 below max, +5 ends exactly at max
+  EXPECT_EQ(step_value(-150, -1, -150, 0), -150);
+  const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(step_value(big, 5, 0, big), big);  // no overflow
+  EXPECT_FLOAT_EQ(stepper_slider_width(400.0f), 310.0f);
+  EXPECT_FLOAT_EQ(stepper_slider_width(150.0f), 110.0f);
+}
+
+TEST(StepperSlider, ButtonsStepAndReportAChangeEvenAtTheBound) {
+  struct Case {
+    const char* button;
+    std::int32_t start;
+    std::int32_t want;
+  } cases[] = {{"-5", -150, -150}, {"-1", -150, -150}, {"+5", -8, -5}, {"+1", -30, -29}, {"-5", -30, -35}};
+  for (const Case& c : cases) {
+    StepperFixture f;
+    std::int32_t value = c.start;
+    bool changed = false;
+    auto draw = [&] { changed |= stepper_slider_mv(f.ui, f.config, "CPU undervolt floor", value, -150, -5); };
+    f.frame(draw);
+    f.click(f.button(c.button));
+    changed = false;
+    f.settle(draw);
+    EXPECT_TRUE(changed) << c.button << " from " << c.start;
+    EXPECT_EQ(value, c.want) << c.button << " from " << c.start;
+  }
+}
+
+TEST(StepperSlider, ReadoutsAndButtonTexts) {
+  StepperFixture f;
+  float cap = 55.5f;
+  float temp = 82.0f;
+  std::int32_t mv = -30;
+  f.settle([&] {
+    stepper_slider_f32(f.ui, f.config, "CPU minimum clock cap", cap, 45.0f, 100.0f, "%", 5.0f);
+    stepper_slider_f32(f.ui, f.config, "CPU target temperature", temp, 60.0f, 95.0f, "°C", 3.0f);
+    stepper_slider_mv(f.ui, f.config, "Manual CPU undervolt", mv, -150, 0);
+  });
+  const ThemePalette& p = f.config.palette;
+  const PaintOp* cap_readout = f.text("56 %");  // 55.5 shows no decimals
+  ASSERT_NE(cap_readout, nullptr);
+  EXPECT_EQ(cap_readout->fill, opaque(p.accent_secondary));
+  EXPECT_EQ(cap_readout->style, mono(13.0f));
+  EXPECT_EQ(cap_readout->anchor, Anchor::RightCenter);
+  EXPECT_FLOAT_EQ(cap_readout->points[0].x, 500.0f);
+  ASSERT_NE(f.text("82 °C"), nullptr);
+  const PaintOp* mv_readout = f.text("-30 mV");
+  ASSERT_NE(mv_readout, nullptr);
+  EXPECT_EQ(mv_readout->fill, opaque(p.voltage_offset_color));
+  const PaintOp* label = f.text("CPU minimum clock cap");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->style, proportional(11.5f));
+  EXPECT_EQ(label->fill, opaque(p.text_primary));
+  for (const char* b : {"-5", "-1", "+1", "+5", "-3", "+3"}) EXPECT_NE(f.access.find_by_label(b), nullptr) << b;
+}
+
+TEST(StepperSlider, FloatStepsAreNotSnapped) {
+  StepperFixture f;
+  float value = 55.5f;
+  auto draw = [&] { stepper_slider_f32(f.ui, f.config, "cap", value, 45.0f, 100.0f, "%", 5.0f); };
+  f.frame(draw);
+  f.click(f.button("+1"));
+  f.settle(draw);
+  EXPECT_FLOAT_EQ(value, 56.5f);
+  f.click(f.button("-5"));
+  f.settle(draw);
+  EXPECT_FLOAT_EQ(value, 51.5f);
+}
+
+TEST(StepperSlider, EachInstanceHasItsOwnIds) {
+  StepperFixture f;
+  std::int32_t first = -30;
+  std::int32_t second = -30;
+  auto draw = [&] {
+    stepper_slider_mv(f.ui, f.config, "CPU", first, -150, 0);
+    stepper_slider_mv(f.ui, f.config, "GPU", second, -150, 0);
+  };
+  f.frame(draw);
+  f.click(f.button("-1", 1));
+  f.settle(draw);
+  EXPECT_EQ(first, -30);
+  EXPECT_EQ(second, -31);
+}
+
+TEST(StepperSlider, SliderDragAndKeyboard) {
+  StepperFixture f;
+  std::int32_t value = -100;
+  bool changed = false;
+  auto draw = [&] { changed |= stepper_slider_mv(f.ui, f.config, "floor", value, -150, 0); };
+  f.frame(draw);
+  const AccessNode* slider = nullptr;
+  for (const AccessNode& node : f.access.nodes()) {
+    if (node.role == AccessRole::Slider) slider = &node;
+  }
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->numeric_min, -150.0);
+  EXPECT_EQ(slider->numeric_max, 0.0);
+  EXPECT_EQ(slider->numeric_value, -100.0);
+  EXPECT_EQ(slider->value, "-100 mV");
+  const Rect cell = slider->bounds;
+  // Drag to the right end: the maximum.
+  f.move({cell.min.x + 20.0f, cell.center_y()});
+  f.harness.press();
+  f.settle(draw);
+  f.move({cell.max.x + 50.0f, cell.center_y()});
+  f.settle(draw);
+  f.harness.release();
+  f.settle(draw);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(value, 0);
+  // Focused by the click: arrows step by one.
+  changed = false;
+  f.tap(vk::left);
+  f.tap(vk::left);
+  f.settle(draw);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(value, -2);
+}
+
+TEST(StepperSlider, NarrowCardKeepsTheSliderAt110) {
+  StepperFixture f(150.0f);
+  std::int32_t value = 0;
+  f.settle([&] { stepper_slider_mv(f.ui, f.config, "x", value, -150, 0); });
+  for (const AccessNode& node : f.access.nodes()) {
+    if (node.role == AccessRole::Slider) {
+      EXPECT_FLOAT_EQ(node.bounds.width(), 110.0f);
+    }
+  }
+}
+
+TEST(StepperSlider, FocusRingOnTheSliderWhenAlwaysShown) {
+  StepperFixture f;
+  f.config.a11y.always_show_focus_ring = true;
+  std::int32_t value = 0;
+  f.settle([&] { stepper_slider_mv(f.ui, f.config, "x", value, -150, 0); });
+  const auto rings = f.rect_strokes_of(opaque(f.config.palette.focus_ring));
+  ASSERT_EQ(rings.size(), 1u);
+  for (const AccessNode& node : f.access.nodes()) {
+    if (node.role == AccessRole::Slider) {
+      EXPECT_EQ(rings[0]->requested_rect, node.bounds.expand(1.0f));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
