@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/poisonable_lock.h"
+#include "daemon/algorithm_status.h"
 #include "daemon/event_log.h"
 #include "hardware/hardware_info.h"
 #include "hardware/telemetry_sample.h"
@@ -22,6 +23,7 @@ struct SharedState {
   TelemetrySample latest;
   std::deque<TelemetrySample> history;  // oldest first
   HardwareInfo hardware;
+  AlgorithmStatus algorithm;
   EventLog events;  // newest first
 
   // The initial value: a placeholder sample ("Detecting CPU...") and empty status.
@@ -31,6 +33,17 @@ struct SharedState {
 using SharedStatus = std::shared_ptr<PoisonableLock<SharedState>>;
 
 SharedStatus make_shared_status(SharedState initial);
+
+// The daemon's publish step: `latest`, `hardware` and `algorithm` replaced, the sample
+// appended to the history (the oldest dropped beyond 600). The hardware copy is made by
+// the caller, outside the lock. With a poisoned lock nothing is published; returns
+// whether it was.
+bool publish_cycle(const SharedStatus& status, TelemetrySample sample, HardwareInfo hardware,
+                   AlgorithmStatus algorithm);
+
+// The window's per-frame copy, taken whole under one read lock; the initial value when
+// the lock is poisoned.
+SharedState snapshot_shared_state(const SharedStatus& status);
 
 // Adds an entry stamped with the current local time; with a poisoned lock the entry is
 // dropped silently.
