@@ -98,7 +98,7 @@ struct Setup {
     DaemonIo io;
     io.clock = &clock;
     io.save_watchdog = [](const WatchdogDiskState&) { return ok_status(); };
-    core = std::make_unique<DaemonCore>(std::move(hardware), std::move(state), config, shared, make_repaint_handle(),
+    core = std::make_unique<DaemonCore>(std::move(hardware), std::move(state), config, shared, RepaintHandle(),
                                         std::move(io));
     // Warm up: a full history, a full event log, the learning curve full.
     for (int i = 0; i < 700; ++i) core->cycle();

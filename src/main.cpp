@@ -8,6 +8,7 @@
 #include "app/portable_decision.h"
 #include "app/win32/command_line.h"
 #include "app/win32/single_instance_guard.h"
+#include "config/config_file.h"
 #include "config/log_file.h"
 #include "config/portable_mode.h"
 #include "core/text_format.h"
@@ -30,6 +31,8 @@ void wait_for_process(std::uint32_t pid, DWORD timeout_ms) {
 int run(const LaunchOptions& options) {
   set_portable_mode(decide_portable(options.portable, system_environment(), system_file_system()));
   if (options.probe || options.safe_stock) AttachConsole(ATTACH_PARENT_PROCESS);
+  AppConfig config = load_config();
+  (void)config;
 
   if (options.wait_pid && *options.wait_pid != 0) wait_for_process(*options.wait_pid, 5000);
 

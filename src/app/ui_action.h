@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "config/app_config.h"
+#include "daemon/daemon_command.h"
 
 namespace corvane {
 
@@ -32,8 +33,12 @@ struct UiAction {
     AppConfig config;
     friend bool operator==(const ConfigChanged&, const ConfigChanged&) = default;
   };
-  // Kind 1, `Daemon`, carries one DaemonCommand; it joins the alternatives below together
-  // with the daemon's command type.
+  // One command for the daemon thread.
+  struct Daemon {
+    static constexpr Kind kKind = Kind::Daemon;
+    DaemonCommand command;
+    friend bool operator==(const Daemon&, const Daemon&) = default;
+  };
   struct SafeStockReset {
     static constexpr Kind kKind = Kind::SafeStockReset;
     friend bool operator==(const SafeStockReset&, const SafeStockReset&) = default;
@@ -65,7 +70,7 @@ struct UiAction {
     friend bool operator==(const ResetAllDefaults&, const ResetAllDefaults&) = default;
   };
 
-  using Payload = std::variant<ConfigChanged, SafeStockReset, Quit, HideToTray, RelaunchElevated,
+  using Payload = std::variant<ConfigChanged, Daemon, SafeStockReset, Quit, HideToTray, RelaunchElevated,
                                SetAutostart, ExportTelemetryCsv, ResetAllDefaults>;
 
   template <class Alternative>

@@ -14,6 +14,13 @@ std::int64_t SystemClock::unix_seconds() const {
       .count();
 }
 
+std::uint64_t SystemClock::unix_millis() const {
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  return millis > 0 ? static_cast<std::uint64_t>(millis) : 0;
+}
+
 LocalDateTime SystemClock::local_now() const {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};

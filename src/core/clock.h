@@ -26,6 +26,11 @@ class Clock {
   virtual ~Clock() = default;
   virtual Instant now() const = 0;
   virtual std::int64_t unix_seconds() const = 0;
+  // Unix time in milliseconds; 0 before 1970.
+  virtual std::uint64_t unix_millis() const {
+    const std::int64_t seconds = unix_seconds();
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) * 1000 : 0;
+  }
   virtual LocalDateTime local_now() const = 0;
 };
 
@@ -34,6 +39,7 @@ class SystemClock final : public Clock {
  public:
   Instant now() const override;
   std::int64_t unix_seconds() const override;
+  std::uint64_t unix_millis() const override;
   LocalDateTime local_now() const override;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
-// The controller's figures for the Algorithm view, rebuilt by the daemon every cycle.
+// What the controller publishes about its decisions for the Algorithm view: the workload
+// bucket, the decision text, the bandit's bucket summaries, the predictor's learning curve
+// and forecasts, and the watchdog's progress. Plain values.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,10 +18,10 @@ struct DaemonState;
 struct DecisionStep;
 
 struct AlgorithmStatus {
-  std::string active_bucket;           // display name of the cycle's load bucket
-  std::string decision;                // with the safe-mode lock prefix when locked
-  std::vector<BucketSummary> buckets;  // one per load bucket, in class order
-  std::vector<MaePoint> mae_history;   // the predictor's learning curve, oldest first
+  std::string active_bucket;
+  std::string decision;
+  std::vector<BucketSummary> buckets;  // one per load bucket once the daemon published; empty before
+  std::vector<MaePoint> mae_history;  // oldest first
   bool cpu_forecast_valid = false;
   float cpu_forecast_c = 0.0f;
   bool gpu_forecast_valid = false;
@@ -37,11 +40,10 @@ struct AlgorithmStatus {
   bool safe_mode_locked = false;
   bool neural_enabled = false;
   ThermalMode mode = ThermalMode::CoolGlide;
-
   friend bool operator==(const AlgorithmStatus&, const AlgorithmStatus&) = default;
 };
 
-// The status of a cycle, from the state after its decision step.
+// The status of a cycle, from the controller state after its decision step.
 AlgorithmStatus build_algorithm_status(const DaemonState& state, const DecisionStep& step);
 
 }  // namespace corvane

@@ -13,29 +13,43 @@ namespace corvane {
 struct DaemonCommand {
   struct SetControlMode {
     ControlMode mode;
+    friend bool operator==(const SetControlMode&, const SetControlMode&) = default;
   };
   struct SetPolicy {
     ThermalPolicy policy;
+    friend bool operator==(const SetPolicy&, const SetPolicy&) = default;
   };
   struct SetManualTargets {
     std::int32_t cpu_uv_mv;
     float cpu_cap_pct;
     std::int32_t gpu_uv_mv;
     float gpu_cap_pct;
+    friend bool operator==(const SetManualTargets&, const SetManualTargets&) = default;
   };
   struct SetPollInterval {
     std::uint64_t ms;
+    friend bool operator==(const SetPollInterval&, const SetPollInterval&) = default;
   };
   struct SetNeuralEnabled {
     bool enabled;
+    friend bool operator==(const SetNeuralEnabled&, const SetNeuralEnabled&) = default;
   };
-  struct ResetLearnedModel {};
-  struct UnlockSafeMode {};
-  struct EmergencySafeStock {};
+  struct ResetLearnedModel {
+    friend bool operator==(const ResetLearnedModel&, const ResetLearnedModel&) = default;
+  };
+  struct UnlockSafeMode {
+    friend bool operator==(const UnlockSafeMode&, const UnlockSafeMode&) = default;
+  };
+  struct EmergencySafeStock {
+    friend bool operator==(const EmergencySafeStock&, const EmergencySafeStock&) = default;
+  };
   struct UpdateConfig {
     AppConfig config;
+    friend bool operator==(const UpdateConfig&, const UpdateConfig&) = default;
   };
-  struct Shutdown {};
+  struct Shutdown {
+    friend bool operator==(const Shutdown&, const Shutdown&) = default;
+  };
 
   // The variant index is the command's fixed kind number (0 to 9).
   std::variant<SetControlMode, SetPolicy, SetManualTargets, SetPollInterval, SetNeuralEnabled,
@@ -47,6 +61,7 @@ struct DaemonCommand {
     return std::get_if<T>(&value);
   }
   std::size_t kind() const { return value.index(); }
+  friend bool operator==(const DaemonCommand&, const DaemonCommand&) = default;
 };
 
 }  // namespace corvane

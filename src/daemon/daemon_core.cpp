@@ -108,7 +108,7 @@ void DaemonCore::cycle() {
   // when a poisoned lock kept the status from being published.
   HardwareInfo info = hardware_->info();
   publish_cycle(shared_, std::move(sample), std::move(info), std::move(status));
-  if (repaint_) repaint_->request_repaint();
+  repaint_.request_repaint();
 }
 
 void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {

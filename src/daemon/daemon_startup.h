@@ -11,7 +11,7 @@
 #include "daemon/daemon_handle.h"
 #include "daemon/daemon_hardware.h"
 #include "daemon/daemon_io.h"
-#include "daemon/repaint_handle.h"
+#include "ui/repaint_handle.h"
 #include "daemon/shared_state.h"
 
 namespace corvane {

@@ -27,6 +27,10 @@ class FileSystem {
   virtual Status create_directories(const std::string& path) = 0;
   // Follows links; a folder is not a regular file.
   virtual bool is_regular_file(const std::string& path) const = 0;
+  // A regular file that is itself no symbolic link (or other reparse point): the test
+  // for a file the program is about to run or load. The default is the stricter answer
+  // a file system without links would give.
+  virtual bool is_plain_file(const std::string& path) const { return is_regular_file(path); }
   // Opens with read, write and delete sharing (others may read meanwhile), truncating or
   // appending, and writes the bytes in one call.
   virtual Status write_shared(const std::string& path, std::string_view bytes, bool truncate) = 0;

@@ -39,4 +39,16 @@ std::string file_name(std::string_view path) {
   return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
+bool is_absolute_path(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) {
+    const char drive = path[0];
+    return (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+  }
+  return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+#else
+  return !path.empty() && path[0] == '/';
+#endif
+}
+
 }  // namespace corvane

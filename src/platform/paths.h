@@ -23,4 +23,9 @@ std::string parent_path(std::string_view path);
 // The last component.
 std::string file_name(std::string_view path);
 
+// Whether the path names its place without the current folder or drive: on Windows a
+// drive letter followed by a separator, or a UNC path (\\server\share); elsewhere a
+// leading "/".
+bool is_absolute_path(std::string_view path);
+
 }  // namespace corvane

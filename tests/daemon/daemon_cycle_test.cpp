@@ -211,12 +211,11 @@ TEST(DaemonCycle, APoisonedStatusStopsPublishingButNotControl) {
 
 TEST(DaemonCycle, NoRepaintBeforeTheWindowFillsTheSlot) {
   DaemonRig rig;
-  rig.repaint = make_repaint_handle();
+  rig.repaint = RepaintHandle();
   rig.start();
   rig.run_cycles(2);
   int late = 0;
-  ASSERT_TRUE(rig.repaint->fill([&] { ++late; }));
-  EXPECT_FALSE(rig.repaint->fill([] {}));  // filled once, never changed
+  ASSERT_TRUE(rig.repaint.fill(RepaintHandle::bound_to([&](WindowSignal) { ++late; }, std::nullopt)));
   rig.run_cycles(1);
   EXPECT_EQ(late, 1);
 }

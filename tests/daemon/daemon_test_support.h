@@ -18,14 +18,15 @@ struct DaemonRig {
   std::vector<WatchdogDiskState> saved;
   std::vector<std::string> log_lines;
   SharedStatus shared = make_shared_status(SharedState::initial());
-  RepaintHandle repaint = make_repaint_handle();
+  RepaintHandle repaint;
   int repaints = 0;
   AppConfig config;
   std::unique_ptr<DaemonCore> core;
 
   DaemonRig() {
     hw->steady = quiet_sample();
-    repaint->fill([this] { ++repaints; });
+    repaint.fill(RepaintHandle::bound_to(
+        [this](WindowSignal signal) { repaints += signal == WindowSignal::Repaint; }, std::nullopt));
   }
 
   DaemonIo io() {

@@ -44,7 +44,7 @@ struct ThreadRig {
     };
     DaemonState state = DaemonState::create(config, test::test_hardware_info(), test::quiet_sample());
     return spawn_daemon_thread({std::make_unique<test::FakeDaemonHardware>(hw), std::move(state), config, shared,
-                                std::move(channel.second), make_repaint_handle(), io});
+                                std::move(channel.second), RepaintHandle(), io});
   }
   void send(DaemonCommand c) { ASSERT_TRUE(channel.first.send(std::move(c))); }
   EventLog events() const { return *shared->read([](const SharedState& s) { return s.events; }); }
@@ -135,7 +135,7 @@ struct HandleRig {
     io.save_watchdog = [](const WatchdogDiskState&) { return ok_status(); };
     io.save_config = [](const AppConfig&) { return ok_status(); };
     io.log_line = [](std::string_view) {};
-    return start_daemon(config, std::make_unique<test::FakeDaemonHardware>(hw), make_repaint_handle(), io);
+    return start_daemon(config, std::make_unique<test::FakeDaemonHardware>(hw), RepaintHandle(), io);
   }
 };
 
@@ -164,25 +164,6 @@ TEST(DaemonHandle, ASecondShutdownRequestOnlySends) {
   EXPECT_TRUE(rig.hw->locked([](auto& r) { return r.destroyed; }));
   request_daemon_shutdown(handle);  // into a closed channel: returns at once
   EXPECT_FALSE(handle.send(policy(ThermalPolicy::MaxCooling)));
-}
-
-TEST(RepaintSlotThreads, FilledOnceWhileAnotherThreadAsks) {
-  RepaintHandle slot = make_repaint_handle();
-  std::atomic<int> repaints{0};
-  std::atomic<bool> stop{false};
-  int asked_before = 0;
-  std::thread daemon([&] {
-    while (!stop.load()) {
-      if (!slot->request_repaint()) ++asked_before;
-    }
-  });
-  std::this_thread::sleep_for(2ms);
-  ASSERT_TRUE(slot->fill([&] { repaints.fetch_add(1); }, [] {}));
-  ASSERT_TRUE(eventually([&] { return repaints.load() > 10; }));
-  EXPECT_FALSE(slot->fill([] {}));
-  stop.store(true);
-  daemon.join();
-  EXPECT_TRUE(slot->raise_window());
 }
 
 }  // namespace

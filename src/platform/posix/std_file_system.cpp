@@ -87,6 +87,11 @@ bool StdFileSystem::is_regular_file(const std::string& path) const {
   return stdfs::is_regular_file(to_path(path), ec);
 }
 
+bool StdFileSystem::is_plain_file(const std::string& path) const {
+  std::error_code ec;
+  return stdfs::is_regular_file(stdfs::symlink_status(to_path(path), ec));
+}
+
 Status StdFileSystem::write_shared(const std::string& path, std::string_view bytes,
                                    bool truncate) {
   std::FILE* file = std::fopen(to_path(path).c_str(), truncate ? "wb" : "ab");

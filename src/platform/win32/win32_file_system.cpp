@@ -105,6 +105,13 @@ class Win32FileSystem final : public FileSystem {
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
+  bool is_plain_file(const std::string& path) const override {
+    const WideBuffer name = to_wide(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(name), GetFileExInfoStandard, &data)) return false;
+    return (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  }
+
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(

@@ -1,0 +1,29 @@
+# Dear ImGui 1.86, built from the sources that scripts/setup.sh unpacks into .deps/
+# (never committed). The core files are built in every build so that the window's
+# widgets can be tested headless natively; the Win32 and OpenGL 3 back-ends only in the
+# Windows build.
+if(NOT EXISTS ${CORVANE_IMGUI_DIR}/imgui.cpp)
+  message(FATAL_ERROR "Dear ImGui 1.86 not found in ${CORVANE_IMGUI_DIR}; run scripts/setup.sh")
+endif()
+
+set(imgui_sources
+  ${CORVANE_IMGUI_DIR}/imgui.cpp
+  ${CORVANE_IMGUI_DIR}/imgui_draw.cpp
+  ${CORVANE_IMGUI_DIR}/imgui_widgets.cpp
+  ${CORVANE_IMGUI_DIR}/imgui_tables.cpp)
+if(CORVANE_WINDOWS)
+  list(APPEND imgui_sources
+    ${CORVANE_IMGUI_DIR}/backends/imgui_impl_win32.cpp
+    ${CORVANE_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+endif()
+
+add_library(imgui STATIC ${imgui_sources})
+target_include_directories(imgui SYSTEM PUBLIC ${CORVANE_IMGUI_DIR} ${CORVANE_IMGUI_DIR}/backends)
+# 32-bit indices: long telemetry polylines never hit the 64K-vertex limit of one draw
+# list, whatever the renderer supports. Obsolete names stay out of reach.
+target_compile_definitions(imgui PUBLIC "ImDrawIdx=unsigned int" IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+# Third-party code: its warnings are not ours to fix.
+target_compile_options(imgui PRIVATE -w)
+if(CORVANE_WINDOWS)
+  target_link_libraries(imgui PUBLIC opengl32 gdi32 dwmapi imm32 user32)
+endif()

@@ -1,0 +1,104 @@
+#include "hardware/baseline_snapshot.h"
+
+#include "config/folders.h"
+#include "config/portable_mode.h"
+#include "core/text_format.h"
+#include "json/json_values.h"
+#include "platform/paths.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kSnapshotFileName = "baseline_snapshot.json";
+
+constexpr auto kPowerPlanBaselineFields = [](auto& self, auto&& visit) {
+  visit("scheme_guid_str", self.scheme_guid_str);
+  visit("procfreqmax_ac", self.procfreqmax_ac);
+  visit("procfreqmax_dc", self.procfreqmax_dc);
+  visit("procfreqmax1_ac", self.procfreqmax1_ac);
+  visit("procfreqmax1_dc", self.procfreqmax1_dc);
+  visit("procthrottlemax_ac", self.procthrottlemax_ac);
+  visit("procthrottlemax_dc", self.procthrottlemax_dc);
+  visit("perfboostmode_ac", self.perfboostmode_ac);
+  visit("perfboostmode_dc", self.perfboostmode_dc);
+};
+
+constexpr auto kBaselineSnapshotFields = [](auto& self, auto&& visit) {
+  visit("active_override", self.active_override);
+  visit("scheme_guid_str", self.scheme_guid_str);
+  visit("power_baselines", self.power_baselines);
+  visit("gpu_locked", self.gpu_locked);
+  visit("ryzenadj_applied", self.ryzenadj_applied);
+  visit("timestamp_unix", self.timestamp_unix);
+};
+
+}  // namespace
+
+Status json_read(json::Reader& reader, PowerPlanBaseline& baseline) {
+  return json::read_fields(reader, "struct PowerPlanBaseline", baseline, kPowerPlanBaselineFields);
+}
+
+void json_write(json::Writer& writer, const PowerPlanBaseline& baseline) {
+  json::write_fields(writer, baseline, kPowerPlanBaselineFields);
+}
+
+Status json_read(json::Reader& reader, BaselineSnapshot& snapshot) {
+  return json::read_fields(reader, "struct BaselineSnapshot", snapshot, kBaselineSnapshotFields);
+}
+
+void json_write(json::Writer& writer, const BaselineSnapshot& snapshot) {
+  json::write_fields(writer, snapshot, kBaselineSnapshotFields);
+}
+
+std::string baseline_snapshot_path(const Environment& env, bool portable) {
+  return join_path(state_dir(env, portable), kSnapshotFileName);
+}
+
+std::string baseline_snapshot_path() {
+  return baseline_snapshot_path(system_environment(), portable_mode());
+}
+
+Result<std::string> serialize_baseline_snapshot(const BaselineSnapshot& snapshot) {
+  return json::write_document(snapshot);
+}
+
+Result<BaselineSnapshot> parse_baseline_snapshot(std::string_view text) {
+  return json::parse_document<BaselineSnapshot>(text);
+}
+
+FileSnapshotStore::FileSnapshotStore(FileSystem& files, std::string path)
+    : files_(files), path_(std::move(path)) {}
+
+BaselineSnapshot FileSnapshotStore::load() {
+  auto text = files_.read_file(path_);
+  if (!text.ok()) return BaselineSnapshot{};
+  auto parsed = parse_baseline_snapshot(*text);
+  if (!parsed.ok()) return BaselineSnapshot{};  // a corrupt file leads to no recovery
+  return std::move(parsed).value();
+}
+
+Status FileSnapshotStore::save(const BaselineSnapshot& snapshot) {
+  const std::string folder = parent_path(path_);
+  if (!folder.empty()) {
+    if (auto made = files_.create_directories(folder); !made) {
+      return make_error(format("Failed to create snapshot directory {}: {}", folder, made.error()));
+    }
+  }
+  auto text = serialize_baseline_snapshot(snapshot);
+  if (!text.ok()) {
+    return make_error(format("Failed to serialize baseline snapshot: {}", text.error()));
+  }
+  const std::string name = file_name(path_);
+  const std::string temp =
+      join_path(folder, (name.empty() ? std::string(kSnapshotFileName) : name) + ".tmp");
+  if (auto failure = write_atomically(files_, path_, temp, *text)) {
+    if (failure->stage == AtomicWriteFailure::Stage::WriteTemp) {
+      return make_error(format("Failed to write temp snapshot {}: {}", temp, failure->text));
+    }
+    return make_error(format("Failed to atomically replace snapshot {}: {}", path_, failure->text));
+  }
+  return ok_status();
+}
+
+}  // namespace corvane

@@ -1,0 +1,62 @@
+#pragma once
+// baseline_snapshot.json: the hardware controller's write-ahead record. Before a value
+// leaves stock it records that stock may have been left, with the stock power-plan
+// values to put back; a clean restore clears the flags again. A start that finds a
+// flag set restores stock values before anything else touches the hardware.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "hardware/power_plan.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+
+namespace corvane {
+
+struct BaselineSnapshot {
+  bool active_override = false;  // hardware may be off stock
+  std::string scheme_guid_str;   // "" until the first capture
+  std::optional<PowerPlanBaseline> power_baselines;
+  bool gpu_locked = false;        // the GPU clocks may be locked
+  bool ryzenadj_applied = false;  // a ryzenadj value may be in force
+  std::uint64_t timestamp_unix = 0;
+  friend bool operator==(const BaselineSnapshot&, const BaselineSnapshot&) = default;
+};
+
+// Where the controller keeps its snapshot; tests substitute one in memory.
+class SnapshotStore {
+ public:
+  virtual ~SnapshotStore() = default;
+  // The stored snapshot; the default one when there is none or it cannot be read.
+  virtual BaselineSnapshot load() = 0;
+  virtual Status save(const BaselineSnapshot& snapshot) = 0;
+};
+
+// The state folder + "baseline_snapshot.json".
+std::string baseline_snapshot_path(const Environment& env, bool portable);
+// The same for this process (the system environment and the portable-mode slot).
+std::string baseline_snapshot_path();
+
+// The file's text: two-space pretty JSON, keys in field order, no trailing line break.
+Result<std::string> serialize_baseline_snapshot(const BaselineSnapshot& snapshot);
+// The file's text read back: an object in any key order or an array in field order.
+Result<BaselineSnapshot> parse_baseline_snapshot(std::string_view text);
+
+// The snapshot as a file, replaced atomically (written to "<name>.tmp", flushed, renamed).
+class FileSnapshotStore final : public SnapshotStore {
+ public:
+  FileSnapshotStore(FileSystem& files, std::string path);
+  BaselineSnapshot load() override;
+  Status save(const BaselineSnapshot& snapshot) override;
+  const std::string& path() const { return path_; }
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+};
+
+}  // namespace corvane

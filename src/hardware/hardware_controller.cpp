@@ -1,0 +1,513 @@
+#include "hardware/hardware_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/text_format.h"
+#include "hardware/nvml_controller.h"
+#include "hardware/power_plan.h"
+#include "hardware/ryzenadj_bridge.h"
+#include "hardware/system_probe.h"
+#include "hardware/telemetry_sampler.h"
+#include "hardware/wmi_temp_worker.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kGpuResetNotRun =
+    "GPU clock lock reset not run: NVML is not available; a locked clock range may still be in "
+    "force.";
+
+using Warnings = std::vector<std::string>;
+
+std::string join_warnings(const Warnings& warnings) {
+  std::string joined;
+  for (const std::string& w : warnings) {
+    if (!joined.empty()) joined += " | ";
+    joined += w;
+  }
+  return joined;
+}
+
+// Rounded half away from zero into an unsigned 32-bit value, saturating; NaN gives 0.
+std::uint32_t round_to_u32(float value) {
+  if (std::isnan(value) || value <= 0.0f) return 0;
+  const double rounded = std::round(static_cast<double>(value));
+  if (rounded >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(rounded);
+}
+
+std::string gpu_reset_failure_text(nvml::Return code) {
+  if (code == nvml::kErrorNoPermission) {
+    return NvmlError{NvmlError::Kind::ElevationRequired,
+                     "nvmlDeviceResetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION"}
+        .text();
+  }
+  return NvmlError::call_failed("nvmlDeviceResetGpuLockedClocks", code).text();
+}
+
+bool reset_succeeded(nvml::Return code) {
+  return code == nvml::kSuccess || code == nvml::kErrorNotSupported;
+}
+
+// Whether the file already records every flag (and the stock values) held in memory.
+bool disk_covers(const BaselineSnapshot& disk, const BaselineSnapshot& memory) {
+  return (!memory.active_override || disk.active_override) &&
+         (!memory.gpu_locked || disk.gpu_locked) &&
+         (!memory.ryzenadj_applied || disk.ryzenadj_applied) &&
+         (!memory.power_baselines || disk.power_baselines == memory.power_baselines);
+}
+
+}  // namespace
+
+struct HardwareController::State {
+  State(const AppConfig& config, HardwareServices services_in, ControllerAccess access_in);
+
+  HardwareServices services;
+  ControllerAccess access;
+  std::string cpu_name;
+  std::shared_ptr<WmiTempWorker> wmi_worker;
+  SamplerState sampler;
+  RyzenAdjBridge ryzenadj;
+  BaselineSnapshot snapshot;
+  BaselineSnapshot on_disk;  // what the snapshot file is known to hold
+  HardwareInfo info;
+  std::optional<NvmlController> nvml;
+  PowerPlanState power_plan;
+  bool boot_recovery_forced_simulation = false;
+
+  bool writable() const { return access == ControllerAccess::ReadWrite; }
+  bool anything_applied() const {
+    return snapshot.active_override || power_plan.needs_restore() ||
+           (nvml && nvml->clocks_locked()) || ryzenadj.applied;
+  }
+  void refresh_ryzenadj_info() {
+    info.ryzenadj_configured = ryzenadj_configured(ryzenadj);
+    info.ryzenadj_verified = usable_ryzenadj_path(ryzenadj, services.files).has_value();
+  }
+
+  Status save_snapshot();
+  bool record_before_write(std::string& failure);
+  std::optional<bool> announce(bool BaselineSnapshot::*flag, std::string_view what,
+                               Warnings& warnings);
+  void report_plan_failure(const PowerPlanError& error, Warnings& warnings);
+  void reset_gpu_lock(Warnings& warnings);
+  void reset_ryzenadj_value(Warnings& warnings);
+  std::optional<std::string> finish(const Warnings& warnings);
+  void run_boot_recovery();
+  std::optional<std::string> restore_stock();
+  std::optional<std::string> apply(std::int32_t cpu_offset_mv, float cpu_cap_pct,
+                                   std::uint32_t gpu_clock_limit_mhz, bool tctl_enabled,
+                                   std::uint32_t tctl_temp_c);
+  void apply_cpu_cap(float cpu_cap_pct, bool marker_recorded, Warnings& warnings);
+  void apply_gpu_limit(std::uint32_t gpu_clock_limit_mhz, Warnings& warnings);
+  void apply_ryzenadj(std::int32_t cpu_offset_mv, bool tctl_enabled, std::uint32_t tctl_temp_c,
+                      Warnings& warnings);
+};
+
+HardwareController::State::State(const AppConfig& config, HardwareServices services_in,
+                                 ControllerAccess access_in)
+    : services(std::move(services_in)), access(access_in) {
+  info.elevated = services.system.process_elevated();
+  cpu_name = read_processor_name(services.registry);
+  const CpuClocks clocks = read_cpu_clocks(services.system);
+  sampler.cpu_max_mhz = clocks.ok ? clocks.max_mhz : 0;
+
+  wmi_worker = std::make_shared<WmiTempWorker>(WmiWorkerServices{
+      &services.processes, &services.clock,
+      find_powershell(services.system.system_directory(), services.environment, services.files),
+      services.powershell_timeout, services.start_thread});
+  sampler.system_times = services.system.system_times();
+  kick_wmi_temperature(wmi_worker, 0.0f);
+
+  NvmlBinding binding = bind_nvml(services.libraries, services.environment, services.files);
+  if (auto* bound = std::get_if<NvmlController>(&binding)) nvml.emplace(std::move(*bound));
+
+  info.powrprof_available = get_active_scheme(services.power).ok();
+
+  ryzenadj.path = config.system.ryzenadj_path;
+  ryzenadj.enabled = config.system.ryzenadj_enabled;
+
+  info.cpu_name = cpu_name;
+  info.gpu_name = nvml ? nvml->name() : kNoNvmlGpuName;
+  info.gpu_max_mhz = nvml ? nvml->max_graphics_mhz() : 0;
+  info.cpu_max_mhz = sampler.cpu_max_mhz;
+  info.nvml_loaded = nvml.has_value();
+  info.nvml_write_permitted = info.elevated && nvml && nvml->can_lock_clocks();
+  info.powrprof_write_permitted = info.elevated && info.powrprof_available;
+  refresh_ryzenadj_info();
+
+  snapshot = services.snapshots->load();
+  on_disk = snapshot;
+  if (snapshot.active_override && writable()) run_boot_recovery();
+}
+
+Status HardwareController::State::save_snapshot() {
+  const std::int64_t now = services.clock.unix_seconds();
+  snapshot.timestamp_unix = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+  Status saved = services.snapshots->save(snapshot);
+  if (saved.ok()) on_disk = snapshot;
+  return saved;
+}
+
+// Before a value leaves stock the file must say so: a crash in between then still
+// leads to a restore at the next start.
+bool HardwareController::State::record_before_write(std::string& failure) {
+  if (disk_covers(on_disk, snapshot)) return true;
+  Status saved = save_snapshot();
+  if (saved.ok()) return true;
+  failure = saved.error();
+  return false;
+}
+
+// Sets a flag of the snapshot and makes sure the file holds it before the write it
+// announces. Returns the flag's earlier value; none (flag as it was, warning added)
+// when the file could not be written, and the write must not happen.
+std::optional<bool> HardwareController::State::announce(bool BaselineSnapshot::*flag,
+                                                        std::string_view what,
+                                                        Warnings& warnings) {
+  const bool was = snapshot.*flag;
+  snapshot.*flag = true;
+  std::string failure;
+  if (record_before_write(failure)) return was;
+  snapshot.*flag = was;
+  warnings.push_back(format("Baseline snapshot could not be saved, so {}: {}", what, failure));
+  return std::nullopt;
+}
+
+// A refused plan write (or read) as apply reports it: an elevation request without its
+// prefix, which also withdraws the write permission.
+void HardwareController::State::report_plan_failure(const PowerPlanError& error,
+                                                    Warnings& warnings) {
+  if (error.kind == PowerPlanError::Kind::ElevationRequired) {
+    info.powrprof_write_permitted = false;
+    warnings.push_back(error.message);
+  } else {
+    warnings.push_back(error.text());
+  }
+}
+
+// Resets the GPU clock lock, this controller's own or one an earlier run left; the
+// file's flag is cleared only when that worked.
+void HardwareController::State::reset_gpu_lock(Warnings& warnings) {
+  if (!nvml) {
+    warnings.push_back(kGpuResetNotRun);
+    return;
+  }
+  const nvml::Return code = nvml->clocks_locked() ? nvml->reset_locked_clocks()
+                                                  : nvml->reset_locked_clocks_unconditionally();
+  if (reset_succeeded(code)) {
+    snapshot.gpu_locked = false;
+  } else {
+    warnings.push_back(gpu_reset_failure_text(code));
+  }
+}
+
+// Sends ryzenadj's stock count; the file's flag is cleared only when that worked.
+void HardwareController::State::reset_ryzenadj_value(Warnings& warnings) {
+  const RyzenAdjRun reset =
+      reset_ryzenadj(ryzenadj, services.processes, services.files, services.ryzenadj_timeout);
+  if (reset.ok()) {
+    snapshot.ryzenadj_applied = false;
+  } else {
+    warnings.push_back(*reset.error);
+  }
+}
+
+std::optional<std::string> HardwareController::State::finish(const Warnings& warnings) {
+  if (warnings.empty()) {
+    info.last_hw_note.reset();
+    return std::nullopt;
+  }
+  info.last_hw_note = join_warnings(warnings);
+  return info.last_hw_note;
+}
+
+// The previous run did not restore stock before it ended. Each flag is cleared only
+// when its own restore worked, so a failed one is tried again (and the next start
+// still knows about it).
+void HardwareController::State::run_boot_recovery() {
+  Warnings warnings;
+  bool plan_restored = true;
+  if (snapshot.power_baselines) {
+    if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
+      warnings.push_back(failed->text());
+      plan_restored = false;
+      // Keep the recorded stock values as this run's baseline: a fresh capture would
+      // read the values the previous run left behind and take them for stock.
+      power_plan.baseline = snapshot.power_baselines;
+      power_plan.partially_written = true;
+    }
+  }
+  if (snapshot.gpu_locked) reset_gpu_lock(warnings);
+  if (snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
+  if (plan_restored && !snapshot.gpu_locked && !snapshot.ryzenadj_applied) {
+    snapshot.active_override = false;
+  }
+  (void)save_snapshot();  // a failure here changes nothing: the next start tries again
+
+  info.boot_recovery_triggered = true;
+  boot_recovery_forced_simulation = true;
+  info.boot_recovery_note =
+      warnings.empty()
+          ? std::string(kDetectedUncleanExitNote)
+          : format("Boot recovery attempted stock restore with warnings ({}); Simulation mode "
+                   "forced.",
+                   join_warnings(warnings));
+}
+
+std::optional<std::string> HardwareController::State::restore_stock() {
+  if (!writable()) return std::string(kReadOnlyControllerNote);
+  Warnings warnings;
+
+  // Power plan: only when this run may have changed it (or inherited a failed restore).
+  if (power_plan.needs_restore()) {
+    if (auto failed = restore_power_plan(services.power, power_plan)) {
+      warnings.push_back(failed->text());
+    } else if (snapshot.power_baselines) {
+      if (auto again = write_power_baseline(services.power, *snapshot.power_baselines)) {
+        warnings.push_back(again->text());
+        power_plan.partially_written = true;
+      }
+    }
+  }
+
+  // GPU: a lock of this run, or one the file says an earlier run left.
+  if ((nvml && nvml->clocks_locked()) || snapshot.gpu_locked) reset_gpu_lock(warnings);
+  if (ryzenadj.applied || snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
+
+  snapshot.active_override = power_plan.needs_restore() || snapshot.gpu_locked ||
+                             (nvml && nvml->clocks_locked()) || snapshot.ryzenadj_applied ||
+                             ryzenadj.applied;
+  if (Status saved = save_snapshot(); !saved.ok()) warnings.push_back(saved.error());
+  return finish(warnings);
+}
+
+std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_offset_mv,
+                                                            float cpu_cap_pct,
+                                                            std::uint32_t gpu_clock_limit_mhz,
+                                                            bool tctl_enabled,
+                                                            std::uint32_t tctl_temp_c) {
+  if (!writable()) return std::string(kReadOnlyControllerNote);
+  Warnings warnings;
+
+  // Write-ahead: the stock plan and the marker reach the file before any write.
+  const auto baseline = capture_power_baseline(services.power, power_plan);
+  if (baseline.ok()) {
+    snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
+    snapshot.power_baselines = baseline.value();
+  } else {
+    report_plan_failure(baseline.error(), warnings);
+  }
+  snapshot.active_override = true;
+  const Status marker = save_snapshot();
+  const bool marker_recorded = marker.ok() || disk_covers(on_disk, snapshot);
+  if (!marker_recorded) {
+    warnings.push_back(format(
+        "Baseline snapshot could not be saved, so no hardware value was changed: {}",
+        marker.error()));
+  }
+
+  apply_cpu_cap(cpu_cap_pct, marker_recorded, warnings);
+  if (marker_recorded) {
+    apply_gpu_limit(gpu_clock_limit_mhz, warnings);
+    apply_ryzenadj(cpu_offset_mv, tctl_enabled, tctl_temp_c, warnings);
+  } else {
+    // Only the ways back to stock remain open.
+    apply_gpu_limit(0, warnings);
+    apply_ryzenadj(0, false, 0, warnings);
+  }
+
+  (void)save_snapshot();  // the marker is already on disk; a failure here is harmless
+  return finish(warnings);
+}
+
+void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_recorded,
+                                              Warnings& warnings) {
+  const float cap = std::isnan(cpu_cap_pct) ? 45.0f : std::clamp(cpu_cap_pct, 45.0f, 100.0f);
+  if (cap >= 99.5f) {
+    if (power_plan.needs_restore()) {
+      if (auto failed = restore_power_plan(services.power, power_plan)) {
+        warnings.push_back(failed->text());
+      }
+    }
+    return;
+  }
+  if (!marker_recorded) return;
+  const auto baseline = capture_power_baseline(services.power, power_plan);
+  if (!baseline.ok()) {
+    report_plan_failure(baseline.error(), warnings);
+    return;
+  }
+  const std::uint32_t throttle_pct = std::clamp<std::uint32_t>(round_to_u32(cap), 30, 100);
+  const std::uint32_t cpu_max = sampler.cpu_max_mhz;
+  const std::uint32_t freq_mhz =
+      cpu_max == 0 ? 0
+                   : std::min(std::max(round_to_u32(std::max(cap, 30.0f) / 100.0f *
+                                                    static_cast<float>(cpu_max)),
+                                       800u),
+                              cpu_max);
+  if (power_plan.applied && power_plan.last_throttle_pct == throttle_pct &&
+      power_plan.last_freq_mhz == freq_mhz) {
+    info.powrprof_write_permitted = true;
+    return;
+  }
+  bool wrote_any = false;
+  if (auto failed = write_cpu_cap(services.power, baseline.value(), throttle_pct, freq_mhz, wrote_any)) {
+    if (wrote_any) {
+      // Half written: the next restore must put the whole baseline back, and the next
+      // cap must be written again even when it equals the last one.
+      power_plan.partially_written = true;
+      power_plan.last_throttle_pct.reset();
+      power_plan.last_freq_mhz.reset();
+    }
+    report_plan_failure(*failed, warnings);
+    return;
+  }
+  power_plan.last_throttle_pct = throttle_pct;
+  power_plan.last_freq_mhz = freq_mhz;
+  power_plan.applied = true;
+  power_plan.partially_written = false;
+  info.powrprof_write_permitted = true;
+}
+
+void HardwareController::State::apply_gpu_limit(std::uint32_t gpu_clock_limit_mhz,
+                                                Warnings& warnings) {
+  if (!nvml) return;
+  const std::uint32_t max = nvml->max_graphics_mhz();
+  // 1 <= limit < max, or any limit while the maximum is unknown (unsigned wrap).
+  if (gpu_clock_limit_mhz - 1 < max - 1) {
+    const ClockRange range{210, std::max<std::uint32_t>(gpu_clock_limit_mhz, 600)};
+    if (!nvml->would_lock(range)) {
+      if (nvml->clocks_locked()) {  // the same range is in force already
+        info.nvml_write_permitted = true;
+        snapshot.gpu_locked = true;
+      }
+      return;  // otherwise the driver offers no locked clocks: nothing to do
+    }
+    const auto was_recorded =
+        announce(&BaselineSnapshot::gpu_locked, "the GPU clocks were not locked", warnings);
+    if (!was_recorded) return;
+    const auto code = nvml->set_locked_clocks(range);
+    if (code && *code == nvml::kSuccess) {
+      info.nvml_write_permitted = true;
+      return;
+    }
+    snapshot.gpu_locked = *was_recorded;  // the driver changed nothing
+    if (!code || *code == nvml::kErrorNotSupported) return;
+    if (*code == nvml::kErrorNoPermission) {
+      info.nvml_write_permitted = false;
+      warnings.push_back("nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
+    } else {
+      warnings.push_back(NvmlError::call_failed("nvmlDeviceSetGpuLockedClocks", *code).text());
+    }
+    return;
+  }
+  if (nvml->clocks_locked()) reset_gpu_lock(warnings);
+}
+
+void HardwareController::State::apply_ryzenadj(std::int32_t cpu_offset_mv, bool tctl_enabled,
+                                               std::uint32_t tctl_temp_c, Warnings& warnings) {
+  const auto path = usable_ryzenadj_path(ryzenadj, services.files);
+  if (!path) return;
+  if (cpu_offset_mv < 0 || tctl_enabled) {
+    const std::int32_t co_value = cpu_offset_mv < 0 ? std::max(cpu_offset_mv, -30) : 0;
+    if (ryzenadj.applied && !tctl_enabled && ryzenadj.last_co == co_value) {
+      snapshot.ryzenadj_applied = true;
+      return;
+    }
+    const auto was_recorded =
+        announce(&BaselineSnapshot::ryzenadj_applied, "ryzenadj.exe was not run", warnings);
+    if (!was_recorded) return;
+    std::vector<std::string> arguments{ryzenadj_coall_argument(co_value)};
+    if (tctl_enabled) arguments.push_back(ryzenadj_tctl_argument(tctl_temp_c));
+    const RyzenAdjRun run =
+        run_ryzenadj(services.processes, *path, arguments, services.ryzenadj_timeout);
+    if (run.ok()) {
+      ryzenadj.applied = true;
+      ryzenadj.last_co = co_value;
+      return;
+    }
+    // A tool that ran and failed may have set part of it; one that never started did not.
+    if (!run.started) snapshot.ryzenadj_applied = *was_recorded;
+    warnings.push_back(*run.error);
+    return;
+  }
+  if (ryzenadj.applied) reset_ryzenadj_value(warnings);
+}
+
+HardwareController::HardwareController(const AppConfig& config, HardwareServices services,
+                                       ControllerAccess access)
+    : state_(std::make_unique<State>(config, std::move(services), access)) {}
+
+HardwareController::~HardwareController() {
+  if (state_ && state_->writable() && state_->anything_applied()) (void)state_->restore_stock();
+}
+
+HardwareController::HardwareController(HardwareController&& other) noexcept = default;
+
+HardwareController& HardwareController::operator=(HardwareController&& other) noexcept {
+  if (this != &other) {
+    HardwareController previous(std::move(*this));  // restores on leaving this scope
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+std::optional<std::string> HardwareController::apply(bool enabled, std::int32_t cpu_offset_mv,
+                                                     float cpu_cap_pct,
+                                                     std::uint32_t gpu_clock_limit_mhz,
+                                                     bool tctl_enabled, std::uint32_t tctl_temp_c) {
+  if (!enabled) {
+    if (!state_->anything_applied()) return std::nullopt;
+    return state_->restore_stock();
+  }
+  return state_->apply(cpu_offset_mv, cpu_cap_pct, gpu_clock_limit_mhz, tctl_enabled, tctl_temp_c);
+}
+
+std::optional<std::string> HardwareController::restore_stock() { return state_->restore_stock(); }
+
+TelemetrySample HardwareController::sample_telemetry(std::uint8_t control_mode, std::uint8_t policy,
+                                                     float target_cpu_temp_c,
+                                                     float target_gpu_temp_c) {
+  State& s = *state_;
+  const SamplerContext context{s.services.system, s.services.clock, s.wmi_worker,
+                               s.nvml ? &*s.nvml : nullptr, s.cpu_name};
+  return take_telemetry_sample(s.sampler, s.info, context,
+                               SampleRequest{control_mode, policy, target_cpu_temp_c,
+                                             target_gpu_temp_c});
+}
+
+std::optional<std::string> HardwareController::set_ryzenadj_settings(bool enabled,
+                                                                     const std::string& path) {
+  State& s = *state_;
+  Warnings warnings;
+  RyzenAdjBridge next = s.ryzenadj;
+  next.enabled = enabled;
+  next.path = path;
+  const auto old_tool = usable_ryzenadj_path(s.ryzenadj, s.services.files);
+  const bool value_in_force = s.ryzenadj.applied || s.snapshot.ryzenadj_applied;
+  if (s.writable() && value_in_force && old_tool &&
+      old_tool != usable_ryzenadj_path(next, s.services.files)) {
+    s.reset_ryzenadj_value(warnings);
+    if (warnings.empty()) (void)s.save_snapshot();
+    next.applied = s.ryzenadj.applied;
+    next.last_co = s.ryzenadj.last_co;
+  }
+  s.ryzenadj = std::move(next);
+  s.refresh_ryzenadj_info();
+  if (warnings.empty()) return std::nullopt;
+  return warnings.front();
+}
+
+const HardwareInfo& HardwareController::info() const { return state_->info; }
+const std::string& HardwareController::cpu_name() const { return state_->cpu_name; }
+bool HardwareController::boot_recovery_forced_simulation() const {
+  return state_->boot_recovery_forced_simulation;
+}
+bool HardwareController::anything_applied() const { return state_->anything_applied(); }
+const BaselineSnapshot& HardwareController::snapshot() const { return state_->snapshot; }
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+#pragma once
+// The one handle on every hardware back-end: the power plan (CPU clock cap), NVML (GPU
+// locked clock range), ryzenadj.exe (CPU Curve Optimizer count, opt-in), the WMI
+// temperature worker and the baseline snapshot. Building it probes the machine and,
+// when the previous run left hardware off stock, restores stock first. It never fails
+// and never writes an unsafe value: offsets are at most 0, caps at most 100 %. Every
+// failure becomes a warning text. Destroying it restores whatever is still applied.
+//
+// One thread uses a controller at a time; several controllers may exist at once.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/app_config.h"
+#include "hardware/baseline_snapshot.h"
+#include "hardware/hardware_info.h"
+#include "hardware/hardware_services.h"
+#include "hardware/telemetry_sample.h"
+
+namespace corvane {
+
+enum class ControllerAccess {
+  ReadWrite,  // boot recovery, apply and restore
+  ReadOnly,   // sampling only: no recovery and no hardware or snapshot write (--probe)
+};
+
+inline constexpr const char* kDetectedUncleanExitNote =
+    "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+inline constexpr const char* kReadOnlyControllerNote =
+    "Hardware controller is read-only; nothing was written.";
+
+class HardwareController {
+ public:
+  // Reads only the ryzenadj settings of the configuration.
+  HardwareController(const AppConfig& config, HardwareServices services,
+                     ControllerAccess access = ControllerAccess::ReadWrite);
+  ~HardwareController();
+  // A moved-from controller owns nothing and restores nothing. Assigning over a
+  // controller first restores what that one had applied.
+  HardwareController(HardwareController&& other) noexcept;
+  HardwareController& operator=(HardwareController&& other) noexcept;
+  HardwareController(const HardwareController&) = delete;
+  HardwareController& operator=(const HardwareController&) = delete;
+
+  // One control decision. With `enabled` false it restores stock when anything is
+  // applied and otherwise does nothing. Returns the warnings joined with " | ".
+  std::optional<std::string> apply(bool enabled, std::int32_t cpu_offset_mv, float cpu_cap_pct,
+                                   std::uint32_t gpu_clock_limit_mhz, bool tctl_enabled,
+                                   std::uint32_t tctl_temp_c);
+
+  // Puts every back-end back to stock. Returns the warnings joined with " | ".
+  std::optional<std::string> restore_stock();
+
+  TelemetrySample sample_telemetry(std::uint8_t control_mode, std::uint8_t policy,
+                                   float target_cpu_temp_c, float target_gpu_temp_c);
+
+  // Takes new ryzenadj settings. When a value is in force and the change makes the old
+  // tool unreachable, it is reset with the old tool first. Returns that reset's warning.
+  std::optional<std::string> set_ryzenadj_settings(bool enabled, const std::string& path);
+
+  const HardwareInfo& info() const;
+  const std::string& cpu_name() const;
+  // The boot recovery ran while building this controller: the caller forces Simulation.
+  bool boot_recovery_forced_simulation() const;
+  // Something may be off stock: a cap, a GPU lock, a ryzenadj value or the marker.
+  bool anything_applied() const;
+  const BaselineSnapshot& snapshot() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace corvane

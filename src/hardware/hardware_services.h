@@ -1,0 +1,40 @@
+#pragma once
+// Everything the hardware controller reaches outside the process, in one bundle: the
+// real system for the program, fakes for the tests.
+
+#include <chrono>
+#include <memory>
+
+#include "core/clock.h"
+#include "hardware/baseline_snapshot.h"
+#include "hardware/power_api.h"
+#include "hardware/ryzenadj_bridge.h"
+#include "hardware/system_probe.h"
+#include "hardware/wmi_temp_worker.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/library_loader.h"
+#include "platform/process_runner.h"
+#include "platform/registry.h"
+
+namespace corvane {
+
+struct HardwareServices {
+  PowerApi& power;
+  LibraryLoader& libraries;
+  ProcessRunner& processes;
+  SystemProbe& system;
+  Registry& registry;
+  FileSystem& files;
+  Environment& environment;
+  const Clock& clock;
+  std::shared_ptr<SnapshotStore> snapshots;
+  ThreadStarter start_thread;
+  std::chrono::milliseconds ryzenadj_timeout = kRyzenAdjTimeout;
+  std::chrono::milliseconds powershell_timeout = kWmiRunTimeout;
+};
+
+// The machine itself, with the snapshot file at baseline_snapshot_path().
+HardwareServices system_hardware_services();
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+#include <windows.h>
+#include <powrprof.h>
+
+#include <algorithm>
+
+#include "core/wide_string.h"
+#include "hardware/system_probe.h"
+#include "platform/win32/unique_handle.h"
+
+namespace corvane {
+namespace {
+
+// The record CallNtPowerInformation(ProcessorInformation) fills, 24 bytes per processor;
+// MinGW's headers do not declare it.
+struct ProcessorPowerInformation {
+  ULONG Number;
+  ULONG MaxMhz;
+  ULONG CurrentMhz;
+  ULONG MhzLimit;
+  ULONG MaxIdleState;
+  ULONG CurrentIdleState;
+};
+static_assert(sizeof(ProcessorPowerInformation) == 24);
+
+std::uint64_t ticks(const FILETIME& t) {
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+class Win32SystemProbe final : public SystemProbe {
+ public:
+  bool process_elevated() override {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
+    win32::UniqueHandle token(raw);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
+      return false;
+    }
+    return elevation.TokenIsElevated != 0;
+  }
+
+  std::optional<SystemTimes> system_times() override {
+    FILETIME idle{}, kernel{}, user{};
+    if (!GetSystemTimes(&idle, &kernel, &user)) return std::nullopt;
+    return SystemTimes{ticks(idle), ticks(kernel), ticks(user)};
+  }
+
+  std::optional<std::vector<ProcessorPowerRecord>> processor_power() override {
+    const DWORD count = std::max<DWORD>(1, GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    std::vector<ProcessorPowerInformation> records(count, ProcessorPowerInformation{});
+    const LONG status = CallNtPowerInformation(
+        ProcessorInformation, nullptr, 0, records.data(),
+        static_cast<ULONG>(records.size() * sizeof(ProcessorPowerInformation)));
+    if (status != 0) return std::nullopt;
+    std::vector<ProcessorPowerRecord> out;
+    out.reserve(records.size());
+    for (const auto& r : records) {
+      out.push_back({r.Number, r.MaxMhz, r.CurrentMhz, r.MhzLimit, r.MaxIdleState,
+                     r.CurrentIdleState});
+    }
+    return out;
+  }
+
+  std::optional<std::string> system_directory() override {
+    wchar_t buffer[MAX_PATH + 1];
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return std::nullopt;
+    return from_wide(reinterpret_cast<const char16_t*>(buffer), length);
+  }
+};
+
+}  // namespace
+
+SystemProbe& system_probe() {
+  static Win32SystemProbe probe;
+  return probe;
+}
+
+}  // namespace corvane

@@ -1,0 +1,44 @@
+#include "platform/command_line.h"
+
+namespace corvane {
+
+std::string quote_command_line_argument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string_view::npos) {
+    return std::string(argument);
+  }
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      // Backslashes before a quote escape each other; one more escapes the quote.
+      out.append(backslashes * 2 + 1, '\\');
+    } else {
+      out.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    out.push_back(c);
+  }
+  // Backslashes before the closing quote must not escape it.
+  out.append(backslashes * 2, '\\');
+  out.push_back('"');
+  return out;
+}
+
+std::optional<std::string> build_command_line(std::string_view program,
+                                              const std::vector<std::string>& arguments) {
+  if (program.find_first_of("\"\r\n") != std::string_view::npos) return std::nullopt;
+  std::string line = "\"";
+  line.append(program);
+  line.push_back('"');
+  for (const std::string& argument : arguments) {
+    line.push_back(' ');
+    line += quote_command_line_argument(argument);
+  }
+  return line;
+}
+
+}  // namespace corvane

@@ -1,0 +1,196 @@
+// Child processes through CreateProcessW. The child inherits exactly three handles (its
+// standard input on NUL and the write ends of its two output pipes) through an explicit
+// handle list, so two runs on different threads never hand each other's pipes to their
+// children, and a pipe always reports its end when its own child exits.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/wide_string.h"
+#include "platform/command_line.h"
+#include "platform/process_runner.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_error.h"
+
+namespace corvane {
+namespace {
+
+constexpr DWORD kPollMs = 25;
+constexpr DWORD kTerminateWaitMs = 5000;
+
+struct Pipe {
+  win32::UniqueHandle read;
+  win32::UniqueHandle write;  // the child's end, inheritable
+};
+
+bool make_pipe(Pipe& pipe) {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, nullptr, 0)) return false;
+  pipe.read.reset(read);
+  pipe.write.reset(write);
+  return SetHandleInformation(write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0;
+}
+
+// Reads whatever a pipe holds without blocking, keeping at most kMaxCapturedOutput bytes.
+class PipeDrain {
+ public:
+  PipeDrain(HANDLE pipe, std::string& sink) : pipe_(pipe), sink_(sink) {}
+
+  void drain() {
+    char buffer[8192];
+    while (open_) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(pipe_, nullptr, 0, nullptr, &available, nullptr)) {
+        open_ = false;  // the child's end is closed and everything was read
+        return;
+      }
+      if (available == 0) return;
+      DWORD got = 0;
+      const DWORD want = std::min<DWORD>(available, sizeof buffer);
+      if (!ReadFile(pipe_, buffer, want, &got, nullptr) || got == 0) {
+        open_ = false;
+        return;
+      }
+      const std::size_t room = kMaxCapturedOutput - std::min(sink_.size(), kMaxCapturedOutput);
+      sink_.append(buffer, std::min<std::size_t>(got, room));
+    }
+  }
+
+ private:
+  HANDLE pipe_;
+  std::string& sink_;
+  bool open_ = true;
+};
+
+class AttributeList {
+ public:
+  explicit AttributeList(std::vector<HANDLE>& inherited) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    buffer_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+    if (!InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
+      list_ = nullptr;
+      return;
+    }
+    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                   inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(list_);
+      list_ = nullptr;
+    }
+  }
+  ~AttributeList() {
+    if (list_) DeleteProcThreadAttributeList(list_);
+  }
+  AttributeList(const AttributeList&) = delete;
+  AttributeList& operator=(const AttributeList&) = delete;
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  std::vector<char> buffer_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+ProcessResult failure(ProcessResult::Outcome outcome, std::string text) {
+  ProcessResult result;
+  result.outcome = outcome;
+  result.error_text = std::move(text);
+  return result;
+}
+
+class Win32ProcessRunner final : public ProcessRunner {
+ public:
+  ProcessResult run(const ProcessRequest& request) override {
+    using Outcome = ProcessResult::Outcome;
+    const auto line = build_command_line(request.program, request.arguments);
+    if (!line) return failure(Outcome::SpawnFailed, win32::error_text(ERROR_INVALID_NAME));
+
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    win32::UniqueHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          &inheritable, OPEN_EXISTING, 0, nullptr));
+    if (!input) return failure(Outcome::SpawnFailed, win32::last_error_text());
+    Pipe out;
+    Pipe err;
+    if (!make_pipe(out) || !make_pipe(err)) {
+      return failure(Outcome::SpawnFailed, win32::last_error_text());
+    }
+
+    std::vector<HANDLE> inherited{input.get(), out.write.get(), err.write.get()};
+    AttributeList attributes(inherited);
+    if (!attributes.get()) return failure(Outcome::SpawnFailed, win32::last_error_text());
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = input.get();
+    startup.StartupInfo.hStdOutput = out.write.get();
+    startup.StartupInfo.hStdError = err.write.get();
+    startup.lpAttributeList = attributes.get();
+
+    const WideBuffer application = to_wide(request.program);
+    WideBuffer command_line = to_wide(*line);  // CreateProcessW may write into it
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(reinterpret_cast<const wchar_t*>(application.data()),
+                        reinterpret_cast<wchar_t*>(command_line.data()), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                        &startup.StartupInfo, &info)) {
+      return failure(Outcome::SpawnFailed, win32::last_error_text());
+    }
+    win32::UniqueHandle process(info.hProcess);
+    win32::UniqueHandle thread(info.hThread);
+    // Only the child may hold the write ends now, so the pipes end when it does.
+    input.reset();
+    out.write.reset();
+    err.write.reset();
+
+    ProcessResult result;
+    PipeDrain drain_out(out.read.get(), result.std_out);
+    PipeDrain drain_err(err.read.get(), result.std_err);
+    const ULONGLONG deadline =
+        GetTickCount64() + static_cast<ULONGLONG>(std::max<long long>(0, request.timeout.count()));
+    for (;;) {
+      drain_out.drain();
+      drain_err.drain();
+      const ULONGLONG now = GetTickCount64();
+      if (now >= deadline) {
+        TerminateProcess(process.get(), 1);  // a failure here changes nothing we can act on
+        WaitForSingleObject(process.get(), kTerminateWaitMs);
+        drain_out.drain();
+        drain_err.drain();
+        result.outcome = Outcome::TimedOut;
+        return result;
+      }
+      const DWORD wait = WaitForSingleObject(
+          process.get(), static_cast<DWORD>(std::min<ULONGLONG>(kPollMs, deadline - now)));
+      if (wait == WAIT_OBJECT_0) break;
+      if (wait == WAIT_FAILED) {
+        result.outcome = Outcome::WaitFailed;
+        result.error_text = win32::last_error_text();
+        return result;
+      }
+    }
+    drain_out.drain();
+    drain_err.drain();
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.get(), &code)) {
+      result.outcome = Outcome::WaitFailed;
+      result.error_text = win32::last_error_text();
+      return result;
+    }
+    result.outcome = Outcome::Exited;
+    result.exit_code = code;
+    return result;
+  }
+};
+
+}  // namespace
+
+ProcessRunner& system_process_runner() {
+  static Win32ProcessRunner runner;
+  return runner;
+}
+
+}  // namespace corvane

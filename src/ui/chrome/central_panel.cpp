@@ -1,0 +1,185 @@
+#include "ui/chrome/central_panel.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+#include "core/text_format.h"
+#include "ui/fonts.h"
+#include "ui/theme/diagonal_pattern.h"
+#include "ui/views/views.h"
+#include "ui/widgets/instrument_card.h"
+#include "ui/widgets/interaction.h"
+
+namespace corvane {
+namespace {
+
+constexpr float kItemGap = 10.0f;
+
+void notice_frame(const UiContext& ui, const ThemePalette& p, std::string_view notice) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 cursor = window->DC.CursorPos;
+  const float width = std::max(available_width(), 1.0f);
+  ImDrawListSplitter splitter;
+  splitter.Split(window->DrawList, 2);
+  splitter.SetCurrentChannel(window->DrawList, 1);
+  const Rect inner = group_at({cursor.x + 10.0f, cursor.y + 6.0f}, cursor.x + width - 10.0f,
+                              [&] { draw_notice_banner(ui, notice, p.text_primary); });
+  const Rect frame{{cursor.x, cursor.y}, {cursor.x + width, inner.max.y + 6.0f}};
+  splitter.SetCurrentChannel(window->DrawList, 0);
+  const Painter painter = ui.painter();
+  painter.rect_filled(frame, CornerRadii::all(2.0f), opaque(p.surface_elevated));
+  painter.rect_stroke(frame, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)}, StrokePlacement::Inside);
+  splitter.Merge(window->DrawList);
+  ImGui::SetCursorScreenPos(cursor);
+  ImGui::ItemSize(ImVec2(frame.width(), frame.height()));
+
+  AccessNode node;
+  node.id = access_id_from_name("corvane_notice");
+  node.role = AccessRole::Status;
+  node.label = "Notice";
+  node.value = std::string(notice);
+  node.live = LiveSetting::Polite;
+  node.bounds = frame;
+  ui.publish(std::move(node));
+}
+
+void router_card(ViewContext& view, std::string_view title, std::string_view badge, bool elevated,
+                 void (*body)(ViewContext&)) {
+  instrument_card(view.ui, view.config, title, badge, elevated, [&] { body(view); });
+}
+
+void route_home(ViewContext& view) {
+  home_thermal_columns(view);
+  add_space(kItemGap);
+  home_stat_tiles(view);
+  add_space(kItemGap);
+  router_card(view, "LIVE TELEMETRY OSCILLOSCOPE", "ARROW KEYS SCRUB", false, home_oscilloscope_body);
+  add_space(kItemGap);
+  home_policy_and_log_columns(view);
+}
+
+void route_control(ViewContext& view) {
+  router_card(view, "HARDWARE CONTROL SAFETY GATE", control_gate_badge(view.config), true, control_gate_body);
+  add_space(kItemGap);
+  control_floors_and_manual_columns(view);
+  add_space(kItemGap);
+  router_card(view, "V/F COUPLING CURVE (STOCK VS UNDERVOLTED)", "LIVE OPERATING POINT", false, control_vf_curve_body);
+}
+
+void route_algorithm(ViewContext& view) {
+  router_card(view, "DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR", display_name(view.snapshot.algorithm.mode), false,
+              algorithm_compensator_body);
+  add_space(kItemGap);
+  algorithm_bandit_and_learning_columns(view);
+  add_space(kItemGap);
+  router_card(view, "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)", neural_predictor_badge(view.config),
+              true, algorithm_neural_body);
+}
+
+void route_appearance(ViewContext& view) {
+  refresh_hex_texts(view.view_state, view.config.palette);
+  if (available_width() >= kAppearanceTwoColumnWidth) {
+    columns(2, [&](int i) {
+      if (i == 0) {
+        appearance_left_column(view);
+      } else {
+        appearance_right_column(view);
+      }
+    });
+  } else {
+    appearance_right_column(view);
+    add_space(kItemGap);
+    appearance_left_column(view);
+  }
+}
+
+void route_settings(ViewContext& view) {
+  if (shows_boot_notice(view.snapshot)) {
+    router_card(view, "BOOT-CANARY RECOVERY NOTICE", "SAFE STOCK ACTIVE", true, settings_boot_notice_body);
+    add_space(kItemGap);
+  }
+  settings_startup_and_diagnostics_columns(view);
+  add_space(kItemGap);
+  settings_ryzenadj_and_data_columns(view);
+}
+
+}  // namespace
+
+std::string_view control_gate_badge(const AppConfig& config) {
+  return config.tuning.control_mode == ControlMode::LiveHardware ? "LIVE HARDWARE" : "SIMULATION (READ-ONLY)";
+}
+
+std::string_view neural_predictor_badge(const AppConfig& config) {
+  return config.algo.experimental_neural_enabled ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT";
+}
+
+bool shows_boot_notice(const SharedState& snapshot) {
+  return snapshot.hardware.boot_recovery_triggered || snapshot.algorithm.safe_mode_locked;
+}
+
+bool refresh_hex_texts(ViewState& view_state, const ThemePalette& palette) {
+  if (view_state.hex_palette && *view_state.hex_palette == palette) return false;
+  for (std::size_t i = 0; i < kPaletteTokenCount; ++i) {
+    const Rgb c = palette.token(i);
+    view_state.hex_texts[i] = format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b);
+  }
+  view_state.hex_palette = palette;
+  return true;
+}
+
+void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_primary) {
+  FontRegistry* fonts = ui.fonts();
+  ImFont* font = fonts ? fonts->get(FontFamily::Proportional, 12.0f) : nullptr;
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(text_primary.r, text_primary.g, text_primary.b, 255));
+  ImGui::PushTextWrapPos(0.0f);
+  text_unformatted(notice);
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+
+void route_view(ViewContext& view, Page page, std::optional<std::string_view> notice) {
+  if (notice) {
+    notice_frame(view.ui, view.config.palette, *notice);
+    add_space(6.0f);
+  }
+  switch (page) {
+    case Page::Home: route_home(view); break;
+    case Page::Control: route_control(view); break;
+    case Page::Algorithm: route_algorithm(view); break;
+    case Page::Appearance: route_appearance(view); break;
+    case Page::Settings: route_settings(view); break;
+  }
+}
+
+void draw_central_panel(const UiContext& ui, Page page, AppConfig& config, std::vector<UiAction>& actions,
+                        const AutostartStatus& autostart, std::optional<std::string_view> notice,
+                        ViewState& view_state, const SharedState& snapshot) {
+  const ThemePalette& p = config.palette;
+  const ImRect content = ImGui::GetCurrentWindow()->ContentRegionRect;
+  const Rect backdrop = Rect{{content.Min.x, content.Min.y}, {content.Max.x, content.Max.y}}.expand(14.0f, 12.0f);
+  paint_diagonal_pattern(ui.panel_painter(), backdrop, config.pattern, PatternScope::WindowBackdrop,
+                         opaque(p.diagonal_stripe), config.a11y.high_contrast,
+                         PatternOverride{std::nullopt, std::nullopt, 0.45f, false});
+
+  AccessNode pane;
+  pane.id = access_id_from_name("corvane_central_panel");
+  pane.role = AccessRole::Pane;
+  pane.label = std::string(page_name(page));
+  pane.bounds = backdrop;
+  AccessScope scope(ui.access, std::move(pane));
+
+  // The scroll area keeps the panel's width and height and scrolls vertically only; its
+  // items join the panel's keyboard navigation.
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+  ImGui::BeginChild("corvane_central_scroll", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NavFlattened);
+  ViewContext view{ui, config, actions, autostart, view_state, snapshot};
+  route_view(view, page, notice);
+  ImGui::EndChild();
+  ImGui::PopStyleColor();
+}
+
+}  // namespace corvane

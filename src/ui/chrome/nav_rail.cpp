@@ -1,0 +1,180 @@
+#include "ui/chrome/nav_rail.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "core/text_format.h"
+#include "ui/theme/contrast.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/interaction.h"
+
+namespace corvane {
+namespace {
+
+Rect content_rect() {
+  const ImRect r = ImGui::GetCurrentWindow()->ContentRegionRect;
+  return {{r.Min.x, r.Min.y}, {r.Max.x, r.Max.y}};
+}
+
+void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, const AppConfig& config, Rgba rule) {
+  const ThemePalette& p = config.palette;
+  const bool hc = config.a11y.high_contrast;
+  const auto index = static_cast<int>(row_page);
+  const ImGuiID id = widget_id(page_name(row_page));
+  const Rect row = allocate_rect({std::max(available_width(), 1.0f), kNavRowHeight});
+  const Interaction in = interact(row, id, Sense::Click);
+  const bool current = row_page == page;
+  const std::string shortcut = format("Ctrl+{}", index + 1);
+
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Tab;
+  node.label = std::string(page_description(row_page));
+  node.shortcut = shortcut;
+  node.selected = current;
+  node.bounds = row;
+  node.focusable = true;
+  node.focused = in.has_focus;
+  ui.publish(std::move(node));
+
+  const Painter painter = ui.painter();
+  if (current) {
+    painter.rect_filled(row, CornerRadii::all(2.0f), opaque(p.surface_elevated));
+  } else if (in.hovered) {
+    painter.rect_filled(row, CornerRadii::all(2.0f), opaque(p.button_hover));
+  }
+  if (current) {
+    painter.rect_filled({row.min, {row.min.x + 3.0f, row.max.y}}, CornerRadii{}, opaque(p.accent_primary));
+    painter.rect_stroke(row, CornerRadii::all(2.0f), {1.0f, rule}, StrokePlacement::Inside);
+  }
+  const float cy = row.center_y();
+  const Rect icon_box = compact ? Rect{{row.center().x - 9.0f, cy - 9.0f}, {row.center().x + 9.0f, cy + 9.0f}}
+                                : Rect{{row.min.x + 12.0f, cy - 9.0f}, {row.min.x + 30.0f, cy + 9.0f}};
+  paint_icon(painter, icon_box, static_cast<IconKind>(index), opaque(current ? p.accent_primary : p.text_primary), 1.4f);
+  if (!compact) {
+    painter.text({row.min.x + 38.0f, cy}, Anchor::LeftCenter, page_name(row_page), mono(11.0f),
+                 opaque(current ? p.text_primary : p.text_muted));
+    painter.text({row.max.x - 8.0f, cy}, Anchor::RightCenter, format("^{}", index + 1), mono(9.5f),
+                 opaque(p.text_muted));
+  }
+  if (in.focus_visible || config.a11y.always_show_focus_ring) paint_focus_ring(painter, row, p, hc);
+  if (in.clicked) page = row_page;
+  if (compact) tooltip(in.hovered, format("{} ({})", page_description(row_page), shortcut));
+}
+
+void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p, const SharedState& snapshot,
+                  Rgba rule) {
+  const Painter painter = ui.painter();
+  painter.rect_filled(block, CornerRadii::all(2.0f), opaque(p.bg));
+  painter.rect_stroke(block, CornerRadii::all(2.0f), {1.0f, rule}, StrokePlacement::Inside);
+  const float x0 = block.min.x;
+  const float y0 = block.min.y;
+  const HardwareInfo& hw = snapshot.hardware;
+
+  const Rgba admin_color = opaque(hw.elevated ? p.voltage_offset_color : p.temp_warm);
+  paint_icon(painter, {{x0 + 8.0f, y0 + 8.0f}, {x0 + 22.0f, y0 + 22.0f}},
+             hw.elevated ? IconKind::ShieldCheck : IconKind::OctagonAlert, admin_color, 1.3f);
+  painter.text({x0 + 27.0f, y0 + 15.0f}, Anchor::LeftCenter, hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
+               mono(9.5f), admin_color);
+  painter.text({x0 + 8.0f, y0 + 34.0f}, Anchor::LeftCenter,
+               format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)), mono(9.5f), opaque(p.text_muted));
+  const bool live = snapshot.latest.control_mode == static_cast<std::uint8_t>(ControlMode::LiveHardware);
+  painter.text({x0 + 8.0f, y0 + 50.0f}, Anchor::LeftCenter, live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(9.5f),
+               opaque(live ? p.accent_primary : p.text_muted));
+
+  AccessNode node;
+  node.id = access_id_from_name("corvane_rail_status");
+  node.role = AccessRole::Status;
+  node.label = "Hardware status";
+  node.value = format("{}; {}; {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD", nvml_status_text(hw),
+                      power_plan_status_text(hw), live ? "GATE: LIVE HW" : "GATE: SIMULATION");
+  node.bounds = block;
+  ui.publish(std::move(node));
+}
+
+}  // namespace
+
+std::string_view nvml_status_text(const HardwareInfo& hardware) {
+  if (!hardware.nvml_loaded) return "NVML: OFF";
+  return hardware.nvml_write_permitted ? "NVML: RW" : "NVML: RO";
+}
+
+std::string_view power_plan_status_text(const HardwareInfo& hardware) {
+  return hardware.powrprof_available ? "PWR: OK" : "PWR: N/A";
+}
+
+void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const AppConfig& config,
+                   const SharedState& snapshot, std::vector<UiAction>& actions) {
+  const ThemePalette& p = config.palette;
+  const Rgba rule = opaque(config.a11y.high_contrast ? p.text_primary : p.border);
+  const Rect content = content_rect();
+
+  AccessNode pane;
+  pane.id = access_id_from_name("corvane_nav_rail");
+  pane.role = AccessRole::Pane;
+  pane.label = "Navigation";
+  pane.bounds = content;
+  AccessScope scope(ui.access, std::move(pane));
+  ImGui::PushID("corvane_nav_rail");
+
+  const float rule_x = content.max.x + 6.0f;
+  ui.panel_painter().line({rule_x, content.min.y - 10.0f}, {rule_x, content.max.y + 10.0f}, {1.0f, rule});
+
+  // The rows read the page as it stood when the frame began; a click shows from the
+  // next frame on, as every other part of the window does.
+  const Page shown = page;
+  for (Page row_page : kAllPages) {
+    Page chosen = shown;
+    nav_row(ui, compact, row_page, chosen, config, rule);
+    if (chosen != shown) page = chosen;
+    add_space(4.0f);
+  }
+  draw_rail_footer(ui, compact, p, config, snapshot, actions, rule);
+  ImGui::PopID();
+}
+
+void draw_rail_footer(const UiContext& ui, bool compact, const ThemePalette& p, const AppConfig& config,
+                      const SharedState& snapshot, std::vector<UiAction>& actions, Rgba rule_color) {
+  const Rect content = content_rect();
+  const float button_height = compact ? 36.0f : 34.0f;
+  const Rect button{{content.min.x, content.max.y - button_height}, content.max};
+  const ImGuiID id = widget_id("rail_reset_to_stock");
+  const Interaction in = interact(button, id, Sense::Click);
+  const Painter painter = ui.painter();
+
+  painter.rect_filled(button, CornerRadii::all(2.0f), in.hovered ? opaque(p.temp_throttle) : with_alpha(p.temp_throttle, 0x1E));
+  painter.rect_stroke(button, CornerRadii::all(2.0f), {1.0f, opaque(p.temp_throttle)}, StrokePlacement::Inside);
+  const Rgba content_color = opaque(in.hovered ? contrast_text_color(p.temp_throttle) : p.temp_throttle);
+  const float cy = button.center_y();
+  if (compact) {
+    const Vec2 c = button.center();
+    paint_icon(painter, {{c.x - 8.0f, cy - 8.0f}, {c.x + 8.0f, cy + 8.0f}}, IconKind::OctagonAlert, content_color, 1.5f);
+  } else {
+    const float x0 = button.min.x;
+    paint_icon(painter, {{x0 + 8.0f, cy - 8.0f}, {x0 + 24.0f, cy + 8.0f}}, IconKind::OctagonAlert, content_color, 1.5f);
+    painter.text({x0 + 30.0f, cy}, Anchor::LeftCenter, "RESET TO STOCK", mono(10.5f), content_color);
+  }
+  if (in.focus_visible || config.a11y.always_show_focus_ring) {
+    paint_focus_ring(painter, button, p, config.a11y.high_contrast);
+  }
+  tooltip(in.hovered, "Immediately restore stock voltage and clock caps (Ctrl+Shift+R)");
+  if (in.clicked) actions.push_back(UiAction::SafeStockReset{});
+
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Button;
+  node.label = "RESET TO STOCK";
+  node.description = "Immediately restore stock voltage and clock caps (Ctrl+Shift+R)";
+  node.shortcut = "Ctrl+Shift+R";
+  node.bounds = button;
+  node.focusable = true;
+  node.focused = in.has_focus;
+  ui.publish(std::move(node));
+
+  if (!compact) {
+    const float bottom = button.min.y - 8.0f;
+    status_block(ui, {{content.min.x, bottom - 64.0f}, {content.max.x, bottom}}, p, snapshot, rule_color);
+  }
+}
+
+}  // namespace corvane

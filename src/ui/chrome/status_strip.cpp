@@ -1,0 +1,49 @@
+#include "ui/chrome/status_strip.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+#include "ui/chrome/status_strip_layout.h"
+#include "ui/theme/theme_style.h"
+
+namespace corvane {
+
+void draw_status_strip(const UiContext& ui, const AppConfig& config, const TelemetrySample& latest) {
+  const ThemePalette& p = config.palette;
+  const ImRect window = ImGui::GetCurrentWindow()->Rect();
+  const Rect strip{{window.Min.x, window.Min.y}, {window.Max.x, window.Max.y}};
+  const Stroke rule{1.0f, opaque(outline_color(p, config.a11y.high_contrast))};
+  const Painter painter = ui.panel_painter();
+
+  // Along the top edge, inside the strip.
+  painter.line({strip.min.x, strip.min.y + 0.5f}, {strip.max.x, strip.min.y + 0.5f}, rule);
+
+  const std::vector<StatusSegment> segments = status_segments(config, latest);
+  const StatusStripLayout layout = layout_status_strip(strip, segments);
+  const float cy = strip.center_y();
+  std::string spoken;
+  for (const PlacedSegment& placed : layout.segments) {
+    if (placed.separator_x) {
+      painter.line({*placed.separator_x, strip.min.y + 5.0f}, {*placed.separator_x, strip.max.y - 5.0f}, rule);
+    }
+    const StatusSegment& segment = segments[placed.index];
+    painter.text({placed.x, cy}, Anchor::LeftCenter, segment.text, mono(10.0f), segment.color);
+    if (!spoken.empty()) spoken += "; ";
+    spoken += segment.text;
+  }
+  if (layout.time_visible) {
+    painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label, mono(10.0f), opaque(p.text_muted));
+  }
+
+  AccessNode node;
+  node.id = access_id_from_name(kStatusStripPanelId);
+  node.role = AccessRole::Status;
+  node.label = "Status";
+  node.value = std::move(spoken);
+  node.bounds = strip;
+  ui.publish(std::move(node));
+}
+
+}  // namespace corvane

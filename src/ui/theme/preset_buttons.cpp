@@ -1,0 +1,39 @@
+#include "ui/theme/preset_buttons.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "config/config_edit.h"
+#include "ui/theme/theme_presets.h"
+#include "ui/widgets/interaction.h"
+#include "ui/widgets/standard_widgets.h"
+
+namespace corvane {
+
+bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, AppConfig& working,
+                    std::vector<UiAction>& actions, const ThemePalette& palette) {
+  const ThemePreset* preset = find_preset(name);
+  if (!preset) return false;
+
+  ImGui::PushID(name.data(), name.data() + name.size());
+  // The row is drawn with the frame's palette; `working` may change below.
+  AppConfig look = working;
+  look.palette = palette;
+  const bool clicked = ui_button(ui, look, preset->name, ButtonOptions{selected, {}});
+  if (clicked) {
+    // Clicking the preset that is already selected loads it again.
+    working.palette = preset->palette;
+    working.active_preset_name = std::string(preset->name);
+    apply_config_edit(working, actions);
+  }
+  ImGui::SameLine();
+  const Vec2 size = button_size(ui, preset->name);
+  const Rect row = allocate_rect({std::max(available_width(), 1.0f), size.y});
+  ui.painter().text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description, proportional(10.5f),
+                    opaque(palette.text_muted));
+  ImGui::PopID();
+  return clicked;
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+// What the views draw from in a frame: the working configuration and action list they
+// edit and append to, the state they keep across frames, and the frame's read-only
+// snapshot of the daemon's status.
+
+#include <vector>
+
+#include "app/autostart.h"
+#include "app/ui_action.h"
+#include "config/app_config.h"
+#include "daemon/shared_state.h"
+#include "ui/views/view_state.h"
+#include "ui/widgets/ui_context.h"
+
+namespace corvane {
+
+struct ViewContext {
+  const UiContext& ui;
+  AppConfig& config;
+  std::vector<UiAction>& actions;
+  const AutostartStatus& autostart;
+  ViewState& view_state;
+  const SharedState& snapshot;
+};
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+// What the views keep across frames: scrub cursors and table-view flags of the graphs, the
+// Home oscilloscope's channel, the Appearance view's hex texts and theme JSON text, and the
+// reset confirmation. Lives in the application object; never saved.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "config/app_config.h"
+#include "ui/widgets/graph_mode.h"
+
+namespace corvane {
+
+struct ViewState {
+  std::optional<std::size_t> home_scrub;
+  std::optional<std::size_t> vf_scrub;
+  std::optional<std::size_t> learn_scrub;
+  std::array<std::string, kPaletteTokenCount> hex_texts;
+  std::string theme_json_text;
+  std::optional<std::pair<bool, std::string>> theme_status;
+  bool home_table_view = false;
+  bool vf_table_view = false;
+  bool learn_table_view = false;
+  bool reset_armed = false;
+  std::optional<ThemePalette> hex_palette;
+  GraphMode home_channel = GraphMode::Temperature;
+};
+
+}  // namespace corvane

@@ -1,0 +1,102 @@
+#pragma once
+// The window's accessibility tree. Dear ImGui has none, so every custom-drawn interactive
+// element (and every standard widget, through the thin wrappers) publishes one node per
+// frame here: role, label, description, value, numeric range, shortcut, selected state
+// and live setting, with its bounds and its parent. The tree is rebuilt every frame; node
+// ids are stable across frames (Dear ImGui's id of the element, or a hash of a fixed
+// name), so a platform provider (UI Automation) can serve it and track focus and changes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/geometry.h"
+
+namespace corvane {
+
+enum class AccessRole : std::uint8_t {
+  Window,
+  Pane,
+  Group,
+  Button,
+  Tab,
+  CheckBox,
+  Slider,
+  TextField,
+  Meter,
+  Region,
+  Status,
+  Label,
+  Table,
+};
+
+enum class LiveSetting : std::uint8_t { Off, Polite, Assertive };
+
+using AccessId = std::uint64_t;
+
+struct AccessNode {
+  AccessId id = 0;
+  AccessId parent = 0;  // 0: the root
+  AccessRole role = AccessRole::Group;
+  std::string label;
+  std::string description;
+  std::string value;
+  std::optional<double> numeric_value;
+  std::optional<double> numeric_min;
+  std::optional<double> numeric_max;
+  std::string shortcut;
+  std::optional<bool> selected;
+  LiveSetting live = LiveSetting::Off;
+  Rect bounds;
+  bool focusable = false;
+  bool focused = false;
+};
+
+// A stable id from a fixed name (FNV-1a, never 0).
+AccessId access_id_from_name(std::string_view name);
+
+class AccessTree {
+ public:
+  // Whether an accessibility client wants the tree this frame. Widgets skip building
+  // nodes when it does not (the thermal announcer still updates its cache).
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled) { enabled_ = enabled; }
+
+  // Drops last frame's nodes.
+  void begin_frame();
+
+  // Adds a node under the current parent and returns its id. Ignored when disabled.
+  AccessId add(AccessNode node);
+
+  // Nodes added between push and pop become children of `id`.
+  void push_parent(AccessId id);
+  void pop_parent();
+  AccessId current_parent() const { return parents_.empty() ? 0 : parents_.back(); }
+
+  const std::vector<AccessNode>& nodes() const { return nodes_; }
+  const AccessNode* find(AccessId id) const;
+  const AccessNode* find_by_label(std::string_view label) const;
+  std::vector<const AccessNode*> children(AccessId parent) const;
+
+ private:
+  bool enabled_ = true;
+  std::vector<AccessNode> nodes_;
+  std::vector<AccessId> parents_;
+};
+
+// Adds a container node and makes it the parent for the scope's lifetime.
+class AccessScope {
+ public:
+  AccessScope(AccessTree* tree, AccessNode node);
+  ~AccessScope();
+  AccessScope(const AccessScope&) = delete;
+  AccessScope& operator=(const AccessScope&) = delete;
+
+ private:
+  AccessTree* tree_;
+  bool pushed_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,79 @@
+#include "ui/widgets/instrument_card.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "ui/theme/diagonal_pattern.h"
+#include "ui/theme/theme_style.h"
+#include "ui/widgets/interaction.h"
+
+namespace corvane {
+
+std::string uppercase_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return out;
+}
+
+Rect instrument_card(const UiContext& ui, const AppConfig& config, std::string_view title,
+                     std::optional<std::string_view> badge, bool elevated,
+                     const std::function<void()>& body) {
+  const ThemePalette& p = config.palette;
+  const bool hc = config.a11y.high_contrast;
+  const Stroke outer{hc ? 1.5f : 1.0f, opaque(outline_color(p, hc))};
+  const std::string upper_title = uppercase_ascii(title);
+
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 cursor = window->DC.CursorPos;
+  const Vec2 origin{cursor.x, cursor.y};
+  const float width = std::max(available_width(), 1.0f);
+  const float x1 = origin.x + width;
+
+  AccessNode group;
+  group.id = widget_id(upper_title);
+  group.role = AccessRole::Group;
+  group.label = upper_title;
+  group.value = badge ? std::string(*badge) : std::string();
+  AccessScope scope(ui.access, std::move(group));
+
+  // The body is drawn first, on the upper channel, so the card's fill can go beneath it
+  // once its height is known.
+  ImDrawListSplitter splitter;
+  splitter.Split(window->DrawList, 2);
+  splitter.SetCurrentChannel(window->DrawList, 1);
+
+  const Rect header{origin, {x1, origin.y + kCardHeaderHeight}};
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const Vec2 body_origin{origin.x + 12.0f, header.max.y + spacing + 10.0f};
+  const Rect inner = group_at(body_origin, x1 - 12.0f, body);
+  const Rect card{origin, {x1, std::max(inner.max.y, body_origin.y) + 10.0f}};
+
+  splitter.SetCurrentChannel(window->DrawList, 0);
+  const Painter painter = ui.painter();
+  painter.rect_filled(card, CornerRadii::all(3.0f), opaque(elevated ? p.surface_elevated : p.surface));
+
+  // Header strip.
+  const float cy = header.center_y();
+  painter.rect_filled(header, CornerRadii::top(3.0f), opaque(elevated ? p.button_bg : p.surface_elevated));
+  paint_diagonal_pattern(painter, header, config.pattern, PatternScope::PanelAccents, opaque(p.diagonal_stripe), hc,
+                         PatternOverride{std::nullopt, std::nullopt, 0.75f, false});
+  painter.line({header.min.x, header.max.y}, {header.max.x, header.max.y}, {1.0f, outer.color});
+  painter.rect_filled({{origin.x + 8.0f, cy - 5.0f}, {origin.x + 11.0f, cy + 5.0f}}, CornerRadii{},
+                      opaque(p.accent_primary));
+  painter.text({origin.x + 17.0f, cy}, Anchor::LeftCenter, upper_title, mono(10.5f), opaque(p.text_primary));
+  if (badge) {
+    painter.text({x1 - 10.0f, cy}, Anchor::RightCenter, *badge, mono(10.0f), opaque(p.text_muted));
+  }
+  painter.rect_stroke(card, CornerRadii::all(3.0f), outer, StrokePlacement::Inside);
+  splitter.Merge(window->DrawList);
+
+  // The whole card is one item of the enclosing layout.
+  ImGui::SetCursorScreenPos(cursor);
+  ImGui::ItemSize(ImVec2(card.width(), card.height()));
+  return card;
+}
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+#pragma once
+// Allocation, interaction and layout over Dear ImGui's current window, for the custom-
+// drawn elements: fixed-size rectangles that sense hover, clicks or drags and can take
+// keyboard focus (Tab, arrows; Space or Enter activate), tooltips, extra space, narrowed
+// content widths and equal columns.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "ui/geometry.h"
+
+namespace corvane {
+
+enum class Sense : std::uint8_t {
+  Hover,         // hover only: no clicks, no focus
+  Click,         // clicks and keyboard activation; takes focus
+  ClickAndDrag,  // also drags
+};
+
+struct Interaction {
+  ImGuiID id = 0;
+  Rect rect;
+  bool hovered = false;
+  bool held = false;
+  bool clicked = false;         // pointer click or keyboard activation, this frame
+  bool double_clicked = false;  // primary button, this frame
+  bool dragging = false;        // held with the pointer moved beyond the drag threshold
+  bool has_focus = false;       // the window's keyboard focus is on this element
+  bool focus_visible = false;   // has focus and the user navigates by keyboard
+};
+
+// Call once per frame after NewFrame, before any element is drawn (the panels do): lets
+// Tab move from one element to the next instead of restarting at the first.
+void prepare_keyboard_tabbing();
+
+// Dear ImGui's id of a name in the current id scope.
+ImGuiID widget_id(std::string_view name);
+
+// A rectangle of `size` at the layout cursor; the cursor moves past it (and the item
+// spacing). Nothing is registered.
+Rect allocate_rect(Vec2 size);
+
+// Registers `rect` as an interactive element with `id` and reports this frame's state.
+Interaction interact(const Rect& rect, ImGuiID id, Sense sense);
+
+// The width left in the current layout at the cursor.
+float available_width();
+// Extra vertical space before the next element.
+void add_space(float height);
+// A tooltip with this text while `show` is set (text drawn as is, never formatted).
+void tooltip(bool show, std::string_view text);
+
+// The current content rectangle's right edge, narrowed for the scope's lifetime. Lines
+// still start where the current group started.
+class ContentRightScope {
+ public:
+  explicit ContentRightScope(float right);
+  ~ContentRightScope();
+  ContentRightScope(const ContentRightScope&) = delete;
+  ContentRightScope& operator=(const ContentRightScope&) = delete;
+
+ private:
+  float saved_content_ = 0.0f;
+  float saved_work_ = 0.0f;
+};
+
+// `count` equal columns over the available width, the theme's horizontal item spacing
+// between them; `column(i)` draws column i. The layout continues below the tallest.
+void columns(int count, const std::function<void(int)>& column);
+
+// A vertical group at `origin` no wider than `right`; returns the group's rectangle.
+Rect group_at(Vec2 origin, float right, const std::function<void()>& body);
+
+// Dear ImGui's text drawn as is (the text is never a format string).
+void text_unformatted(std::string_view text);
+
+}  // namespace corvane

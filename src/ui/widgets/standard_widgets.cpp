@@ -1,0 +1,149 @@
+#include "ui/widgets/standard_widgets.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ui/theme/theme_style.h"
+
+namespace corvane {
+namespace {
+
+constexpr float kButtonTextSize = 12.5f;
+
+Rect last_item_rect() {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  return {{min.x, min.y}, {max.x, max.y}};
+}
+
+float round_to_step(float v, float step) {
+  if (!(step > 0.0f)) return v;
+  return std::round(v / step) * step;
+}
+
+}  // namespace
+
+WidgetState widget_state(const Interaction& state) {
+  if (state.held) return WidgetState::Active;
+  if (state.hovered) return WidgetState::Hovered;
+  return WidgetState::Inactive;
+}
+
+Vec2 button_size(const UiContext& ui, std::string_view label) {
+  const Vec2 text = ui.painter().text_size(label, proportional(kButtonTextSize));
+  const ImVec2 pad = ImGui::GetStyle().FramePadding;
+  return {text.x + 2.0f * pad.x, std::max(text.y, kButtonTextSize) + 2.0f * pad.y};
+}
+
+bool ui_button(const UiContext& ui, const AppConfig& config, std::string_view label,
+               const ButtonOptions& options) {
+  const ImGuiID id = widget_id(label);
+  const Rect rect = allocate_rect(button_size(ui, label));
+  const Interaction in = interact(rect, id, Sense::Click);
+
+  const ThemeStyle style = build_theme_style(config.palette, config.a11y.high_contrast, false);
+  WidgetVisuals v = style.visuals(widget_state(in));
+  if (options.selected.value_or(false) && !in.held) {
+    // Selected buttons carry the selection colours, hovered or not.
+    v.bg_fill = style.selection_fill;
+    v.bg_stroke = style.selection_stroke;
+    v.fg_stroke.color = opaque(config.palette.text_primary);
+  }
+  const Painter painter = ui.painter();
+  painter.rect_filled(rect, CornerRadii::all(v.corner_radius), v.bg_fill);
+  painter.rect_stroke(rect, CornerRadii::all(v.corner_radius), v.bg_stroke, StrokePlacement::Inside);
+  painter.text(rect.center(), Anchor::Center, label, proportional(kButtonTextSize), v.fg_stroke.color);
+  if (in.focus_visible) paint_focus_ring(painter, rect, config.palette, config.a11y.high_contrast);
+  tooltip(in.hovered && !options.tooltip.empty(), options.tooltip);
+
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Button;
+  node.label = std::string(label);
+  node.selected = options.selected;
+  node.bounds = rect;
+  node.focusable = true;
+  node.focused = in.has_focus;
+  ui.publish(std::move(node));
+  return in.clicked;
+}
+
+bool slider_in_rect(const UiContext& ui, const AppConfig& config, const Rect& rect, ImGuiID id,
+                    float& value, const SliderRange& range, std::string_view label,
+                    std::string_view value_text, Interaction* state) {
+  const Interaction in = interact(rect, id, Sense::ClickAndDrag);
+  if (state) *state = in;
+
+  const float radius = std::max(rect.height() / 2.5f, 3.0f);
+  const float rail_left = rect.min.x + radius;
+  const float rail_right = std::max(rect.max.x - radius, rail_left);
+  const float span = range.max - range.min;
+  const float before = value;
+
+  if (in.held) {
+    const float mouse_x = ImGui::GetIO().MousePos.x;
+    const float t = std::clamp((mouse_x - rail_left) / std::max(rail_right - rail_left, 1.0f), 0.0f, 1.0f);
+    value = round_to_step(range.min + t * span, range.step);
+  } else if (in.has_focus) {
+    // Arrow keys step the value instead of moving the keyboard focus away.
+    const float step = range.step > 0.0f ? range.step : span / 100.0f;
+    const bool down = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow)) ||
+                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow));
+    const bool up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow)) ||
+                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
+    if (down || up) {
+      value = round_to_step(value + (up ? step : -step), range.step);
+      ImGui::NavMoveRequestCancel();
+    }
+  }
+  value = std::clamp(value, range.min, range.max);
+  const bool changed = value != before;
+
+  const ThemeStyle style = build_theme_style(config.palette, config.a11y.high_contrast, false);
+  const WidgetVisuals& v = style.visuals(widget_state(in));
+  const Painter painter = ui.painter();
+  const float cy = rect.center_y();
+  const float rail_half = std::max(radius * 0.5f, 2.0f);
+  const Rect rail{{rail_left - rail_half, cy - rail_half}, {rail_right + rail_half, cy + rail_half}};
+  painter.rect_filled(rail, CornerRadii::all(rail_half), style.inactive.bg_fill);
+  const float t = span > 0.0f ? std::clamp((value - range.min) / span, 0.0f, 1.0f) : 0.0f;
+  const float handle_x = rail_left + t * (rail_right - rail_left);
+  if (style.slider_trailing_fill) {
+    painter.rect_filled({rail.min, {handle_x, rail.max.y}}, CornerRadii::all(rail_half), style.selection_fill);
+  }
+  painter.circle_filled({handle_x, cy}, radius, v.bg_fill);
+  painter.circle_stroke({handle_x, cy}, radius, v.bg_stroke);
+
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Slider;
+  node.label = std::string(label);
+  node.value = std::string(value_text);
+  node.numeric_value = value;
+  node.numeric_min = range.min;
+  node.numeric_max = range.max;
+  node.bounds = rect;
+  node.focusable = true;
+  node.focused = in.has_focus;
+  ui.publish(std::move(node));
+  return changed;
+}
+
+void publish_last_item(const UiContext& ui, AccessRole role, std::string_view label,
+                       std::string_view value) {
+  ImGuiContext& g = *GImGui;
+  AccessNode node;
+  node.id = g.LastItemData.ID;
+  node.role = role;
+  node.label = std::string(label);
+  node.value = std::string(value);
+  node.bounds = last_item_rect();
+  node.focusable = node.id != 0;
+  node.focused = node.id != 0 && g.NavId == node.id;
+  ui.publish(std::move(node));
+}
+
+}  // namespace corvane

@@ -1,0 +1,50 @@
+#pragma once
+// The standard controls of the window (buttons, selectable buttons, sliders), drawn with
+// the theme's per-state visuals that Dear ImGui's style has no place for (an outline per
+// state, pressed text in the contrast colour, a filled rail before the slider's handle),
+// each publishing its accessibility node. Labels are drawn as is, never formatted.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "ui/geometry.h"
+#include "ui/widgets/interaction.h"
+#include "ui/widgets/ui_context.h"
+
+namespace corvane {
+
+struct ButtonOptions {
+  std::optional<bool> selected;  // a selectable button: drawn selected, node reports it
+  std::string_view tooltip;      // shown while hovered
+};
+
+// The size a button with this label takes (label plus the theme's button padding).
+Vec2 button_size(const UiContext& ui, std::string_view label);
+
+// A push button at the layout cursor; true when clicked (pointer or keyboard) this frame.
+bool ui_button(const UiContext& ui, const AppConfig& config, std::string_view label,
+               const ButtonOptions& options = {});
+
+struct SliderRange {
+  float min = 0.0f;
+  float max = 1.0f;
+  float step = 0.0f;  // 0: continuous
+};
+
+// A horizontal slider filling `rect` (already allocated by the caller) with `id`; the
+// pointer drags it, Left/Right (or Down/Up) step it while it has keyboard focus. True
+// when the value changed. The node's label is `label`, its value `value_text`.
+bool slider_in_rect(const UiContext& ui, const AppConfig& config, const Rect& rect, ImGuiID id,
+                    float& value, const SliderRange& range, std::string_view label,
+                    std::string_view value_text, Interaction* state = nullptr);
+
+// Publishes the last Dear ImGui item (a standard widget drawn by the caller) as a node.
+void publish_last_item(const UiContext& ui, AccessRole role, std::string_view label,
+                       std::string_view value = {});
+
+// The theme's visuals for an element in this interaction state.
+WidgetState widget_state(const Interaction& state);
+
+}  // namespace corvane

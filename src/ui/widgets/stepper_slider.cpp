@@ -1,0 +1,124 @@
+#include "ui/widgets/stepper_slider.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/text_format.h"
+#include "ui/widgets/interaction.h"
+#include "ui/widgets/standard_widgets.h"
+
+namespace corvane {
+namespace {
+
+struct StepperLook {
+  std::string readout;
+  Rgba readout_color;
+  std::string minus_big, minus_small, plus_small, plus_big;
+};
+
+// The label row: label on the left, readout right-aligned.
+void label_row(const UiContext& ui, std::string_view label, const StepperLook& look, const ThemePalette& p) {
+  const Painter painter = ui.painter();
+  const float height =
+      std::max({painter.text_size(label, proportional(11.5f)).y, painter.text_size(look.readout, mono(13.0f)).y, 16.0f});
+  const Rect row = allocate_rect({std::max(available_width(), 1.0f), height});
+  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label, proportional(11.5f), opaque(p.text_primary));
+  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, look.readout, mono(13.0f), look.readout_color);
+}
+
+// The control row; returns the button delta clicked (0 for none) and whether the slider
+// moved the value.
+template <class T>
+bool control_row(const UiContext& ui, const AppConfig& config, std::string_view label, T& value, T min, T max,
+                 T big_step, T small_step, const StepperLook& look) {
+  bool changed = false;
+  auto step_button = [&](const std::string& text, T delta) {
+    if (ui_button(ui, config, text)) {
+      value = step_value(value, delta, min, max);
+      changed = true;  // also at a bound, where the value stays the same
+    }
+    ImGui::SameLine();
+  };
+  step_button(look.minus_big, static_cast<T>(-big_step));
+  step_button(look.minus_small, static_cast<T>(-small_step));
+
+  const float height = ImGui::GetFrameHeight();
+  const Rect cell = allocate_rect({stepper_slider_width(available_width()), height});
+  float slider_value = static_cast<float>(value);
+  Interaction state;
+  const bool moved = slider_in_rect(ui, config, cell, widget_id("slider"), slider_value,
+                                    {static_cast<float>(min), static_cast<float>(max), 1.0f}, label, look.readout,
+                                    &state);
+  if (moved) {
+    if constexpr (std::is_integral_v<T>) {
+      value = static_cast<T>(std::lround(slider_value));
+    } else {
+      value = slider_value;
+    }
+    changed = true;
+  }
+  if (state.focus_visible || config.a11y.always_show_focus_ring) {
+    paint_focus_ring(ui.painter(), cell, config.palette, config.a11y.high_contrast);
+  }
+  ImGui::SameLine();
+  step_button(look.plus_small, small_step);
+  if (ui_button(ui, config, look.plus_big)) {
+    value = step_value(value, big_step, min, max);
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
+float step_value(float value, float delta, float min, float max) { return std::clamp(value + delta, min, max); }
+
+std::int32_t step_value(std::int32_t value, std::int32_t delta, std::int32_t min, std::int32_t max) {
+  const std::int64_t sum = static_cast<std::int64_t>(value) + delta;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, min, max));
+}
+
+float stepper_slider_width(float available) { return std::max(available - 90.0f, 110.0f); }
+
+bool stepper_slider_f32(const UiContext& ui, const AppConfig& config, std::string_view label, float& value,
+                        float min, float max, std::string_view unit, float big_step) {
+  StepperLook look;
+  look.readout = format("{:.0f} {}", value, unit);
+  look.readout_color = opaque(config.palette.accent_secondary);
+  look.minus_big = format("-{:.0f}", big_step);
+  look.minus_small = format("-{:.0f}", 1.0f);
+  look.plus_small = format("+{:.0f}", 1.0f);
+  look.plus_big = format("+{:.0f}", big_step);
+
+  ImGui::PushID(label.data(), label.data() + label.size());
+  ImGui::BeginGroup();
+  label_row(ui, label, look, config.palette);
+  const bool changed = control_row<float>(ui, config, label, value, min, max, big_step, 1.0f, look);
+  ImGui::EndGroup();
+  ImGui::PopID();
+  return changed;
+}
+
+bool stepper_slider_mv(const UiContext& ui, const AppConfig& config, std::string_view label,
+                       std::int32_t& value, std::int32_t min, std::int32_t max) {
+  StepperLook look;
+  look.readout = format("{} {}", value, "mV");
+  look.readout_color = opaque(config.palette.voltage_offset_color);
+  look.minus_big = "-5";
+  look.minus_small = "-1";
+  look.plus_small = "+1";
+  look.plus_big = "+5";
+
+  ImGui::PushID(label.data(), label.data() + label.size());
+  ImGui::BeginGroup();
+  label_row(ui, label, look, config.palette);
+  const bool changed = control_row<std::int32_t>(ui, config, label, value, min, max, 5, 1, look);
+  ImGui::EndGroup();
+  ImGui::PopID();
+  return changed;
+}
+
+}  // namespace corvane

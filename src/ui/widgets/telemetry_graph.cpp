@@ -1,0 +1,213 @@
+#include "ui/widgets/telemetry_graph.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/text_format.h"
+#include "ui/fonts.h"
+#include "ui/theme/theme_style.h"
+#include "ui/widgets/interaction.h"
+#include "ui/widgets/standard_widgets.h"
+
+namespace corvane {
+namespace {
+
+const SampleHistory& empty_history() {
+  static const SampleHistory history;
+  return history;
+}
+
+void header_row(const UiContext& ui, const AppConfig& config, GraphMode mode, bool& table_view,
+                std::optional<std::size_t>& scrub) {
+  const Painter painter = ui.painter();
+  const std::string channel = format("CHANNEL // {}", channel_name(mode));
+  const std::string_view toggle = table_view ? "CHART VIEW" : "TABLE VIEW";
+  const Vec2 toggle_size = button_size(ui, toggle);
+  const Vec2 live_size = button_size(ui, "LIVE");
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 start = window->DC.CursorPos;
+  const float right = start.x + available_width();
+  const float row_height = toggle_size.y;
+  painter.text({start.x, start.y + row_height * 0.5f}, Anchor::LeftCenter, channel, mono(10.5f),
+               opaque(config.palette.text_muted));
+
+  // Buttons laid out from the right edge leftwards.
+  float x = right - toggle_size.x;
+  ImGui::SetCursorScreenPos({x, start.y});
+  if (ui_button(ui, config, toggle)) table_view = !table_view;
+  if (scrub) {
+    x -= spacing + live_size.x;
+    ImGui::SetCursorScreenPos({x, start.y});
+    if (ui_button(ui, config, "LIVE")) scrub.reset();
+  }
+  ImGui::SetCursorScreenPos(start);
+  ImGui::ItemSize(ImVec2(right - start.x, row_height));
+  add_space(4.0f);
+}
+
+ScrubKeys pressed_scrub_keys() {
+  auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true); };
+  return {pressed(ImGuiKey_LeftArrow), pressed(ImGuiKey_RightArrow), pressed(ImGuiKey_Home), pressed(ImGuiKey_End)};
+}
+
+void draw_chart(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& in, const GraphData& data,
+                std::optional<std::size_t>& scrub) {
+  const ThemePalette& p = config.palette;
+  const bool hc = config.a11y.high_contrast;
+  const TelemetrySample& latest = *in.latest;
+
+  ImGui::PushID("telemetry_graph");
+  const ImGuiID id = widget_id(in.graph_id);
+  ImGui::PopID();
+  const Rect r = allocate_rect({std::max(available_width(), kGraphMinWidth), in.height});
+  const Interaction chart = interact(r, id, Sense::ClickAndDrag);
+  const Rect plot = plot_area(r);
+
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Region;
+  node.label = format("{} chart", channel_name(in.mode));
+  node.description = graph_description(in.mode, latest, *in.status);
+  node.bounds = r;
+  node.focusable = true;
+  node.focused = chart.has_focus;
+  ui.publish(std::move(node));
+
+  // A click focuses the chart (the toolkit does so on press); the keys then scrub it.
+  if (chart.has_focus && data.n > 0) {
+    const ScrubKeys keys = pressed_scrub_keys();
+    if (keys.left || keys.right || keys.home || keys.end) {
+      scrub = scrub_with_keys(scrub, data.n, keys);
+      ImGui::NavMoveRequestCancel();  // the arrows scrub instead of moving the focus
+    }
+  }
+  if (chart.hovered) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    scrub = scrub_with_pointer(scrub, data.n, {mouse.x, mouse.y}, plot);
+  }
+
+  const Painter painter = ui.painter();
+  painter.rect_filled(r, CornerRadii::all(2.0f), opaque(p.bg));
+  painter.rect_stroke(r, CornerRadii::all(2.0f), {hc ? 1.5f : 1.0f, opaque(outline_color(p, hc))},
+                      StrokePlacement::Inside);
+  if (chart.has_focus || config.a11y.always_show_focus_ring) paint_focus_ring(painter, r, p, hc);
+
+  const Rgba grid_color = hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90);
+  for (const GridLine& line : grid_lines(data, plot)) {
+    painter.line({plot.min.x, line.y}, {plot.max.x, line.y}, {1.0f, grid_color});
+    painter.text({plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label, mono(9.0f), opaque(p.text_muted));
+  }
+
+  for (const GraphSeries& series : data.series) {
+    const std::size_t m = series.values.size();
+    if (m == 1) {
+      painter.circle_filled(series_point(data, series, 0, plot), 3.0f, series.color);
+    } else if (m >= 2) {
+      std::vector<Vec2> points;
+      points.reserve(m);
+      for (std::size_t j = 0; j < m; ++j) points.push_back(series_point(data, series, j, plot));
+      painter.polyline(std::move(points), {1.75f, series.color});
+    }
+  }
+  if (scrub) {
+    for (const GraphSeries& series : data.series) {
+      if (series.values.empty()) continue;
+      const std::size_t j = std::min(*scrub, series.values.size() - 1);
+      painter.circle_filled(series_point(data, series, j, plot), 3.5f, series.color);
+    }
+  }
+  if (in.mode == GraphMode::VfCurve) {
+    painter.circle_stroke(operating_point(latest, plot), 5.5f, {2.0f, opaque(p.accent_primary)});
+  }
+  if (const auto x = cursor_line_x(scrub, data.n, plot)) {
+    painter.line({*x, plot.min.y}, {*x, plot.max.y}, {1.0f, opaque(p.accent_primary)});
+  }
+  for (const LegendEntry& entry : legend_entries(data, plot)) {
+    painter.text({entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text, mono(9.5f), entry.color);
+  }
+  if (const auto readout = scrub_readout(data, scrub)) {
+    painter.text({plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter, *readout, mono(9.5f),
+                 opaque(p.text_primary));
+  } else if (data.n == 0) {
+    painter.text(plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...", mono(10.5f), opaque(p.text_muted));
+  }
+}
+
+void draw_table(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& in) {
+  const GraphTable table = build_graph_table(in.mode, *in.history, *in.latest, *in.status);
+  FontRegistry* fonts = ui.fonts();
+  ImFont* mono_body = fonts ? fonts->get(FontFamily::Monospace, 12.5f) : nullptr;
+  ImFont* mono_header = fonts ? fonts->get(FontFamily::Monospace, 10.5f) : nullptr;
+
+  // At most the given height; lower when the rows need less.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float row_height = 12.5f + 2.0f * style.CellPadding.y;
+  const float content = row_height * static_cast<float>(table.rows.size() + 1) + 2.0f * style.WindowPadding.y;
+  const float height = std::min(in.height, content);
+
+  ImGui::PushID("telemetry_table");
+  ImGui::BeginChild(widget_id(in.graph_id), ImVec2(0.0f, height), false, ImGuiWindowFlags_NavFlattened);
+  // Striped: the header is row 0, so rows 1, 3, 5... take the faint background.
+  if (ImGui::BeginTable(format("graph_table_{}", static_cast<int>(in.mode)).c_str(), 5,
+                        ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
+    auto cell = [](ImFont* font, std::string_view text, std::optional<Rgba> color) {
+      if (font) ImGui::PushFont(font);
+      if (color) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(color->r, color->g, color->b, color->a));
+      text_unformatted(text);
+      if (color) ImGui::PopStyleColor();
+      if (font) ImGui::PopFont();
+    };
+    ImGui::TableNextRow();
+    for (std::string_view header : table.headers) {
+      ImGui::TableNextColumn();
+      cell(mono_header, header, opaque(config.palette.accent_primary));
+    }
+    for (const auto& row : table.rows) {
+      ImGui::TableNextRow();
+      for (const std::string& text : row) {
+        ImGui::TableNextColumn();
+        cell(mono_body, text, std::nullopt);
+      }
+    }
+    ImGui::EndTable();
+  }
+  ImGui::EndChild();
+  ImGui::PopID();
+
+  AccessNode node;
+  node.id = widget_id(in.graph_id);
+  node.role = AccessRole::Table;
+  node.label = format("{} table", channel_name(in.mode));
+  node.value = format("{} rows", table.rows.size());
+  ui.publish(std::move(node));
+}
+
+}  // namespace
+
+void draw_telemetry_graph(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& input,
+                          bool& table_view, std::optional<std::size_t>& scrub) {
+  static const TelemetrySample kNoSample;
+  static const AlgorithmStatus kNoStatus;
+  TelemetryGraphInput in = input;
+  if (!in.history) in.history = &empty_history();
+  if (!in.latest) in.latest = &kNoSample;
+  if (!in.status) in.status = &kNoStatus;
+
+  ImGui::PushID(in.graph_id.data(), in.graph_id.data() + in.graph_id.size());
+  header_row(ui, config, in.mode, table_view, scrub);
+  if (table_view) {
+    draw_table(ui, config, in);
+  } else {
+    const GraphData data = build_graph_data(in.mode, *in.history, *in.latest, *in.status, config.palette);
+    draw_chart(ui, config, in, data, scrub);
+  }
+  ImGui::PopID();
+}
+
+}  // namespace corvane

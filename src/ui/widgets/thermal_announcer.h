@@ -1,0 +1,35 @@
+#pragma once
+// Screen-reader announcements of the CPU and GPU thermal stages: a live region whose text
+// changes only when either stage changes (assertive while a stage is THROT, else polite).
+
+#include <string>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "hardware/telemetry_sample.h"
+#include "ui/widgets/accessibility_tree.h"
+
+namespace corvane {
+
+inline constexpr std::string_view kThermalLiveRegionName = "corvane_thermal_live_region";
+inline constexpr std::string_view kThermalLiveRegionLabel = "Thermal state status";
+
+struct AnnounceCache {
+  std::string text;
+  ThermalStage cpu_stage = ThermalStage::Cool;
+  ThermalStage gpu_stage = ThermalStage::Cool;
+};
+
+// "Cool, normal thermal margin" ... "Throttling, immediate cooling clamp active".
+std::string_view stage_description(ThermalStage stage);
+
+// Rewrites the cached text when either stage differs from the cached ones; returns whether
+// it did.
+bool update_announcement(AnnounceCache& cache, const TelemetrySample& latest);
+
+// One visible frame: when announcements are on, updates the cache and, while the tree is
+// being built and the text is not empty, emits the live-region node.
+void announce_thermal_state(AnnounceCache& cache, const AppConfig& config,
+                            const TelemetrySample& latest, AccessTree& tree);
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#include "ui/widgets/ui_context.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+Rect rect_of(const ImRect& r) { return {{r.Min.x, r.Min.y}, {r.Max.x, r.Max.y}}; }
+
+}  // namespace
+
+Painter UiContext::painter() const {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min = list->GetClipRectMin();
+  const ImVec2 max = list->GetClipRectMax();
+  return Painter(list, fonts(), recorder, {{min.x, min.y}, {max.x, max.y}});
+}
+
+Painter UiContext::panel_painter() const {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  return Painter(window->DrawList, fonts(), recorder, rect_of(window->Rect()));
+}
+
+Painter UiContext::foreground_painter() const {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  return Painter(ImGui::GetForegroundDrawList(), fonts(), recorder, {{0, 0}, {size.x, size.y}});
+}
+
+void UiContext::publish(AccessNode node) const {
+  if (access && access->enabled()) access->add(std::move(node));
+}
+
+}  // namespace corvane

@@ -1,0 +1,35 @@
+#pragma once
+// What every widget and panel of the window draws with, besides Dear ImGui's current
+// window (the layout cursor and the id stack): the window context (fonts, viewport
+// commands and state), the frame's accessibility tree, and an optional recorder of the
+// shapes painted (tests).
+
+#include <string_view>
+
+#include "ui/geometry.h"
+#include "ui/widgets/accessibility_tree.h"
+#include "ui/widgets/painter.h"
+#include "ui/window_context.h"
+
+namespace corvane {
+
+struct UiContext {
+  WindowContext* window = nullptr;
+  AccessTree* access = nullptr;
+  PaintRecorder* recorder = nullptr;
+
+  FontRegistry* fonts() const { return window ? &window->fonts() : nullptr; }
+
+  // Paints into the current Dear ImGui window, clipped to its clip rectangle.
+  Painter painter() const;
+  // Paints into the current window, clipped only to the window's whole rectangle (for
+  // panel backgrounds that reach into the padding).
+  Painter panel_painter() const;
+  // Paints on top of every window.
+  Painter foreground_painter() const;
+
+  // Adds an accessibility node when a tree is being built.
+  void publish(AccessNode node) const;
+};
+
+}  // namespace corvane

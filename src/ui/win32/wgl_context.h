@@ -1,0 +1,32 @@
+#pragma once
+// The window's OpenGL context (WGL). Dear ImGui's OpenGL 3 renderer needs OpenGL 3.0.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "core/result.h"
+#include "ui/win32/gui_handles.h"
+
+namespace corvane::win32 {
+
+class WglContext {
+ public:
+  // Sets a double-buffered RGBA pixel format on the window (which must own its device
+  // context, CS_OWNDC) and makes a context current on this thread.
+  static Result<std::unique_ptr<WglContext>> create(HWND window);
+  ~WglContext();
+  WglContext(const WglContext&) = delete;
+  WglContext& operator=(const WglContext&) = delete;
+
+  void swap_buffers() const { SwapBuffers(dc_); }
+  HDC dc() const { return dc_; }
+
+ private:
+  WglContext(HWND window, HDC dc) : window_(window), dc_(dc) {}
+  HWND window_;
+  HDC dc_;
+  UniqueGlContext context_;
+};
+
+}  // namespace corvane::win32

@@ -1,0 +1,165 @@
+#include "hardware/baseline_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "platform/posix/std_file_system.h"
+#include "support/fake_environment.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+const BaselineSnapshot kRecorded{
+    true,
+    "381b4222-f694-41f0-9685-ff5bb260df2e",
+    PowerPlanBaseline{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 100, std::nullopt, std::nullopt},
+    true,
+    false,
+    1700000000};
+
+// The file as the program writes it, byte for byte.
+constexpr const char* kRecordedText = R"({
+  "active_override": true,
+  "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
+  "power_baselines": {
+    "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
+    "procfreqmax_ac": 0,
+    "procfreqmax_dc": 0,
+    "procfreqmax1_ac": 0,
+    "procfreqmax1_dc": 0,
+    "procthrottlemax_ac": 100,
+    "procthrottlemax_dc": 100,
+    "perfboostmode_ac": null,
+    "perfboostmode_dc": null
+  },
+  "gpu_locked": true,
+  "ryzenadj_applied": false,
+  "timestamp_unix": 1700000000
+})";
+
+constexpr const char* kDefaultText = R"({
+  "active_override": false,
+  "scheme_guid_str": "",
+  "power_baselines": null,
+  "gpu_locked": false,
+  "ryzenadj_applied": false,
+  "timestamp_unix": 0
+})";
+
+TEST(BaselineSnapshotJson, WritesTheFileByteForByte) {
+  EXPECT_EQ(serialize_baseline_snapshot(kRecorded).value(), kRecordedText);
+  EXPECT_EQ(serialize_baseline_snapshot(BaselineSnapshot{}).value(), kDefaultText);
+}
+
+TEST(BaselineSnapshotJson, ReadsWhatItWritesAndTheArrayForm) {
+  EXPECT_EQ(parse_baseline_snapshot(kRecordedText).value(), kRecorded);
+  EXPECT_EQ(parse_baseline_snapshot(kDefaultText).value(), BaselineSnapshot{});
+  const auto array = parse_baseline_snapshot(
+      R"([true, "381b4222-f694-41f0-9685-ff5bb260df2e",
+          ["381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 100, null, null], true, false, 1700000000])");
+  ASSERT_TRUE(array.ok()) << array.error();
+  EXPECT_EQ(array.value(), kRecorded);
+}
+
+TEST(BaselineSnapshotJson, OptionalKeysMayBeMissingAndUnknownOnesAreSkipped) {
+  const auto lean = parse_baseline_snapshot(R"({"timestamp_unix": 5, "ryzenadj_applied": true,
+      "gpu_locked": false, "scheme_guid_str": "", "active_override": true, "written_by": {"v": [1, 2]},
+      "power_baselines": {"scheme_guid_str": "x", "procthrottlemax_ac": 80}})");
+  ASSERT_TRUE(lean.ok()) << lean.error();
+  EXPECT_TRUE(lean.value().active_override);
+  EXPECT_TRUE(lean.value().ryzenadj_applied);
+  ASSERT_TRUE(lean.value().power_baselines.has_value());
+  EXPECT_EQ(lean.value().power_baselines->procthrottlemax_ac, 80u);
+  EXPECT_EQ(lean.value().power_baselines->procthrottlemax_dc, std::nullopt);
+
+  const auto no_plan = parse_baseline_snapshot(
+      R"({"active_override": false, "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false,
+          "timestamp_unix": 1})");
+  ASSERT_TRUE(no_plan.ok()) << no_plan.error();
+  EXPECT_FALSE(no_plan.value().power_baselines.has_value());
+}
+
+TEST(BaselineSnapshotJson, RejectsBrokenFiles) {
+  const char* rejected[] = {
+      R"({"active_override": true, "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false})",
+      R"({"active_override": true, "active_override": false, "scheme_guid_str": "", "gpu_locked": false,
+          "ryzenadj_applied": false, "timestamp_unix": 1})",
+      R"({"active_override": "yes", "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false,
+          "timestamp_unix": 1})",
+      R"({"active_override": true, "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false,
+          "timestamp_unix": -1})",
+      R"({"active_override": true, "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false,
+          "timestamp_unix": 1, "power_baselines": {"procfreqmax_ac": 1}})",
+      R"({"active_override": true, "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false,
+          "timestamp_unix": 1, "power_baselines": {"scheme_guid_str": "", "procfreqmax_ac": 4294967296}})",
+      R"({"active_override": true, "scheme_guid_str": "", "gpu_locked": false, "ryzenadj_applied": false,
+          "timestamp_unix": 1} x)",
+      R"([true, "", null, false, false])",
+      "",
+      "\xEF\xBB\xBF{}",
+  };
+  for (const char* text : rejected) EXPECT_FALSE(parse_baseline_snapshot(text).ok()) << text;
+}
+
+TEST(BaselineSnapshotPath, PortableFolderWinsOverLocalAppData) {
+  test::FakeEnvironment env;
+  env.exe_path = "/opt/corvane/corvane.exe";
+  env.variables["LOCALAPPDATA"] = "/home/u/local";
+  EXPECT_EQ(baseline_snapshot_path(env, false), "/home/u/local/Corvane/baseline_snapshot.json");
+  EXPECT_EQ(baseline_snapshot_path(env, true), "/opt/corvane/CorvaneData/baseline_snapshot.json");
+}
+
+class FileSnapshotStoreTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  StdFileSystem files;
+  std::string path = join_path(join_path(dir.path(), "Corvane"), "baseline_snapshot.json");
+};
+
+TEST_F(FileSnapshotStoreTest, SavesIntoAFreshFolderAndReplacesAtomically) {
+  FileSnapshotStore store(files, path);
+  EXPECT_EQ(store.load(), BaselineSnapshot{});  // no file yet
+  ASSERT_TRUE(store.save(BaselineSnapshot{}).ok());
+  ASSERT_TRUE(store.save(kRecorded).ok());
+  EXPECT_EQ(files.read_file(path).value(), kRecordedText);
+  EXPECT_FALSE(files.is_regular_file(path + ".tmp"));
+  EXPECT_EQ(store.load(), kRecorded);
+}
+
+TEST_F(FileSnapshotStoreTest, ACorruptFileReadsAsTheDefault) {
+  FileSnapshotStore store(files, path);
+  ASSERT_TRUE(files.create_directories(parent_path(path)).ok());
+  for (const char* text : {"{\"active_override\": tru", "\xFF\xFE", "[]"}) {
+    ASSERT_TRUE(files.write_file(path, text, false).ok());
+    EXPECT_EQ(store.load(), BaselineSnapshot{}) << text;
+  }
+}
+
+TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {
+  const std::string blocker = join_path(dir.path(), "file");
+  ASSERT_TRUE(files.write_file(blocker, "x", false).ok());
+  FileSnapshotStore under_a_file(files, join_path(join_path(blocker, "Corvane"), "baseline_snapshot.json"));
+  const Status failed = under_a_file.save(kRecorded);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().rfind("Failed to create snapshot directory " + join_path(blocker, "Corvane") + ": ", 0),
+            0u)
+      << failed.error();
+
+  FileSnapshotStore store(files, path);
+  ASSERT_TRUE(store.save(kRecorded).ok());
+  ASSERT_TRUE(files.create_directories(path + ".tmp").ok());  // the temporary name is taken
+  const Status blocked = store.save(BaselineSnapshot{});
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error().rfind("Failed to write temp snapshot " + path + ".tmp: ", 0), 0u) << blocked.error();
+  EXPECT_EQ(files.read_file(path).value(), kRecordedText);
+
+  BaselineSnapshot unwritable = kRecorded;
+  unwritable.scheme_guid_str = "\xFF";
+  const Status bad_text = store.save(unwritable);
+  ASSERT_FALSE(bad_text.ok());
+  EXPECT_EQ(bad_text.error().rfind("Failed to serialize baseline snapshot: ", 0), 0u) << bad_text.error();
+}
+
+}  // namespace
+}  // namespace corvane

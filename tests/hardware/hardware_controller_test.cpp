@@ -1,0 +1,508 @@
+#include "hardware/hardware_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/hardware/hardware_rig.h"
+
+namespace corvane {
+namespace {
+
+using test::FakeProcessRunner;
+using test::HardwareRig;
+using Journal = std::vector<std::string>;
+
+const Journal kCapture{
+    "PowerGetActiveScheme",
+    "PowerReadACValueIndex PROCFREQMAX",     "PowerReadDCValueIndex PROCFREQMAX",
+    "PowerReadACValueIndex PROCFREQMAX1",    "PowerReadDCValueIndex PROCFREQMAX1",
+    "PowerReadACValueIndex PROCTHROTTLEMAX", "PowerReadDCValueIndex PROCTHROTTLEMAX",
+    "PowerReadACValueIndex PERFBOOSTMODE",   "PowerReadDCValueIndex PERFBOOSTMODE"};
+
+const Journal kRestoreStockPlan{
+    "PowerWriteACValueIndex PROCTHROTTLEMAX=100", "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
+    "PowerWriteACValueIndex PROCFREQMAX=0",       "PowerWriteDCValueIndex PROCFREQMAX=0",
+    "PowerWriteACValueIndex PROCFREQMAX1=0",      "PowerWriteDCValueIndex PROCFREQMAX1=0",
+    "PowerWriteACValueIndex PERFBOOSTMODE=2",     "PowerWriteDCValueIndex PERFBOOSTMODE=1",
+    "PowerSetActiveScheme"};
+
+Journal cap_writes(std::uint32_t throttle, std::uint32_t freq, std::uint32_t boost_ac, std::uint32_t boost_dc) {
+  const auto t = std::to_string(throttle);
+  const auto f = std::to_string(freq);
+  return {"PowerWriteACValueIndex PROCTHROTTLEMAX=" + t, "PowerWriteDCValueIndex PROCTHROTTLEMAX=" + t,
+          "PowerWriteACValueIndex PROCFREQMAX=" + f,     "PowerWriteDCValueIndex PROCFREQMAX=" + f,
+          "PowerWriteACValueIndex PROCFREQMAX1=" + f,    "PowerWriteDCValueIndex PROCFREQMAX1=" + f,
+          "PowerWriteACValueIndex PERFBOOSTMODE=" + std::to_string(boost_ac),
+          "PowerWriteDCValueIndex PERFBOOSTMODE=" + std::to_string(boost_dc),
+          "PowerSetActiveScheme"};
+}
+
+Journal concat(std::initializer_list<Journal> parts) {
+  Journal out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const PowerPlanBaseline kStock{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 100, 2, 1};
+
+class HardwareControllerTest : public ::testing::Test {
+ protected:
+  HardwareController make(const AppConfig& config = AppConfig{},
+                          ControllerAccess access = ControllerAccess::ReadWrite) {
+    HardwareController controller(config, rig.services(), access);
+    rig.take_journal();
+    rig.power.calls.clear();
+    rig.nvml.calls.clear();
+    return controller;
+  }
+  HardwareController make_with_ryzenadj() { return make(rig.config_with_ryzenadj()); }
+  const BaselineSnapshot& stored() { return *rig.snapshots->stored; }
+
+  HardwareRig rig;
+};
+
+TEST_F(HardwareControllerTest, NewProbesTheMachineAndWritesNothing) {
+  HardwareController controller(AppConfig{}, rig.services());
+  const HardwareInfo& info = controller.info();
+  EXPECT_EQ(info.cpu_name, "AMD Ryzen 7 7840HS w/ Radeon 780M Graphics");
+  EXPECT_EQ(controller.cpu_name(), info.cpu_name);
+  EXPECT_EQ(info.gpu_name, "NVIDIA GeForce RTX 4060 Laptop GPU");
+  EXPECT_EQ(info.gpu_max_mhz, 2100u);
+  EXPECT_EQ(info.cpu_max_mhz, 3200u);
+  EXPECT_TRUE(info.elevated);
+  EXPECT_TRUE(info.nvml_loaded);
+  EXPECT_TRUE(info.nvml_write_permitted);
+  EXPECT_TRUE(info.powrprof_available);
+  EXPECT_TRUE(info.powrprof_write_permitted);
+  EXPECT_FALSE(info.ryzenadj_configured);
+  EXPECT_FALSE(info.ryzenadj_verified);
+  EXPECT_FALSE(info.boot_recovery_triggered);
+  EXPECT_FALSE(info.boot_recovery_note.has_value());
+  EXPECT_FALSE(info.last_hw_note.has_value());
+  EXPECT_FALSE(controller.boot_recovery_forced_simulation());
+  EXPECT_FALSE(controller.anything_applied());
+  EXPECT_EQ(rig.take_journal(), (Journal{"nvmlInit_v2", "PowerGetActiveScheme"}));
+  EXPECT_EQ(rig.threads.names, std::vector<std::string>{"corvane-wmi-temp"});  // first kick
+
+  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_TRUE(rig.take_journal().empty());
+}
+
+TEST_F(HardwareControllerTest, WithoutElevationOrTheNameTheFlagsSaySo) {
+  rig.system.elevated = false;
+  rig.registry.delete_value(RegistryHive::LocalMachine, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                            "ProcessorNameString");
+  rig.power.failures["PowerGetActiveScheme"] = 120;
+  rig.libraries.in_system_folder = false;
+  HardwareController controller = make();
+  EXPECT_EQ(controller.cpu_name(), "Unknown x86_64 Processor");
+  EXPECT_EQ(controller.info().gpu_name, "No NVIDIA NVML GPU detected");
+  EXPECT_FALSE(controller.info().nvml_loaded);
+  EXPECT_FALSE(controller.info().nvml_write_permitted);
+  EXPECT_FALSE(controller.info().powrprof_available);
+  EXPECT_FALSE(controller.info().powrprof_write_permitted);
+}
+
+TEST_F(HardwareControllerTest, ApplyRecordsTheMarkerBeforeEveryWrite) {
+  HardwareController controller = make_with_ryzenadj();
+  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), std::nullopt);
+  EXPECT_EQ(rig.take_journal(),
+            concat({kCapture,
+                    {"save override=1 gpu=0 ryzenadj=0"},
+                    cap_writes(50, 1600, 0, 0),
+                    {"save override=1 gpu=1 ryzenadj=0", "nvmlDeviceSetGpuLockedClocks 210 600",
+                     "save override=1 gpu=1 ryzenadj=1", "run ryzenadj.exe --set-coall=1048556",
+                     "save override=1 gpu=1 ryzenadj=1"}}));
+  EXPECT_EQ(rig.snapshots->saves.front().power_baselines, kStock);
+  EXPECT_EQ(stored().scheme_guid_str, kStock.scheme_guid_str);
+  EXPECT_EQ(stored().timestamp_unix, 1'700'000'000u);
+  EXPECT_TRUE(controller.anything_applied());
+}
+
+TEST_F(HardwareControllerTest, RepeatedDecisionsAreNotWrittenAgain) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+  rig.take_journal();
+  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), std::nullopt);
+  EXPECT_EQ(rig.take_journal(), (Journal{"save override=1 gpu=1 ryzenadj=1", "save override=1 gpu=1 ryzenadj=1"}));
+  EXPECT_TRUE(controller.info().powrprof_write_permitted);
+  EXPECT_TRUE(controller.info().nvml_write_permitted);
+
+  // A temperature limit runs the tool on every decision.
+  (void)controller.apply(true, -20, 50.0f, 400, true, 100);
+  (void)controller.apply(true, -20, 50.0f, 400, true, 100);
+  EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{
+                                     {"--set-coall=1048556"},
+                                     {"--set-coall=1048556", "--tctl-temp=95"},
+                                     {"--set-coall=1048556", "--tctl-temp=95"}}));
+}
+
+struct CapCase {
+  float cap_pct;
+  std::uint32_t cpu_max_mhz;
+  std::uint32_t throttle;
+  std::uint32_t freq;
+};
+
+TEST_F(HardwareControllerTest, CapsBecomeThrottleAndFrequencyWithinTheFloors) {
+  const std::vector<CapCase> cases{{50.0f, 3200, 50, 1600}, {20.0f, 3200, 45, 1440},  {74.4f, 3200, 74, 2381},
+                                   {80.0f, 0, 80, 0},       {60.0f, 600, 60, 600},     {45.5f, 1000, 46, 800},
+                                   {NAN, 3200, 45, 1440},   {-5.0f, 3200, 45, 1440},  {99.4f, 4000, 99, 3976}};
+  for (const CapCase& c : cases) {
+    HardwareRig fresh;
+    if (c.cpu_max_mhz == 0) {
+      fresh.system.processors.reset();
+    } else {
+      fresh.system.set_clocks(c.cpu_max_mhz / 2, c.cpu_max_mhz);
+    }
+    HardwareController controller(AppConfig{}, fresh.services());
+    fresh.power.calls.clear();
+    (void)controller.apply(true, 0, c.cap_pct, 0, false, 0);
+    const auto calls = fresh.power.take_calls();
+    ASSERT_EQ(calls.size(), kCapture.size() + 9) << c.cap_pct;
+    EXPECT_EQ(calls[kCapture.size()], "PowerWriteACValueIndex PROCTHROTTLEMAX=" + std::to_string(c.throttle))
+        << c.cap_pct;
+    EXPECT_EQ(calls[kCapture.size() + 2], "PowerWriteACValueIndex PROCFREQMAX=" + std::to_string(c.freq))
+        << c.cap_pct;
+  }
+}
+
+TEST_F(HardwareControllerTest, AFullCapNeverWritesThePlanAndRestoresAWrittenOne) {
+  HardwareController controller = make();
+  (void)controller.apply(true, 0, 99.5f, 0, false, 0);
+  EXPECT_EQ(rig.power.take_calls(), kCapture);  // captured for the snapshot, not written
+  (void)controller.apply(true, 0, 70.0f, 0, false, 0);
+  EXPECT_EQ(rig.power.take_calls(), cap_writes(70, 2240, 0, 0));
+  (void)controller.apply(true, 0, 100.0f, 0, false, 0);
+  EXPECT_EQ(rig.power.take_calls(), kRestoreStockPlan);
+  (void)controller.apply(true, 0, 100.0f, 0, false, 0);
+  EXPECT_TRUE(rig.power.take_calls().empty());
+}
+
+TEST_F(HardwareControllerTest, GpuLimitsLockOrUnlockTheGraphicsClock) {
+  HardwareController controller = make();
+  (void)controller.apply(true, 0, 100.0f, 400, false, 0);
+  (void)controller.apply(true, 0, 100.0f, 1500, false, 0);
+  (void)controller.apply(true, 0, 100.0f, 2100, false, 0);  // at the maximum: unlocked
+  (void)controller.apply(true, 0, 100.0f, 1500, false, 0);
+  (void)controller.apply(true, 0, 100.0f, 0, false, 0);  // no limit: unlocked
+  EXPECT_EQ(rig.nvml.lifecycle_calls(),
+            (Journal{"nvmlDeviceSetGpuLockedClocks 210 600", "nvmlDeviceSetGpuLockedClocks 210 1500",
+                     "nvmlDeviceResetGpuLockedClocks", "nvmlDeviceSetGpuLockedClocks 210 1500",
+                     "nvmlDeviceResetGpuLockedClocks"}));
+  EXPECT_FALSE(stored().gpu_locked);
+
+  // A GPU that reports no maximum takes any limit.
+  HardwareRig unknown;
+  unknown.nvml.max_clock_rc = 3;
+  HardwareController other(AppConfig{}, unknown.services());
+  (void)other.apply(true, 0, 100.0f, 5, false, 0);
+  EXPECT_EQ(unknown.nvml.lifecycle_calls().back(), "nvmlDeviceSetGpuLockedClocks 210 600");
+}
+
+TEST_F(HardwareControllerTest, GpuRefusalsAreReportedAndLeaveNoMarker) {
+  HardwareController controller = make();
+  rig.nvml.set_rc = nvml::kErrorNoPermission;
+  EXPECT_EQ(controller.apply(true, 0, 100.0f, 400, false, 0),
+            "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
+  EXPECT_FALSE(controller.info().nvml_write_permitted);
+  EXPECT_FALSE(stored().gpu_locked);
+  EXPECT_EQ(controller.info().last_hw_note, "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
+
+  rig.nvml.set_rc = 999;
+  EXPECT_EQ(controller.apply(true, 0, 100.0f, 400, false, 0), "NVML nvmlDeviceSetGpuLockedClocks failed (code 999)");
+  rig.nvml.set_rc = nvml::kErrorNotSupported;
+  EXPECT_EQ(controller.apply(true, 0, 100.0f, 400, false, 0), std::nullopt);
+  EXPECT_FALSE(controller.info().last_hw_note.has_value());
+  EXPECT_FALSE(stored().gpu_locked);
+
+  // Nothing is locked, so restoring needs no GPU call and clears the marker.
+  rig.nvml.calls.clear();
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_TRUE(rig.nvml.lifecycle_calls().empty());
+  EXPECT_FALSE(stored().active_override);
+}
+
+TEST_F(HardwareControllerTest, RyzenadjCountsAndTemperatureLimits) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(true, -55, 100.0f, 0, false, 0);
+  (void)controller.apply(true, -12, 100.0f, 0, false, 0);
+  (void)controller.apply(true, 0, 100.0f, 0, true, 70);
+  (void)controller.apply(true, 0, 100.0f, 0, false, 0);  // back to stock
+  (void)controller.apply(true, 0, 100.0f, 0, false, 0);  // nothing in force: nothing run
+  (void)controller.apply(true, 15, 100.0f, 0, false, 0);  // never positive
+  EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{{"--set-coall=1048546"},
+                                                                        {"--set-coall=1048564"},
+                                                                        {"--set-coall=0", "--tctl-temp=70"},
+                                                                        {"--set-coall=0"}}));
+  EXPECT_FALSE(stored().ryzenadj_applied);
+}
+
+TEST_F(HardwareControllerTest, RyzenadjFailuresKeepTheMarkerUnlessTheToolNeverStarted) {
+  HardwareController controller = make_with_ryzenadj();
+  rig.tool_result = FakeProcessRunner::exited(1, "", "error");
+  EXPECT_EQ(controller.apply(true, -10, 100.0f, 0, false, 0),
+            "ryzenadj.exe exited with status exit code: 1: error");
+  EXPECT_TRUE(stored().ryzenadj_applied);  // it ran: part of it may be in force
+
+  HardwareRig other;
+  HardwareController second(other.config_with_ryzenadj(), other.services());
+  other.tool_result = FakeProcessRunner::failed(ProcessResult::Outcome::SpawnFailed, "Access is denied. (os error 5)");
+  EXPECT_EQ(second.apply(true, -10, 100.0f, 0, false, 0),
+            "Failed to spawn ryzenadj.exe: Access is denied. (os error 5)");
+  EXPECT_FALSE(other.snapshots->stored->ryzenadj_applied);
+}
+
+TEST_F(HardwareControllerTest, RestoreStockPutsEverythingBackAndClearsTheFlags) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+  rig.take_journal();
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_EQ(rig.take_journal(),
+            concat({kRestoreStockPlan, kRestoreStockPlan,  // the kept baseline, then the file's
+                    {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
+                     "save override=0 gpu=0 ryzenadj=0"}}));
+  EXPECT_FALSE(controller.anything_applied());
+  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_TRUE(rig.take_journal().empty());
+}
+
+TEST_F(HardwareControllerTest, ApplyDisabledRestoresOnceWhenSomethingIsApplied) {
+  HardwareController controller = make();
+  (void)controller.apply(true, 0, 60.0f, 0, false, 0);
+  rig.take_journal();
+  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_EQ(rig.take_journal(), concat({kRestoreStockPlan, kRestoreStockPlan, {"save override=0 gpu=0 ryzenadj=0"}}));
+  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_TRUE(rig.take_journal().empty());
+}
+
+TEST_F(HardwareControllerTest, AFailedRestoreKeepsItsMarkerAndIsTriedAgain) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+  rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 5;
+  rig.nvml.reset_rc = 999;
+  rig.tool_result = FakeProcessRunner::exited(3);
+  rig.take_journal();
+  EXPECT_EQ(controller.restore_stock(),
+            "Power plan elevation required: PowerWriteACValueIndex(restore) returned ERROR_ACCESS_DENIED (5); run "
+            "elevated to adjust Windows Power Plan. | NVML nvmlDeviceResetGpuLockedClocks failed (code 999) | "
+            "ryzenadj.exe exited with status exit code: 3: ");
+  EXPECT_TRUE(stored().active_override);
+  EXPECT_TRUE(stored().gpu_locked);
+  EXPECT_TRUE(stored().ryzenadj_applied);
+  EXPECT_TRUE(controller.anything_applied());
+
+  rig.power.failures.clear();
+  rig.nvml.reset_rc = nvml::kErrorNoPermission;
+  rig.tool_result = FakeProcessRunner::exited(0);
+  EXPECT_EQ(controller.restore_stock(),
+            "NVML requires elevation: nvmlDeviceResetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
+  EXPECT_TRUE(stored().active_override);
+  EXPECT_TRUE(stored().gpu_locked);
+  EXPECT_FALSE(stored().ryzenadj_applied);
+
+  rig.nvml.reset_rc = nvml::kSuccess;
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_FALSE(stored().active_override);
+  EXPECT_FALSE(stored().gpu_locked);
+}
+
+TEST_F(HardwareControllerTest, ARyzenadjResetThatCannotRunIsAWarningNotSuccess) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(true, -20, 100.0f, 0, false, 0);
+  ASSERT_TRUE(rig.files.remove_file(rig.ryzenadj_path).ok());  // the tool went away
+  EXPECT_EQ(controller.restore_stock(), std::string(kRyzenAdjResetNotRun));
+  EXPECT_TRUE(stored().ryzenadj_applied);
+  EXPECT_TRUE(stored().active_override);
+}
+
+TEST_F(HardwareControllerTest, ChangingTheToolWhileAValueIsInForceResetsWithTheOldOne) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(true, -20, 100.0f, 0, false, 0);
+  rig.take_journal();
+  EXPECT_EQ(controller.set_ryzenadj_settings(false, rig.ryzenadj_path), std::nullopt);
+  EXPECT_EQ(rig.take_journal(), (Journal{"run ryzenadj.exe --set-coall=0", "save override=1 gpu=0 ryzenadj=0"}));
+  EXPECT_FALSE(controller.info().ryzenadj_configured);
+  EXPECT_FALSE(controller.info().ryzenadj_verified);
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);  // nothing left to reset
+
+  // Re-enabling the same tool resets nothing.
+  EXPECT_EQ(controller.set_ryzenadj_settings(true, "  " + rig.ryzenadj_path), std::nullopt);
+  EXPECT_TRUE(controller.info().ryzenadj_verified);
+  EXPECT_EQ(rig.ryzenadj_runs().size(), 2u);
+}
+
+TEST_F(HardwareControllerTest, WithoutTheMarkerOnDiskNothingIsWritten) {
+  HardwareController controller = make_with_ryzenadj();
+  rig.snapshots->failing_saves = -1;
+  const auto warning = controller.apply(true, -20, 50.0f, 400, false, 0);
+  EXPECT_EQ(warning,
+            "Baseline snapshot could not be saved, so no hardware value was changed: Failed to write temp snapshot "
+            "baseline_snapshot.json.tmp: Disk full");
+  Journal journal = rig.take_journal();
+  for (const auto& entry : journal) {
+    EXPECT_EQ(entry.find("PowerWrite"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("SetGpuLockedClocks"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("run "), std::string::npos) << entry;
+  }
+  EXPECT_FALSE(rig.snapshots->stored.has_value());
+}
+
+TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
+  HardwareController controller = make_with_ryzenadj();
+  rig.snapshots->refuse = [](const BaselineSnapshot& s) { return s.gpu_locked; };
+  EXPECT_EQ(controller.apply(true, -20, 100.0f, 400, false, 0),
+            "Baseline snapshot could not be saved, so the GPU clocks were not locked: Failed to write temp snapshot "
+            "baseline_snapshot.json.tmp: Disk full");
+  EXPECT_TRUE(rig.nvml.lifecycle_calls().empty());
+  EXPECT_EQ(rig.ryzenadj_runs().size(), 1u);  // its own marker went through
+
+  HardwareRig other;
+  HardwareController second(other.config_with_ryzenadj(), other.services());
+  other.snapshots->refuse = [](const BaselineSnapshot& s) { return s.ryzenadj_applied; };
+  EXPECT_EQ(second.apply(true, -20, 100.0f, 400, false, 0),
+            "Baseline snapshot could not be saved, so ryzenadj.exe was not run: Failed to write temp snapshot "
+            "baseline_snapshot.json.tmp: Disk full");
+  EXPECT_TRUE(other.ryzenadj_runs().empty());
+}
+
+TEST_F(HardwareControllerTest, APartlyWrittenCapIsWrittenAgainAndRestored) {
+  HardwareController controller = make();
+  rig.power.failures["PowerWriteDCValueIndex PROCFREQMAX"] = 87;
+  EXPECT_EQ(controller.apply(true, 0, 50.0f, 0, false, 0), "PowerWriteDCValueIndex (Win32 error 87)");
+  rig.power.failures.clear();
+  rig.power.calls.clear();
+  EXPECT_TRUE(controller.anything_applied());
+  (void)controller.apply(true, 0, 50.0f, 0, false, 0);
+  EXPECT_EQ(rig.power.take_calls(), cap_writes(50, 1600, 0, 0));  // not skipped
+}
+
+TEST_F(HardwareControllerTest, ARefusedFirstWriteLeavesNothingToRestore) {
+  rig.system.elevated = false;
+  HardwareController controller = make();
+  rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 5;
+  EXPECT_EQ(controller.apply(true, 0, 50.0f, 0, false, 0),
+            "PowerWriteACValueIndex returned ERROR_ACCESS_DENIED (5); run elevated to adjust Windows Power Plan.");
+  EXPECT_FALSE(controller.info().powrprof_write_permitted);
+  rig.power.calls.clear();
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_TRUE(rig.power.calls.empty());
+  EXPECT_FALSE(stored().active_override);
+}
+
+TEST_F(HardwareControllerTest, WithoutAPowerPlanTheOtherBackEndsStillWork) {
+  rig.power.failures["PowerGetActiveScheme"] = 120;  // as under Wine
+  HardwareController controller = make_with_ryzenadj();
+  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), "PowerGetActiveScheme (Win32 error 120) | "
+                                                               "PowerGetActiveScheme (Win32 error 120)");
+  EXPECT_TRUE(stored().active_override);
+  EXPECT_TRUE(stored().gpu_locked);
+  EXPECT_TRUE(stored().ryzenadj_applied);
+  EXPECT_FALSE(stored().power_baselines.has_value());
+}
+
+TEST_F(HardwareControllerTest, DestructionRestoresWhatIsAppliedAndMovesOwnNothing) {
+  {
+    HardwareController controller = make_with_ryzenadj();
+    (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+    HardwareController moved(std::move(controller));
+    rig.take_journal();
+  }
+  const Journal journal = rig.take_journal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "run ryzenadj.exe --set-coall=0"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "nvmlDeviceResetGpuLockedClocks"), 1);
+  EXPECT_EQ(journal.back(), "nvmlShutdown");
+  EXPECT_FALSE(stored().active_override);
+  EXPECT_EQ(rig.libraries.open_handles, 0);
+}
+
+TEST_F(HardwareControllerTest, AssigningOverAControllerRestoresItFirst) {
+  HardwareController first = make();
+  (void)first.apply(true, 0, 50.0f, 0, false, 0);
+  rig.take_journal();
+  first = make();
+  const Journal journal = rig.take_journal();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), "nvmlShutdown");  // the old one, after its restore
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "PowerSetActiveScheme"), 2);
+  EXPECT_FALSE(stored().active_override);
+}
+
+TEST_F(HardwareControllerTest, BootRecoveryRestoresWhatTheFileRecords) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, true, true, 42};
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};
+  HardwareController controller(rig.config_with_ryzenadj(), rig.services());
+  EXPECT_EQ(rig.take_journal(), concat({{"nvmlInit_v2", "PowerGetActiveScheme"},
+                                        kRestoreStockPlan,
+                                        {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
+                                         "save override=0 gpu=0 ryzenadj=0"}}));
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  EXPECT_TRUE(controller.boot_recovery_forced_simulation());
+  EXPECT_TRUE(controller.info().boot_recovery_triggered);
+  EXPECT_EQ(controller.info().boot_recovery_note, kDetectedUncleanExitNote);
+  EXPECT_EQ(stored().timestamp_unix, 1'700'000'000u);
+  EXPECT_FALSE(controller.anything_applied());
+}
+
+TEST_F(HardwareControllerTest, ACleanFileRunsNoRecovery) {
+  rig.snapshots->stored = BaselineSnapshot{false, kStock.scheme_guid_str, kStock, false, false, 42};
+  HardwareController controller(AppConfig{}, rig.services());
+  EXPECT_FALSE(controller.boot_recovery_forced_simulation());
+  EXPECT_FALSE(controller.info().boot_recovery_note.has_value());
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+}
+
+TEST_F(HardwareControllerTest, AFailedRecoveryKeepsItsMarkersAndTheRecordedStockValues) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, true, 42};
+  rig.power.failures["PowerWriteDCValueIndex PROCFREQMAX"] = 5;
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // what the crashed run left behind
+  HardwareController controller(AppConfig{}, rig.services());  // ryzenadj is off here
+  EXPECT_EQ(controller.info().boot_recovery_note,
+            "Boot recovery attempted stock restore with warnings (Power plan elevation required: "
+            "PowerWriteDCValueIndex(restore) returned ERROR_ACCESS_DENIED (5); run elevated to adjust Windows Power "
+            "Plan. | " + std::string(kRyzenAdjResetNotRun) + "); Simulation mode forced.");
+  EXPECT_TRUE(stored().active_override);
+  EXPECT_TRUE(stored().ryzenadj_applied);
+  EXPECT_TRUE(controller.anything_applied());
+
+  // A later decision keeps the recorded stock values instead of capturing the left-over ones.
+  rig.power.failures.clear();
+  rig.power.calls.clear();
+  (void)controller.apply(true, 0, 50.0f, 0, false, 0);
+  EXPECT_EQ(rig.power.calls.front(), "PowerWriteACValueIndex PROCTHROTTLEMAX=50");
+  EXPECT_EQ(stored().power_baselines, kStock);
+  (void)controller.restore_stock();
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+}
+
+TEST_F(HardwareControllerTest, ARecoveryThatCannotReachTheGpuKeepsItsMarker) {
+  rig.snapshots->stored = BaselineSnapshot{true, "", std::nullopt, true, false, 42};
+  rig.libraries.in_system_folder = false;
+  HardwareController controller(AppConfig{}, rig.services());
+  EXPECT_EQ(controller.info().boot_recovery_note,
+            "Boot recovery attempted stock restore with warnings (GPU clock lock reset not run: NVML is not "
+            "available; a locked clock range may still be in force.); Simulation mode forced.");
+  EXPECT_TRUE(stored().gpu_locked);
+  EXPECT_TRUE(stored().active_override);
+}
+
+TEST_F(HardwareControllerTest, AReadOnlyControllerNeitherRecoversNorWrites) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, true, true, 42};
+  {
+    HardwareController controller = make(rig.config_with_ryzenadj(), ControllerAccess::ReadOnly);
+    EXPECT_FALSE(controller.boot_recovery_forced_simulation());
+    EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), kReadOnlyControllerNote);
+    EXPECT_EQ(controller.restore_stock(), kReadOnlyControllerNote);
+    (void)controller.sample_telemetry(0, 0, 82.0f, 76.0f);
+  }
+  for (const auto& entry : rig.take_journal()) {
+    EXPECT_TRUE(entry == "nvmlShutdown") << entry;
+  }
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+  EXPECT_TRUE(rig.ryzenadj_runs().empty());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,43 @@
+#pragma once
+// The baseline snapshot kept in memory, with every save recorded and failures on demand.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/text_format.h"
+
+#include "hardware/baseline_snapshot.h"
+
+namespace corvane::test {
+
+class MemorySnapshotStore : public SnapshotStore {
+ public:
+  std::optional<BaselineSnapshot> stored;  // what "the file" holds; none: no file
+  std::vector<BaselineSnapshot> saves;     // every successful save, in order
+  int failing_saves = 0;                   // this many next saves fail (-1: all)
+  int failed_saves = 0;
+  // Saves of snapshots this refuses fail as well.
+  std::function<bool(const BaselineSnapshot&)> refuse;
+  // When set, every save attempt is also appended here, e.g. "save override=1 gpu=0 ryzenadj=0".
+  std::vector<std::string>* journal = nullptr;
+
+  BaselineSnapshot load() override { return stored.value_or(BaselineSnapshot{}); }
+  Status save(const BaselineSnapshot& snapshot) override {
+    if (journal) {
+      journal->push_back(format("save override={} gpu={} ryzenadj={}", int(snapshot.active_override),
+                                int(snapshot.gpu_locked), int(snapshot.ryzenadj_applied)));
+    }
+    if (failing_saves != 0 || (refuse && refuse(snapshot))) {
+      if (failing_saves > 0) --failing_saves;
+      ++failed_saves;
+      return make_error("Failed to write temp snapshot baseline_snapshot.json.tmp: Disk full");
+    }
+    stored = snapshot;
+    saves.push_back(snapshot);
+    return ok_status();
+  }
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,118 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/wide_string.h"
+#include "platform/command_line.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/process_runner.h"
+#include "support/hardware/win32_tool_harness.h"
+#include "support/win32_temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Outcome = ProcessResult::Outcome;
+using test::ScopedVariable;
+
+// Arguments that a careless command line would split, merge or reinterpret.
+const std::vector<std::string> kTrickyArguments{
+    "plain",       "",           "two words",         "say \"hi\"",        "C:\\Program Files\\",
+    "trail\\\\",   "x\\\"y",     "tab\there",         "multi\nline\r\n",   "%PATH% & calc",
+    "$s | a ; b",  "caf\xC3\xA9 \xE2\x82\xAC", "\"", "\\\\server\\share\\", "--set-coall=1048546"};
+
+TEST(CommandLineQuoting, CommandLineToArgvWGivesEveryArgumentBack) {
+  const auto line = build_command_line("C:\\Program Files\\Tool\\tool.exe", kTrickyArguments);
+  ASSERT_TRUE(line.has_value());
+  const WideBuffer wide = to_wide(*line);
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(reinterpret_cast<const wchar_t*>(wide.data()), &argc);
+  ASSERT_NE(argv, nullptr);
+  ASSERT_EQ(argc, static_cast<int>(kTrickyArguments.size()) + 1);
+  EXPECT_EQ(from_wide(reinterpret_cast<const char16_t*>(argv[0]), wcslen(argv[0])),
+            "C:\\Program Files\\Tool\\tool.exe");
+  for (int i = 1; i < argc; ++i) {
+    EXPECT_EQ(from_wide(reinterpret_cast<const char16_t*>(argv[i]), wcslen(argv[i])), kTrickyArguments[i - 1]);
+  }
+  LocalFree(argv);
+}
+
+class ProcessRunnerTest : public ::testing::Test {
+ protected:
+  ProcessResult run(std::vector<std::string> arguments, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    return system_process_runner().run(ProcessRequest{tool, std::move(arguments), timeout});
+  }
+
+  test::Win32TempDir dir;
+  std::string tool = join_path(test::test_bin_dir(), "ryzenadj.exe");
+  std::string log = join_path(dir.path(), "ryzenadj.log");
+  ScopedVariable log_variable{"CORVANE_FAKE_RYZENADJ_LOG", log};
+};
+
+TEST_F(ProcessRunnerTest, TheChildReceivesExactlyItsArguments) {
+  const ProcessResult result = run(kTrickyArguments);
+  ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
+  EXPECT_EQ(result.exit_code, 0u);
+  const auto runs = test::read_tool_log(log);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].arguments, kTrickyArguments);
+  EXPECT_EQ(runs[0].stdin_bytes, 0u);  // standard input reads from nothing
+  EXPECT_TRUE(runs[0].finished);
+}
+
+TEST_F(ProcessRunnerTest, ExitCodeAndBothOutputsAreCaptured) {
+  ScopedVariable out("CORVANE_FAKE_RYZENADJ_STDOUT", "some output");
+  ScopedVariable err("CORVANE_FAKE_RYZENADJ_STDERR", "error\r\n");
+  ScopedVariable code("CORVANE_FAKE_RYZENADJ_EXIT", "3221225477");
+  const ProcessResult result = run({"--set-coall=0"});
+  ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
+  EXPECT_EQ(result.exit_code, 0xC0000005u);
+  EXPECT_EQ(result.std_out, "some output");
+  EXPECT_EQ(result.std_err, "error\r\n");
+}
+
+TEST_F(ProcessRunnerTest, AChattyChildIsDrainedWhileItRuns) {
+  ScopedVariable chatty("CORVANE_FAKE_RYZENADJ_CHATTY", "4194304");  // far beyond a pipe's buffer
+  const ProcessResult result = run({});
+  ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.std_out.size(), kMaxCapturedOutput);
+  EXPECT_TRUE(test::read_tool_log(log).at(0).finished);
+}
+
+TEST_F(ProcessRunnerTest, AChildStillRunningAtTheDeadlineIsTerminated) {
+  ScopedVariable sleep("CORVANE_FAKE_RYZENADJ_SLEEP_MS", "60000");
+  const ProcessResult result = run({"--set-coall=0"}, std::chrono::milliseconds(1500));
+  EXPECT_EQ(result.outcome, Outcome::TimedOut);
+  Sleep(200);
+  const auto runs = test::read_tool_log(log);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_FALSE(runs[0].finished);
+}
+
+TEST_F(ProcessRunnerTest, AMissingProgramFailsToStart) {
+  tool = join_path(dir.path(), "ryzenadj.exe");
+  const ProcessResult result = run({});
+  EXPECT_EQ(result.outcome, Outcome::SpawnFailed);
+  EXPECT_NE(result.error_text.find("(os error 2)"), std::string::npos) << result.error_text;
+}
+
+TEST_F(ProcessRunnerTest, TwoRunsAtOnceEachGetTheirOwnOutput) {
+  ScopedVariable sleep("CORVANE_FAKE_RYZENADJ_SLEEP_MS", "300");
+  ScopedVariable out("CORVANE_FAKE_RYZENADJ_STDOUT", "done");
+  ProcessResult other;
+  std::thread second([&] { other = run({"b"}); });
+  const ProcessResult first = run({"a"});
+  second.join();
+  EXPECT_EQ(first.outcome, Outcome::Exited);
+  EXPECT_EQ(other.outcome, Outcome::Exited);
+  EXPECT_EQ(first.std_out, "done");
+  EXPECT_EQ(other.std_out, "done");
+}
+
+}  // namespace
+}  // namespace corvane
