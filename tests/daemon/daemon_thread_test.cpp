@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/daemon_handle_link.h"
 #include "daemon/daemon_startup.h"
 #include "daemon/daemon_thread.h"
 #include "support/fake_daemon_hardware.h"
@@ -164,6 +165,21 @@ TEST(DaemonHandle, ASecondShutdownRequestOnlySends) {
   EXPECT_TRUE(rig.hw->locked([](auto& r) { return r.destroyed; }));
   request_daemon_shutdown(handle);  // into a closed channel: returns at once
   EXPECT_FALSE(handle.send(policy(ThermalPolicy::MaxCooling)));
+}
+
+TEST(DaemonHandle, TheWindowsLinkShutsDownOnceAndThenOnlySends) {
+  HandleRig rig;
+  DaemonHandleLink link(rig.start());
+  link.send(policy(ThermalPolicy::MaxCooling));
+  link.request_shutdown();
+  EXPECT_TRUE(rig.hw->locked([](auto& r) { return r.destroyed; }));
+  link.request_shutdown();
+  link.send(policy(ThermalPolicy::Conservative));  // dropped
+  const EventLog events = *link.shared()->read([](const SharedState& s) { return s.events; });
+  EXPECT_EQ(events.front().message, "Clean shutdown & stock baseline verified.");
+  int policies = 0;
+  for (const EventLogEntry& e : events) policies += e.message == "Policy switched to MAX COOLING";
+  EXPECT_EQ(policies, 1);
 }
 
 }  // namespace
