@@ -1,9 +1,6 @@
 #pragma once
 // The watchdog step of --safe-stock: when watchdog_state.json loads, mark it clean and
-// save it (a save error is ignored); when it is missing or unreadable, write nothing.
+// save it (a save error is ignored); when it is missing or rejected, write nothing. The
+// watchdog's own loader, marking and saver do it (daemon/watchdog_state_file.h).
 
-namespace corvane {
-
-void mark_watchdog_clean_if_present();
-
-}  // namespace corvane
+#include "daemon/watchdog_state_file.h"

@@ -14,6 +14,9 @@
 
 namespace corvane {
 
+struct DaemonState;
+struct DecisionStep;
+
 struct AlgorithmStatus {
   std::string active_bucket;
   std::string decision;
@@ -39,5 +42,8 @@ struct AlgorithmStatus {
   ThermalMode mode = ThermalMode::CoolGlide;
   friend bool operator==(const AlgorithmStatus&, const AlgorithmStatus&) = default;
 };
+
+// The status of a cycle, from the controller state after its decision step.
+AlgorithmStatus build_algorithm_status(const DaemonState& state, const DecisionStep& step);
 
 }  // namespace corvane

@@ -25,6 +25,23 @@ SharedStatus make_shared_status(SharedState initial) {
   return std::make_shared<PoisonableLock<SharedState>>(std::move(initial));
 }
 
+bool publish_cycle(const SharedStatus& status, TelemetrySample sample, HardwareInfo hardware,
+                   AlgorithmStatus algorithm) {
+  return status->write([&](SharedState& state) {
+    state.latest = sample;
+    state.hardware = std::move(hardware);
+    state.algorithm = std::move(algorithm);
+    state.history.push_back(std::move(sample));
+    while (state.history.size() > kHistoryCapacity) state.history.pop_front();
+  });
+}
+
+SharedState snapshot_shared_state(const SharedStatus& status) {
+  auto copy = status->read([](const SharedState& state) { return state; });
+  if (!copy) return SharedState::initial();
+  return std::move(*copy);
+}
+
 void push_event(const SharedStatus& status, std::string_view category, std::string message,
                 bool warning, const Clock& clock) {
   // The time is read before the lock is taken.

@@ -34,6 +34,17 @@ using SharedStatus = std::shared_ptr<PoisonableLock<SharedState>>;
 
 SharedStatus make_shared_status(SharedState initial);
 
+// The daemon's publish step: `latest`, `hardware` and `algorithm` replaced, the sample
+// appended to the history (the oldest dropped beyond 600). The hardware copy is made by
+// the caller, outside the lock. With a poisoned lock nothing is published; returns
+// whether it was.
+bool publish_cycle(const SharedStatus& status, TelemetrySample sample, HardwareInfo hardware,
+                   AlgorithmStatus algorithm);
+
+// The window's per-frame copy, taken whole under one read lock; the initial value when
+// the lock is poisoned.
+SharedState snapshot_shared_state(const SharedStatus& status);
+
 // Adds an entry stamped with the current local time; with a poisoned lock the entry is
 // dropped silently.
 void push_event(const SharedStatus& status, std::string_view category, std::string message,

@@ -1,0 +1,106 @@
+// The daemon's command handler: each command is applied on the daemon thread between two
+// cycles. Commands are never answered; outcomes reach the window as events and status.
+
+#include <algorithm>
+
+#include "core/text_format.h"
+#include "daemon/daemon_core.h"
+
+namespace corvane {
+namespace {
+
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+}  // namespace
+
+bool DaemonCore::handle(DaemonCommand command) {
+  TuningConfig& tuning = config_.tuning;
+  return std::visit(
+      Overloaded{
+          [&](DaemonCommand::SetControlMode& c) {
+            tuning.control_mode = c.mode;
+            // Also when already in Simulation: asking for it is asking for stock values.
+            if (c.mode == ControlMode::Simulation) (void)hardware_->restore_stock();
+            push("CONTROL", format("Control mode set to {}", display_name(c.mode)), false);
+            return false;
+          },
+          [&](DaemonCommand::SetPolicy& c) {
+            tuning.policy = c.policy;
+            push("POLICY", format("Policy switched to {}", display_name(c.policy)), false);
+            return false;
+          },
+          [&](DaemonCommand::SetManualTargets& c) {
+            tuning.manual_cpu_uv_mv = c.cpu_uv_mv;
+            tuning.manual_cpu_cap_pct = c.cpu_cap_pct;
+            tuning.manual_gpu_uv_mv = c.gpu_uv_mv;
+            tuning.manual_gpu_cap_pct = c.gpu_cap_pct;
+            tuning.sanitize();
+            return false;
+          },
+          [&](DaemonCommand::SetPollInterval& c) {
+            config_.algo.poll_interval_ms = std::clamp<std::uint64_t>(c.ms, 500, 5000);
+            return false;
+          },
+          [&](DaemonCommand::SetNeuralEnabled& c) {
+            config_.algo.experimental_neural_enabled = c.enabled;
+            state_.predictor.enabled = c.enabled;
+            push("ML", format("Experimental 8->12->3 neural predictor {}", c.enabled ? "ENABLED" : "DISABLED"), false);
+            return false;
+          },
+          [&](DaemonCommand::ResetLearnedModel&) {
+            state_.reset_learned_model();
+            push("ML", "Contextual bandit & neural predictor weights reset.", false);
+            return false;
+          },
+          [&](DaemonCommand::UnlockSafeMode&) {
+            state_.unlock_safe_mode();
+            push("WATCHDOG", "Safe-mode lock cleared by user.", false);
+            return false;
+          },
+          [&](DaemonCommand::EmergencySafeStock&) {
+            tuning.policy = ThermalPolicy::Conservative;
+            tuning.control_mode = ControlMode::Simulation;
+            const std::optional<std::string> warning = hardware_->restore_stock();
+            marked_clean_save();
+            push("SAFE STOCK",
+                 warning ? format("Safe Stock restore completed with warning: {}", *warning)
+                         : std::string("Emergency Safe Stock restored (0 mV / 100% stock clocks, Simulation mode)."),
+                 true);
+            return false;
+          },
+          [&](DaemonCommand::UpdateConfig& c) {
+            const ControlMode old_mode = tuning.control_mode;
+            config_ = std::move(c.config);
+            config_.sanitize();
+            (void)hardware_->set_ryzenadj(config_.system.ryzenadj_path, config_.system.ryzenadj_enabled);
+            if (old_mode == ControlMode::LiveHardware && config_.tuning.control_mode == ControlMode::Simulation) {
+              (void)hardware_->restore_stock();
+            }
+            return false;
+          },
+          [&](DaemonCommand::Shutdown&) {
+            std::optional<std::string> warning;
+            if (config_.system.restore_stock_on_exit || tuning.control_mode == ControlMode::LiveHardware) {
+              warning = hardware_->restore_stock();
+            }
+            marked_clean_save();
+            if (warning) {
+              // A restore that reported a problem is not a verified stock baseline.
+              std::string text = format("Shutdown stock restore completed with warning: {}", *warning);
+              if (io_.log_line) io_.log_line(text);
+              push("DAEMON", std::move(text), true);
+            } else {
+              push("DAEMON", kCleanShutdownText, false);
+            }
+            return true;
+          },
+      },
+      command.value);
+}
+
+}  // namespace corvane

@@ -1,0 +1,166 @@
+#include "daemon/daemon_core.h"
+
+#include <algorithm>
+
+#include "algo/decision_step.h"
+#include "core/text_format.h"
+#include "daemon/algorithm_status.h"
+#include "daemon/daemon_event_texts.h"
+#include "daemon/watchdog_disk_state.h"
+#include "daemon/write_gate.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kMinCycleDtS = 0.1;
+constexpr double kMaxCycleDtS = 10.0;
+
+void fill_readout(DomainReadout& r, const DomainWatchdogState& domain, const CoupledTarget& final_target,
+                  std::int32_t floor_mv, std::uint32_t clock_limit_mhz, std::uint32_t max_mhz) {
+  r.pending_mv = domain.pending_mv;
+  r.verified_stable_mv = domain.verified_stable_mv;
+  r.offset_mv = final_target.offset_mv;
+  r.cap_pct = final_target.cap_pct;
+  r.safe_floor_mv = floor_mv;
+  r.clock_limit_mhz = clock_limit_mhz;
+  r.max_mhz = max_mhz;
+}
+
+}  // namespace
+
+DaemonCore::DaemonCore(std::unique_ptr<DaemonHardware> hardware, DaemonState state, AppConfig config,
+                       SharedStatus shared, RepaintHandle repaint, DaemonIo io)
+    : hardware_(std::move(hardware)),
+      state_(std::move(state)),
+      config_(std::move(config)),
+      shared_(std::move(shared)),
+      repaint_(std::move(repaint)),
+      io_(std::move(io)) {
+  loop_start_ = io_.clock->now();
+  last_cycle_ = loop_start_;
+}
+
+DaemonCore::~DaemonCore() = default;
+
+std::chrono::milliseconds DaemonCore::poll_interval() const {
+  return std::chrono::milliseconds(std::clamp<std::uint64_t>(config_.algo.poll_interval_ms, 500, 5000));
+}
+
+void DaemonCore::push(std::string_view category, std::string message, bool warning) {
+  push_event(shared_, category, std::move(message), warning, *io_.clock);
+}
+
+void DaemonCore::marked_clean_save() {
+  WatchdogDiskState image = watchdog_disk_state(state_);
+  mark_clean(image);
+  if (io_.save_watchdog) (void)io_.save_watchdog(image);
+}
+
+void DaemonCore::cycle() {
+  // 1. Time since the previous cycle's start.
+  const Instant now = io_.clock->now();
+  const double dt = std::clamp(std::max(seconds_between(last_cycle_, now), 0.0), kMinCycleDtS, kMaxCycleDtS);
+  last_cycle_ = now;
+
+  // 2-3. Sample, and the wall clock the watchdog file records.
+  const TuningConfig& tuning = config_.tuning;
+  TelemetrySample sample =
+      hardware_->sample_telemetry(tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
+  state_.wall_clock_unix = static_cast<std::uint64_t>(std::max<std::int64_t>(io_.clock->unix_seconds(), 0));
+
+  // 4-18. The decision.
+  const DecisionStep step = run_decision_step(state_, config_, sample, static_cast<float>(dt));
+
+  // 19-20. Status, and the watchdog file when a probe changed a record.
+  AlgorithmStatus status = build_algorithm_status(state_, step);
+  if (step.watchdog_changed() && io_.save_watchdog) (void)io_.save_watchdog(watchdog_disk_state(state_));
+
+  // 21. Hardware.
+  pass_write_gate(now, step);
+
+  // 22. The daemon's fields of the sample.
+  sample.thermal_mode = state_.mode;
+  fill_readout(sample.cpu, state_.cpu_domain, step.cpu, step.cpu_floor_mv, step.cpu_clock_limit_mhz,
+               state_.cpu_base_mhz);
+  fill_readout(sample.gpu, state_.gpu_domain, step.gpu, step.gpu_floor_mv, step.gpu_clock_limit_mhz,
+               state_.gpu_max_mhz);
+  sample.clock_gain_valid = step.clock_gain.valid;
+  sample.clock_gain_pct = step.clock_gain.pct;
+  sample.cpu_slope_c_per_s = state_.filter.cpu_slope_c_per_s;
+  sample.gpu_slope_c_per_s = state_.filter.gpu_slope_c_per_s;
+  sample.throttle_free_pct = state_.throttle_free_ema_pct;
+
+  // 23. What changed.
+  if (state_.mode != announced_mode_) {
+    const bool hot = state_.mode == ThermalMode::ThermalClamp || state_.mode == ThermalMode::EmergencyCool;
+    push("MODE",
+         mode_transition_text(announced_mode_, state_.mode, sample.cpu_temp_c, step.cpu, sample.gpu_temp_c, step.gpu),
+         hot);
+    announced_mode_ = state_.mode;
+  }
+  if (step.cpu.offset_mv != announced_cpu_mv_ || step.gpu.offset_mv != announced_gpu_mv_) {
+    push("UNDERVOLT", undervolt_text(step.cpu, step.gpu), false);
+    announced_cpu_mv_ = step.cpu.offset_mv;
+    announced_gpu_mv_ = step.gpu.offset_mv;
+  }
+
+  // 24. Publish (the hardware copy is made outside the lock) and wake the window, also
+  // when a poisoned lock kept the status from being published.
+  HardwareInfo info = hardware_->info();
+  publish_cycle(shared_, std::move(sample), std::move(info), std::move(status));
+  repaint_.request_repaint();
+}
+
+void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
+  const TuningConfig& tuning = config_.tuning;
+  const GateAction action = write_gate(
+      {tuning.control_mode, state_.mode, config_.algo.boot_grace_seconds, loop_start_, last_write_, now});
+  switch (action) {
+    case GateAction::Write: {
+      HardwareWrite write;
+      write.enabled = true;
+      write.cpu_offset_mv = step.cpu.offset_mv;
+      write.cpu_cap_pct = step.cpu.cap_pct;
+      write.gpu_clock_limit_mhz = step.gpu_clock_limit_mhz;
+      write.tctl_temp_c = tctl_limit(state_.mode, tuning.target_cpu_temp_c);
+      std::optional<std::string> warning = hardware_->apply(write);
+      last_write_ = now;
+      if (warning) {
+        if (!last_hw_warning_ || *last_hw_warning_ != *warning) push("HARDWARE", *warning, true);
+        last_hw_warning_ = std::move(warning);
+      } else {
+        last_hw_warning_.reset();
+      }
+      break;
+    }
+    case GateAction::EnsureStock:
+      (void)hardware_->apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt});
+      break;
+    case GateAction::Hold:
+      break;
+  }
+}
+
+void DaemonCore::restore_after_channel_closed() { (void)hardware_->restore_stock(); }
+
+void DaemonCore::stop_after_failure(std::string_view what) noexcept {
+  try {
+    std::optional<std::string> warning;
+    try {
+      warning = hardware_->restore_stock();
+    } catch (const std::exception& e) {
+      warning = e.what();
+    } catch (...) {
+      warning = "unknown failure";
+    }
+    std::string text = warning ? format("Daemon stopped after an internal error ({}); stock restore warning: {}",
+                                        what, *warning)
+                               : format("Daemon stopped after an internal error ({}); stock values restored.", what);
+    if (io_.log_line) io_.log_line(text);
+    push("DAEMON", std::move(text), true);
+  } catch (...) {
+    // Nothing more can be done here; destroying the hardware still restores stock.
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+#pragma once
+// The daemon thread's working part: it owns the hardware, the controller state and its
+// own copy of the configuration, applies commands between cycles and runs one control
+// cycle at a time. The loop around it (daemon_loop.h) only waits on the channel.
+//
+// One cycle: sample, decide (filter, bucket, predictor, mode, bandit, targets, watchdog
+// probes, coupling), save the watchdog file when a record changed, pass the write gate,
+// fill the daemon's fields of the sample, log what changed, publish, ask for a repaint.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "algo/daemon_state.h"
+#include "algo/thermal_mode.h"
+#include "config/app_config.h"
+#include "core/clock.h"
+#include "daemon/daemon_command.h"
+#include "daemon/daemon_hardware.h"
+#include "daemon/daemon_io.h"
+#include "ui/repaint_handle.h"
+#include "daemon/shared_state.h"
+
+namespace corvane {
+
+struct DecisionStep;
+
+inline constexpr const char* kCleanShutdownText = "Clean shutdown & stock baseline verified.";
+
+class DaemonCore {
+ public:
+  // The loop's start (the boot grace counts from it) is the clock's time now.
+  DaemonCore(std::unique_ptr<DaemonHardware> hardware, DaemonState state, AppConfig config,
+             SharedStatus shared, RepaintHandle repaint, DaemonIo io);
+  DaemonCore(const DaemonCore&) = delete;
+  DaemonCore& operator=(const DaemonCore&) = delete;
+  // Destroying the core destroys the hardware, which restores whatever is still applied.
+  ~DaemonCore();
+
+  // Applies one command; true only for Shutdown, which ends the loop.
+  bool handle(DaemonCommand command);
+  // One control cycle at the clock's current time.
+  void cycle();
+  // The command channel closed without a shutdown: stock values back (warning dropped).
+  void restore_after_channel_closed();
+  // Something failed inside the daemon: stock values back and a warning event and log
+  // line naming what. Never throws.
+  void stop_after_failure(std::string_view what) noexcept;
+
+  // The wait of the loop: the configuration's poll interval within 500..5000 ms.
+  std::chrono::milliseconds poll_interval() const;
+
+  const DaemonState& state() const { return state_; }
+  DaemonState& state() { return state_; }
+  const AppConfig& config() const { return config_; }
+  DaemonHardware& hardware() { return *hardware_; }
+
+ private:
+  void marked_clean_save();
+  void pass_write_gate(Instant now, const DecisionStep& step);
+  void push(std::string_view category, std::string message, bool warning);
+
+  std::unique_ptr<DaemonHardware> hardware_;
+  DaemonState state_;
+  AppConfig config_;
+  SharedStatus shared_;
+  RepaintHandle repaint_;
+  DaemonIo io_;
+
+  // Loop-local state.
+  Instant loop_start_;
+  Instant last_cycle_;
+  std::optional<Instant> last_write_;  // none: the first write is not held back
+  ThermalMode announced_mode_ = ThermalMode::CoolGlide;
+  std::int32_t announced_cpu_mv_ = 0;
+  std::int32_t announced_gpu_mv_ = 0;
+  std::optional<std::string> last_hw_warning_;
+};
+
+}  // namespace corvane

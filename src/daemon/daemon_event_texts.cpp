@@ -1,0 +1,23 @@
+#include "daemon/daemon_event_texts.h"
+
+#include "core/text_format.h"
+
+namespace corvane {
+
+std::string mode_transition_text(ThermalMode from, ThermalMode to, float cpu_temp_c, const CoupledTarget& cpu,
+                                 float gpu_temp_c, const CoupledTarget& gpu) {
+  return format("Transition {} -> {} (CPU {:.1f}°C / {} mV @ {:.0f}%, GPU {:.1f}°C / {} mV @ {:.0f}%)",
+                display_name(from), display_name(to), cpu_temp_c, cpu.offset_mv, cpu.cap_pct, gpu_temp_c,
+                gpu.offset_mv, gpu.cap_pct);
+}
+
+std::string undervolt_text(const CoupledTarget& cpu, const CoupledTarget& gpu) {
+  return format("Target updated: CPU {} mV (cap {:.0f}%) | GPU {} mV (cap {:.0f}%)", cpu.offset_mv, cpu.cap_pct,
+                gpu.offset_mv, gpu.cap_pct);
+}
+
+std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name, std::string_view gpu_name) {
+  return format("Daemon initialized in {} mode (CPU: {} | GPU: {})", display_name(mode), cpu_name, gpu_name);
+}
+
+}  // namespace corvane

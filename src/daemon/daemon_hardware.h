@@ -1,0 +1,46 @@
+#pragma once
+// What the daemon needs of the hardware: take a sample, apply one control decision, put
+// stock values back, and the published status block. The hardware controller implements
+// it for the running program; tests substitute a scripted fake. The daemon thread owns
+// its hardware for its whole life; destroying it must restore whatever is still applied.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "config/config_enums.h"
+#include "hardware/hardware_info.h"
+#include "hardware/telemetry_sample.h"
+
+namespace corvane {
+
+// One control decision as it reaches the hardware. Offsets are never positive and caps
+// never above 100 %: the controller's coupling guarantees both before a write is built.
+struct HardwareWrite {
+  bool enabled = false;             // false: bring back stock if anything is applied
+  std::int32_t cpu_offset_mv = 0;
+  float cpu_cap_pct = 100.0f;
+  std::uint32_t gpu_clock_limit_mhz = 0;   // 0: no limit
+  std::optional<std::uint32_t> tctl_temp_c;  // a CPU temperature limit, when wanted
+  friend bool operator==(const HardwareWrite&, const HardwareWrite&) = default;
+};
+
+class DaemonHardware {
+ public:
+  virtual ~DaemonHardware() = default;
+
+  virtual TelemetrySample sample_telemetry(ControlMode mode, ThermalPolicy policy,
+                                           float target_cpu_temp_c, float target_gpu_temp_c) = 0;
+  // The warnings of the operation joined with " | ", or none.
+  virtual std::optional<std::string> apply(const HardwareWrite& write) = 0;
+  virtual std::optional<std::string> restore_stock() = 0;
+  // New ryzenadj settings from the configuration; updates the info's ryzenadj flags.
+  // Returns the warning of resetting a value applied with the old settings, if any.
+  virtual std::optional<std::string> set_ryzenadj(const std::string& path, bool enabled) = 0;
+  virtual const HardwareInfo& info() const = 0;
+  // Building the controller found hardware left off stock by an earlier run and put it
+  // back: start-up then forces the Simulation control mode.
+  virtual bool boot_recovery_forced_simulation() const = 0;
+};
+
+}  // namespace corvane

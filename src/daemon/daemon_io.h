@@ -1,0 +1,32 @@
+#pragma once
+// The daemon's ways out to files, the log and the clock, injectable for tests. The
+// process's own are system_daemon_io().
+
+#include <functional>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "core/clock.h"
+#include "core/result.h"
+#include "daemon/watchdog_disk_state.h"
+#include "daemon/watchdog_state_file.h"
+
+namespace corvane {
+
+struct DaemonIo {
+  const Clock* clock = &system_clock();
+  // Start-up only: reads watchdog_state.json for the boot check.
+  std::function<WatchdogFileRead()> read_watchdog;
+  // Saves watchdog_state.json; every caller ignores the error.
+  std::function<Status(const WatchdogDiskState&)> save_watchdog;
+  // Start-up only: saves config.json after Simulation was forced; the error is ignored.
+  std::function<Status(const AppConfig&)> save_config;
+  // Appends one line to corvane.log.
+  std::function<void(std::string_view)> log_line;
+};
+
+// The state folder's watchdog_state.json, config.json and corvane.log of this process,
+// and the system clock.
+DaemonIo system_daemon_io();
+
+}  // namespace corvane

@@ -1,0 +1,62 @@
+#include "daemon/daemon_startup.h"
+
+#include <system_error>
+
+#include "core/panic.h"
+#include "core/text_format.h"
+#include "daemon/daemon_event_texts.h"
+#include "daemon/daemon_thread.h"
+#include "daemon/watchdog_boot_check.h"
+
+namespace corvane {
+namespace {
+
+void force_simulation(AppConfig& config, const DaemonIo& io) {
+  config.tuning.control_mode = ControlMode::Simulation;
+  if (io.save_config) (void)io.save_config(config);
+}
+
+}  // namespace
+
+PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const DaemonIo& io) {
+  if (hardware.boot_recovery_forced_simulation()) force_simulation(config, io);
+
+  HardwareInfo info = hardware.info();
+  const TuningConfig& tuning = config.tuning;
+  TelemetrySample first =
+      hardware.sample_telemetry(tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
+
+  PreparedDaemon out{DaemonState::create(config, info, first), SharedState::initial()};
+  const WatchdogFileRead file = io.read_watchdog ? io.read_watchdog() : WatchdogFileRead{};
+  const bool dirty_exit = watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
+  if (dirty_exit) force_simulation(config, io);
+
+  // The start-up entries are stamped with the first sample's time, not a fresh reading.
+  SharedState& shared = out.shared;
+  const std::string time = first.time_label;
+  shared.events.push_back(
+      {time, "DAEMON", daemon_initialized_text(config.tuning.control_mode, info.cpu_name, info.gpu_name), false});
+  if (info.boot_recovery_note) shared.events.push_back({time, "RECOVERY", *info.boot_recovery_note, true});
+  if (dirty_exit) shared.events.push_back({time, "WATCHDOG", kDirtyExitEventText, true});
+  shared.hardware = std::move(info);
+  shared.latest = first;
+  shared.history.push_back(std::move(first));
+  return out;
+}
+
+DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware, RepaintHandle repaint,
+                          DaemonIo io) {
+  PreparedDaemon prepared = prepare_daemon(config, *hardware, io);
+  SharedStatus shared = make_shared_status(std::move(prepared.shared));
+  auto [sender, receiver] = make_channel<DaemonCommand>();
+  std::thread thread;
+  try {
+    thread = spawn_daemon_thread(DaemonThreadParts{std::move(hardware), std::move(prepared.state), config, shared,
+                                                   std::move(receiver), std::move(repaint), std::move(io)});
+  } catch (const std::system_error& e) {
+    panic(format("failed to spawn corvane-daemon thread: {}", e.what()));
+  }
+  return DaemonHandle(std::move(sender), std::move(shared), std::move(thread));
+}
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+// The real controller behind the daemon's interface, on the hardware fakes.
+
+#include <gtest/gtest.h>
+
+#include "daemon/controller_hardware.h"
+#include "support/hardware/hardware_rig.h"
+
+namespace corvane {
+namespace {
+
+TEST(ControllerHardware, PassesTheDaemonsCallsThrough) {
+  test::HardwareRig rig;
+  ControllerHardware hw(HardwareController(rig.config_with_ryzenadj(), rig.services()));
+  EXPECT_FALSE(hw.boot_recovery_forced_simulation());
+  EXPECT_EQ(&hw.info(), &hw.controller().info());
+
+  const TelemetrySample s = hw.sample_telemetry(ControlMode::LiveHardware, ThermalPolicy::MaxCooling, 80.0f, 70.0f);
+  EXPECT_EQ(s.control_mode, 1);
+  EXPECT_EQ(s.policy, 2);
+
+  // A temperature limit travels as the controller's flag and value.
+  (void)hw.apply(HardwareWrite{true, -12, 100.0f, 0, 70u});
+  (void)hw.apply(HardwareWrite{true, -12, 100.0f, 0, std::nullopt});
+  EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{{"--set-coall=1048564", "--tctl-temp=70"}}));
+  EXPECT_TRUE(hw.controller().anything_applied());
+
+  EXPECT_EQ(hw.restore_stock(), std::nullopt);
+  EXPECT_FALSE(hw.controller().anything_applied());
+
+  (void)hw.set_ryzenadj("", false);
+  EXPECT_FALSE(hw.info().ryzenadj_configured);
+}
+
+TEST(ControllerHardware, DisabledApplyWithNothingAppliedTouchesNothing) {
+  test::HardwareRig rig;
+  ControllerHardware hw(HardwareController(AppConfig{}, rig.services()));
+  rig.take_journal();
+  EXPECT_EQ(hw.apply(HardwareWrite{}), std::nullopt);
+  EXPECT_TRUE(rig.take_journal().empty());
+}
+
+}  // namespace
+}  // namespace corvane

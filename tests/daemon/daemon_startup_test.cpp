@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "daemon/daemon_startup.h"
+#include "daemon/watchdog_boot_check.h"
+#include "support/fake_clock.h"
+#include "support/fake_daemon_hardware.h"
+
+namespace corvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct StartupRig {
+  test::FakeClock clock;
+  std::shared_ptr<test::FakeHardwareRecord> hw = std::make_shared<test::FakeHardwareRecord>();
+  WatchdogFileRead file;
+  std::vector<AppConfig> saved_configs;
+  AppConfig config;
+  HardwareInfo info = test::test_hardware_info();
+  bool boot_recovery = false;
+
+  StartupRig() {
+    TelemetrySample first = test::quiet_sample();
+    first.time_label = "08:15:30";
+    first.cpu_max_mhz = 4700;
+    hw->samples.push_back(first);
+    hw->steady = test::quiet_sample();
+    config.tuning.control_mode = ControlMode::LiveHardware;
+  }
+  DaemonIo io() {
+    DaemonIo io;
+    io.clock = &clock;
+    io.read_watchdog = [this] { return file; };
+    io.save_config = [this](const AppConfig& c) {
+      saved_configs.push_back(c);
+      return ok_status();
+    };
+    return io;
+  }
+  PreparedDaemon prepare() {
+    test::FakeDaemonHardware hardware(hw, info, boot_recovery);
+    return prepare_daemon(config, hardware, io());
+  }
+  static Lines lines(const SharedState& s) {
+    Lines out;
+    for (const EventLogEntry& e : s.events) out.push_back(e.time + " " + e.category + (e.warning ? "! " : ": ") + e.message);
+    return out;
+  }
+};
+
+TEST(DaemonStartup, CleanStartKeepsTheModeAndLogsOneLine) {
+  StartupRig rig;
+  PreparedDaemon p = rig.prepare();
+  EXPECT_EQ(StartupRig::lines(p.shared),
+            Lines{"08:15:30 DAEMON: Daemon initialized in LIVE HARDWARE mode (CPU: Test CPU | GPU: Test GPU)"});
+  EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::LiveHardware);
+  EXPECT_TRUE(rig.saved_configs.empty());
+  // The first sample taken with the configuration's mode and policy.
+  EXPECT_EQ(p.shared.latest.time_label, "08:15:30");
+  EXPECT_EQ(p.shared.latest.control_mode, 1);
+  ASSERT_EQ(p.shared.history.size(), 1u);
+  EXPECT_EQ(p.shared.history.front(), p.shared.latest);
+  EXPECT_EQ(p.shared.hardware, rig.info);
+  EXPECT_EQ(p.state.cpu_base_mhz, 4700u);  // the largest clock known
+  EXPECT_EQ(p.state.cpu_domain, DomainWatchdogState::fresh("CPU", rig.config.tuning.cpu_safe_floor_mv));
+}
+
+TEST(DaemonStartup, RecoveryAndDirtyExitForceSimulationAndLogInOrder) {
+  StartupRig rig;
+  rig.boot_recovery = true;
+  rig.info.boot_recovery_note = "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+  WatchdogDiskState file;
+  file.clean_shutdown = false;
+  file.cpu = DomainWatchdogState::fresh("CPU", -80);
+  file.cpu.verified_stable_mv = -20;
+  file.cpu.pending_mv = -25;
+  file.cpu.dirty_boot_flag = true;
+  file.gpu = DomainWatchdogState::fresh("GPU", -80);
+  rig.file.state = file;
+
+  PreparedDaemon p = rig.prepare();
+  EXPECT_EQ(StartupRig::lines(p.shared),
+            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test CPU | GPU: Test GPU)",
+                   "08:15:30 RECOVERY! Detected unclean prior exit; hardware restored to stock and Simulation mode forced.",
+                   std::string("08:15:30 WATCHDOG! ") + kDirtyExitEventText}));
+  EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
+  ASSERT_FALSE(rig.saved_configs.empty());
+  EXPECT_EQ(rig.saved_configs.back().tuning.control_mode, ControlMode::Simulation);
+  // The daemon starts from the backed-off records.
+  EXPECT_EQ(p.state.cpu_domain.safe_floor_mv, -20);
+  EXPECT_EQ(p.state.cpu_domain.consecutive_faults, 1u);
+  EXPECT_FALSE(p.state.cpu_domain.pending_mv);
+  // The first sample was taken after the recovery forced Simulation.
+  EXPECT_EQ(p.shared.latest.control_mode, 0);
+}
+
+TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
+  StartupRig rig;
+  WatchdogDiskState file;
+  file.cpu = DomainWatchdogState::fresh("CPU", -80);
+  file.gpu = DomainWatchdogState::fresh("GPU", -80);
+  file.gpu.pending_mv = -5;
+  rig.file.state = file;
+  PreparedDaemon p = rig.prepare();
+  EXPECT_EQ(p.shared.events.size(), 2u);
+  EXPECT_EQ(p.shared.events.back().category, "WATCHDOG");
+  EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
+  EXPECT_EQ(rig.saved_configs.size(), 1u);
+  EXPECT_EQ(p.shared.latest.control_mode, 1);  // sampled before the boot check
+}
+
+}  // namespace
+}  // namespace corvane
