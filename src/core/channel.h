@@ -64,6 +64,13 @@ class Sender {
 
   bool connected() const { return core_ != nullptr; }
 
+  // Whether the receiving end still exists (it is gone once its owner ended).
+  bool receiver_alive() const {
+    if (!core_) return false;
+    std::lock_guard lock(core_->mutex);
+    return core_->receiver_alive;
+  }
+
   void reset() {
     if (!core_) return;
     bool last = false;
