@@ -69,6 +69,7 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
   handle_shortcuts(frame.page, frame.actions);
   announce_thermal_state(announce_, frame.config, snapshot.latest, access_);
   draw_window_panels(ui, frame);
+  if (extra_panel_) extra_panel_(frame);
   draw_window_outline(ui, frame.config);
   handle_edge_resize(window);
 

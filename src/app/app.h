@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,8 @@ class App : public WindowApp {
   void set_paint_recorder(PaintRecorder* recorder) { recorder_ = recorder; }
 
  private:
+  friend struct AppTestAccess;
+
   // Requests from the system and other threads (app_requests.cpp).
   void handle_close_request(WindowContext& window);
   void drain_show_requests(WindowContext& window);
@@ -125,6 +128,8 @@ class App : public WindowApp {
   AppServices services_;
   AccessTree access_;
   PaintRecorder* recorder_ = nullptr;
+  // Runs after the panels like one more panel (tests script the views' edits with it).
+  std::function<void(FrameContext&)> extra_panel_;
 };
 
 }  // namespace corvane
