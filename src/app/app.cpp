@@ -1,0 +1,125 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <utility>
+
+#include "app/edge_resize.h"
+#include "app/shortcuts.h"
+#include "app/status_snapshot.h"
+#include "app/window_panels.h"
+#include "ui/chrome/panels.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::chrono::milliseconds kVisibleCadence{250};
+constexpr std::chrono::milliseconds kHiddenCadence{300};
+
+}  // namespace
+
+App::App(AppInit init)
+    : hwnd_(init.hwnd),
+      daemon_(std::move(init.daemon)),
+      tray_commands_(std::move(init.tray_commands)),
+      show_requests_(std::move(init.show_requests)),
+      config_(std::move(init.config)),
+      tray_(std::move(init.tray)),
+      autostart_status_(std::move(init.autostart_status)),
+      shutdown_(init.shutdown ? std::move(init.shutdown) : std::make_shared<std::atomic<bool>>(false)),
+      visible_(init.visible),
+      os_reduced_motion_(init.os_reduced_motion),
+      services_(std::move(init.services)) {
+  screenshot_.dir = std::move(init.screenshot_dir);
+}
+
+App::~App() = default;
+
+void App::frame(WindowContext& window) {
+  handle_close_request(window);
+  drain_show_requests(window);
+  drain_tray_commands(window);
+
+  SharedState snapshot = snapshot_status(daemon_ ? daemon_->shared() : SharedStatus{});
+  if (screenshot_.dir) fill_demo_data(snapshot);
+  if (const std::optional<Page> shot_page = screenshot_page(screenshot_)) page_ = *shot_page;
+
+  if (tray_) update_tray_text(snapshot.latest);
+  window.request_repaint_after(visible_ ? kVisibleCadence : kHiddenCadence);
+  // Hidden: the channels are drained, the tray text is current; nothing is drawn and no
+  // action runs.
+  if (!visible_) return;
+
+  draw_visible_frame(window, snapshot);
+}
+
+void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot) {
+  apply_current_theme(window);
+  access_.begin_frame();
+  const UiContext ui{&window, &access_, recorder_};
+
+  FrameContext frame{config_,
+                     snapshot,
+                     {},
+                     page_,
+                     shown_notice(notice_, now()),
+                     autostart_status_,
+                     view_state_,
+                     is_compact(ImGui::GetIO().DisplaySize.x)};
+
+  handle_shortcuts(frame.page, frame.actions);
+  announce_thermal_state(announce_, frame.config, snapshot.latest, access_);
+  draw_window_panels(ui, frame);
+  if (extra_panel_) extra_panel_(frame);
+  draw_window_outline(ui, frame.config);
+  handle_edge_resize(window);
+
+  page_ = frame.page;
+  adopt_working_config(frame.config);
+  drain_actions(window, frame.actions);
+  if (screenshot_.dir) run_screenshot_capture(window);
+}
+
+void App::adopt_working_config(const AppConfig& working) {
+  if (working == config_) return;
+  // The daemon learns of edits through the configuration change the view queued; an
+  // edit made without one is kept and saved, but not sent.
+  config_ = working;
+  config_.sanitize();
+  save_config();
+}
+
+void App::run_screenshot_capture(WindowContext& window) {
+  const CaptureStep step = advance_screenshot_mode(screenshot_, window.screenshot(), file_system());
+  if (step.finished) {
+    quit(window, /*close_window=*/true);
+    return;
+  }
+  if (step.request_capture) window.commands().screenshot();
+  // The pages follow one another without waiting for input.
+  window.request_repaint();
+}
+
+void App::apply_current_theme(WindowContext& window) {
+  apply_theme(theme_cache_, config_, os_reduced_motion_, &window);
+}
+
+void App::set_notice(std::string text) { notice_ = Notice{std::move(text), now()}; }
+
+void App::save_config() {
+  // A failed save keeps the file's previous content; the next change tries again.
+  if (services_.save_config) (void)services_.save_config(config_);
+}
+
+void App::send(DaemonCommand command) {
+  if (daemon_) daemon_->send(std::move(command));
+}
+
+const Clock& App::clock() const { return services_.clock ? *services_.clock : system_clock(); }
+
+Instant App::now() const { return clock().now(); }
+
+FileSystem& App::file_system() const {
+  return services_.file_system ? *services_.file_system : system_file_system();
+}
+
+}  // namespace corvane
