@@ -99,21 +99,27 @@ TEST(SingleInstanceGuard, SecondLaunchAppendsOneLineAndExitsZero) {
   EXPECT_NE(content.find(expected_tail), std::string::npos) << content;
 }
 
-TEST(CorvaneExe, PortableFlagKeepsFilesBesideTheExecutable) {
-  // With --portable the log goes to CorvaneData beside corvane.exe, whatever LOCALAPPDATA says.
+TEST(CorvaneExe, ScreenshotRunWritesFivePagesAndQuits) {
+  // With --portable the log and configuration go to CorvaneData beside corvane.exe,
+  // whatever LOCALAPPDATA says; the screenshot run shows each page, saves it and quits.
   test::Win32TempDir dir;
   const auto bin = system_environment().variable("CORVANE_TEST_BIN_DIR");
   ASSERT_TRUE(bin.has_value());
   const std::string data = join_path(*bin, "CorvaneData");
   FileSystem& fs = system_file_system();
   (void)fs.remove_file(join_path(data, "corvane.log"));
-  EXPECT_EQ(run_corvane("--portable --wait-pid 0", dir.path()), 0u);
+  const std::string shots = join_path(dir.path(), "shots\\nested");
+  EXPECT_EQ(run_corvane("--portable --wait-pid 0 --screenshot-dir \"" + shots + "\"", dir.path()), 0u);
+  for (const char* name : {"shot-home.png", "shot-control.png", "shot-algorithm.png", "shot-appearance.png",
+                           "shot-settings.png"}) {
+    const auto png = fs.read_file(join_path(shots, name));
+    ASSERT_TRUE(png.ok()) << name;
+    EXPECT_EQ(png->substr(1, 3), "PNG") << name;
+  }
   const std::string content = fs.read_file(join_path(data, "corvane.log")).value_or("");
   EXPECT_NE(content.find("Primary start: desktop='"), std::string::npos) << content;
   EXPECT_NE(content.find("minimized=false, wait_pid=Some(0)"), std::string::npos) << content;
   EXPECT_FALSE(fs.is_regular_file(join_path(join_path(dir.path(), "Corvane"), "corvane.log")));
-  (void)fs.remove_file(join_path(data, "corvane.log"));
-  RemoveDirectoryW(reinterpret_cast<const wchar_t*>(to_wide(data).data()));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/log_file.h"
 #include "config/portable_mode.h"
+#include "core/panic.h"
 #include "daemon/controller_hardware.h"
 #include "daemon/daemon_io.h"
 #include "daemon/daemon_startup.h"
