@@ -59,6 +59,12 @@ int run_program(const LaunchOptions& options, StartupPlatform& platform) {
 
   const std::string desktop = platform.desktop_name();
   GuardOutcome outcome = platform.acquire_guard(desktop);
+  if (std::holds_alternative<GuardSecondary>(outcome) && options.wait_pid && *options.wait_pid != 0) {
+    // An elevated relaunch whose old instance is still quitting: wait for it a while
+    // longer and try again, so that the relaunch does not give up and leave nothing running.
+    platform.wait_for_process(*options.wait_pid, 30000);
+    outcome = platform.acquire_guard(desktop);
+  }
   if (std::holds_alternative<GuardSecondary>(outcome)) {
     platform.write_log(false, format("Secondary launch signaled primary instance on desktop='{}' and exited.",
                                      desktop));

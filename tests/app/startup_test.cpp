@@ -54,8 +54,13 @@ class RecordingPlatform : public StartupPlatform {
     calls.push_back("wait " + std::to_string(pid) + " " + std::to_string(ms));
   }
   std::string desktop_name() override { return "Default"; }
+  int secondary_first = 0;  // this many acquisitions find another instance first
   GuardOutcome acquire_guard(const std::string&) override {
     calls.push_back("acquire_guard");
+    if (secondary_first > 0) {
+      --secondary_first;
+      return GuardSecondary{};
+    }
     return guard_result == nullptr ? GuardOutcome{std::make_unique<Guard>(this)} : guard_result();
   }
   void write_log(bool truncate, std::string_view message) override {
@@ -110,10 +115,27 @@ TEST(Startup, OneShotRunsEndEarly) {
 
 TEST(Startup, SecondInstanceAppendsOneLineAndExits) {
   RecordingPlatform p;
-  EXPECT_EQ(run_program(parse_launch_options(argv({"--wait-pid", "+42"})), p), 0);
+  EXPECT_EQ(run_program(parse_launch_options(argv({"-m"})), p), 0);
   EXPECT_EQ(p.calls, (std::vector<std::string>{
-                         "portable=off", "load_config", "wait 42 5000", "acquire_guard",
+                         "portable=off", "load_config", "acquire_guard",
                          "log+ Secondary launch signaled primary instance on desktop='Default' and exited."}));
+}
+
+TEST(Startup, RelaunchWaitsLongerForTheOldInstanceBeforeGivingUp) {
+  RecordingPlatform still_there;  // the old instance never lets go
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--wait-pid", "+42"})), still_there), 0);
+  EXPECT_EQ(still_there.calls, (std::vector<std::string>{
+                                   "portable=off", "load_config", "wait 42 5000", "acquire_guard",
+                                   "wait 42 30000", "acquire_guard",
+                                   "log+ Secondary launch signaled primary instance on desktop='Default' and exited."}));
+
+  RecordingPlatform gone_later;
+  gone_later.guard_result = nullptr;
+  gone_later.secondary_first = 1;
+  gone_later.config.system.first_run_completed = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--wait-pid=42"})), gone_later), 0);
+  EXPECT_EQ(gone_later.calls[5], "acquire_guard");
+  EXPECT_EQ(gone_later.calls[6], "log! Primary start: desktop='Default', minimized=false, wait_pid=Some(42)");
 }
 
 TEST(Startup, PrimaryStartInOrder) {
