@@ -169,15 +169,21 @@ std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& stat
   init.screenshot_dir = state.launch.screenshot_dir;
   init.autostart_status = autostart ? *autostart : AutostartStatus{AutostartStatus::Disabled{}};
   init.shutdown = state.launch.shutdown;
-  init.visible = !state.launch.start_hidden;
+  // Without a tray icon a hidden window could never be reached again: start minimised.
+  const bool hide = state.launch.start_hidden && init.tray != nullptr;
+  const bool minimise = state.launch.start_hidden && init.tray == nullptr;
+  init.visible = !hide;
   init.os_reduced_motion = reduced_motion;
   init.services = system_app_services(hwnd, state.portable);
   auto app = std::make_unique<App>(std::move(init));
   app->apply_current_theme(window);
 
-  if (state.launch.start_hidden) {
+  if (hide) {
     window.commands().set_visible(false);
     if (hwnd) ShowWindow(hwnd, SW_HIDE);
+  } else if (minimise) {
+    window.commands().set_visible(true);
+    window.commands().set_minimized(true);
   } else {
     show_main_window(hwnd, window);
   }
