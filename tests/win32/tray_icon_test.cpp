@@ -92,7 +92,9 @@ TEST(TrayIconReal, FailureIsReportedAsText) {
   // Where the notification area refuses the icon (a bare X display), creation reports
   // the error instead of failing silently; where it works, the icon is removed again.
   auto tray = TrayIcon::create(make_app_icon(), {});
-  if (!tray.ok()) EXPECT_EQ(tray.error().rfind("create tray icon: ", 0), 0u) << tray.error();
+  if (!tray.ok()) {
+    EXPECT_EQ(tray.error().rfind("create tray icon: ", 0), 0u) << tray.error();
+  }
 }
 
 }  // namespace
