@@ -2,25 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
-#include "platform/paths.h"
-#include "platform/process_runner.h"
+#include "support/corvane_exe.h"
 
 namespace corvane {
 namespace {
 
-ProcessResult run_corvane(std::vector<std::string> args) {
-  const auto bin = system_environment().variable("CORVANE_TEST_BIN_DIR");
-  EXPECT_TRUE(bin.has_value());
-  ProcessRequest request;
-  request.program = join_path(bin.value_or("."), "corvane.exe");
-  request.arguments = std::move(args);
-  request.timeout = std::chrono::milliseconds(60000);
-  return system_process_runner().run(request);
-}
-
 TEST(CorvaneOneShot, ProbePrintsReportAndControlMode) {
-  const ProcessResult result = run_corvane({"--probe"});
+  const ProcessResult result = test::run_corvane_exe({"--probe"});
   ASSERT_EQ(result.outcome, ProcessResult::Outcome::Exited) << result.error_text;
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.std_out.rfind("=== Corvane Hardware & Thermal Probe ===", 0), 0u) << result.std_out;
@@ -33,7 +21,7 @@ TEST(CorvaneOneShot, ProbePrintsReportAndControlMode) {
 }
 
 TEST(CorvaneOneShot, SafeStockWinsOverProbe) {
-  const ProcessResult result = run_corvane({"--probe", "--safe-stock"});
+  const ProcessResult result = test::run_corvane_exe({"--probe", "--safe-stock"});
   ASSERT_EQ(result.outcome, ProcessResult::Outcome::Exited) << result.error_text;
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.std_out.find("Probe"), std::string::npos) << result.std_out;

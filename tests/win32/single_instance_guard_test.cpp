@@ -13,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "support/corvane_exe.h"
 #include "support/win32_temp_dir.h"
 
 namespace corvane {
@@ -49,29 +50,13 @@ TEST(SingleInstanceGuard, CurrentDesktopNameIsSanitised) {
   for (char c : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
 }
 
-// Runs corvane.exe with an environment override and waits for it; returns its exit code.
-DWORD run_corvane(const std::string& args, const std::string& local_app_data) {
-  const auto bin = system_environment().variable("CORVANE_TEST_BIN_DIR");
-  EXPECT_TRUE(bin.has_value());
-  const std::string exe = join_path(*bin, "corvane.exe");
-  std::string command = "\"" + exe + "\" " + args;
-  WideBuffer wide_exe = to_wide(exe);
-  WideBuffer wide_command = to_wide(command);
-  SetEnvironmentVariableW(L"LOCALAPPDATA", reinterpret_cast<const wchar_t*>(to_wide(local_app_data).data()));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessW(reinterpret_cast<const wchar_t*>(wide_exe.data()),
-                                      reinterpret_cast<wchar_t*>(wide_command.data()), nullptr,
-                                      nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
-  EXPECT_TRUE(started) << GetLastError();
-  if (!started) return 999;
-  WaitForSingleObject(info.hProcess, 60000);
-  DWORD code = 999;
-  GetExitCodeProcess(info.hProcess, &code);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return code;
+// Runs corvane.exe with LOCALAPPDATA pointing at `local_app_data`; returns its exit code.
+DWORD run_corvane(std::vector<std::string> args, const std::string& local_app_data) {
+  const WideBuffer local = to_wide(local_app_data);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", reinterpret_cast<const wchar_t*>(local.data()));
+  const ProcessResult result = test::run_corvane_exe(std::move(args));
+  EXPECT_EQ(result.outcome, ProcessResult::Outcome::Exited) << result.error_text;
+  return result.outcome == ProcessResult::Outcome::Exited ? result.exit_code : 999;
 }
 
 TEST(SingleInstanceGuard, SecondLaunchAppendsOneLineAndExitsZero) {
@@ -87,7 +72,7 @@ TEST(SingleInstanceGuard, SecondLaunchAppendsOneLineAndExitsZero) {
   std::atomic<int> shows{0};
   std::get<SingleInstanceGuard>(first).start_watcher([&] { ++shows; });
 
-  EXPECT_EQ(run_corvane("--minimized", dir.path()), 0u);
+  EXPECT_EQ(run_corvane({"--minimized"}, dir.path()), 0u);
   for (int i = 0; i < 200 && shows.load() == 0; ++i) Sleep(10);
   EXPECT_EQ(shows.load(), 1);
 
@@ -109,7 +94,7 @@ TEST(CorvaneExe, ScreenshotRunWritesFivePagesAndQuits) {
   FileSystem& fs = system_file_system();
   (void)fs.remove_file(join_path(data, "corvane.log"));
   const std::string shots = join_path(dir.path(), "shots\\nested");
-  EXPECT_EQ(run_corvane("--portable --wait-pid 0 --screenshot-dir \"" + shots + "\"", dir.path()), 0u);
+  EXPECT_EQ(run_corvane({"--portable", "--wait-pid", "0", "--screenshot-dir", shots}, dir.path()), 0u);
   for (const char* name : {"shot-home.png", "shot-control.png", "shot-algorithm.png", "shot-appearance.png",
                            "shot-settings.png"}) {
     const auto png = fs.read_file(join_path(shots, name));
