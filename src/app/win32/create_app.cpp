@@ -1,3 +1,4 @@
+#include "platform/win32/wide_ptr.h"
 #include "app/win32/create_app.h"
 
 #include <windows.h>
@@ -65,8 +66,8 @@ Status relaunch_elevated(const std::string& parameters) {
   const WideBuffer file = to_wide(*exe);
   const WideBuffer params = to_wide(parameters);
   SetLastError(ERROR_SUCCESS);
-  const HINSTANCE result = ShellExecuteW(nullptr, L"runas", reinterpret_cast<const wchar_t*>(file.data()),
-                                         reinterpret_cast<const wchar_t*>(params.data()), nullptr,
+  const HINSTANCE result = ShellExecuteW(nullptr, L"runas", win32::wide_ptr(file),
+                                         win32::wide_ptr(params), nullptr,
                                          SW_SHOWNORMAL);
   const auto code = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(result));
   if (relaunch_succeeded(code)) return ok_status();

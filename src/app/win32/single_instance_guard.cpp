@@ -1,3 +1,4 @@
+#include "platform/win32/wide_ptr.h"
 #include "app/win32/single_instance_guard.h"
 
 #include <sddl.h>
@@ -9,10 +10,6 @@
 
 namespace corvane {
 namespace {
-
-const wchar_t* wide(const WideBuffer& buffer) {
-  return reinterpret_cast<const wchar_t*>(buffer.data());
-}
 
 // The converted security descriptor, freed with LocalFree on every path.
 class SecurityDescriptor {
@@ -42,7 +39,7 @@ class SecurityDescriptor {
 
 void signal_first_instance(const WideBuffer& event_name) {
   AllowSetForegroundWindow(ASFW_ANY);
-  win32::UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, wide(event_name)));
+  win32::UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, win32::wide_ptr(event_name)));
   if (event) SetEvent(event.get());
 }
 
@@ -68,7 +65,7 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& des
   const WideBuffer event_name = to_wide("Local\\Corvane_ShowWindow_Event_v1_" + desktop);
   SecurityDescriptor security;
 
-  HANDLE raw_mutex = CreateMutexW(security.attributes(), FALSE, wide(mutex_name));
+  HANDLE raw_mutex = CreateMutexW(security.attributes(), FALSE, win32::wide_ptr(mutex_name));
   const DWORD mutex_error = GetLastError();
   win32::UniqueHandle mutex(raw_mutex);
   if (mutex && mutex_error == ERROR_ALREADY_EXISTS) {
@@ -84,7 +81,7 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& des
     return make_error(format("CreateMutexW failed with OS error {}", mutex_error));
   }
 
-  win32::UniqueHandle show(CreateEventW(security.attributes(), FALSE, FALSE, wide(event_name)));
+  win32::UniqueHandle show(CreateEventW(security.attributes(), FALSE, FALSE, win32::wide_ptr(event_name)));
   if (!show) return make_error(format("CreateEventW(show) failed with OS error {}", GetLastError()));
   win32::UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return make_error(format("CreateEventW(stop) failed with OS error {}", GetLastError()));

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/thread_name.h"
 #include "core/wide_string.h"
 
@@ -13,7 +14,7 @@ void set_current_thread_name(std::string_view name) {
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
   if (!set_description) return;
   const WideBuffer wide = to_wide(name);
-  set_description(GetCurrentThread(), reinterpret_cast<const wchar_t*>(wide.data()));
+  set_description(GetCurrentThread(), win32::wide_ptr(wide));
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/environment.h"
 
@@ -41,7 +42,7 @@ class Win32Environment final : public Environment {
   // Read through the Win32 API: the C runtime's copy does not see SetEnvironmentVariableW.
   std::optional<std::string> variable(std::string_view name) const override {
     const WideBuffer wide_name = to_wide(name);
-    const auto* key = reinterpret_cast<const wchar_t*>(wide_name.data());
+    const auto* key = win32::wide_ptr(wide_name);
     SetLastError(ERROR_SUCCESS);
     DWORD needed = GetEnvironmentVariableW(key, nullptr, 0);
     if (needed == 0) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -11,10 +12,6 @@
 
 namespace corvane {
 namespace {
-
-const wchar_t* wide(const WideBuffer& buffer) {
-  return reinterpret_cast<const wchar_t*>(buffer.data());
-}
 
 Error last_error() { return make_error(win32::last_error_text()); }
 
@@ -33,7 +30,7 @@ class Win32FileSystem final : public FileSystem {
  public:
   Result<std::string> read_file(const std::string& path) const override {
     const WideBuffer name = to_wide(path);
-    win32::UniqueHandle file(CreateFileW(wide(name), GENERIC_READ,
+    win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
@@ -50,7 +47,7 @@ class Win32FileSystem final : public FileSystem {
 
   Status write_file(const std::string& path, std::string_view bytes, bool flush) override {
     const WideBuffer name = to_wide(path);
-    win32::UniqueHandle file(CreateFileW(wide(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
     if (auto written = write_all(file.get(), bytes); !written) return written;
@@ -61,7 +58,7 @@ class Win32FileSystem final : public FileSystem {
   Status replace_file(const std::string& from, const std::string& to) override {
     const WideBuffer source = to_wide(from);
     const WideBuffer target = to_wide(to);
-    if (!MoveFileExW(wide(source), wide(target),
+    if (!MoveFileExW(win32::wide_ptr(source), win32::wide_ptr(target),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return last_error();
     }
@@ -70,14 +67,14 @@ class Win32FileSystem final : public FileSystem {
 
   Status remove_file(const std::string& path) override {
     const WideBuffer name = to_wide(path);
-    if (!DeleteFileW(wide(name)) && GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
+    if (!DeleteFileW(win32::wide_ptr(name)) && GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
     return ok_status();
   }
 
   Status create_directories(const std::string& path) override {
     if (path.empty()) return ok_status();
     const WideBuffer name = to_wide(path);
-    const DWORD attributes = GetFileAttributesW(wide(name));
+    const DWORD attributes = GetFileAttributesW(win32::wide_ptr(name));
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ok_status();
       return make_error(win32::error_text(ERROR_ALREADY_EXISTS));
@@ -87,7 +84,7 @@ class Win32FileSystem final : public FileSystem {
     if (!parent.empty() && parent != path && parent.back() != ':') {
       if (auto made = create_directories(parent); !made) return made;
     }
-    if (!CreateDirectoryW(wide(name), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!CreateDirectoryW(win32::wide_ptr(name), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
       return last_error();
     }
     return ok_status();
@@ -96,7 +93,7 @@ class Win32FileSystem final : public FileSystem {
   bool is_regular_file(const std::string& path) const override {
     const WideBuffer name = to_wide(path);
     // Opening the file follows links; a folder needs backup semantics to open at all.
-    win32::UniqueHandle file(CreateFileW(wide(name), 0,
+    win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), 0,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -108,14 +105,14 @@ class Win32FileSystem final : public FileSystem {
   bool is_plain_file(const std::string& path) const override {
     const WideBuffer name = to_wide(path);
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(wide(name), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(win32::wide_ptr(name), GetFileExInfoStandard, &data)) return false;
     return (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
   }
 
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(
-        wide(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
+        win32::wide_ptr(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();

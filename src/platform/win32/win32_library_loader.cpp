@@ -1,3 +1,4 @@
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_library_loader.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@ namespace {
 
 Result<LibraryHandle> load(std::string_view path, DWORD flags) {
   const WideBuffer wide = to_wide(path);
-  HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t*>(wide.data()), nullptr, flags);
+  HMODULE module = LoadLibraryExW(win32::wide_ptr(wide), nullptr, flags);
   if (!module) return make_error(win32::last_error_text());
   return static_cast<LibraryHandle>(module);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/command_line.h"
 #include "platform/process_runner.h"
@@ -146,7 +147,7 @@ class Win32ProcessRunner final : public ProcessRunner {
     const WideBuffer application = to_wide(request.program);
     WideBuffer command_line = to_wide(*line);  // CreateProcessW may write into it
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(reinterpret_cast<const wchar_t*>(application.data()),
+    if (!CreateProcessW(win32::wide_ptr(application),
                         reinterpret_cast<wchar_t*>(command_line.data()), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                         nullptr, &startup.StartupInfo, &info)) {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
@@ -11,14 +12,10 @@ HKEY root(RegistryHive hive) {
   return hive == RegistryHive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
-const wchar_t* wide(const WideBuffer& buffer) {
-  return reinterpret_cast<const wchar_t*>(buffer.data());
-}
-
 long open(RegistryHive hive, std::string_view key, REGSAM access, win32::UniqueHkey& out) {
   const WideBuffer path = to_wide(key);
   HKEY handle = nullptr;
-  const LONG status = RegOpenKeyExW(root(hive), wide(path), 0, access, &handle);
+  const LONG status = RegOpenKeyExW(root(hive), win32::wide_ptr(path), 0, access, &handle);
   if (status != ERROR_SUCCESS) return status;
   if (!handle) return ERROR_FILE_NOT_FOUND;
   out.reset(handle);
@@ -30,7 +27,7 @@ class Win32Registry final : public Registry {
   long create_key(RegistryHive hive, std::string_view key) override {
     const WideBuffer path = to_wide(key);
     HKEY handle = nullptr;
-    const LONG status = RegCreateKeyExW(root(hive), wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    const LONG status = RegCreateKeyExW(root(hive), win32::wide_ptr(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                         KEY_WRITE, nullptr, &handle, nullptr);
     win32::UniqueHkey owned(handle);
     return status;
@@ -46,7 +43,7 @@ class Win32Registry final : public Registry {
     win32::UniqueHkey handle;
     if (long status = open(hive, key, KEY_WRITE, handle); status != ERROR_SUCCESS) return status;
     const WideBuffer value_name = to_wide(name);
-    return RegSetValueExW(handle.get(), wide(value_name), 0, value.type, value.data.data(),
+    return RegSetValueExW(handle.get(), win32::wide_ptr(value_name), 0, value.type, value.data.data(),
                           static_cast<DWORD>(value.data.size()));
   }
 
@@ -57,10 +54,10 @@ class Win32Registry final : public Registry {
     const WideBuffer value_name = to_wide(name);
     DWORD type = 0;
     DWORD size = 0;
-    LONG status = RegQueryValueExW(handle.get(), wide(value_name), nullptr, &type, nullptr, &size);
+    LONG status = RegQueryValueExW(handle.get(), win32::wide_ptr(value_name), nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) return status;
     std::vector<BYTE> data(size);
-    status = RegQueryValueExW(handle.get(), wide(value_name), nullptr, &type,
+    status = RegQueryValueExW(handle.get(), win32::wide_ptr(value_name), nullptr, &type,
                               data.empty() ? nullptr : data.data(), &size);
     if (status != ERROR_SUCCESS) return status;
     data.resize(std::min<std::size_t>(size, data.size()));
@@ -73,12 +70,12 @@ class Win32Registry final : public Registry {
     win32::UniqueHkey handle;
     if (long status = open(hive, key, KEY_WRITE, handle); status != ERROR_SUCCESS) return status;
     const WideBuffer value_name = to_wide(name);
-    return RegDeleteValueW(handle.get(), wide(value_name));
+    return RegDeleteValueW(handle.get(), win32::wide_ptr(value_name));
   }
 
   long delete_tree(RegistryHive hive, std::string_view key) override {
     const WideBuffer path = to_wide(key);
-    return RegDeleteTreeW(root(hive), wide(path));
+    return RegDeleteTreeW(root(hive), win32::wide_ptr(path));
   }
 };
 

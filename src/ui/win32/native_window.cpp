@@ -1,3 +1,4 @@
+#include "platform/win32/wide_ptr.h"
 #include "ui/win32/native_window.h"
 
 #include <windowsx.h>
@@ -17,10 +18,6 @@ namespace {
 
 constexpr UINT_PTR kModalTimer = 1;
 constexpr UINT kModalTimerMs = 16;
-
-const wchar_t* wide_ptr(const WideBuffer& text) {
-  return reinterpret_cast<const wchar_t*>(text.data());
-}
 
 // Windows 10 functions, looked up at run time (older systems and Wine versions lack them).
 UINT dpi_of_window(HWND hwnd) {
