@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/text_format.h"
+#include "hardware/hardware_text.h"
 
 namespace corvane {
 namespace {
@@ -45,13 +46,6 @@ Result<std::optional<std::vector<std::uint8_t>>> read_startup_approved(Registry&
 
 bool marked_disabled(const std::optional<std::vector<std::uint8_t>>& approved) {
   return approved && !approved->empty() && ((*approved)[0] & 1) != 0;
-}
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -130,10 +124,10 @@ Result<AutostartStatus> query_autostart_status(Registry& registry, const Environ
   auto approved = read_startup_approved(registry);
   if (!approved) return make_error(approved.error());
 
-  if (!stored || trim(*stored).empty()) return AutostartStatus{AutostartStatus::Disabled{}};
+  if (!stored || trim_whitespace(*stored).empty()) return AutostartStatus{AutostartStatus::Disabled{}};
   if (marked_disabled(*approved)) return AutostartStatus{AutostartStatus::BlockedByTaskManager{}};
-  const std::string_view current = trim(*stored);
-  if (equal_ignoring_ascii_case(current, trim(*expected))) {
+  const std::string_view current = trim_whitespace(*stored);
+  if (equal_ignoring_ascii_case(current, trim_whitespace(*expected))) {
     return AutostartStatus{AutostartStatus::Enabled{}};
   }
   return AutostartStatus{AutostartStatus::PathNeedsRefresh{std::string(current), *expected}};
