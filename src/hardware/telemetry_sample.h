@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "algo/thermal_mode.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/repaint_handle.h"
 #include "ui/fonts.h"
-#include "ui/repaint_handle.h"
 #include "ui/rgba_image.h"
 #include "ui/viewport_commands.h"
 

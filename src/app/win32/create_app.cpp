@@ -1,5 +1,5 @@
-#include "platform/win32/wide_ptr.h"
 #include "app/win32/create_app.h"
+#include "platform/win32/wide_ptr.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -9,9 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/daemon_exit_wait.h"
 #include "app/daemon_handle_link.h"
-#include "app/relaunch.h"
 #include "config/config_file.h"
 #include "config/folders.h"
 #include "config/log_file.h"
@@ -21,6 +19,8 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "startup/daemon_exit_wait.h"
+#include "startup/relaunch.h"
 #include "tray/win32/tray_icon.h"
 
 namespace corvane {

@@ -1,0 +1,122 @@
+#include "startup/startup_platform.h"
+
+#include "core/text_format.h"
+#include "tray/app_icon.h"
+
+namespace corvane {
+
+std::string wait_pid_text(const std::optional<std::uint32_t>& pid) {
+  return pid ? format("Some({})", *pid) : std::string("None");
+}
+
+WindowOptions main_window_options(bool visible) {
+  WindowOptions options;
+  options.title = "Corvane — Adaptive Undervolt & Thermal Control";
+  options.app_name = "Corvane";
+  options.inner_size = {1180.0f, 740.0f};
+  options.min_inner_size = WindowSize{880.0f, 560.0f};
+  options.resizable = true;
+  options.decorations = false;
+  options.visible = visible;
+  const AppIcon icon = make_app_icon();
+  RgbaImage image;
+  image.width = AppIcon::width;
+  image.height = AppIcon::height;
+  image.pixels.assign(icon.rgba.begin(), icon.rgba.end());
+  options.icon = std::move(image);
+  return options;
+}
+
+namespace {
+
+// On the first run of an installed copy: make sure Windows starts the program, then
+// remember that it was done. Nothing is saved when the registry could not be read or
+// written, so the next start tries again.
+void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
+  auto status = platform.query_autostart();
+  if (!status) return;
+  if (status->is<AutostartStatus::PathNeedsRefresh>() || status->is<AutostartStatus::Disabled>()) {
+    if (!platform.enable_autostart()) return;
+  }
+  config.system.autostart_with_windows = true;
+  config.system.first_run_completed = true;
+  (void)platform.save_config(config);
+}
+
+}  // namespace
+
+int run_program(const LaunchOptions& options, StartupPlatform& platform) {
+  const bool portable = options.portable || platform.portable_file_beside_executable();
+  platform.set_portable_mode(portable);
+  if (options.probe || options.safe_stock) platform.attach_parent_console();
+
+  AppConfig config = platform.load_config();
+
+  if (options.safe_stock) return platform.run_safe_stock(config);
+  if (options.probe) return platform.run_probe(config);
+
+  if (options.wait_pid && *options.wait_pid != 0) platform.wait_for_process(*options.wait_pid, 5000);
+
+  const std::string desktop = platform.desktop_name();
+  GuardOutcome outcome = platform.acquire_guard(desktop);
+  if (std::holds_alternative<GuardSecondary>(outcome) && options.wait_pid && *options.wait_pid != 0) {
+    // An elevated relaunch whose old instance is still quitting: wait for it a while
+    // longer and try again, so that the relaunch does not give up and leave nothing running.
+    platform.wait_for_process(*options.wait_pid, 30000);
+    outcome = platform.acquire_guard(desktop);
+  }
+  if (std::holds_alternative<GuardSecondary>(outcome)) {
+    platform.write_log(false, format("Secondary launch signaled primary instance on desktop='{}' and exited.",
+                                     desktop));
+    return 0;
+  }
+  std::unique_ptr<InstanceGuard> guard;
+  if (auto* error = std::get_if<Error>(&outcome)) {
+    platform.write_log(true, format("SingleInstanceGuard::acquire error on desktop='{}': {}", desktop,
+                                    error->text));
+  } else {
+    guard = std::move(std::get<std::unique_ptr<InstanceGuard>>(outcome));
+    platform.write_log(true, format("Primary start: desktop='{}', minimized={}, wait_pid={}", desktop,
+                                    bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
+  }
+
+  if (!portable && !config.system.first_run_completed) first_run_autostart(config, platform);
+
+  platform.install_panic_hook();
+  RepaintHandle repaint;
+
+  // The daemon: controller, first sample, controller state, boot check, shared status
+  // and the thread. Forced Simulation is saved inside.
+  DaemonHandle daemon = platform.start_daemon(config, platform.build_hardware(config), repaint);
+
+  auto [show_sender, show_receiver] = make_channel<ShowRequest>();
+  if (guard) {
+    const bool started = guard->start_watcher([sender = show_sender, repaint]() {
+      (void)sender.send(ShowRequest{});
+      repaint.raise_window();
+    });
+    (void)started;  // without a watcher later launches cannot raise the window
+  }
+  show_sender.reset();  // the watcher holds its own copy
+
+  auto shutdown = std::make_shared<std::atomic<bool>>(false);
+  platform.register_console_handler(daemon.sender());
+
+  WindowLaunch launch;
+  launch.start_hidden = start_hidden(options);
+  launch.options = main_window_options(!launch.start_hidden);
+  launch.screenshot_dir = options.screenshot_dir;
+  launch.repaint = repaint;
+  launch.show_requests = std::move(show_receiver);
+  launch.shutdown = shutdown;
+
+  const Status ran = platform.run_window(std::move(launch), std::move(daemon), std::move(config));
+  if (!ran) {
+    platform.write_log(false, format("Window run failed: {}", ran.error()));
+    platform.print_error(format("Error: {}\n", ran.error()));
+  }
+  guard.reset();  // stops the show watcher and frees the named objects
+  return ran ? 0 : 1;
+}
+
+}  // namespace corvane
