@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "algo/daemon_state.h"
-#include "algo/numeric.h"
 #include "config/app_config.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "algo/numeric.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

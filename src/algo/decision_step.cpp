@@ -2,8 +2,8 @@
 
 #include "algo/bandit.h"
 #include "algo/daemon_state.h"
-#include "algo/numeric.h"
 #include "config/app_config.h"
+#include "core/numeric.h"
 #include "hardware/telemetry_sample.h"
 
 namespace corvane {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "algo/numeric.h"
 #include "config/app_config.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

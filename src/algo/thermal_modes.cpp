@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "algo/daemon_state.h"
-#include "algo/numeric.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
 
 namespace corvane {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "algo/numeric.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
 
 namespace corvane {

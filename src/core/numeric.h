@@ -1,6 +1,6 @@
 #pragma once
-// The controller's numeric rules, shared by every decision routine so that all of them
-// treat NaN, infinities, rounding and saturation alike.
+// The numeric rules shared by the controller and everything that turns its numbers into
+// settings, so that all of them treat NaN, infinities, rounding and saturation alike.
 //
 // - `clamp` lets NaN through unchanged: each caller decides what a missing number means
 //   (the fallback is part of the rule it implements), instead of a silent bound.
