@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "core/repaint_handle.h"
+#include "core/rgba_image.h"
 #include "ui/fonts.h"
-#include "ui/rgba_image.h"
 #include "ui/viewport_commands.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "ui/win32/window_icon.h"
+#include "platform/win32/rgba_icon.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "core/result.h"
-#include "ui/rgba_image.h"
-#include "ui/win32/gui_handles.h"
+#include "core/rgba_image.h"
+#include "platform/win32/gui_handles.h"
 
 namespace corvane::win32 {
 
