@@ -16,6 +16,16 @@
 
 namespace corvane::num {
 
+// A closed range lo..hi of values (a setting's bounds, a cap's range).
+template <class T>
+struct Range {
+  T min;
+  T max;
+
+  // The value held to the range (as std::clamp: a NaN passes through unchanged).
+  constexpr T clamp(T value) const { return value < min ? min : max < value ? max : value; }
+};
+
 inline bool is_finite(float x) { return std::isfinite(x); }
 inline bool is_finite(double x) { return std::isfinite(x); }
 
@@ -30,6 +40,11 @@ inline float clamp(float x, float lo, float hi) {
 // x limited to lo..hi; NaN becomes the fallback.
 inline float clamp_or(float x, float lo, float hi, float fallback) {
   return std::isnan(x) ? fallback : clamp(x, lo, hi);
+}
+
+inline float clamp(float x, Range<float> range) { return clamp(x, range.min, range.max); }
+inline float clamp_or(float x, Range<float> range, float fallback) {
+  return clamp_or(x, range.min, range.max, fallback);
 }
 
 // x when finite, otherwise the fallback (neutralises NaN and both infinities).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "config/limits.h"
 #include "core/text_format.h"
 #include "daemon/daemon_core.h"
 
@@ -43,7 +44,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             return false;
           },
           [&](DaemonCommand::SetPollInterval& c) {
-            config_.algo.poll_interval_ms = std::clamp<std::uint64_t>(c.ms, 500, 5000);
+            config_.algo.poll_interval_ms = limits::clamp_poll_interval_ms(c.ms);
             return false;
           },
           [&](DaemonCommand::SetNeuralEnabled& c) {

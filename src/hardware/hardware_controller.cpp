@@ -1,10 +1,10 @@
 #include "hardware/hardware_controller.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <vector>
 
+#include "config/limits.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
 #include "hardware/nvml_controller.h"
 #include "hardware/power_plan.h"
@@ -29,14 +29,6 @@ std::string join_warnings(const Warnings& warnings) {
     joined += w;
   }
   return joined;
-}
-
-// Rounded half away from zero into an unsigned 32-bit value, saturating; NaN gives 0.
-std::uint32_t round_to_u32(float value) {
-  if (std::isnan(value) || value <= 0.0f) return 0;
-  const double rounded = std::round(static_cast<double>(value));
-  if (rounded >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(rounded);
 }
 
 std::string gpu_reset_failure_text(nvml::Return code) {
@@ -326,7 +318,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
 
 void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_recorded,
                                               Warnings& warnings) {
-  const float cap = std::isnan(cpu_cap_pct) ? 45.0f : std::clamp(cpu_cap_pct, 45.0f, 100.0f);
+  const float cap = num::clamp_or(cpu_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
   if (cap >= 99.5f) {
     if (power_plan.needs_restore()) {
       if (auto failed = restore_power_plan(services.power, power_plan)) {
@@ -341,11 +333,11 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
     report_plan_failure(baseline.error(), warnings);
     return;
   }
-  const std::uint32_t throttle_pct = std::clamp<std::uint32_t>(round_to_u32(cap), 30, 100);
+  const std::uint32_t throttle_pct = std::clamp<std::uint32_t>(num::round_u32(cap), 30, 100);
   const std::uint32_t cpu_max = sampler.cpu_max_mhz;
   const std::uint32_t freq_mhz =
       cpu_max == 0 ? 0
-                   : std::min(std::max(round_to_u32(std::max(cap, 30.0f) / 100.0f *
+                   : std::min(std::max(num::round_u32(std::max(cap, 30.0f) / 100.0f *
                                                     static_cast<float>(cpu_max)),
                                        800u),
                               cpu_max);
