@@ -448,20 +448,18 @@ HardwareController& HardwareController::operator=(HardwareController&& other) no
   return *this;
 }
 
-std::optional<std::string> HardwareController::apply(bool enabled, std::int32_t cpu_offset_mv,
-                                                     float cpu_cap_pct,
-                                                     std::uint32_t gpu_clock_limit_mhz,
-                                                     bool tctl_enabled, std::uint32_t tctl_temp_c) {
-  if (!enabled) {
+std::optional<std::string> HardwareController::apply(const HardwareWrite& write) {
+  if (!write.enabled) {
     if (!state_->anything_applied()) return std::nullopt;
     return state_->restore_stock();
   }
-  return state_->apply(cpu_offset_mv, cpu_cap_pct, gpu_clock_limit_mhz, tctl_enabled, tctl_temp_c);
+  return state_->apply(write.cpu_offset_mv, write.cpu_cap_pct, write.gpu_clock_limit_mhz,
+                       write.tctl_temp_c.has_value(), write.tctl_temp_c.value_or(0));
 }
 
 std::optional<std::string> HardwareController::restore_stock() { return state_->restore_stock(); }
 
-TelemetrySample HardwareController::sample_telemetry(std::uint8_t control_mode, std::uint8_t policy,
+TelemetrySample HardwareController::sample_telemetry(ControlMode control_mode, ThermalPolicy policy,
                                                      float target_cpu_temp_c,
                                                      float target_gpu_temp_c) {
   State& s = *state_;

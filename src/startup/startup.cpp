@@ -18,12 +18,7 @@ WindowOptions main_window_options(bool visible) {
   options.resizable = true;
   options.decorations = false;
   options.visible = visible;
-  const AppIcon icon = make_app_icon();
-  RgbaImage image;
-  image.width = AppIcon::width;
-  image.height = AppIcon::height;
-  image.pixels.assign(icon.rgba.begin(), icon.rgba.end());
-  options.icon = std::move(image);
+  options.icon = to_rgba_image(make_app_icon());
   return options;
 }
 

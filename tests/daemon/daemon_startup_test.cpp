@@ -57,7 +57,7 @@ TEST(DaemonStartup, CleanStartKeepsTheModeAndLogsOneLine) {
   EXPECT_TRUE(rig.saved_configs.empty());
   // The first sample taken with the configuration's mode and policy.
   EXPECT_EQ(p.shared.latest.time_label, "08:15:30");
-  EXPECT_EQ(p.shared.latest.control_mode, 1);
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::LiveHardware);
   ASSERT_EQ(p.shared.history.size(), 1u);
   EXPECT_EQ(p.shared.history.front(), p.shared.latest);
   EXPECT_EQ(p.shared.hardware, rig.info);
@@ -91,7 +91,7 @@ TEST(DaemonStartup, RecoveryAndDirtyExitForceSimulationAndLogInOrder) {
   EXPECT_EQ(p.state.cpu_domain.consecutive_faults, 1u);
   EXPECT_FALSE(p.state.cpu_domain.pending_mv);
   // The first sample was taken after the recovery forced Simulation.
-  EXPECT_EQ(p.shared.latest.control_mode, 0);
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
 }
 
 TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
@@ -106,7 +106,7 @@ TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
   EXPECT_EQ(p.shared.events.back().category, "WATCHDOG");
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_EQ(rig.saved_configs.size(), 1u);
-  EXPECT_EQ(p.shared.latest.control_mode, 1);  // sampled before the boot check
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::LiveHardware);  // sampled before the boot check
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Owners for the GUI handles of the window: each is released exactly once.
+// Owners for the GUI handles of the window and the tray: each is released exactly once.
 
 #include <windows.h>
 
@@ -17,6 +17,13 @@ struct GdiObjectTraits {
   using Handle = HGDIOBJ;
   static bool valid(HGDIOBJ h) { return h != nullptr; }
   static void close(HGDIOBJ h) { DeleteObject(h); }
+};
+
+struct MenuTraits {
+  using Handle = HMENU;
+  static bool valid(HMENU h) { return h != nullptr; }
+  // Destroys the submenus attached to it too.
+  static void close(HMENU h) { DestroyMenu(h); }
 };
 
 struct GlContextTraits {
@@ -38,6 +45,7 @@ struct WindowTraits {
 
 using UniqueIcon = UniqueResource<IconTraits>;
 using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
+using UniqueMenu = UniqueResource<MenuTraits>;
 using UniqueGlContext = UniqueResource<GlContextTraits>;
 using UniqueWindow = UniqueResource<WindowTraits>;
 

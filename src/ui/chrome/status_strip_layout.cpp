@@ -7,7 +7,7 @@ namespace corvane {
 
 std::vector<StatusSegment> status_segments(const AppConfig& config, const TelemetrySample& s) {
   const ThemePalette& p = config.palette;
-  const bool live = s.control_mode == static_cast<std::uint8_t>(ControlMode::LiveHardware);
+  const bool live = s.control_mode == ControlMode::LiveHardware;
   return {
       {format("POLL: {}ms", config.algo.poll_interval_ms), opaque(p.text_muted)},
       {format("MODE: {}", display_name(s.thermal_mode)), opaque(p.accent_primary)},
