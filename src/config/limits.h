@@ -3,6 +3,7 @@
 // the controller, the daemon's commands, the hardware layer and the window all use these
 // names, so that a bound is written in one place.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/numeric.h"
