@@ -20,7 +20,7 @@ namespace corvane {
 namespace {
 
 void empty_card(ViewContext& view, std::string_view title, std::string_view badge, bool elevated = false) {
-  instrument_card(view.ui, view.config, title, badge, elevated, [] {});
+  instrument_card(view.ui, title, badge, elevated, [] {});
 }
 
 void two_cards(ViewContext& view, std::string_view left, std::string_view left_badge, std::string_view right,
@@ -38,11 +38,11 @@ void two_cards(ViewContext& view, std::string_view left, std::string_view left_b
 
 void home_thermal_columns(ViewContext& view) {
   const TelemetrySample& s = view.snapshot.latest;
-  const ThemePalette& p = view.config.palette;
+  const ThemePalette& p = view.ui.look().palette;
   columns(2, [&](int i) {
     const bool cpu = i == 0;
     const std::string_view badge = cpu ? display_name(s.temp_source) : (s.gpu_present ? "NVML LIVE" : "NO DGPU");
-    instrument_card(view.ui, view.config, cpu ? "CPU THERMAL & UNDERVOLT" : "GPU THERMAL & UNDERVOLT", badge, false,
+    instrument_card(view.ui, cpu ? "CPU THERMAL & UNDERVOLT" : "GPU THERMAL & UNDERVOLT", badge, false,
                     [&] {
                       ThermalMeterInput meter;
                       meter.meter_id = cpu ? "home_cpu_temp" : "home_gpu_temp";
@@ -52,21 +52,21 @@ void home_thermal_columns(ViewContext& view) {
                       meter.threshold_c = cpu ? view.config.tuning.target_cpu_temp_c : view.config.tuning.target_gpu_temp_c;
                       meter.stage = cpu ? s.cpu_stage : s.gpu_stage;
                       meter.estimated = cpu ? s.cpu_estimated : !s.gpu_present;
-                      draw_thermal_meter(view.ui, view.config, meter);
+                      draw_thermal_meter(view.ui, meter);
                       const DomainReadout& d = cpu ? s.cpu : s.gpu;
                       columns(3, [&](int j) {
                         if (j == 0) {
-                          metric_tile(view.ui, view.config, "VOLTAGE OFFSET", format("{} mV", d.offset_mv),
+                          metric_tile(view.ui, "VOLTAGE OFFSET", format("{} mV", d.offset_mv),
                                       opaque(p.voltage_offset_color));
                         } else if (j == 1) {
-                          metric_tile(view.ui, view.config, "CLOCK / CAP",
+                          metric_tile(view.ui, "CLOCK / CAP",
                                       format("{} MHz ({:.0f}%)", cpu ? s.cpu_mhz : s.gpu_mhz, d.cap_pct),
                                       opaque(cpu ? p.cpu_color : p.gpu_color));
                         } else if (cpu) {
-                          metric_tile(view.ui, view.config, "VERIFIED FLOOR", format("{} mV", d.verified_stable_mv),
+                          metric_tile(view.ui, "VERIFIED FLOOR", format("{} mV", d.verified_stable_mv),
                                       opaque(p.text_primary));
                         } else {
-                          metric_tile(view.ui, view.config, "THROTTLE REASON", s.gpu_throttle_reasons,
+                          metric_tile(view.ui, "THROTTLE REASON", s.gpu_throttle_reasons,
                                       opaque(p.text_primary));
                         }
                       });
@@ -76,25 +76,25 @@ void home_thermal_columns(ViewContext& view) {
 
 void home_stat_tiles(ViewContext& view) {
   const TelemetrySample& s = view.snapshot.latest;
-  const ThemePalette& p = view.config.palette;
+  const ThemePalette& p = view.ui.look().palette;
   columns(4, [&](int i) {
     switch (i) {
       case 0:
-        metric_tile(view.ui, view.config, "THROTTLE-FREE STABILITY", format("{:.1f}%", s.throttle_free_pct),
+        metric_tile(view.ui, "THROTTLE-FREE STABILITY", format("{:.1f}%", s.throttle_free_pct),
                     opaque(p.voltage_offset_color));
         break;
       case 1:
-        metric_tile(view.ui, view.config, "SUSTAINED CLOCK GAIN",
+        metric_tile(view.ui, "SUSTAINED CLOCK GAIN",
                     s.clock_gain_valid ? format("{:+.2f}%", s.clock_gain_pct) : std::string("CALIBRATING"),
                     opaque(p.accent_primary));
         break;
       case 2:
-        metric_tile(view.ui, view.config, "THERMAL SLOPE (dT/dt)",
+        metric_tile(view.ui, "THERMAL SLOPE (dT/dt)",
                     format("CPU {:+.2f} | GPU {:+.2f} °C/s", s.cpu_slope_c_per_s, s.gpu_slope_c_per_s),
                     opaque(p.accent_secondary));
         break;
       default:
-        metric_tile(view.ui, view.config, "ACTIVE THERMAL STAGE", display_name(s.thermal_mode), opaque(p.accent_primary));
+        metric_tile(view.ui, "ACTIVE THERMAL STAGE", display_name(s.thermal_mode), opaque(p.accent_primary));
         break;
     }
   });
@@ -108,7 +108,7 @@ void home_oscilloscope_body(ViewContext& view) {
   graph.latest = &view.snapshot.latest;
   graph.status = &view.snapshot.algorithm;
   graph.height = 210.0f;
-  draw_telemetry_graph(view.ui, view.config, graph, view.view_state.home_table_view, view.view_state.home_scrub);
+  draw_telemetry_graph(view.ui, graph, view.view_state.home_table_view, view.view_state.home_scrub);
 }
 
 void home_policy_and_log_columns(ViewContext& view) {
@@ -131,7 +131,7 @@ void control_vf_curve_body(ViewContext& view) {
   graph.latest = &view.snapshot.latest;
   graph.status = &view.snapshot.algorithm;
   graph.height = 210.0f;
-  draw_telemetry_graph(view.ui, view.config, graph, view.view_state.vf_table_view, view.view_state.vf_scrub);
+  draw_telemetry_graph(view.ui, graph, view.view_state.vf_table_view, view.view_state.vf_scrub);
 }
 
 void algorithm_compensator_body(ViewContext&) {}
