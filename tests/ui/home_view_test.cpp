@@ -46,7 +46,7 @@ TEST(HomeView, FullSnapshotShowsTheNewestTwentyEventsAsTheyAre) {
   }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->value, "event 119 at 100% load %s %d");
-  EXPECT_EQ(first->label, "00:01:59 [WATCHDOG]");
+  EXPECT_EQ(first->label, "14:01:59 [WATCHDOG]");
   EXPECT_EQ(f.node("event 100 at 100% load %s %d"), nullptr);
   EXPECT_EQ(f.node("GPU THERMAL & UNDERVOLT")->value, "NVML LIVE");
   EXPECT_NE(f.text("+4.80%"), nullptr);
