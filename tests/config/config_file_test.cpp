@@ -312,7 +312,7 @@ TEST_F(HeldConfigFile, ShortHoldAtStartIsWaitedOut) {
 TEST_F(HeldConfigFile, FileUnreadableAtStartIsKeptBeforeTheFirstSave) {
   AppConfig mine;
   mine.algo.boot_grace_seconds = 42;
-  mine.system.start_with_windows = false;
+  mine.system.autostart_with_windows = false;
   const std::string text = *config_to_json(mine);
   put(path(), text);
   disk.failing_reads = kConfigReadAttempts;
