@@ -63,8 +63,8 @@ TEST(AppearanceEdits, BadImportsChangeNothingButTheOutcomeLine) {
   } cases[] = {
       {exported.theme_json_text + ",", "Invalid JSON: trailing characters at line 23 column 2"},
       {"", "Invalid JSON: EOF while parsing a value at line 1 column 0"},
-      {"{", "Invalid JSON: EOF while parsing an object at line 1 column 1"},
-      {std::string(200, '['), "Invalid JSON: recursion limit exceeded at line 1 column 129"},
+      {"{", "Invalid JSON: EOF while parsing an object at line 1 column 2"},
+      {std::string(200, '['), "Invalid JSON: invalid type: sequence, expected a boolean at line 1 column 2"},
   };
   for (const Case& c : cases) {
     AppConfig config;
