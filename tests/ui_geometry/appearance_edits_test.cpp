@@ -61,7 +61,7 @@ TEST(AppearanceEdits, BadImportsChangeNothingButTheOutcomeLine) {
     std::string text;
     std::string status;
   } cases[] = {
-      {exported.theme_json_text + ",", "Invalid JSON: trailing characters at line 23 column 2"},
+      {exported.theme_json_text + ",", "Invalid JSON: trailing characters at line 103 column 2"},
       {"", "Invalid JSON: EOF while parsing a value at line 1 column 1"},
       {"{", "Invalid JSON: EOF while parsing an object at line 1 column 2"},
       {std::string(200, '['), "Invalid JSON: invalid type: sequence, expected a boolean at line 1 column 2"},
