@@ -1,5 +1,5 @@
-#include "app/win32/create_app.h"
 #include "platform/win32/wide_ptr.h"
+#include "app/win32/create_app.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/app.h"
 #include "app/daemon_handle_link.h"
@@ -19,6 +20,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "platform/win32/win32_error.h"
 #include "startup/daemon_exit_wait.h"
 #include "startup/relaunch.h"
 #include "tray/win32/tray_icon.h"
@@ -53,9 +55,22 @@ bool os_high_contrast() {
   return (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
+// The running program's path as the system reports it, or the system's error text.
+Result<std::u16string> module_path_units() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return make_error(win32::last_error_text());
+    if (n < buffer.size()) return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n);
+    if (buffer.size() >= 32768) return make_error(win32::error_text(ERROR_INSUFFICIENT_BUFFER));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 Status relaunch_elevated(const std::string& parameters) {
-  const auto exe = system_environment().executable_path();
-  if (!exe) return make_error("Cannot resolve current executable for elevation: the system did not report the program's path");
+  const Result<std::string> exe = relaunch_executable_path(module_path_units());
+  if (!exe) return make_error(exe.error());
   const WideBuffer file = to_wide(*exe);
   const WideBuffer params = to_wide(parameters);
   SetLastError(ERROR_SUCCESS);
