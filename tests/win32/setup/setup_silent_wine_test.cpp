@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text_format.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
 #include "setup/uninstallation.h"
@@ -61,14 +62,14 @@ TEST_F(SilentSetup, InstallsProgramShortcutsRegistryAndLaunches) {
   EXPECT_EQ(read_bytes(user.uninstaller()), read_bytes(bin_file("corvane_setup_fake.exe")));
   EXPECT_FALSE(file_exists(dir + "\\corvane.exe.tmp"));
 
-  EXPECT_EQ(reg_text(kRun, "Corvane"), "\"" + user.program() + "\" --minimized");
+  EXPECT_EQ(reg_text(kRun, "Corvane"), format("\"{}\" --minimized", user.program()));
   EXPECT_EQ(reg_text(kUninstall, "DisplayName"), "Corvane");
   EXPECT_EQ(reg_text(kUninstall, "DisplayVersion"), "0.1.0");
   EXPECT_EQ(reg_text(kUninstall, "Publisher"), "Corvane Project");
   EXPECT_EQ(reg_text(kUninstall, "URLInfoAbout"), "https://corvane.invalid/about");
   EXPECT_EQ(reg_text(kUninstall, "InstallLocation"), dir);
   EXPECT_EQ(reg_text(kUninstall, "DisplayIcon"), user.program());
-  EXPECT_EQ(reg_text(kUninstall, "UninstallString"), "\"" + user.uninstaller() + "\" --uninstall");
+  EXPECT_EQ(reg_text(kUninstall, "UninstallString"), format("\"{}\" --uninstall", user.uninstaller()));
   const auto payload = read_bytes(bin_file("fake_corvane.exe"));
   ASSERT_TRUE(payload.has_value());
   EXPECT_EQ(reg_dword(kUninstall, "EstimatedSize"), static_cast<DWORD>(payload->size() / 1024));

@@ -55,11 +55,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
 
-  std::string line = std::to_string(GetCurrentProcessId()) + "\t" + utf8(cwd) + "\t" + utf8(self) +
-                     "\t" + std::to_string(args.size());
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "\t" + text.
+  std::string line = std::to_string(GetCurrentProcessId());
+  for (const std::string& field : {utf8(cwd), utf8(self), std::to_string(args.size())}) {
+    line += '\t';
+    line += field;
+  }
   bool safe_stock = false;
   for (const std::wstring& a : args) {
-    line += "\t" + utf8(a);
+    line += '\t';
+    line += utf8(a);
     safe_stock = safe_stock || a == L"--safe-stock";
   }
   append_line(line + "\n");
