@@ -62,16 +62,18 @@ std::string TestUser::desktop_link() const { return root + "\\Desktop\\Corvane.l
 
 TestUser make_test_user(const std::string& name) {
   TestUser user;
+  // Fresh for every run: the prefix keeps what earlier runs installed.
+  const std::string base = "C:\\setup-e2e\\" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(GetTickCount64());
   // A quote, a percent sign, &, ^ and !: each means something to cmd.exe or PowerShell.
-  user.root = "C:\\setup-e2e\\" + name + "\\O'Brien 100% & ^! user";
+  user.root = base + "\\O'Brien 100% & ^! user";
   user.local = user.root + "\\AppData\\Local";
   user.roaming = user.root + "\\AppData\\Roaming";
-  user.fake_log = "C:\\setup-e2e\\" + name + "\\fake_corvane.log";
+  user.fake_log = base + "\\fake_corvane.log";
   FileSystem& fs = system_file_system();
   (void)fs.create_directories(user.local);
   (void)fs.create_directories(user.roaming + "\\Microsoft\\Windows\\Start Menu\\Programs");
   (void)fs.create_directories(user.root + "\\Desktop");
-  (void)fs.remove_file(user.fake_log);
   set_variable("LOCALAPPDATA", user.local);
   set_variable("APPDATA", user.roaming);
   set_variable("USERPROFILE", user.root);
