@@ -43,9 +43,7 @@ void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
   (void)platform.save_config(config);
 }
 
-}  // namespace
-
-int run_program(const LaunchOptions& options, StartupPlatform& platform) {
+int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   const bool portable = options.portable || platform.portable_file_beside_executable();
   platform.set_portable_mode(portable);
   if (options.probe || options.safe_stock) platform.attach_parent_console();
@@ -117,6 +115,16 @@ int run_program(const LaunchOptions& options, StartupPlatform& platform) {
   }
   guard.reset();  // stops the show watcher and frees the named objects
   return ran ? 0 : 1;
+}
+
+}  // namespace
+
+int run_program(const LaunchOptions& options, StartupPlatform& platform) {
+  const int status = run_steps(options, platform);
+  // A child still running (a PowerShell query that hangs) would outlive the program and
+  // keep open what it inherited; the children's jobs are only the second guard.
+  platform.end_child_processes();
+  return status;
 }
 
 }  // namespace corvane

@@ -74,9 +74,14 @@ class StartupPlatform {
   // Runs the window until it closes; the callback builds the application object.
   virtual Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) = 0;
   virtual void print_error(std::string_view text) = 0;
+  // Ends and reaps every child process still running, with a bounded wait; no child is
+  // started afterwards.
+  virtual void end_child_processes() = 0;
 };
 
-// The whole start-up of corvane.exe; returns the exit status.
+// The whole start-up of corvane.exe; returns the exit status. Whichever way it ends
+// (one-shot run, second instance, window closed or failed), the child processes still
+// running are ended last.
 int run_program(const LaunchOptions& options, StartupPlatform& platform);
 
 // "Some(42)" / "None", as the start line writes the awaited process.

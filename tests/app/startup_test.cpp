@@ -95,6 +95,13 @@ class RecordingPlatform : public StartupPlatform {
     return window_ok ? ok_status() : Status(make_error("OpenGL 3.0 or later is needed"));
   }
   void print_error(std::string_view text) override { printed += std::string(text); }
+  // Kept out of `calls`: how often, and after how many other steps.
+  int children_ended = 0;
+  std::size_t children_ended_after = 0;
+  void end_child_processes() override {
+    ++children_ended;
+    children_ended_after = calls.size();
+  }
 };
 
 std::vector<Argument> argv(std::initializer_list<const char*> list) {
@@ -111,6 +118,31 @@ TEST(Startup, OneShotRunsEndEarly) {
   q.portable_file = true;
   EXPECT_EQ(run_program(parse_launch_options(argv({"--probe"})), q), 0);
   EXPECT_EQ(q.calls, (std::vector<std::string>{"portable=on", "attach_console", "load_config", "probe"}));
+}
+
+TEST(Startup, EveryWayOutEndsTheChildProcessesLast) {
+  struct Case {
+    const char* name;
+    std::vector<Argument> arguments;
+    bool first_instance;
+    bool window_ok;
+  };
+  const Case cases[] = {
+      {"safe stock", argv({"--safe-stock"}), true, true},
+      {"probe", argv({"--probe"}), true, true},
+      {"second instance", argv({}), false, true},
+      {"window closed", argv({}), true, true},
+      {"window failed", argv({}), true, false},
+  };
+  for (const Case& c : cases) {
+    RecordingPlatform p;
+    if (c.first_instance) p.guard_result = nullptr;
+    p.window_ok = c.window_ok;
+    p.config.system.first_run_completed = true;
+    (void)run_program(parse_launch_options(c.arguments), p);
+    EXPECT_EQ(p.children_ended, 1) << c.name;
+    EXPECT_EQ(p.children_ended_after, p.calls.size()) << c.name;
+  }
 }
 
 TEST(Startup, SecondInstanceAppendsOneLineAndExits) {

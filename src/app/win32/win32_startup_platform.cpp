@@ -18,6 +18,7 @@
 #include "daemon/daemon_startup.h"
 #include "hardware/hardware_controller.h"
 #include "hardware/hardware_services.h"
+#include "platform/child_registry.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
@@ -98,8 +99,11 @@ void Win32StartupPlatform::install_panic_hook() {
   // The panic restore builds its controller from the built-in defaults, never from the
   // user's configuration, so a panic never runs ryzenadj.
   (void)install_safe_stock_panic_hook([] {
-    HardwareController controller(AppConfig::defaults(), system_hardware_services());
-    (void)controller.restore_stock();
+    {
+      HardwareController controller(AppConfig::defaults(), system_hardware_services());
+      (void)controller.restore_stock();
+    }
+    corvane::end_child_processes();  // the process is about to abort
   });
   SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
     run_panic_hook_once("unhandled exception");
@@ -121,6 +125,7 @@ void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> comman
     // For close, log-off and shutdown the process ends as soon as the routine returns, so
     // wait (bounded) for the daemon's restore.
     (void)shutdown_daemon_bounded(commands, std::chrono::milliseconds(4000));
+    corvane::end_child_processes();
   });
   SetConsoleCtrlHandler(console_ctrl_routine, TRUE);
 }
@@ -133,5 +138,7 @@ void Win32StartupPlatform::print_error(std::string_view text) {
   StdConsole console;
   console.err(text);
 }
+
+void Win32StartupPlatform::end_child_processes() { (void)corvane::end_child_processes(); }
 
 }  // namespace corvane

@@ -27,6 +27,7 @@ class Win32StartupPlatform final : public StartupPlatform {
   void register_console_handler(Sender<DaemonCommand> commands) override;
   Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) override;
   void print_error(std::string_view text) override;
+  void end_child_processes() override;
 
  private:
   bool portable_ = false;
