@@ -34,6 +34,8 @@ esac
 grep -q "Primary start: desktop='second'" "$log" || fail "the second instance did not start on its desktop"
 grep -q "Read-only instance: another Corvane instance holds the machine-wide hardware lock" "$log" ||
   fail "the second instance did not run read-only: $after_log"
-[ "$(state_files)" = "$before_files" ] || fail "state files changed: before [$before_files] after [$(state_files)]"
+# Every file the first had (the log aside) is byte for byte the same; the second may have
+# saved its own configuration on quit, which keeps the control mode the file had.
+(cd "$data" && printf '%s\n' "$before_files" | md5sum --check --quiet) || fail "the first instance's files changed"
 grep -q "desktop='first'" "$log" && [ -n "$(prefix_processes corvane.exe)" ] || fail "the first instance is gone"
 finish
