@@ -1,5 +1,8 @@
 #include "app/app.h"
 
+#include <imgui.h>
+
+#include <cfloat>
 #include <chrono>
 #include <utility>
 
@@ -53,6 +56,9 @@ void App::frame(WindowContext& window) {
 }
 
 void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot) {
+  // The images must not depend on where the system pointer happens to be (a hovered graph
+  // would show its scrub cursor): while capturing, the pointer counts as outside.
+  if (screenshot_.dir) ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   apply_current_theme(window);
   access_.begin_frame();
   const UiContext ui{&window, &access_, recorder_};

@@ -181,7 +181,8 @@ TEST(NavRail, RuleAndFocusRingsFollowHighContrast) {
     const Rgba rule = opaque(hc ? p.text_primary : p.border);
     bool found = false;
     for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
-      if (op->points[0] == Vec2{212, 38} && op->points[1] == Vec2{212, 714}) {
+      // Centred on the rail's last pixel column, so the whole 1 px line shows.
+      if (op->points[0] == Vec2{211.5f, 38} && op->points[1] == Vec2{211.5f, 714}) {
         EXPECT_EQ(op->stroke, (Stroke{1.0f, rule}));
         found = true;
       }

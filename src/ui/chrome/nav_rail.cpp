@@ -117,7 +117,9 @@ void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const AppConfi
   AccessScope scope(ui.access, std::move(pane));
   ImGui::PushID("corvane_nav_rail");
 
-  const float rule_x = content.max.x + 6.0f;
+  // The rule is the rail panel's last pixel column (the content ends 6 px inside the
+  // panel): centred half a pixel in, it is drawn whole instead of half clipped.
+  const float rule_x = content.max.x + 6.0f - 0.5f;
   ui.panel_painter().line({rule_x, content.min.y - 10.0f}, {rule_x, content.max.y + 10.0f}, {1.0f, rule});
 
   // The rows read the page as it stood when the frame began; a click shows from the

@@ -18,6 +18,10 @@ ImGuiID tab_stop_key(ImGuiID id) {
 
 void prepare_keyboard_tabbing() {
   ImGuiContext& g = *GImGui;
+  // Ctrl+Tab still moves the keyboard focus from panel to panel, but Dear ImGui's window
+  // list (internal panel names in stock colours) and its highlight never appear: both
+  // wait for this timer, which stays at zero.
+  if (g.NavWindowingTarget) g.NavWindowingTimer = 0.0f;
   const bool tabbing = (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 && g.NavMoveSubmitted;
   if (!tabbing || g.NavTabbingDir != 0 || g.NavId == 0 || !g.NavWindow) return;
   // Dear ImGui 1.86 restarts Tab from the first stop unless a text field is being edited;
