@@ -141,18 +141,18 @@ TEST_F(ProcessRunnerTest, EndingTheProgramEndsAHungChildAndStartsNoOther) {
 // The program's own standard handles may be inheritable (Wine makes them so); a child
 // that inherited the standard output would keep `$(corvane.exe --probe)` waiting.
 TEST_F(ProcessRunnerTest, TheProgramsStandardOutputIsNeverInherited) {
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
-  ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
-  ASSERT_TRUE(SetHandleInformation(write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
+  HANDLE pipe_read = nullptr;
+  HANDLE pipe_write = nullptr;
+  ASSERT_TRUE(CreatePipe(&pipe_read, &pipe_write, nullptr, 0));
+  ASSERT_TRUE(SetHandleInformation(pipe_write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
   const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-  SetStdHandle(STD_OUTPUT_HANDLE, write);
+  SetStdHandle(STD_OUTPUT_HANDLE, pipe_write);
   const ProcessResult result = run({});
   DWORD flags = 0;
-  const bool queried = GetHandleInformation(write, &flags) != 0;
+  const bool queried = GetHandleInformation(pipe_write, &flags) != 0;
   SetStdHandle(STD_OUTPUT_HANDLE, saved);
-  CloseHandle(write);
-  CloseHandle(read);
+  CloseHandle(pipe_write);
+  CloseHandle(pipe_read);
   EXPECT_EQ(result.outcome, Outcome::Exited);
   ASSERT_TRUE(queried);
   EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u);
