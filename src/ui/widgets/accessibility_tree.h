@@ -30,6 +30,7 @@ enum class AccessRole : std::uint8_t {
   Status,
   Label,
   Table,
+  ProgressBar,
 };
 
 enum class LiveSetting : std::uint8_t { Off, Polite, Assertive };
@@ -77,6 +78,8 @@ class AccessTree {
 
   // A container learns its bounds after its children were laid out.
   void set_bounds(AccessId id, const Rect& bounds);
+  // A container learns its value after its children ran (a card's badge).
+  void set_value(AccessId id, std::string value);
 
   const std::vector<AccessNode>& nodes() const { return nodes_; }
   const AccessNode* find(AccessId id) const;
