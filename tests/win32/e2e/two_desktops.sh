@@ -36,6 +36,8 @@ grep -q "Read-only instance: another Corvane instance holds the machine-wide har
   fail "the second instance did not run read-only: $after_log"
 # Every file the first had (the log aside) is byte for byte the same; the second may have
 # saved its own configuration on quit, which keeps the control mode the file had.
-(cd "$data" && printf '%s\n' "$before_files" | md5sum --check --quiet) || fail "the first instance's files changed"
+if [ -n "$before_files" ]; then
+  (cd "$data" && printf '%s\n' "$before_files" | md5sum --check --quiet) || fail "the first instance's files changed"
+fi
 grep -q "desktop='first'" "$log" && [ -n "$(prefix_processes corvane.exe)" ] || fail "the first instance is gone"
 finish
