@@ -17,8 +17,8 @@ std::optional<std::string> ControllerHardware::set_ryzenadj(const std::string& p
   return controller_.set_ryzenadj_settings(enabled, path);
 }
 
-std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config) {
-  return std::make_unique<ControllerHardware>(HardwareController(config, system_hardware_services()));
+std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config, ControllerAccess access) {
+  return std::make_unique<ControllerHardware>(HardwareController(config, system_hardware_services(), access));
 }
 
 }  // namespace corvane

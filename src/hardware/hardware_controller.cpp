@@ -68,6 +68,9 @@ struct HardwareController::State {
   HardwareInfo info;
   std::optional<NvmlController> nvml;
   PowerPlanState power_plan;
+  // "Power plan unavailable: ..." when the system lacks a power-management function: the
+  // plan is then never read or written.
+  std::optional<std::string> plan_unavailable;
   bool boot_recovery_forced_simulation = false;
 
   bool writable() const { return access == ControllerAccess::ReadWrite; }
@@ -117,7 +120,10 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   NvmlBinding binding = bind_nvml(services.libraries, services.environment, services.files);
   if (auto* bound = std::get_if<NvmlController>(&binding)) nvml.emplace(std::move(*bound));
 
-  info.powrprof_available = get_active_scheme(services.power).ok();
+  if (auto missing = services.power.missing_functions()) {
+    plan_unavailable = format("Power plan unavailable: {}", *missing);
+  }
+  info.powrprof_available = !plan_unavailable && get_active_scheme(services.power).ok();
 
   ryzenadj.path = config.system.ryzenadj_path;
   ryzenadj.enabled = config.system.ryzenadj_enabled;
@@ -223,7 +229,11 @@ std::optional<std::string> HardwareController::State::finish(const Warnings& war
 void HardwareController::State::run_boot_recovery() {
   Warnings warnings;
   bool plan_restored = true;
-  if (snapshot.power_baselines) {
+  if (snapshot.power_baselines && plan_unavailable) {
+    // Without the functions no run on this system can have changed the plan either.
+    warnings.push_back(format("{}; the recorded stock plan values were not written back",
+                              *plan_unavailable));
+  } else if (snapshot.power_baselines) {
     if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
       warnings.push_back(failed->text());
       plan_restored = false;
@@ -255,7 +265,7 @@ std::optional<std::string> HardwareController::State::restore_stock() {
   Warnings warnings;
 
   // Power plan: only when this run may have changed it (or inherited a failed restore).
-  if (power_plan.needs_restore()) {
+  if (power_plan.needs_restore() && !plan_unavailable) {
     if (auto failed = restore_power_plan(services.power, power_plan)) {
       warnings.push_back(failed->text());
     } else if (snapshot.power_baselines) {
@@ -286,8 +296,9 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   Warnings warnings;
 
   // Write-ahead: the stock plan and the marker reach the file before any write.
-  const auto baseline = capture_power_baseline(services.power, power_plan);
-  if (baseline.ok()) {
+  if (plan_unavailable) {
+    warnings.push_back(*plan_unavailable);
+  } else if (const auto baseline = capture_power_baseline(services.power, power_plan); baseline.ok()) {
     snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
     snapshot.power_baselines = baseline.value();
   } else {
@@ -318,6 +329,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
 
 void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_recorded,
                                               Warnings& warnings) {
+  if (plan_unavailable) return;  // already reported by apply
   const float cap = num::clamp_or(cpu_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
   if (cap >= 99.5f) {
     if (power_plan.needs_restore()) {

@@ -5,6 +5,7 @@
 #include "config/app_config.h"
 #include "core/panic.h"
 #include "hardware/hardware_controller.h"
+#include "platform/child_registry.h"
 
 namespace corvane {
 namespace {
@@ -32,8 +33,11 @@ std::shared_ptr<std::atomic<bool>> install_safe_stock_panic_hook(std::function<v
 
 std::shared_ptr<std::atomic<bool>> install_default_config_panic_hook(std::function<HardwareServices()> services) {
   return install_safe_stock_panic_hook([services = std::move(services)] {
-    HardwareController controller(AppConfig::defaults(), services());
-    (void)controller.restore_stock();
+    {
+      HardwareController controller(AppConfig::defaults(), services());
+      (void)controller.restore_stock();
+    }
+    end_child_processes();  // the process is about to abort
   });
 }
 

@@ -38,9 +38,7 @@ void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
   (void)platform.save_config(config);
 }
 
-}  // namespace
-
-int run_program(const LaunchOptions& options, StartupPlatform& platform) {
+int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   const bool portable = options.portable || platform.portable_file_beside_executable();
   platform.set_portable_mode(portable);
   if (options.probe || options.safe_stock) platform.attach_parent_console();
@@ -66,23 +64,38 @@ int run_program(const LaunchOptions& options, StartupPlatform& platform) {
     return 0;
   }
   std::unique_ptr<InstanceGuard> guard;
+  if (auto* owned = std::get_if<std::unique_ptr<InstanceGuard>>(&outcome)) guard = std::move(*owned);
+
+  // The hardware and its state files (snapshot, watchdog state, log) are the machine's:
+  // only the instance holding the machine-wide lock writes them. Any other instance (on
+  // another desktop, of another user) runs read-only in Simulation and leaves them alone,
+  // even the log, which it only appends to. The lock is held until start-up returns,
+  // after the daemon has ended.
+  Result<std::unique_ptr<HardwareLock>> hardware_lock = platform.acquire_hardware_lock();
+  std::optional<std::string> read_only;
+  if (!hardware_lock) read_only = hardware_lock.error();
+  const bool truncate_log = !read_only;
   if (auto* error = std::get_if<Error>(&outcome)) {
-    platform.write_log(true, format("SingleInstanceGuard::acquire error on desktop='{}': {}", desktop,
-                                    error->text));
+    platform.write_log(truncate_log, format("SingleInstanceGuard::acquire error on desktop='{}': {}", desktop,
+                                            error->text));
   } else {
-    guard = std::move(std::get<std::unique_ptr<InstanceGuard>>(outcome));
-    platform.write_log(true, format("Primary start: desktop='{}', minimized={}, wait_pid={}", desktop,
-                                    bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
+    platform.write_log(truncate_log, format("Primary start: desktop='{}', minimized={}, wait_pid={}", desktop,
+                                            bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
   }
+  if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
 
   if (!portable && !config.system.first_run_completed) first_run_autostart(config, platform);
 
-  platform.install_panic_hook();
+  const ControlMode loaded_mode = config.tuning.control_mode;
+  // A read-only instance has nothing to put back, and a restore of its own would undo the
+  // other instance's values and clear its snapshot.
+  if (!read_only) platform.install_panic_hook();
   RepaintHandle repaint;
 
   // The daemon: controller, first sample, controller state, boot check, shared status
-  // and the thread. Forced Simulation is saved inside.
-  DaemonHandle daemon = platform.start_daemon(config, platform.build_hardware(config), repaint);
+  // and the thread. Forced Simulation is saved inside (never by a read-only instance).
+  DaemonHandle daemon =
+      platform.start_daemon(config, platform.build_hardware(config, read_only.has_value()), repaint, read_only);
 
   auto [show_sender, show_receiver] = make_channel<ShowRequest>();
   if (guard) {
@@ -104,6 +117,7 @@ int run_program(const LaunchOptions& options, StartupPlatform& platform) {
   launch.repaint = repaint;
   launch.show_requests = std::move(show_receiver);
   launch.shutdown = shutdown;
+  if (read_only) launch.saved_control_mode = loaded_mode;
 
   const Status ran = platform.run_window(std::move(launch), std::move(daemon), std::move(config));
   if (!ran) {
@@ -112,6 +126,16 @@ int run_program(const LaunchOptions& options, StartupPlatform& platform) {
   }
   guard.reset();  // stops the show watcher and frees the named objects
   return ran ? 0 : 1;
+}
+
+}  // namespace
+
+int run_program(const LaunchOptions& options, StartupPlatform& platform) {
+  const int status = run_steps(options, platform);
+  // A child still running (a PowerShell query that hangs) would outlive the program and
+  // keep open what it inherited; the children's jobs are only the second guard.
+  platform.end_child_processes();
+  return status;
 }
 
 }  // namespace corvane

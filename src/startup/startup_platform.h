@@ -33,6 +33,13 @@ class InstanceGuard {
   virtual bool start_watcher(std::function<void()> on_show) = 0;
 };
 
+// The machine-wide lock of the instance whose daemon may write hardware; releasing it
+// lets another instance take it at its next start.
+class HardwareLock {
+ public:
+  virtual ~HardwareLock() = default;
+};
+
 struct GuardSecondary {};
 using GuardOutcome = std::variant<std::unique_ptr<InstanceGuard>, GuardSecondary, Error>;
 
@@ -44,6 +51,9 @@ struct WindowLaunch {
   RepaintHandle repaint;
   Receiver<ShowRequest> show_requests;
   std::shared_ptr<std::atomic<bool>> shutdown;
+  // A read-only instance runs Simulation without it being its user's choice: its saves
+  // of the configuration keep this control mode (the one it loaded).
+  std::optional<ControlMode> saved_control_mode;
 };
 
 class StartupPlatform {
@@ -61,22 +71,31 @@ class StartupPlatform {
   virtual void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) = 0;
   virtual std::string desktop_name() = 0;
   virtual GuardOutcome acquire_guard(const std::string& desktop) = 0;
+  // Taken after the guard; the error says why not (another instance has it).
+  virtual Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() = 0;
   virtual void write_log(bool truncate, std::string_view message) = 0;
   virtual Result<AutostartStatus> query_autostart() = 0;
   virtual Status enable_autostart() = 0;
   virtual Status save_config(const AppConfig& config) = 0;
   virtual void install_panic_hook() = 0;
-  virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config) = 0;
+  // Read-only: no boot recovery and no hardware or snapshot write.
+  virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) = 0;
+  // With a read-only reason the daemon stays in Simulation and writes no state file.
   virtual DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
-                                    RepaintHandle repaint) = 0;
+                                    RepaintHandle repaint, std::optional<std::string> read_only_reason) = 0;
   // Stores the console shutdown hook (sending Shutdown) and registers the routine.
   virtual void register_console_handler(Sender<DaemonCommand> commands) = 0;
   // Runs the window until it closes; the callback builds the application object.
   virtual Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) = 0;
   virtual void print_error(std::string_view text) = 0;
+  // Ends and reaps every child process still running, with a bounded wait; no child is
+  // started afterwards.
+  virtual void end_child_processes() = 0;
 };
 
-// The whole start-up of corvane.exe; returns the exit status.
+// The whole start-up of corvane.exe; returns the exit status. Whichever way it ends
+// (one-shot run, second instance, window closed or failed), the child processes still
+// running are ended last.
 int run_program(const LaunchOptions& options, StartupPlatform& platform);
 
 // "Some(42)" / "None", as the start line writes the awaited process.

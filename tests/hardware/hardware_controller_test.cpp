@@ -403,6 +403,29 @@ TEST_F(HardwareControllerTest, WithoutAPowerPlanTheOtherBackEndsStillWork) {
   EXPECT_FALSE(stored().power_baselines.has_value());
 }
 
+// A system without the value-index functions (Wine): the plan is never called, the other
+// back-ends work, and a recorded plan does not keep the recovery coming back.
+TEST_F(HardwareControllerTest, MissingPowerFunctionsMakeThePlanUnavailableNeverCalled) {
+  rig.power.missing = "powrprof.dll lacks PowerWriteACValueIndex, PowerWriteDCValueIndex";
+  const std::string unavailable =
+      "Power plan unavailable: powrprof.dll lacks PowerWriteACValueIndex, PowerWriteDCValueIndex";
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, false, 42};
+  HardwareController controller = make_with_ryzenadj();
+  EXPECT_FALSE(controller.info().powrprof_available);
+  EXPECT_FALSE(controller.info().powrprof_write_permitted);
+  EXPECT_EQ(controller.info().boot_recovery_note,
+            "Boot recovery attempted stock restore with warnings (" + unavailable +
+                "; the recorded stock plan values were not written back); Simulation mode forced.");
+  EXPECT_FALSE(stored().active_override);
+
+  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), unavailable);
+  EXPECT_TRUE(stored().gpu_locked);
+  EXPECT_TRUE(stored().ryzenadj_applied);
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_FALSE(stored().active_override);
+  EXPECT_TRUE(rig.power.calls.empty()) << rig.power.calls.front();
+}
+
 TEST_F(HardwareControllerTest, DestructionRestoresWhatIsAppliedAndMovesOwnNothing) {
   {
     HardwareController controller = make_with_ryzenadj();

@@ -80,12 +80,25 @@ class RecordingPlatform : public StartupPlatform {
     return ok_status();
   }
   void install_panic_hook() override { calls.push_back("panic_hook"); }
-  std::unique_ptr<DaemonHardware> build_hardware(const AppConfig&) override {
-    calls.push_back("build_hardware");
+  // The machine-wide lock: held by another instance when this names why. Taking it is
+  // kept out of `calls`; what it changes shows in the steps after it.
+  std::optional<std::string> hardware_lock_refused;
+  int hardware_lock_requests = 0;
+  struct Lock : HardwareLock {};
+  Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() override {
+    ++hardware_lock_requests;
+    if (hardware_lock_refused) return make_error(*hardware_lock_refused);
+    return std::unique_ptr<HardwareLock>(std::make_unique<Lock>());
+  }
+  std::unique_ptr<DaemonHardware> build_hardware(const AppConfig&, bool read_only) override {
+    calls.push_back(read_only ? "build_hardware read-only" : "build_hardware");
     return std::make_unique<test::FakeDaemonHardware>(std::make_shared<test::FakeHardwareRecord>());
   }
-  DaemonHandle start_daemon(AppConfig&, std::unique_ptr<DaemonHardware>, RepaintHandle) override {
+  std::optional<std::string> daemon_read_only_reason;
+  DaemonHandle start_daemon(AppConfig&, std::unique_ptr<DaemonHardware>, RepaintHandle,
+                            std::optional<std::string> read_only_reason) override {
     calls.push_back("start_daemon");
+    daemon_read_only_reason = std::move(read_only_reason);
     return DaemonHandle{};
   }
   void register_console_handler(Sender<DaemonCommand>) override { calls.push_back("console_handler"); }
@@ -95,6 +108,13 @@ class RecordingPlatform : public StartupPlatform {
     return window_ok ? ok_status() : Status(make_error("OpenGL 3.0 or later is needed"));
   }
   void print_error(std::string_view text) override { printed += std::string(text); }
+  // Kept out of `calls`: how often, and after how many other steps.
+  int children_ended = 0;
+  std::size_t children_ended_after = 0;
+  void end_child_processes() override {
+    ++children_ended;
+    children_ended_after = calls.size();
+  }
 };
 
 std::vector<Argument> argv(std::initializer_list<const char*> list) {
@@ -111,6 +131,31 @@ TEST(Startup, OneShotRunsEndEarly) {
   q.portable_file = true;
   EXPECT_EQ(run_program(parse_launch_options(argv({"--probe"})), q), 0);
   EXPECT_EQ(q.calls, (std::vector<std::string>{"portable=on", "attach_console", "load_config", "probe"}));
+}
+
+TEST(Startup, EveryWayOutEndsTheChildProcessesLast) {
+  struct Case {
+    const char* name;
+    std::vector<Argument> arguments;
+    bool first_instance;
+    bool window_ok;
+  };
+  const Case cases[] = {
+      {"safe stock", argv({"--safe-stock"}), true, true},
+      {"probe", argv({"--probe"}), true, true},
+      {"second instance", argv({}), false, true},
+      {"window closed", argv({}), true, true},
+      {"window failed", argv({}), true, false},
+  };
+  for (const Case& c : cases) {
+    RecordingPlatform p;
+    if (c.first_instance) p.guard_result = nullptr;
+    p.window_ok = c.window_ok;
+    p.config.system.first_run_completed = true;
+    (void)run_program(parse_launch_options(c.arguments), p);
+    EXPECT_EQ(p.children_ended, 1) << c.name;
+    EXPECT_EQ(p.children_ended_after, p.calls.size()) << c.name;
+  }
 }
 
 TEST(Startup, SecondInstanceAppendsOneLineAndExits) {
@@ -156,6 +201,34 @@ TEST(Startup, PrimaryStartInOrder) {
   EXPECT_FALSE(p.launch->options.visible);
   EXPECT_FALSE(p.launch->options.decorations);
   EXPECT_EQ(p.launch->options.title, "Corvane \xE2\x80\x94 Adaptive Undervolt & Thermal Control");
+}
+
+TEST(Startup, WithoutTheHardwareLockTheInstanceRunsReadOnlyAndKeepsTheLog) {
+  RecordingPlatform p;
+  p.guard_result = nullptr;  // first on its own desktop
+  p.hardware_lock_refused = "another Corvane instance holds the machine-wide hardware lock";
+  p.config.system.first_run_completed = true;
+  p.config.tuning.control_mode = ControlMode::LiveHardware;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
+  EXPECT_EQ(p.calls, (std::vector<std::string>{
+                         "portable=off", "load_config", "acquire_guard",
+                         "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
+                         "log+ Read-only instance: another Corvane instance holds the machine-wide hardware lock",
+                         "build_hardware read-only", "start_daemon", "start_watcher", "console_handler", "run_window",
+                         "release_guard"}));
+  EXPECT_EQ(p.daemon_read_only_reason, "another Corvane instance holds the machine-wide hardware lock");
+  ASSERT_TRUE(p.launch.has_value());
+  EXPECT_EQ(p.launch->saved_control_mode, ControlMode::LiveHardware);  // saves keep the user's mode
+
+  RecordingPlatform holder;  // with the lock: nothing changes
+  holder.guard_result = nullptr;
+  holder.config.system.first_run_completed = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), holder), 0);
+  EXPECT_EQ(holder.hardware_lock_requests, 1);
+  EXPECT_EQ(holder.calls[3], "log! Primary start: desktop='Default', minimized=false, wait_pid=None");
+  EXPECT_EQ(holder.daemon_read_only_reason, std::nullopt);
+  ASSERT_TRUE(holder.launch.has_value());
+  EXPECT_EQ(holder.launch->saved_control_mode, std::nullopt);
 }
 
 TEST(Startup, FirstRunAutostartTable) {

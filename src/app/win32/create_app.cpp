@@ -176,6 +176,15 @@ std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& stat
   init.visible = !hide;
   init.os_reduced_motion = reduced_motion;
   init.services = system_app_services(hwnd, window.repaint_handle(), state.portable);
+  if (state.launch.saved_control_mode) {
+    // A read-only instance runs Simulation for itself only: what it saves keeps the
+    // control mode the file had.
+    init.services.save_config = [mode = *state.launch.saved_control_mode](const AppConfig& edited) {
+      AppConfig kept = edited;
+      kept.tuning.control_mode = mode;
+      return save_config(kept);
+    };
+  }
   auto app = std::make_unique<App>(std::move(init));
   app->apply_current_theme(window);
 

@@ -7,35 +7,10 @@
 #include "core/wide_string.h"
 #include "platform/thread_name.h"
 #include "startup/desktop_name.h"
+#include "platform/win32/shared_object_security.h"
 
 namespace corvane {
 namespace {
-
-// The converted security descriptor, freed with LocalFree on every path.
-class SecurityDescriptor {
- public:
-  SecurityDescriptor() {
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;BA)(A;;GA;;;AU)", 1,
-                                                              &descriptor_, nullptr)) {
-      descriptor_ = nullptr;
-    }
-    attributes_.nLength = sizeof(SECURITY_ATTRIBUTES);
-    attributes_.lpSecurityDescriptor = descriptor_;
-    attributes_.bInheritHandle = FALSE;
-  }
-  ~SecurityDescriptor() {
-    if (descriptor_) LocalFree(descriptor_);
-  }
-  SecurityDescriptor(const SecurityDescriptor&) = delete;
-  SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
-
-  // None when the conversion failed: the objects then get default security.
-  SECURITY_ATTRIBUTES* attributes() { return descriptor_ ? &attributes_ : nullptr; }
-
- private:
-  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-  SECURITY_ATTRIBUTES attributes_{};
-};
 
 void signal_first_instance(const WideBuffer& event_name) {
   AllowSetForegroundWindow(ASFW_ANY);
@@ -63,7 +38,7 @@ SingleInstanceGuard::SingleInstanceGuard(win32::UniqueHandle mutex, win32::Uniqu
 SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& desktop) {
   const WideBuffer mutex_name = to_wide("Local\\Corvane_SingleInstance_Mutex_v1_" + desktop);
   const WideBuffer event_name = to_wide("Local\\Corvane_ShowWindow_Event_v1_" + desktop);
-  SecurityDescriptor security;
+  win32::SharedObjectSecurity security;
 
   HANDLE raw_mutex = CreateMutexW(security.attributes(), FALSE, win32::wide_ptr(mutex_name));
   const DWORD mutex_error = GetLastError();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/win32/create_app.h"
+#include "startup/win32/hardware_lock.h"
 #include "config/config_file.h"
 #include "config/log_file.h"
 #include "config/portable_mode.h"
@@ -12,6 +13,7 @@
 #include "daemon/daemon_startup.h"
 #include "hardware/hardware_controller.h"
 #include "hardware/hardware_services.h"
+#include "platform/child_registry.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
@@ -33,6 +35,14 @@ class Win32InstanceGuard final : public InstanceGuard {
 
  private:
   SingleInstanceGuard guard_;
+};
+
+class Win32HardwareLock final : public HardwareLock {
+ public:
+  explicit Win32HardwareLock(MachineHardwareLock lock) : lock_(std::move(lock)) {}
+
+ private:
+  MachineHardwareLock lock_;
 };
 
 // The console routine runs on a thread the system creates. For close, log-off and
@@ -80,6 +90,12 @@ GuardOutcome Win32StartupPlatform::acquire_guard(const std::string& desktop) {
       std::make_unique<Win32InstanceGuard>(std::move(std::get<SingleInstanceGuard>(outcome))));
 }
 
+Result<std::unique_ptr<HardwareLock>> Win32StartupPlatform::acquire_hardware_lock() {
+  auto lock = MachineHardwareLock::acquire();
+  if (!lock) return make_error(lock.error());
+  return std::unique_ptr<HardwareLock>(std::make_unique<Win32HardwareLock>(std::move(lock).value()));
+}
+
 void Win32StartupPlatform::write_log(bool truncate, std::string_view message) {
   write_log_line(truncate, message);
 }
@@ -102,13 +118,15 @@ void Win32StartupPlatform::install_panic_hook() {
   });
 }
 
-std::unique_ptr<DaemonHardware> Win32StartupPlatform::build_hardware(const AppConfig& config) {
-  return make_system_daemon_hardware(config);
+std::unique_ptr<DaemonHardware> Win32StartupPlatform::build_hardware(const AppConfig& config, bool read_only) {
+  return make_system_daemon_hardware(config, read_only ? ControllerAccess::ReadOnly : ControllerAccess::ReadWrite);
 }
 
 DaemonHandle Win32StartupPlatform::start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
-                                                RepaintHandle repaint) {
-  return corvane::start_daemon(config, std::move(hardware), std::move(repaint), system_daemon_io());
+                                                RepaintHandle repaint, std::optional<std::string> read_only_reason) {
+  DaemonIo io = system_daemon_io();
+  if (read_only_reason) io = read_only_daemon_io(std::move(io), std::move(*read_only_reason));
+  return corvane::start_daemon(config, std::move(hardware), std::move(repaint), std::move(io));
 }
 
 void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> commands) {
@@ -116,6 +134,7 @@ void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> comman
     // For close, log-off and shutdown the process ends as soon as the routine returns, so
     // wait (bounded) for the daemon's restore.
     (void)shutdown_daemon_bounded(commands, std::chrono::milliseconds(4000));
+    corvane::end_child_processes();
   });
   SetConsoleCtrlHandler(console_ctrl_routine, TRUE);
 }
@@ -128,5 +147,7 @@ void Win32StartupPlatform::print_error(std::string_view text) {
   StdConsole console;
   console.err(text);
 }
+
+void Win32StartupPlatform::end_child_processes() { (void)corvane::end_child_processes(); }
 
 }  // namespace corvane
