@@ -126,7 +126,7 @@ TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWat
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_TRUE(rig.saved_configs.empty());
   EXPECT_EQ(p.state.gpu_domain, DomainWatchdogState::fresh("GPU", rig.config.tuning.gpu_safe_floor_mv));
-  EXPECT_EQ(p.shared.latest.control_mode, 0);
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
 }
 
 }  // namespace

@@ -418,7 +418,7 @@ TEST_F(HardwareControllerTest, MissingPowerFunctionsMakeThePlanUnavailableNeverC
                 "; the recorded stock plan values were not written back); Simulation mode forced.");
   EXPECT_FALSE(stored().active_override);
 
-  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), unavailable);
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), unavailable);
   EXPECT_TRUE(stored().gpu_locked);
   EXPECT_TRUE(stored().ryzenadj_applied);
   EXPECT_EQ(controller.restore_stock(), std::nullopt);
