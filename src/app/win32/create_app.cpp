@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/win32/win32_error.h"
+#include "startup/autostart.h"
 #include "startup/daemon_exit_wait.h"
 #include "startup/relaunch.h"
 #include "tray/win32/tray_icon.h"

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
+#include "startup/autostart.h"
 #include "startup/daemon_exit_wait.h"
 #include "startup/one_shot.h"
 #include "startup/portable_decision.h"
