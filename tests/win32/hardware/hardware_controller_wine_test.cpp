@@ -53,10 +53,11 @@ TEST_F(WineControllerTest, AppliesAndRestoresThroughTheStandIns) {
   HardwareController controller(config_with_ryzenadj(), services());
   EXPECT_TRUE(controller.info().nvml_loaded);
   EXPECT_TRUE(controller.info().ryzenadj_verified);
-  EXPECT_FALSE(controller.info().powrprof_available);  // not implemented under Wine
+  EXPECT_FALSE(controller.info().powrprof_available);  // Wine lacks the value-index functions
 
   EXPECT_EQ(controller.apply(HardwareWrite{true, -18, 100.0f, 900, 100}),
-            "PowerGetActiveScheme (Win32 error 120)");
+            "Power plan unavailable: powrprof.dll lacks PowerReadACValueIndex, "
+            "PowerReadDCValueIndex, PowerWriteACValueIndex, PowerWriteDCValueIndex");
   const auto saved = snapshots->load();
   EXPECT_TRUE(saved.active_override);
   EXPECT_TRUE(saved.gpu_locked);
