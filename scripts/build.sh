@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Configures and builds one of the project's build trees.
-#   scripts/build.sh native|asan|tsan|fuzz|windows
+#   scripts/build.sh [--progress] native|asan|tsan|fuzz|windows [target...]
+# Without targets it builds everything of that tree; --progress shows each step.
+# CORVANE_STRICT_WARNINGS=ON turns warnings into errors in the g++ and MinGW trees.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-kind=${1:?usage: build.sh native|asan|tsan|fuzz|windows}
+quiet=(--quiet)
+if [ "${1:-}" = "--progress" ]; then quiet=(); shift; fi
+kind=${1:?usage: build.sh [--progress] native|asan|tsan|fuzz|windows [target...]}
+shift
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 dir="$root/build/$kind"
 common=(-S "$root" -B "$dir" -G Ninja -Wno-dev)
+strict=${CORVANE_STRICT_WARNINGS:-OFF}
 case "$kind" in
   native)  args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=address -DCORVANE_BENCHMARKS=OFF) ;;
   tsan)    args=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=thread -DCORVANE_BENCHMARKS=OFF) ;;
-  fuzz)    args=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  fuzz)    args=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+           strict=OFF ;;  # the warning set is the one g++ and MinGW agree on; clang differs
   windows) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake") ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
-if [ ! -f "$dir/build.ninja" ]; then
+args+=(-DCORVANE_STRICT_WARNINGS="$strict")
+# Configure on the first build, and again when the warning setting changes.
+cached=$(sed -n 's/^CORVANE_STRICT_WARNINGS:BOOL=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+if [ ! -f "$dir/build.ninja" ] || [ "$cached" != "$strict" ]; then
   cmake "${common[@]}" "${args[@]}" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)" -- --quiet
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}" -- "${quiet[@]}"

@@ -1,14 +1,68 @@
 #!/usr/bin/env bash
-# Builds corvane.exe and runs it under Wine (through a virtual X display when there is
-# none). Arguments pass through: scripts/run.sh --probe
+# Builds corvane.exe (the program alone, not the tests) and runs it under Wine. Arguments
+# pass through: scripts/run.sh --probe
+#
+# The program runs in a Wine prefix of the project's own, build/wineprefix-run (set
+# WINEPREFIX to use another), so that a trial run never registers autostart or writes
+# settings in your own Wine prefix. Without a display the window is drawn on a virtual
+# one (Xvfb), where nobody sees it. Ctrl+C ends the program cleanly (see the end).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh" >/dev/null
-bash "$root/scripts/build.sh" windows >/dev/null
+bash "$root/scripts/setup.sh"
+
+exe="$root/build/windows/bin/corvane.exe"
+if [ ! -f "$exe" ]; then
+  echo "run: first build of corvane.exe: about 150 files to compile (see README: a few"
+  echo "run: minutes on an idle 8-core machine, much longer on a busy one)"
+fi
+bash "$root/scripts/build.sh" --progress windows corvane
+
+export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-run}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-exe="$root/build/windows/bin/corvane.exe"
-if [ -n "${DISPLAY:-}" ]; then
-  exec wine "$exe" "$@"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "run: creating the Wine prefix $WINEPREFIX (once)"
+  wineboot -i
 fi
-exec xvfb-run -a -s "-screen 0 1280x800x24" wine "$exe" "$@"
+
+xvfb_pid=""
+stop_xvfb() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+trap stop_xvfb EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  # Xvfb in a session of its own, so that Ctrl+C in this terminal does not take the
+  # display away from the program while it shuts down.
+  display_file=$(mktemp)
+  setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 300); do [ -s "$display_file" ] && break; sleep 0.1; done
+  display=$(head -1 "$display_file")
+  rm -f "$display_file"
+  if [ -z "$display" ]; then echo "run: the virtual display did not start" >&2; exit 1; fi
+  export DISPLAY=:$display
+  echo "run: no display here: the window is on a virtual display ($DISPLAY) and cannot be seen"
+fi
+
+# Ctrl+C reaches this script (the program runs as its background job, which ignores it):
+# the script ends the prefix's Wine session, and the program, told that the session
+# ends, stops its control loop (stock values back) before Wine ends it. (--shutdown: a
+# plain session end would start the session again, with the programs of its Run key.)
+stopped=0
+stop_program() {
+  stopped=1
+  echo "run: stopping corvane.exe (stock values back, then the Wine session ends)"
+  wineboot --end-session --shutdown >/dev/null 2>&1 || true
+}
+trap stop_program INT TERM
+echo "run: starting corvane.exe; Ctrl+C ends it cleanly"
+status=0
+wine "$exe" "$@" &
+program=$!
+while kill -0 "$program" 2>/dev/null; do
+  { wait "$program" && status=0 || status=$?; } 2>/dev/null
+done
+trap - INT TERM
+if [ "$stopped" = 1 ]; then
+  echo "run: corvane.exe ended"
+  exit 0
+fi
+exit "$status"

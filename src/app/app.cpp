@@ -1,5 +1,8 @@
 #include "app/app.h"
 
+#include <imgui.h>
+
+#include <cfloat>
 #include <chrono>
 #include <utility>
 
@@ -56,9 +59,15 @@ void App::frame(WindowContext& window) {
 }
 
 void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot) {
+  // The images must not depend on where the system pointer happens to be (a hovered graph
+  // would show its scrub cursor): while capturing, the pointer counts as outside.
+  if (screenshot_.dir) ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   apply_current_theme(window);
   access_.begin_frame();
-  const UiContext ui{&window, &access_, recorder_};
+  // The frame draws with the adopted configuration's look; edits made by the views show
+  // from the next frame on.
+  const Look look = make_look(config_, theme_cache_.style);
+  const UiContext ui{&window, &access_, recorder_, &look};
 
   FrameContext frame{config_,
                      snapshot,
@@ -70,10 +79,10 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
                      is_compact(ImGui::GetIO().DisplaySize.x)};
 
   handle_shortcuts(frame.page, frame.actions);
-  announce_thermal_state(announce_, frame.config, snapshot.latest, access_);
+  announce_thermal_state(announce_, frame.config.a11y.announce_thermal_transitions, snapshot.latest, access_);
   draw_window_panels(ui, frame);
   if (extra_panel_) extra_panel_(frame);
-  draw_window_outline(ui, frame.config);
+  draw_window_outline(ui);
   handle_edge_resize(window);
   window.access_hub().publish(access_, window.viewport().pixels_per_point);
 

@@ -1,6 +1,7 @@
 #include "app/relaunch.h"
 
 #include "core/text_format.h"
+#include "core/wide_string.h"
 
 namespace corvane {
 namespace {
@@ -23,6 +24,14 @@ std::string relaunch_error_text(std::int64_t shell_result, std::uint32_t last_er
     return "UAC elevation was cancelled or denied by the user.";
   }
   return format("ShellExecuteW(\"runas\") failed (code={}, win32_err={}).", shell_result, last_error);
+}
+
+Result<std::string> relaunch_executable_path(const Result<std::u16string>& lookup) {
+  if (!lookup) return make_error(format("Cannot resolve current executable for elevation: {}", lookup.error()));
+  // A replacement character would name a different file: refuse instead of guessing.
+  auto path = from_wide_strict(lookup->data(), lookup->size());
+  if (!path) return make_error("Executable path contains invalid UTF-8");
+  return std::move(*path);
 }
 
 }  // namespace corvane

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "config/app_config.h"
 #include "core/panic.h"
+#include "hardware/hardware_controller.h"
 
 namespace corvane {
 namespace {
@@ -26,6 +28,13 @@ std::shared_ptr<std::atomic<bool>> install_safe_stock_panic_hook(std::function<v
     if (restore) restore();
   });
   return fired;
+}
+
+std::shared_ptr<std::atomic<bool>> install_default_config_panic_hook(std::function<HardwareServices()> services) {
+  return install_safe_stock_panic_hook([services = std::move(services)] {
+    HardwareController controller(AppConfig::defaults(), services());
+    (void)controller.restore_stock();
+  });
 }
 
 bool console_control_handled(std::uint32_t type) {

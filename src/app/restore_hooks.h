@@ -9,12 +9,20 @@
 #include <functional>
 #include <memory>
 
+#include "hardware/hardware_services.h"
+
 namespace corvane {
 
 // Installs the process panic hook. `restore_stock` runs at most once per process (the
 // fired flag is set before it starts, so a failing restore is never retried); the
 // returned flag tells whether it fired.
 std::shared_ptr<std::atomic<bool>> install_safe_stock_panic_hook(std::function<void()> restore_stock);
+
+// The panic hook as the program installs it: stock values back through a controller
+// built from the built-in default configuration (never the user's, so a panic never
+// runs ryzenadj), with services from `services`; the warning is dropped and destroying
+// the controller restores whatever is still applied. Runs at most once per process.
+std::shared_ptr<std::atomic<bool>> install_default_config_panic_hook(std::function<HardwareServices()> services);
 
 // Console control types (CTRL_C_EVENT ... CTRL_SHUTDOWN_EVENT).
 enum class ConsoleControl : std::uint32_t { CtrlC = 0, CtrlBreak = 1, Close = 2, Logoff = 5, Shutdown = 6 };

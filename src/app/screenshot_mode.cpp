@@ -15,10 +15,10 @@ void build_demo_history(SharedState& snapshot) {
   const TelemetrySample& l = template_sample;
   const float c0 = std::clamp(l.cpu_temp_c, 42.0f, 82.0f);
   const float g0 = l.gpu_present ? std::clamp(l.gpu_temp_c, 40.0f, 78.0f) + 10.0f : 66.0f;
-  // Clocks are worked out in double: in float 2400 x 0.84 lands just below 2016 and the
-  // cut to an integer would lose a whole megahertz.
-  const double cpu_max = std::max<std::uint32_t>(l.cpu_max_mhz, 3600);
-  const double gpu_max = std::max<std::uint32_t>(l.gpu_max_mhz, 2400);
+  // Clocks are worked out in 32-bit floats like every other demo value: 2400 x 0.84 then
+  // lands just below 2016 and is cut to 2015.
+  const auto cpu_max = static_cast<float>(std::max<std::uint32_t>(l.cpu_max_mhz, 3600));
+  const auto gpu_max = static_cast<float>(std::max<std::uint32_t>(l.gpu_max_mhz, 2400));
   constexpr float kLast = static_cast<float>(kDemoSampleCount - 1);
 
   snapshot.history.clear();
@@ -32,9 +32,8 @@ void build_demo_history(SharedState& snapshot) {
     sample.timestamp_ms = l.timestamp_ms > back_ms ? l.timestamp_ms - back_ms : 0;
     sample.cpu_temp_c = std::clamp(c0 + 14.0f - r + 2.1f * s, 38.0f, 89.0f);
     sample.gpu_temp_c = std::clamp(g0 - 0.8f * r + 1.6f * s, 36.0f, 82.0f);
-    const double td = static_cast<double>(i) / static_cast<double>(kDemoSampleCount - 1);
-    sample.cpu_mhz = static_cast<std::uint32_t>(cpu_max * (0.86 + 0.08 * td));
-    sample.gpu_mhz = static_cast<std::uint32_t>(gpu_max * (0.84 + 0.07 * td));
+    sample.cpu_mhz = static_cast<std::uint32_t>(cpu_max * (0.86f + 0.08f * t));
+    sample.gpu_mhz = static_cast<std::uint32_t>(gpu_max * (0.84f + 0.07f * t));
     sample.cpu.offset_mv = std::max(-20 - static_cast<std::int32_t>(std::floor(25.0f * t)), -55);
     sample.cpu.verified_stable_mv = -40;
     sample.cpu.cap_pct = 92.0f;

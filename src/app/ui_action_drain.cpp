@@ -83,6 +83,12 @@ void App::set_autostart(bool enabled) {
   const auto& change = enabled ? services_.enable_autostart : services_.disable_autostart;
   const Status changed = change ? change() : Status(make_error("autostart is not available"));
   if (!changed) {
+    // The checkbox queued its configuration change first, which already saved the new
+    // flag: put the previous one back so that the setting keeps describing the registry.
+    if (config_.system.autostart_with_windows == enabled) {
+      config_.system.autostart_with_windows = !enabled;
+      save_config();
+    }
     set_notice(format("Auto-start update failed: {}", changed.error()));
     return;
   }

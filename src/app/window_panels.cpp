@@ -20,29 +20,28 @@ Rect display_rect() {
 }  // namespace
 
 void draw_window_panels(const UiContext& ui, FrameContext& frame) {
-  const ThemePalette& p = frame.config.palette;
-  const bool high_contrast = frame.config.a11y.high_contrast;
+  const ThemePalette& p = ui.look().palette;
   // The panel separators are the theme's non-interactive outline.
-  const Stroke separator{outline_width(high_contrast), opaque(outline_color(p, high_contrast))};
+  const Stroke separator = ui.look().outline();
   const PanelRects rects = layout_panels(display_rect().max, frame.compact);
 
   draw_panel(kTitleBarPanelId, rects.top, PanelFrame{opaque(p.surface), {0.0f, 0.0f}, PanelEdge::Bottom, separator},
-             [&] { draw_title_bar(ui, frame.config, frame.snapshot.latest, frame.actions); });
+             [&] { draw_title_bar(ui, frame.snapshot.latest, frame.config.system.close_to_tray, frame.actions); });
   draw_panel(kStatusStripPanelId, rects.bottom,
              PanelFrame{opaque(p.surface), {0.0f, 0.0f}, PanelEdge::Top, separator},
-             [&] { draw_status_strip(ui, frame.config, frame.snapshot.latest); });
-  draw_panel(kNavRailPanelId, rects.left, PanelFrame{opaque(p.surface), {6.0f, 10.0f}, std::nullopt, Stroke{}},
-             [&] { draw_nav_rail(ui, frame.compact, frame.page, frame.config, frame.snapshot, frame.actions); });
-  draw_panel(kCentralPanelId, rects.central, PanelFrame{opaque(p.bg), {14.0f, 12.0f}, std::nullopt, Stroke{}}, [&] {
+             [&] { draw_status_strip(ui, frame.config.algo.poll_interval_ms, frame.snapshot.latest); });
+  draw_panel(kNavRailPanelId, rects.left,
+             PanelFrame{opaque(p.surface), {kNavRailMarginX, kNavRailMarginY}, std::nullopt, Stroke{}},
+             [&] { draw_nav_rail(ui, frame.compact, frame.page, frame.snapshot, frame.actions); });
+  draw_panel(kCentralPanelId, rects.central,
+             PanelFrame{opaque(p.bg), {kCentralMarginX, kCentralMarginY}, std::nullopt, Stroke{}}, [&] {
     draw_central_panel(ui, frame.page, frame.config, frame.actions, frame.autostart_status, frame.notice,
                        frame.view_state, frame.snapshot);
   });
 }
 
-void draw_window_outline(const UiContext& ui, const AppConfig& config) {
-  const bool high_contrast = config.a11y.high_contrast;
-  const Stroke stroke{outline_width(high_contrast), opaque(outline_color(config.palette, high_contrast))};
-  ui.foreground_painter().rect_stroke(display_rect(), CornerRadii{}, stroke, StrokePlacement::Inside);
+void draw_window_outline(const UiContext& ui) {
+  ui.foreground_painter().rect_stroke(display_rect(), CornerRadii{}, ui.look().outline(), StrokePlacement::Inside);
 }
 
 }  // namespace corvane

@@ -17,6 +17,6 @@ void draw_window_panels(const UiContext& ui, FrameContext& frame);
 
 // A rectangle along the whole window's edge on the foreground layer: 1 point in `border`,
 // or 1.5 points in `text_primary` with high contrast.
-void draw_window_outline(const UiContext& ui, const AppConfig& config);
+void draw_window_outline(const UiContext& ui);
 
 }  // namespace corvane

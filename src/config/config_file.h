@@ -3,15 +3,22 @@
 // program starts with the built-in defaults. Saving writes the whole file atomically
 // (config.json.tmp, then a rename over config.json) and returns failures as text.
 //
-// A config.json that exists but that the reader rejects is never silently destroyed:
-// the first save over it moves it aside to config.json.rejected (replacing an older one)
-// and writes one line naming the reader's error to the log.
+// A config.json that is there but that loading could not take (rejected by the reader,
+// or unreadable even after a few short retries, as while a scanner or sync tool holds
+// it) is the user's only copy of their settings and is never silently destroyed: the
+// first save moves it aside to a name of its own, "config.json.rejected-<local time>",
+// never over an earlier kept file, and writes one line naming the reason to the log.
+// When it cannot be moved, the save fails and the file stays.
 
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/app_config.h"
+#include "core/clock.h"
 #include "core/result.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -19,21 +26,64 @@
 namespace corvane {
 
 using LogSink = std::function<void(std::string_view line)>;
+// Waits between two read attempts of a file that is there but could not be read.
+using RetrySleep = std::function<void(std::chrono::milliseconds)>;
+
+inline constexpr int kConfigReadAttempts = 4;
+inline constexpr std::chrono::milliseconds kConfigReadRetryDelay{100};
 
 // config_dir + "config.json".
 std::string config_file_path(const Environment& env, bool portable);
 
+// What loading found at config.json.
+struct ConfigLoad {
+  AppConfig config;  // sanitised; the defaults unless the file was taken
+  // Why a file that is there was not taken (the read or the reader's error); none when
+  // there is no file or it was taken.
+  std::optional<std::string> rejection;
+};
+
+// Reads and parses config.json; a file that is there but cannot be read is tried
+// kConfigReadAttempts times in all, `sleep` apart. Writes nothing.
+ConfigLoad read_config_file(const FileSystem& fs, const std::string& path, const RetrySleep& sleep);
+
+// config.json as one process loads and saves it: loading decides what the first save
+// does with the file that is there, and the first failed save is logged once. Thread-safe.
+class ConfigStore {
+ public:
+  ConfigStore(FileSystem& fs, const Environment& env, bool portable, const Clock& clock, LogSink log,
+             RetrySleep sleep);
+
+  AppConfig load();
+  // Errors, with the system's text: "create config dir failed: {}", "serialize config: {}",
+  // "write temp config: {}", "rename config: {}". After a failure config.json is the old
+  // file and no config.json.tmp is left.
+  Status save(const AppConfig& config);
+
+ private:
+  Status keep_rejected_file(const std::string& path);
+
+  FileSystem& fs_;
+  const Environment& env_;
+  bool portable_;
+  const Clock& clock_;
+  LogSink log_;
+  RetrySleep sleep_;
+  std::mutex mutex_;
+  std::optional<std::string> rejected_at_load_;  // kept aside by the first save
+  bool failure_logged_ = false;
+};
+
 // The sanitised configuration from config.json, or the defaults when the file is missing,
 // unreadable, not UTF-8 or rejected by the reader. Writes nothing.
 AppConfig load_config(const FileSystem& fs, const Environment& env, bool portable);
-AppConfig load_config();
-
-// Errors, with the system's text: "create config dir failed: {}", "serialize config: {}",
-// "write temp config: {}", "rename config: {}". After a failure config.json is the old
-// file (config.json.tmp may be left behind).
+// One save without a load before it: a file the reader rejects now is kept aside.
 Status save_config(const AppConfig& config, FileSystem& fs, const Environment& env, bool portable,
-                   const LogSink& log);
-// This process's file system, environment, portable mode and corvane.log.
+                   const LogSink& log, const Clock& clock = system_clock());
+
+// This process's config.json (file system, environment, portable mode, clock and
+// corvane.log); the first call fixes the portable decision, which start-up makes first.
+AppConfig load_config();
 Status save_config(const AppConfig& config);
 
 }  // namespace corvane

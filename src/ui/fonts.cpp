@@ -11,7 +11,7 @@ namespace {
 
 // The sizes the window's instrument text and labels use, in points.
 constexpr float kMonospaceSizes[] = {9.0f, 9.5f, 10.0f, 10.5f, 11.0f, 11.5f,
-                                     12.0f, 13.0f, 14.5f, 16.0f};
+                                     12.0f, 12.5f, 13.0f, 14.5f, 16.0f};
 constexpr float kProportionalSizes[] = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f,
                                         12.5f, 13.0f, 14.0f, 16.0f};
 constexpr float kDefaultSize = 12.5f;

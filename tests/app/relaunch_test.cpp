@@ -39,5 +39,20 @@ TEST(Relaunch, ErrorTexts) {
   EXPECT_TRUE(relaunch_succeeded(33));
 }
 
+TEST(Relaunch, ExecutablePathLookupFailuresHaveTheirOwnTexts) {
+  const Result<std::string> found = relaunch_executable_path(std::u16string(u"C:\\Apps\\corvane\u00e9.exe"));
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, "C:\\Apps\\corvane\xC3\xA9.exe");
+
+  const Result<std::string> unresolved = relaunch_executable_path(make_error("Access is denied. (os error 5)"));
+  ASSERT_FALSE(unresolved.ok());
+  EXPECT_EQ(unresolved.error(), "Cannot resolve current executable for elevation: Access is denied. (os error 5)");
+
+  const std::u16string lone_surrogate{u'C', u':', u'\\', char16_t(0xD800), u'.', u'e', u'x', u'e'};
+  const Result<std::string> mangled = relaunch_executable_path(lone_surrogate);
+  ASSERT_FALSE(mangled.ok());
+  EXPECT_EQ(mangled.error(), "Executable path contains invalid UTF-8");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "core/panic.h"
+#include "support/hardware/hardware_rig.h"
 
 namespace corvane {
 namespace {
@@ -51,6 +53,32 @@ TEST(SafeStockPanicHook, FlagSetBeforeRestoreSoAFailingRestoreIsNotRetried) {
   // A second installation-independent call through the same hook object:
   EXPECT_EQ(attempts, 1);
   EXPECT_TRUE(fired->load());
+  clear_panic_hook();
+}
+
+TEST(SafeStockPanicHook, AsWiredRestoresOnceThroughAControllerOfTheDefaults) {
+  test::HardwareRig rig;
+  const PowerPlanBaseline stock{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 100, 2, 1};
+  rig.snapshots->stored = BaselineSnapshot{true, stock.scheme_guid_str, stock, true, true, 42};
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // what the panicking run had written
+  int controllers = 0;
+  auto fired = install_default_config_panic_hook([&] {
+    ++controllers;
+    return rig.services();
+  });
+  EXPECT_FALSE(fired->load());
+  EXPECT_TRUE(run_panic_hook_once("daemon holder poisoned"));
+  EXPECT_TRUE(fired->load());
+  EXPECT_EQ(controllers, 1);
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  const auto journal = rig.take_journal();
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "nvmlDeviceResetGpuLockedClocks"), journal.end());
+  // The user's ryzenadj settings are not the defaults': the tool is never run.
+  EXPECT_TRUE(rig.ryzenadj_runs().empty());
+
+  EXPECT_FALSE(run_panic_hook_once("a second panic"));
+  EXPECT_EQ(controllers, 1);
+  EXPECT_TRUE(rig.take_journal().empty());
   clear_panic_hook();
 }
 

@@ -46,7 +46,7 @@ TEST(ScreenshotDemo, SeriesValuesAtSampleIndices) {
     std::int32_t cpu_mv;
     std::int32_t gpu_mv;
   } cases[] = {
-      {0, 53000, 64.0f, 66.0f, 3096, 2016, -20, -25},
+      {0, 53000, 64.0f, 66.0f, 3096, 2015, -20, -25},  // 2400 x 0.84 in float is just below 2016
       {23, 76000, 58.8506f, 61.8995f, 3236, 2098, -32, -42},
       {47, 100000, 58.0343f, 61.1805f, 3384, 2184, -45, -60},
   };

@@ -215,6 +215,26 @@ TEST(UiActionDrain, AutostartChangesReportTheirOutcome) {
   }
 }
 
+// The checkbox queues the configuration change before the registry write; when the write
+// fails the flag that change saved is put back.
+TEST(UiActionDrain, FailedAutostartWriteRestoresTheSavedFlag) {
+  for (bool enable : {true, false}) {
+    AppRigOptions options;
+    options.config.system.autostart_with_windows = !enable;
+    AppRig rig(options);
+    rig.frame();
+    rig.clear_journal();
+    rig.services.enable_autostart = rig.services.disable_autostart =
+        make_error("RegSetValueExW(Corvane) failed with error 5");
+    AppConfig toggled = rig.app().config();
+    toggled.system.autostart_with_windows = enable;
+    rig.frame_with_actions({UiAction::ConfigChanged{toggled}, UiAction::SetAutostart{enable}});
+    const Journal expected{"save", "send UpdateConfig", enable ? "enable autostart" : "disable autostart", "save"};
+    EXPECT_EQ(rig.journal, expected);
+    EXPECT_EQ(rig.app().config().system.autostart_with_windows, !enable);
+  }
+}
+
 TEST(UiActionDrain, ResetAllDefaultsKeepsAutostartAndCompletesTheFirstRun) {
   for (bool autostart : {false, true}) {
     AppRigOptions options;

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/posix/std_file_system.h"
 #include "support/default_config_text.h"
+#include "support/fake_clock.h"
 #include "support/fake_environment.h"
 #include "support/temp_dir.h"
 
@@ -55,12 +56,18 @@ class ConfigFile : public testing::Test {
   }
   std::string read(const std::string& file) const { return fs.read_file(file).value_or("<missing>"); }
   Status save(const AppConfig& config) {
-    return save_config(config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); });
+    return save_config(config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); }, clock);
   }
   AppConfig load() const { return load_config(fs, env, false); }
+  // The n-th file kept aside at the fake clock's time (09:05:07 on 13 December 2026).
+  std::string kept(int n) const {
+    const std::string name = join_path(folder(), "config.json.rejected-20261213_090507");
+    return n == 1 ? name : name + "-" + std::to_string(n);
+  }
 
   test::TempDir dir;
   test::FakeEnvironment env;
+  test::FakeClock clock;
   StdFileSystem fs;
   std::vector<std::string> log;
 };
@@ -116,7 +123,7 @@ TEST_P(LoadCases, LoadAsDocumented) {
   if (GetParam().expect) GetParam().expect(expected);
   EXPECT_EQ(load(), expected) << GetParam().name;
   EXPECT_EQ(read(path()), text) << "loading never writes";
-  EXPECT_FALSE(fs.is_regular_file(path() + ".rejected"));
+  EXPECT_FALSE(fs.is_regular_file(kept(1)));
 }
 
 const auto kPoll2000 = [](AppConfig& c) { c.algo.poll_interval_ms = 2000; };
@@ -206,7 +213,7 @@ TEST_F(ConfigFile, TargetThatIsAFolderFailsTheRename) {
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().rfind("rename config: ", 0), 0u) << saved.error();
   EXPECT_NE(saved.error().find("(os error"), std::string::npos) << saved.error();
-  EXPECT_EQ(read(path() + ".tmp"), test::default_config_json_text()) << "the temporary file stays";
+  EXPECT_FALSE(fs.is_regular_file(path() + ".tmp")) << "the temporary file is removed";
 }
 
 TEST_F(ConfigFile, FailedSaveLeavesTheOldFileIntact) {
@@ -225,41 +232,134 @@ TEST_F(ConfigFile, FailedSaveLeavesTheOldFileIntact) {
 TEST_F(ConfigFile, RejectedFileIsKeptAsideAtTheFirstSave) {
   const std::string broken = test::default_config_json_text() + " x";
   put(path(), broken);
-  put(path() + ".rejected", "an older rejected file");
   EXPECT_EQ(load(), AppConfig::defaults());
 
   ASSERT_TRUE(save(AppConfig::defaults()).ok());
   EXPECT_EQ(read(path()), test::default_config_json_text());
-  EXPECT_EQ(read(path() + ".rejected"), broken);
+  EXPECT_EQ(read(kept(1)), broken);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0], "config.json was rejected (trailing characters at line 154 column 3); "
-                    "kept it as config.json.rejected");
+                    "kept it as config.json.rejected-20261213_090507");
 
   ASSERT_TRUE(save(AppConfig::defaults()).ok());  // the new file is fine: nothing more moves
-  EXPECT_EQ(read(path() + ".rejected"), broken);
+  EXPECT_EQ(read(kept(1)), broken);
+  EXPECT_FALSE(fs.is_regular_file(kept(2)));
   EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(ConfigFile, EachRejectedFileIsKeptBesideTheEarlierOnes) {
+  put(kept(1), "an older rejected file");
+  for (const char* broken : {"{ first", "{ second"}) {
+    put(path(), broken);
+    ASSERT_TRUE(save(AppConfig::defaults()).ok()) << broken;
+  }
+  EXPECT_EQ(read(kept(1)), "an older rejected file");
+  EXPECT_EQ(read(kept(2)), "{ first");
+  EXPECT_EQ(read(kept(3)), "{ second");
+  EXPECT_EQ(read(path()), test::default_config_json_text());
 }
 
 TEST_F(ConfigFile, AcceptedFileIsReplacedWithoutKeepingIt) {
   put(path(), replaced(test::default_config_json_text(), "\"poll_interval_ms\": 1000", "\"poll_interval_ms\": 1"));
   ASSERT_TRUE(save(AppConfig::defaults()).ok());
-  EXPECT_FALSE(fs.is_regular_file(path() + ".rejected"));
+  EXPECT_FALSE(fs.is_regular_file(kept(1)));
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(ConfigFile, RejectedFileThatCannotBeMovedIsNotOverwritten) {
-  put(path(), "{ broken");
-  put(join_path(path() + ".rejected", "occupied"), "x");  // a non-empty folder is in the way
-  const Status saved = save(AppConfig::defaults());
-  ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error().rfind("rename config: ", 0), 0u) << saved.error();
-  EXPECT_EQ(read(path()), "{ broken");
+// A disk on which config.json cannot be read a given number of times (a scanner holds
+// it) and on which moving a file aside may be refused.
+class HeldConfigDisk final : public StdFileSystem {
+ public:
+  Result<std::string> read_file(const std::string& path) const override {
+    if (path.ends_with("config.json") && failed_reads < failing_reads) {
+      ++failed_reads;
+      return make_error("The process cannot access the file (os error 32)");
+    }
+    return StdFileSystem::read_file(path);
+  }
+  Status replace_file(const std::string& from, const std::string& to) override {
+    if (refuse_moves && to.find(".rejected-") != std::string::npos) return make_error("Access is denied (os error 5)");
+    return StdFileSystem::replace_file(from, to);
+  }
+  int failing_reads = 0;
+  mutable int failed_reads = 0;
+  bool refuse_moves = false;
+};
+
+class HeldConfigFile : public ConfigFile {
+ protected:
+  ConfigStore store(HeldConfigDisk& disk) {
+    return ConfigStore(disk, env, false, clock, [this](std::string_view line) { log.emplace_back(line); },
+                      [this](std::chrono::milliseconds delay) { sleeps.push_back(delay); });
+  }
+  HeldConfigDisk disk;
+  std::vector<std::chrono::milliseconds> sleeps;
+};
+
+TEST_F(HeldConfigFile, ShortHoldAtStartIsWaitedOut) {
+  AppConfig mine;
+  mine.algo.boot_grace_seconds = 42;
+  put(path(), *config_to_json(mine));
+  disk.failing_reads = kConfigReadAttempts - 1;
+  auto file = store(disk);
+  EXPECT_EQ(file.load(), mine);
+  EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(kConfigReadAttempts - 1, kConfigReadRetryDelay));
+  ASSERT_TRUE(file.save(mine).ok());
+  EXPECT_FALSE(fs.is_regular_file(kept(1)));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(HeldConfigFile, FileUnreadableAtStartIsKeptBeforeTheFirstSave) {
+  AppConfig mine;
+  mine.algo.boot_grace_seconds = 42;
+  mine.system.autostart_with_windows = false;
+  const std::string text = *config_to_json(mine);
+  put(path(), text);
+  disk.failing_reads = kConfigReadAttempts;
+  auto file = store(disk);
+  EXPECT_EQ(file.load(), AppConfig::defaults());
+  EXPECT_EQ(sleeps.size(), static_cast<std::size_t>(kConfigReadAttempts - 1));
+
+  // Readable again by the time of the first save: the user's file is still not lost.
+  ASSERT_TRUE(file.save(AppConfig::defaults()).ok());
+  EXPECT_EQ(read(kept(1)), text);
+  EXPECT_EQ(read(path()), test::default_config_json_text());
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].rfind("config.json was rejected (key must be a string at line 1 column 3) and could "
-                         "not be moved to config.json.rejected (",
-                         0),
-            0u)
-      << log[0];
+  EXPECT_EQ(log[0], "config.json was rejected (could not be read at start: The process cannot access the "
+                    "file (os error 32)); kept it as config.json.rejected-20261213_090507");
+}
+
+TEST_F(HeldConfigFile, RejectedFileThatCannotBeMovedIsNotOverwritten) {
+  put(path(), "{ broken");
+  disk.refuse_moves = true;
+  auto file = store(disk);
+  (void)file.load();
+  for (int i = 0; i < 2; ++i) {
+    const Status saved = file.save(AppConfig::defaults());
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "rename config: Access is denied (os error 5)");
+  }
+  EXPECT_EQ(read(path()), "{ broken");
+  EXPECT_FALSE(fs.is_regular_file(path() + ".tmp"));
+  ASSERT_EQ(log.size(), 1u) << "reported once";
+  EXPECT_EQ(log[0], "config.json was rejected (key must be a string at line 1 column 3) and could not be "
+                    "moved to config.json.rejected-20261213_090507 (Access is denied (os error 5)); it was "
+                    "not overwritten");
+}
+
+TEST_F(HeldConfigFile, SavesThatAlwaysFailAreLoggedOnceAndLeaveNoTemporaryFile) {
+  ASSERT_TRUE(fs.create_directories(path()).ok());  // a folder named config.json
+  auto file = store(disk);
+  EXPECT_EQ(file.load(), AppConfig::defaults());
+  for (int i = 0; i < 3; ++i) {
+    const Status saved = file.save(AppConfig::defaults());
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().rfind("rename config: ", 0), 0u) << saved.error();
+  }
+  EXPECT_FALSE(fs.is_regular_file(path() + ".tmp"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("config.json could not be saved: rename config: ", 0), 0u) << log[0];
+  EXPECT_TRUE(sleeps.empty()) << "a folder is no file to wait for";
 }
 
 TEST(ConfigFolders, PortableModeKeepsConfigBesideTheExecutable) {

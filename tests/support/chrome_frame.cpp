@@ -47,7 +47,8 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
   access.begin_frame();
   actions.clear();
   apply_theme(theme, config, false, &window);
-  const UiContext ui{&window, &access, recorder};
+  const Look look = make_look(config, theme.style);
+  const UiContext ui{&window, &access, recorder, &look};
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const bool compact = is_compact(display.x);
   const PanelRects r = layout_panels({display.x, display.y}, compact);
@@ -58,11 +59,11 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
   if (notice) shown_notice = *notice;
 
   draw_panel("corvane_title_bar", r.top, {opaque(p.surface), {0, 0}, PanelEdge::Bottom, outline},
-             [&] { draw_title_bar(ui, config, snapshot.latest, actions); });
+             [&] { draw_title_bar(ui, snapshot.latest, config.system.close_to_tray, actions); });
   draw_panel(kStatusStripPanelId, r.bottom, {opaque(p.surface), {0, 0}, PanelEdge::Top, outline},
-             [&] { draw_status_strip(ui, config, snapshot.latest); });
+             [&] { draw_status_strip(ui, config.algo.poll_interval_ms, snapshot.latest); });
   draw_panel("corvane_nav_rail", r.left, {opaque(p.surface), {6, 10}, std::nullopt, {}},
-             [&] { draw_nav_rail(ui, compact, page, config, snapshot, actions); });
+             [&] { draw_nav_rail(ui, compact, page, snapshot, actions); });
   draw_panel("corvane_central_panel", r.central, {opaque(p.bg), {14, 12}, std::nullopt, {}},
              [&] { draw_central_panel(ui, page, config, actions, autostart, shown_notice, view_state, snapshot); });
   ui.foreground_painter().rect_stroke({{0, 0}, {display.x, display.y}}, CornerRadii{}, outline,

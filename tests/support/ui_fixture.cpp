@@ -5,7 +5,7 @@
 namespace corvane::test {
 
 UiFixture::UiFixture(float width, float height)
-    : harness(width, height), ui{&harness.context(), &access, &recorder} {
+    : harness(width, height), ui{&harness.context(), &access, &recorder, &look} {
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 }
 
@@ -15,6 +15,7 @@ void UiFixture::frame(const std::function<void()>& body) {
     recorder.clear();
     access.begin_frame();
     apply_theme(theme, config, false, &harness.context());
+    look = make_look(config, theme.style);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const Rect r = host.value_or(Rect{{0, 0}, {display.x, display.y}});
     ImGui::SetNextWindowPos({r.min.x, r.min.y});

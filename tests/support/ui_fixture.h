@@ -1,8 +1,8 @@
 #pragma once
 // A headless window for the widget and chrome tests: the harness's Dear ImGui context
 // with keyboard navigation, the theme applied from `config`, a host window without
-// padding that the drawn code lives in, the frame's accessibility tree and a recorder of
-// everything painted.
+// padding that the drawn code lives in, the frame's look and accessibility tree and a
+// recorder of everything painted.
 
 #include <functional>
 
@@ -44,6 +44,7 @@ class UiFixture {
   AccessTree access;
   PaintRecorder recorder;
   ThemeCache theme;
+  Look look;  // rebuilt from `config` at the start of every frame
   UiContext ui;
   std::optional<Rect> host;
   Vec2 padding{0.0f, 0.0f};

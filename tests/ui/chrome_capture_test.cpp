@@ -10,6 +10,7 @@
 #include "support/chrome_frame.h"
 #include "support/software_raster.h"
 #include "support/ui_fixture.h"
+#include "support/view_fixture.h"
 #include "ui/png_writer.h"
 #include "ui/theme/theme_presets.h"
 
@@ -76,6 +77,23 @@ TEST(ChromeCapture, OtherPresetsAndPages) {
     const RgbaImage image = f.capture();
     ASSERT_TRUE(save_window_image(system_file_system(), c.file, image).ok());
     EXPECT_EQ(f.pixel(image, 100, 400), f.config.palette.surface) << c.preset;
+  }
+}
+
+TEST(ChromeCapture, FilledViewsWithAFullStatus) {
+  struct Case {
+    Page page;
+    const char* file;
+  } cases[] = {{Page::Home, "view-home.png"}, {Page::Control, "view-control.png"},
+               {Page::Algorithm, "view-algorithm.png"}};
+  for (const Case& c : cases) {
+    WindowFixture f;
+    f.chrome.snapshot = test::full_snapshot();
+    f.chrome.page = c.page;
+    const RgbaImage image = f.capture();
+    ASSERT_TRUE(save_window_image(system_file_system(), c.file, image).ok());
+    // The rail's rule is drawn whole, in the rule colour, on the rail's last column.
+    EXPECT_EQ(f.pixel(image, 211, 300), f.config.palette.border) << c.file;
   }
 }
 

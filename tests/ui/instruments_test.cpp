@@ -38,7 +38,7 @@ TEST(InstrumentCard, FrameHeaderTitleAndBadge) {
     f.config.a11y.high_contrast = c.hc;
     Rect card;
     f.settle([&] {
-      card = instrument_card(f.ui, f.config, "Live telemetry oscilloscope", std::string_view("ARROW KEYS SCRUB"),
+      card = instrument_card(f.ui, "Live telemetry oscilloscope", std::string_view("ARROW KEYS SCRUB"),
                              c.elevated, [&] { allocate_rect({50, 40}); });
     });
     const ThemePalette& p = f.config.palette;
@@ -93,7 +93,7 @@ TEST(InstrumentCard, FrameHeaderTitleAndBadge) {
 
 TEST(InstrumentCard, NoBadgeDrawsNothingOnTheRight) {
   WidgetFixture f;
-  f.settle([&] { instrument_card(f.ui, f.config, "x", std::nullopt, false, [] {}); });
+  f.settle([&] { instrument_card(f.ui, "x", std::nullopt, false, [] {}); });
   const auto texts = f.texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->text, "X");
@@ -102,8 +102,8 @@ TEST(InstrumentCard, NoBadgeDrawsNothingOnTheRight) {
 TEST(InstrumentCard, BodyIsAGroupNodeOfTheCard) {
   WidgetFixture f;
   f.settle([&] {
-    instrument_card(f.ui, f.config, "Policy", std::string_view("AUTO ADAPTIVE"), false, [&] {
-      metric_tile(f.ui, f.config, "CAPTION", "1", opaque(f.config.palette.text_primary));
+    instrument_card(f.ui, "Policy", std::string_view("AUTO ADAPTIVE"), false, [&] {
+      metric_tile(f.ui, "CAPTION", "1", opaque(f.config.palette.text_primary));
     });
   });
   const AccessNode* card = f.access.find_by_label("POLICY");
@@ -121,7 +121,7 @@ TEST(MetricTile, GeometryTextsAndOutline) {
   for (bool hc : {false, true}) {
     WidgetFixture f;
     f.config.a11y.high_contrast = hc;
-    f.settle([&] { metric_tile(f.ui, f.config, "THROTTLE-FREE STABILITY", "99.5%", opaque(f.config.palette.gpu_color)); });
+    f.settle([&] { metric_tile(f.ui, "THROTTLE-FREE STABILITY", "99.5%", opaque(f.config.palette.gpu_color)); });
     const ThemePalette& p = f.config.palette;
     const auto fill = f.rect_fills_of(opaque(p.bg));
     ASSERT_EQ(fill.size(), 1u);
@@ -140,7 +140,7 @@ TEST(MetricTile, GeometryTextsAndOutline) {
 
 TEST(MetricTile, KeepsItsMinimumWidthInANarrowColumn) {
   WidgetFixture f(60.0f);
-  f.settle([&] { metric_tile(f.ui, f.config, "A", "B", opaque(f.config.palette.text_primary)); });
+  f.settle([&] { metric_tile(f.ui, "A", "B", opaque(f.config.palette.text_primary)); });
   EXPECT_FLOAT_EQ(f.rect_fills_of(opaque(f.config.palette.bg)).at(0)->rect.width(), 110.0f);
 }
 
@@ -201,7 +201,7 @@ TEST(ThermalMeter, DrawsTrackBarHatchTickChipAndNode) {
     WidgetFixture f(300.0f);
     f.config.a11y.high_contrast = c.hc;
     f.config.pattern.opacity = 0.3f;
-    f.settle([&] { draw_thermal_meter(f.ui, f.config, meter(67.5f, 105, 82, c.stage)); });
+    f.settle([&] { draw_thermal_meter(f.ui, meter(67.5f, 105, 82, c.stage)); });
     const ThemePalette& p = f.config.palette;
     const Rgb tint = c.stage == ThermalStage::Cool ? p.temp_cool
                      : c.stage == ThermalStage::Hot ? p.temp_hot
@@ -246,7 +246,7 @@ TEST(ThermalMeter, DrawsTrackBarHatchTickChipAndNode) {
 
 TEST(ThermalMeter, AtThirtyDegreesNoBarNoHatch) {
   WidgetFixture f(300.0f);
-  f.settle([&] { draw_thermal_meter(f.ui, f.config, meter(30.0f)); });
+  f.settle([&] { draw_thermal_meter(f.ui, meter(30.0f)); });
   EXPECT_TRUE(f.rect_fills_of(with_alpha(f.config.palette.temp_cool, 130)).empty());
   for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
     // Only the tick is drawn in text_primary: there is no hatch.
@@ -258,7 +258,7 @@ TEST(ThermalMeter, AtThirtyDegreesNoBarNoHatch) {
 
 TEST(ThermalMeter, KeepsItsMinimumWidth) {
   WidgetFixture f(100.0f);
-  f.settle([&] { draw_thermal_meter(f.ui, f.config, meter(50.0f)); });
+  f.settle([&] { draw_thermal_meter(f.ui, meter(50.0f)); });
   EXPECT_FLOAT_EQ(f.rect_fills_of(opaque(f.config.palette.bg)).at(0)->rect.width(), 180.0f);
 }
 

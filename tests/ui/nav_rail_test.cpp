@@ -21,8 +21,8 @@ struct RailFixture : UiFixture {
     host = Rect{{0, 38}, {compact ? 56.0f : 212.0f, 714}};
     padding = {6.0f, 10.0f};
   }
-  void draw() { frame([&] { draw_nav_rail(ui, compact, page, config, snapshot, actions); }); }
-  void settle_draw() { settle([&] { draw_nav_rail(ui, compact, page, config, snapshot, actions); }); }
+  void draw() { frame([&] { draw_nav_rail(ui, compact, page, snapshot, actions); }); }
+  void settle_draw() { settle([&] { draw_nav_rail(ui, compact, page, snapshot, actions); }); }
   // Row i spans y from 48 + 48 i (38 high, the theme's 6 of item spacing plus 4 more).
   Vec2 row_centre(int i) const { return {compact ? 28.0f : 106.0f, 48.0f + 48.0f * static_cast<float>(i) + 19.0f}; }
 
@@ -181,7 +181,8 @@ TEST(NavRail, RuleAndFocusRingsFollowHighContrast) {
     const Rgba rule = opaque(hc ? p.text_primary : p.border);
     bool found = false;
     for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
-      if (op->points[0] == Vec2{212, 38} && op->points[1] == Vec2{212, 714}) {
+      // Centred on the rail's last pixel column, so the whole 1 px line shows.
+      if (op->points[0] == Vec2{211.5f, 38} && op->points[1] == Vec2{211.5f, 714}) {
         EXPECT_EQ(op->stroke, (Stroke{1.0f, rule}));
         found = true;
       }

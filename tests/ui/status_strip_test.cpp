@@ -9,7 +9,7 @@ namespace {
 
 struct StripFixture : test::UiFixture {
   explicit StripFixture(float width) : UiFixture(width, 300.0f) { host = Rect{{0, 100}, {width, 126}}; }
-  void draw() { frame([&] { draw_status_strip(ui, config, latest); }); }
+  void draw() { frame([&] { draw_status_strip(ui, config.algo.poll_interval_ms, latest); }); }
   TelemetrySample latest = SharedState::initial().latest;
 };
 

@@ -45,7 +45,7 @@ TEST(StepperSlider, ButtonsStepAndReportAChangeEvenAtTheBound) {
     StepperFixture f;
     std::int32_t value = c.start;
     bool changed = false;
-    auto draw = [&] { changed |= stepper_slider_mv(f.ui, f.config, "CPU undervolt floor", value, -150, -5); };
+    auto draw = [&] { changed |= stepper_slider_mv(f.ui, "CPU undervolt floor", value, -150, -5); };
     f.frame(draw);
     f.click(f.button(c.button));
     changed = false;
@@ -61,9 +61,9 @@ TEST(StepperSlider, ReadoutsAndButtonTexts) {
   float temp = 82.0f;
   std::int32_t mv = -30;
   f.settle([&] {
-    stepper_slider_f32(f.ui, f.config, "CPU minimum clock cap", cap, 45.0f, 100.0f, "%", 5.0f);
-    stepper_slider_f32(f.ui, f.config, "CPU target temperature", temp, 60.0f, 95.0f, "°C", 3.0f);
-    stepper_slider_mv(f.ui, f.config, "Manual CPU undervolt", mv, -150, 0);
+    stepper_slider_f32(f.ui, "CPU minimum clock cap", cap, 45.0f, 100.0f, "%", 5.0f);
+    stepper_slider_f32(f.ui, "CPU target temperature", temp, 60.0f, 95.0f, "°C", 3.0f);
+    stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, -150, 0);
   });
   const ThemePalette& p = f.config.palette;
   const PaintOp* cap_readout = f.text("56 %");  // 55.5 shows no decimals
@@ -86,7 +86,7 @@ TEST(StepperSlider, ReadoutsAndButtonTexts) {
 TEST(StepperSlider, FloatStepsAreNotSnapped) {
   StepperFixture f;
   float value = 55.5f;
-  auto draw = [&] { stepper_slider_f32(f.ui, f.config, "cap", value, 45.0f, 100.0f, "%", 5.0f); };
+  auto draw = [&] { stepper_slider_f32(f.ui, "cap", value, 45.0f, 100.0f, "%", 5.0f); };
   f.frame(draw);
   f.click(f.button("+1"));
   f.settle(draw);
@@ -101,8 +101,8 @@ TEST(StepperSlider, EachInstanceHasItsOwnIds) {
   std::int32_t first = -30;
   std::int32_t second = -30;
   auto draw = [&] {
-    stepper_slider_mv(f.ui, f.config, "CPU", first, -150, 0);
-    stepper_slider_mv(f.ui, f.config, "GPU", second, -150, 0);
+    stepper_slider_mv(f.ui, "CPU", first, -150, 0);
+    stepper_slider_mv(f.ui, "GPU", second, -150, 0);
   };
   f.frame(draw);
   f.click(f.button("-1", 1));
@@ -115,7 +115,7 @@ TEST(StepperSlider, SliderDragAndKeyboard) {
   StepperFixture f;
   std::int32_t value = -100;
   bool changed = false;
-  auto draw = [&] { changed |= stepper_slider_mv(f.ui, f.config, "floor", value, -150, 0); };
+  auto draw = [&] { changed |= stepper_slider_mv(f.ui, "floor", value, -150, 0); };
   f.frame(draw);
   const AccessNode* slider = nullptr;
   for (const AccessNode& node : f.access.nodes()) {
@@ -149,7 +149,7 @@ TEST(StepperSlider, SliderDragAndKeyboard) {
 TEST(StepperSlider, NarrowCardKeepsTheSliderAt110) {
   StepperFixture f(150.0f);
   std::int32_t value = 0;
-  f.settle([&] { stepper_slider_mv(f.ui, f.config, "x", value, -150, 0); });
+  f.settle([&] { stepper_slider_mv(f.ui, "x", value, -150, 0); });
   for (const AccessNode& node : f.access.nodes()) {
     if (node.role == AccessRole::Slider) {
       EXPECT_FLOAT_EQ(node.bounds.width(), 110.0f);
@@ -161,7 +161,7 @@ TEST(StepperSlider, FocusRingOnTheSliderWhenAlwaysShown) {
   StepperFixture f;
   f.config.a11y.always_show_focus_ring = true;
   std::int32_t value = 0;
-  f.settle([&] { stepper_slider_mv(f.ui, f.config, "x", value, -150, 0); });
+  f.settle([&] { stepper_slider_mv(f.ui, "x", value, -150, 0); });
   const auto rings = f.rect_strokes_of(opaque(f.config.palette.focus_ring));
   ASSERT_EQ(rings.size(), 1u);
   for (const AccessNode& node : f.access.nodes()) {

@@ -18,7 +18,7 @@ struct GraphFixture : test::UiFixture {
     in.latest = history.empty() ? &latest : &history.back();
     in.status = &status;
     in.height = 210.0f;
-    draw_telemetry_graph(ui, config, in, table_view, scrub);
+    draw_telemetry_graph(ui, in, table_view, scrub);
   }
   void frame_draw() { frame([&] { draw(); }); }
   void settle_draw() { settle([&] { draw(); }); }

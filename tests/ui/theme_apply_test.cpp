@@ -145,7 +145,7 @@ struct PresetFixture : test::UiFixture {
   PresetFixture() : UiFixture(1180.0f, 740.0f) { host = Rect{{0, 0}, {900, 400}}; }
   void draw() {
     for (const ThemePreset& preset : theme_presets()) {
-      preset_buttons(ui, preset.name, working.active_preset_name == preset.name, working, actions, config.palette);
+      preset_buttons(ui, preset.name, working.active_preset_name == preset.name, working, actions);
     }
   }
   AppConfig working;

@@ -17,10 +17,10 @@ struct TitleBarFixture : UiFixture {
   TitleBarFixture(float width = 1180.0f) : UiFixture(width, 300.0f) { host = Rect{{0, 0}, {width, 38}}; }
 
   void draw() {
-    frame([&] { draw_title_bar(ui, config, latest, actions); });
+    frame([&] { draw_title_bar(ui, latest, config.system.close_to_tray, actions); });
   }
   void settle_draw() {
-    settle([&] { draw_title_bar(ui, config, latest, actions); });
+    settle([&] { draw_title_bar(ui, latest, config.system.close_to_tray, actions); });
   }
   // The centre of window button i (tray, minimise, maximise, close) on a 1180 bar.
   Vec2 button(int i) const { return {1044.0f + 34.0f * static_cast<float>(i) + 15.0f, 19.0f}; }
@@ -120,7 +120,7 @@ TEST(TitleBar, ButtonsActAndPublishNodes) {
     f.click(f.button(c.button));
     std::vector<ViewportCommand> commands;
     f.settle([&] {
-      draw_title_bar(f.ui, f.config, f.latest, f.actions);
+      draw_title_bar(f.ui, f.latest, f.config.system.close_to_tray, f.actions);
       for (const ViewportCommand& cmd : f.harness.context().commands().queued()) commands.push_back(cmd);
     });
     ASSERT_EQ(f.actions.size(), c.action ? 1u : 0u);
@@ -210,7 +210,7 @@ TEST(TitleBar, DragStartsOnceAndDoubleClickMaximises) {
   f.draw();
   std::vector<ViewportCommand> commands;
   auto record = [&] {
-    draw_title_bar(f.ui, f.config, f.latest, f.actions);
+    draw_title_bar(f.ui, f.latest, f.config.system.close_to_tray, f.actions);
     for (const ViewportCommand& cmd : f.harness.context().commands().queued()) commands.push_back(cmd);
   };
   f.move({300, 20});

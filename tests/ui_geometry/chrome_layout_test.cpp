@@ -112,7 +112,7 @@ TEST(StatusStripLayout, SegmentTextsAndColours) {
   s.throttle_free_pct = 97.25f;
   s.cpu_stage = ThermalStage::Hot;
   s.control_mode = 1;
-  const auto segments = status_segments(config, s);
+  const auto segments = status_segments(config.palette, config.algo.poll_interval_ms, s);
   const ThemePalette& p = config.palette;
   ASSERT_EQ(segments.size(), 6u);
   EXPECT_EQ(segments[0].text, "POLL: 1500ms");
@@ -128,8 +128,8 @@ TEST(StatusStripLayout, SegmentTextsAndColours) {
   EXPECT_EQ(segments[5].text, "CTL: LIVE");
   EXPECT_EQ(segments[5].color, opaque(p.accent_primary));
   s.control_mode = 0;
-  EXPECT_EQ(status_segments(config, s)[5].text, "CTL: SIM");
-  EXPECT_EQ(status_segments(config, s)[5].color, opaque(p.text_muted));
+  EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].text, "CTL: SIM");
+  EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].color, opaque(p.text_muted));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Announcer {
 
   const AccessNode* frame(const TelemetrySample& s) {
     tree.begin_frame();
-    announce_thermal_state(cache, config, s, tree);
+    announce_thermal_state(cache, config.a11y.announce_thermal_transitions, s, tree);
     return tree.find(access_id_from_name("corvane_thermal_live_region"));
   }
 };

@@ -7,6 +7,7 @@
 #include "config/config_json.h"
 #include "platform/paths.h"
 #include "support/default_config_text.h"
+#include "support/fake_clock.h"
 #include "support/fake_environment.h"
 #include "support/win32_temp_dir.h"
 
@@ -31,11 +32,12 @@ class Win32ConfigFile : public testing::Test {
     env.local = join_path(base, "Local");
   }
   Status save(const AppConfig& config) {
-    return save_config(config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); });
+    return save_config(config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); }, clock);
   }
 
   test::Win32TempDir dir;
   test::FakeEnvironment env;
+  test::FakeClock clock;
   FileSystem& fs = system_file_system();
   std::vector<std::string> log;
 };
@@ -54,13 +56,15 @@ TEST_F(Win32ConfigFile, SavesAndLoadsUnderAUtf16FolderName) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(Win32ConfigFile, RejectedFileReplacesAnOlderRejectedFile) {
+TEST_F(Win32ConfigFile, RejectedFileIsKeptBesideAnOlderRejectedFile) {
   const std::string path = config_file_path(env, false);
+  const std::string kept = path + ".rejected-20261213_090507";
   ASSERT_TRUE(fs.create_directories(parent_path(path)).ok());
   ASSERT_TRUE(fs.write_file(path, "{\"active_preset_name\": 1}", false).ok());
-  ASSERT_TRUE(fs.write_file(path + ".rejected", "older", false).ok());
+  ASSERT_TRUE(fs.write_file(kept, "older", false).ok());
   ASSERT_TRUE(save(AppConfig::defaults()).ok());
-  EXPECT_EQ(fs.read_file(path + ".rejected").value_or(""), "{\"active_preset_name\": 1}");
+  EXPECT_EQ(fs.read_file(kept).value_or(""), "older");
+  EXPECT_EQ(fs.read_file(kept + "-2").value_or(""), "{\"active_preset_name\": 1}");
   EXPECT_EQ(fs.read_file(path).value_or(""), test::default_config_json_text());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("invalid type: integer `1`, expected a string at line 1 column 24"), std::string::npos)

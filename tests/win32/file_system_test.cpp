@@ -55,7 +55,7 @@ TEST(Win32FileSystem, FailedRenameLeavesOldFileIntact) {
   EXPECT_NE(failure->text.find("os error"), std::string::npos) << failure->text;
   holder.reset();
   EXPECT_EQ(*fs.read_file(target), "old");
-  EXPECT_EQ(*fs.read_file(target + ".tmp"), "new");  // left behind, as documented
+  EXPECT_FALSE(fs.is_regular_file(target + ".tmp"));  // a failed save leaves nothing behind
 }
 
 TEST(Win32FileSystem, SharedWriteTruncatesOrAppends) {

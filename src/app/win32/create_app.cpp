@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/app.h"
 #include "app/daemon_exit_wait.h"
@@ -21,6 +22,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "platform/win32/win32_error.h"
 #include "tray/win32/tray_icon.h"
 
 namespace corvane {
@@ -60,9 +62,22 @@ void show_native(HWND hwnd) {
   SetForegroundWindow(hwnd);
 }
 
+// The running program's path as the system reports it, or the system's error text.
+Result<std::u16string> module_path_units() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return make_error(win32::last_error_text());
+    if (n < buffer.size()) return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n);
+    if (buffer.size() >= 32768) return make_error(win32::error_text(ERROR_INSUFFICIENT_BUFFER));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 Status relaunch_elevated(const std::string& parameters) {
-  const auto exe = system_environment().executable_path();
-  if (!exe) return make_error("Cannot resolve current executable for elevation: the system did not report the program's path");
+  const Result<std::string> exe = relaunch_executable_path(module_path_units());
+  if (!exe) return make_error(exe.error());
   const WideBuffer file = to_wide(*exe);
   const WideBuffer params = to_wide(parameters);
   SetLastError(ERROR_SUCCESS);

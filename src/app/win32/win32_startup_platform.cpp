@@ -95,12 +95,7 @@ Status Win32StartupPlatform::enable_autostart() {
 Status Win32StartupPlatform::save_config(const AppConfig& config) { return corvane::save_config(config); }
 
 void Win32StartupPlatform::install_panic_hook() {
-  // The panic restore builds its controller from the built-in defaults, never from the
-  // user's configuration, so a panic never runs ryzenadj.
-  (void)install_safe_stock_panic_hook([] {
-    HardwareController controller(AppConfig::defaults(), system_hardware_services());
-    (void)controller.restore_stock();
-  });
+  (void)install_default_config_panic_hook(system_hardware_services);
   SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
     run_panic_hook_once("unhandled exception");
     return EXCEPTION_CONTINUE_SEARCH;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
 #include <string>
 
 #include "core/text_format.h"
@@ -17,7 +18,8 @@ namespace {
 
 constexpr float kItemGap = 10.0f;
 
-void notice_frame(const UiContext& ui, const ThemePalette& p, std::string_view notice) {
+void notice_frame(const UiContext& ui, std::string_view notice) {
+  const ThemePalette& p = ui.look().palette;
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const ImVec2 cursor = window->DC.CursorPos;
   const float width = std::max(available_width(), 1.0f);
@@ -45,9 +47,14 @@ void notice_frame(const UiContext& ui, const ThemePalette& p, std::string_view n
   ui.publish(std::move(node));
 }
 
-void router_card(ViewContext& view, std::string_view title, std::string_view badge, bool elevated,
-                 void (*body)(ViewContext&)) {
-  instrument_card(view.ui, view.config, title, badge, elevated, [&] { body(view); });
+// The badge is read after the body ran: a click in the body shows in the same frame.
+void router_card(ViewContext& view, std::string_view title, const std::function<std::string_view()>& badge,
+                 bool elevated, void (*body)(ViewContext&)) {
+  instrument_card(view.ui, title, badge, elevated, [&] { body(view); });
+}
+
+std::function<std::string_view()> fixed(std::string_view badge) {
+  return [badge] { return badge; };
 }
 
 void route_home(ViewContext& view) {
@@ -55,27 +62,30 @@ void route_home(ViewContext& view) {
   add_space(kItemGap);
   home_stat_tiles(view);
   add_space(kItemGap);
-  router_card(view, "LIVE TELEMETRY OSCILLOSCOPE", "ARROW KEYS SCRUB", false, home_oscilloscope_body);
+  router_card(view, "LIVE TELEMETRY OSCILLOSCOPE", fixed("ARROW KEYS SCRUB"), false, home_oscilloscope_body);
   add_space(kItemGap);
   home_policy_and_log_columns(view);
 }
 
 void route_control(ViewContext& view) {
-  router_card(view, "HARDWARE CONTROL SAFETY GATE", control_gate_badge(view.config), true, control_gate_body);
+  router_card(view, "HARDWARE CONTROL SAFETY GATE", [&] { return control_gate_badge(view.config.tuning.control_mode); },
+              true, control_gate_body);
   add_space(kItemGap);
   control_floors_and_manual_columns(view);
   add_space(kItemGap);
-  router_card(view, "V/F COUPLING CURVE (STOCK VS UNDERVOLTED)", "LIVE OPERATING POINT", false, control_vf_curve_body);
+  router_card(view, "V/F COUPLING CURVE (STOCK VS UNDERVOLTED)", fixed("LIVE OPERATING POINT"), false,
+              control_vf_curve_body);
 }
 
 void route_algorithm(ViewContext& view) {
-  router_card(view, "DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR", display_name(view.snapshot.algorithm.mode), false,
-              algorithm_compensator_body);
+  router_card(view, "DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR", fixed(display_name(view.snapshot.algorithm.mode)),
+              false, algorithm_compensator_body);
   add_space(kItemGap);
   algorithm_bandit_and_learning_columns(view);
   add_space(kItemGap);
-  router_card(view, "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)", neural_predictor_badge(view.config),
-              true, algorithm_neural_body);
+  router_card(view, "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)",
+              [&] { return neural_predictor_badge(view.config.algo.experimental_neural_enabled); }, true,
+              algorithm_neural_body);
 }
 
 void route_appearance(ViewContext& view) {
@@ -97,7 +107,7 @@ void route_appearance(ViewContext& view) {
 
 void route_settings(ViewContext& view) {
   if (shows_boot_notice(view.snapshot)) {
-    router_card(view, "BOOT-CANARY RECOVERY NOTICE", "SAFE STOCK ACTIVE", true, settings_boot_notice_body);
+    router_card(view, "BOOT-CANARY RECOVERY NOTICE", fixed("SAFE STOCK ACTIVE"), true, settings_boot_notice_body);
     add_space(kItemGap);
   }
   settings_startup_and_diagnostics_columns(view);
@@ -107,13 +117,11 @@ void route_settings(ViewContext& view) {
 
 }  // namespace
 
-std::string_view control_gate_badge(const AppConfig& config) {
-  return config.tuning.control_mode == ControlMode::LiveHardware ? "LIVE HARDWARE" : "SIMULATION (READ-ONLY)";
+std::string_view control_gate_badge(ControlMode mode) {
+  return mode == ControlMode::LiveHardware ? "LIVE HARDWARE" : "SIMULATION (READ-ONLY)";
 }
 
-std::string_view neural_predictor_badge(const AppConfig& config) {
-  return config.algo.experimental_neural_enabled ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT";
-}
+std::string_view neural_predictor_badge(bool enabled) { return enabled ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT"; }
 
 bool shows_boot_notice(const SharedState& snapshot) {
   return snapshot.hardware.boot_recovery_triggered || snapshot.algorithm.safe_mode_locked;
@@ -143,7 +151,7 @@ void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_p
 
 void route_view(ViewContext& view, Page page, std::optional<std::string_view> notice) {
   if (notice) {
-    notice_frame(view.ui, view.config.palette, *notice);
+    notice_frame(view.ui, *notice);
     add_space(6.0f);
   }
   switch (page) {
@@ -158,11 +166,12 @@ void route_view(ViewContext& view, Page page, std::optional<std::string_view> no
 void draw_central_panel(const UiContext& ui, Page page, AppConfig& config, std::vector<UiAction>& actions,
                         const AutostartStatus& autostart, std::optional<std::string_view> notice,
                         ViewState& view_state, const SharedState& snapshot) {
-  const ThemePalette& p = config.palette;
+  const Look& look = ui.look();
   const ImRect content = ImGui::GetCurrentWindow()->ContentRegionRect;
-  const Rect backdrop = Rect{{content.Min.x, content.Min.y}, {content.Max.x, content.Max.y}}.expand(14.0f, 12.0f);
-  paint_diagonal_pattern(ui.panel_painter(), backdrop, config.pattern, PatternScope::WindowBackdrop,
-                         opaque(p.diagonal_stripe), config.a11y.high_contrast,
+  const Rect backdrop = Rect{{content.Min.x, content.Min.y}, {content.Max.x, content.Max.y}}.expand(
+      kCentralMarginX, kCentralMarginY);
+  paint_diagonal_pattern(ui.panel_painter(), backdrop, look.pattern, PatternScope::WindowBackdrop,
+                         opaque(look.palette.diagonal_stripe), look.high_contrast,
                          PatternOverride{std::nullopt, std::nullopt, 0.45f, false});
 
   AccessNode pane;

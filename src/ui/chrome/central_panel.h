@@ -19,6 +19,9 @@ namespace corvane {
 
 // The APPEARANCE page uses two columns from this content width on.
 inline constexpr float kAppearanceTwoColumnWidth = 920.0f;
+// The central panel's inner margins.
+inline constexpr float kCentralMarginX = 14.0f;
+inline constexpr float kCentralMarginY = 12.0f;
 
 // Draws into the current Dear ImGui window (the central panel with its margins).
 // `notice` is the one-line notice while it is to be shown (younger than 6 s), else none.
@@ -37,8 +40,8 @@ void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_p
 bool refresh_hex_texts(ViewState& view_state, const ThemePalette& palette);
 
 // The badge of the router's own cards.
-std::string_view control_gate_badge(const AppConfig& config);
-std::string_view neural_predictor_badge(const AppConfig& config);
+std::string_view control_gate_badge(ControlMode mode);
+std::string_view neural_predictor_badge(bool enabled);
 // The SETTINGS page opens with the boot-canary notice while either flag is set.
 bool shows_boot_notice(const SharedState& snapshot);
 

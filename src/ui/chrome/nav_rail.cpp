@@ -16,9 +16,9 @@ Rect content_rect() {
   return {{r.Min.x, r.Min.y}, {r.Max.x, r.Max.y}};
 }
 
-void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, const AppConfig& config, Rgba rule) {
-  const ThemePalette& p = config.palette;
-  const bool hc = config.a11y.high_contrast;
+void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, Rgba rule) {
+  const ThemePalette& p = ui.look().palette;
+  const bool hc = ui.look().high_contrast;
   const auto index = static_cast<int>(row_page);
   const ImGuiID id = widget_id(page_name(row_page));
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), kNavRowHeight});
@@ -57,7 +57,7 @@ void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, const
     painter.text({row.max.x - 8.0f, cy}, Anchor::RightCenter, format("^{}", index + 1), mono(9.5f),
                  opaque(p.text_muted));
   }
-  if (in.focus_visible || config.a11y.always_show_focus_ring) paint_focus_ring(painter, row, p, hc);
+  if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, row, p, hc);
   if (in.clicked) page = row_page;
   if (compact) tooltip(in.hovered, format("{} ({})", page_description(row_page), shortcut));
 }
@@ -103,10 +103,10 @@ std::string_view power_plan_status_text(const HardwareInfo& hardware) {
   return hardware.powrprof_available ? "PWR: OK" : "PWR: N/A";
 }
 
-void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const AppConfig& config,
-                   const SharedState& snapshot, std::vector<UiAction>& actions) {
-  const ThemePalette& p = config.palette;
-  const Rgba rule = opaque(config.a11y.high_contrast ? p.text_primary : p.border);
+void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const SharedState& snapshot,
+                   std::vector<UiAction>& actions) {
+  const ThemePalette& p = ui.look().palette;
+  const Rgba rule = opaque(ui.look().high_contrast ? p.text_primary : p.border);
   const Rect content = content_rect();
 
   AccessNode pane;
@@ -117,24 +117,28 @@ void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const AppConfi
   AccessScope scope(ui.access, std::move(pane));
   ImGui::PushID("corvane_nav_rail");
 
-  const float rule_x = content.max.x + 6.0f;
-  ui.panel_painter().line({rule_x, content.min.y - 10.0f}, {rule_x, content.max.y + 10.0f}, {1.0f, rule});
+  // The rule is the rail panel's last pixel column (the content ends 6 px inside the
+  // panel): centred half a pixel in, it is drawn whole instead of half clipped.
+  const float rule_x = content.max.x + kNavRailMarginX - 0.5f;
+  ui.panel_painter().line({rule_x, content.min.y - kNavRailMarginY}, {rule_x, content.max.y + kNavRailMarginY},
+                         {1.0f, rule});
 
   // The rows read the page as it stood when the frame began; a click shows from the
   // next frame on, as every other part of the window does.
   const Page shown = page;
   for (Page row_page : kAllPages) {
     Page chosen = shown;
-    nav_row(ui, compact, row_page, chosen, config, rule);
+    nav_row(ui, compact, row_page, chosen, rule);
     if (chosen != shown) page = chosen;
     add_space(4.0f);
   }
-  draw_rail_footer(ui, compact, p, config, snapshot, actions, rule);
+  draw_rail_footer(ui, compact, snapshot, actions, rule);
   ImGui::PopID();
 }
 
-void draw_rail_footer(const UiContext& ui, bool compact, const ThemePalette& p, const AppConfig& config,
-                      const SharedState& snapshot, std::vector<UiAction>& actions, Rgba rule_color) {
+void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snapshot, std::vector<UiAction>& actions,
+                      Rgba rule_color) {
+  const ThemePalette& p = ui.look().palette;
   const Rect content = content_rect();
   const float button_height = compact ? 36.0f : 34.0f;
   const Rect button{{content.min.x, content.max.y - button_height}, content.max};
@@ -154,9 +158,7 @@ void draw_rail_footer(const UiContext& ui, bool compact, const ThemePalette& p, 
     paint_icon(painter, {{x0 + 8.0f, cy - 8.0f}, {x0 + 24.0f, cy + 8.0f}}, IconKind::OctagonAlert, content_color, 1.5f);
     painter.text({x0 + 30.0f, cy}, Anchor::LeftCenter, "RESET TO STOCK", mono(10.5f), content_color);
   }
-  if (in.focus_visible || config.a11y.always_show_focus_ring) {
-    paint_focus_ring(painter, button, p, config.a11y.high_contrast);
-  }
+  if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, button, ui.look());
   tooltip(in.hovered, "Immediately restore stock voltage and clock caps (Ctrl+Shift+R)");
   if (in.clicked) actions.push_back(UiAction::SafeStockReset{});
 

@@ -10,17 +10,17 @@
 
 namespace corvane {
 
-void draw_status_strip(const UiContext& ui, const AppConfig& config, const TelemetrySample& latest) {
-  const ThemePalette& p = config.palette;
+void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms, const TelemetrySample& latest) {
+  const ThemePalette& p = ui.look().palette;
   const ImRect window = ImGui::GetCurrentWindow()->Rect();
   const Rect strip{{window.Min.x, window.Min.y}, {window.Max.x, window.Max.y}};
-  const Stroke rule{1.0f, opaque(outline_color(p, config.a11y.high_contrast))};
+  const Stroke rule{1.0f, opaque(outline_color(p, ui.look().high_contrast))};
   const Painter painter = ui.panel_painter();
 
   // Along the top edge, inside the strip.
   painter.line({strip.min.x, strip.min.y + 0.5f}, {strip.max.x, strip.min.y + 0.5f}, rule);
 
-  const std::vector<StatusSegment> segments = status_segments(config, latest);
+  const std::vector<StatusSegment> segments = status_segments(p, poll_interval_ms, latest);
   const StatusStripLayout layout = layout_status_strip(strip, segments);
   const float cy = strip.center_y();
   std::string spoken;

@@ -2,7 +2,8 @@
 // The one-line bottom panel: coloured segments summarising the controller's state and
 // the time of the latest sample.
 
-#include "config/app_config.h"
+#include <cstdint>
+
 #include "hardware/telemetry_sample.h"
 #include "ui/widgets/ui_context.h"
 
@@ -12,6 +13,7 @@ inline constexpr const char* kStatusStripPanelId = "corvane_status_strip";
 
 // Draws into the current Dear ImGui window (the bottom panel, no padding); its whole
 // rectangle is the strip.
-void draw_status_strip(const UiContext& ui, const AppConfig& config, const TelemetrySample& latest);
+// `poll_interval_ms` is the configured poll interval the first segment shows.
+void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms, const TelemetrySample& latest);
 
 }  // namespace corvane

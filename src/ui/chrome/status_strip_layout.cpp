@@ -5,11 +5,11 @@
 
 namespace corvane {
 
-std::vector<StatusSegment> status_segments(const AppConfig& config, const TelemetrySample& s) {
-  const ThemePalette& p = config.palette;
+std::vector<StatusSegment> status_segments(const ThemePalette& p, std::uint64_t poll_interval_ms,
+                                           const TelemetrySample& s) {
   const bool live = s.control_mode == static_cast<std::uint8_t>(ControlMode::LiveHardware);
   return {
-      {format("POLL: {}ms", config.algo.poll_interval_ms), opaque(p.text_muted)},
+      {format("POLL: {}ms", poll_interval_ms), opaque(p.text_muted)},
       {format("MODE: {}", display_name(s.thermal_mode)), opaque(p.accent_primary)},
       {format("CPU: {}mV", s.cpu.offset_mv), opaque(p.voltage_offset_color)},
       {format("GPU: {}mV", s.gpu.offset_mv), opaque(p.gpu_color)},

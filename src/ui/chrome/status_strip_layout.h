@@ -19,7 +19,8 @@ struct StatusSegment {
 };
 
 // The six segments in order: POLL, MODE, CPU, GPU, THROT-FREE, CTL.
-std::vector<StatusSegment> status_segments(const AppConfig& config, const TelemetrySample& latest);
+std::vector<StatusSegment> status_segments(const ThemePalette& palette, std::uint64_t poll_interval_ms,
+                                           const TelemetrySample& latest);
 
 struct PlacedSegment {
   std::size_t index = 0;                // into the segment list

@@ -53,7 +53,9 @@ void drag_area(const UiContext& ui, const TitleBarLayout& layout) {
   const Rect clip{{window->ClipRect.Min.x, window->ClipRect.Min.y}, {window->ClipRect.Max.x, window->ClipRect.Max.y}};
   const Rect area = layout.drag_area.intersect(clip);
   const ImGuiID id = widget_id("titlebar_drag_area");
-  const Interaction in = interact(area, id, Sense::ClickAndDrag);
+  // The area is the pointer's only: a keyboard user moves and maximises the window with
+  // the system's own keys, so it is no Tab stop.
+  const Interaction in = interact(area, id, Sense::PointerDrag);
 
   // Start the system's move once per press, when the pointer first moves far enough.
   ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -67,9 +69,9 @@ void drag_area(const UiContext& ui, const TitleBarLayout& layout) {
   if (in.double_clicked) set_maximized(ui, !is_maximized(ui));
 }
 
-void window_button(const UiContext& ui, const AppConfig& config, const Rect& rect, int index,
+void window_button(const UiContext& ui, const Rect& rect, int index, bool close_to_tray,
                    std::vector<UiAction>& actions) {
-  const ThemePalette& p = config.palette;
+  const ThemePalette& p = ui.look().palette;
   const bool danger = index == 3;
   const ImGuiID id = ImGui::GetCurrentWindow()->GetID(index);
   const Interaction in = interact(rect, id, Sense::Click);
@@ -81,9 +83,7 @@ void window_button(const UiContext& ui, const AppConfig& config, const Rect& rec
   const float y0 = rect.min.y - 4.0f;
   static constexpr IconKind kIcons[4] = {IconKind::Tray, IconKind::Minimize, IconKind::Maximize, IconKind::Close};
   paint_icon(painter, {{x + 7.0f, y0 + 11.0f}, {x + 23.0f, y0 + 27.0f}}, kIcons[index], opaque(ink), 1.4f);
-  if (in.focus_visible || config.a11y.always_show_focus_ring) {
-    paint_focus_ring(painter, rect, p, config.a11y.high_contrast);
-  }
+  if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, rect, ui.look());
   tooltip(in.hovered, kTitleBarButtonLabels[index]);
 
   AccessNode node;
@@ -103,7 +103,7 @@ void window_button(const UiContext& ui, const AppConfig& config, const Rect& rec
       break;
     case 2: set_maximized(ui, !is_maximized(ui)); break;
     case 3:
-      if (config.system.close_to_tray) {
+      if (close_to_tray) {
         actions.push_back(UiAction::HideToTray{});
       } else {
         actions.push_back(UiAction::Quit{});
@@ -115,10 +115,10 @@ void window_button(const UiContext& ui, const AppConfig& config, const Rect& rec
 
 }  // namespace
 
-void draw_title_bar(const UiContext& ui, const AppConfig& config, const TelemetrySample& latest,
+void draw_title_bar(const UiContext& ui, const TelemetrySample& latest, bool close_to_tray,
                     std::vector<UiAction>& actions) {
-  const ThemePalette& p = config.palette;
-  const bool hc = config.a11y.high_contrast;
+  const ThemePalette& p = ui.look().palette;
+  const bool hc = ui.look().high_contrast;
   const Rect bar = window_rect();
   const std::string_view mode_name = display_name(latest.thermal_mode);
   const TitleBarLayout layout = layout_title_bar(bar, mode_name);
@@ -132,7 +132,7 @@ void draw_title_bar(const UiContext& ui, const AppConfig& config, const Telemetr
   AccessScope scope(ui.access, std::move(pane));
   ImGui::PushID("corvane_title_bar");
 
-  paint_diagonal_pattern(painter, bar, config.pattern, PatternScope::HeaderBand, opaque(p.diagonal_stripe), hc,
+  paint_diagonal_pattern(painter, bar, ui.look().pattern, PatternScope::HeaderBand, opaque(p.diagonal_stripe), hc,
                          PatternOverride{std::nullopt, std::nullopt, 0.85f, false});
   // The rule lies inside the bar, along its bottom edge.
   const float rule_y = bar.max.y - 0.5f;
@@ -152,7 +152,7 @@ void draw_title_bar(const UiContext& ui, const AppConfig& config, const Telemetr
                                        latest.gpu_temp_c);
     painter.text(layout.readout, Anchor::RightCenter, readout, mono(10.5f), opaque(p.text_muted));
   }
-  for (int i = 0; i < 4; ++i) window_button(ui, config, layout.buttons[static_cast<std::size_t>(i)], i, actions);
+  for (int i = 0; i < 4; ++i) window_button(ui, layout.buttons[static_cast<std::size_t>(i)], i, close_to_tray, actions);
   ImGui::PopID();
 }
 

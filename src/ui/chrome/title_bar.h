@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/ui_action.h"
-#include "config/app_config.h"
 #include "hardware/telemetry_sample.h"
 #include "ui/widgets/ui_context.h"
 
@@ -17,7 +16,8 @@ inline constexpr const char* kTitleBarButtonLabels[4] = {"Minimize to tray", "Mi
 
 // Draws into the current Dear ImGui window (the top panel: no padding, 38 high); its whole
 // rectangle is the bar. Window commands (drag, minimise, maximise) go to `ui.window`.
-void draw_title_bar(const UiContext& ui, const AppConfig& config, const TelemetrySample& latest,
+// `close_to_tray` (the system setting) makes the close button hide the window.
+void draw_title_bar(const UiContext& ui, const TelemetrySample& latest, bool close_to_tray,
                     std::vector<UiAction>& actions);
 
 }  // namespace corvane

@@ -12,15 +12,15 @@
 namespace corvane {
 
 bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, AppConfig& working,
-                    std::vector<UiAction>& actions, const ThemePalette& palette) {
+                    std::vector<UiAction>& actions) {
   const ThemePreset* preset = find_preset(name);
   if (!preset) return false;
 
   ImGui::PushID(name.data(), name.data() + name.size());
-  // The row is drawn with the frame's palette; `working` may change below.
-  AppConfig look = working;
-  look.palette = palette;
-  const bool clicked = ui_button(ui, look, preset->name, ButtonOptions{selected, {}});
+  // The row is drawn with the frame's look; `working` may change below.
+  ButtonOptions options;
+  options.selected = selected;
+  const bool clicked = ui_button(ui, preset->name, options);
   if (clicked) {
     // Clicking the preset that is already selected loads it again.
     working.palette = preset->palette;
@@ -31,7 +31,7 @@ bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, A
   const Vec2 size = button_size(ui, preset->name);
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), size.y});
   ui.painter().text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description, proportional(10.5f),
-                    opaque(palette.text_muted));
+                    opaque(ui.look().palette.text_muted));
   ImGui::PopID();
   return clicked;
 }

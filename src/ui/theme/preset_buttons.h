@@ -13,7 +13,8 @@
 namespace corvane {
 
 // Draws the row of the preset named `name` (one of the five); true when it was clicked.
+// The row is drawn with the frame's look (the palette as the frame began).
 bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, AppConfig& working,
-                    std::vector<UiAction>& actions, const ThemePalette& palette);
+                    std::vector<UiAction>& actions);
 
 }  // namespace corvane

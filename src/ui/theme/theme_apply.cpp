@@ -74,6 +74,7 @@ bool apply_theme(ThemeCache& cache, const AppConfig& config, bool os_reduced_mot
   cache.high_contrast = config.a11y.high_contrast ? 1 : 0;
   cache.reduced_motion = reduced;
   cache.palette = config.palette;
+  cache.style = theme;
   return true;
 }
 

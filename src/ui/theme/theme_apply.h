@@ -18,6 +18,7 @@ struct ThemeCache {
   std::uint8_t high_contrast = 2;  // 0 or 1 as last applied; 2: nothing applied yet
   bool reduced_motion = false;     // the effective flag as last applied
   ThemePalette palette;
+  ThemeStyle style;                // the widget style built from the above
 };
 
 // The theme's style in Dear ImGui's terms, starting from its stock dark or light style.

@@ -41,6 +41,15 @@ void AccessTree::set_bounds(AccessId id, const Rect& bounds) {
   }
 }
 
+void AccessTree::set_value(AccessId id, std::string value) {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    if (it->id == id) {
+      it->value = std::move(value);
+      return;
+    }
+  }
+}
+
 const AccessNode* AccessTree::find(AccessId id) const {
   for (const AccessNode& node : nodes_) {
     if (node.id == id) return &node;

@@ -86,6 +86,8 @@ class AccessTree {
 
   // A container learns its bounds after its children were laid out.
   void set_bounds(AccessId id, const Rect& bounds);
+  // A container learns its value after its children ran (a card's badge).
+  void set_value(AccessId id, std::string value);
 
   const std::vector<AccessNode>& nodes() const { return nodes_; }
   const AccessNode* find(AccessId id) const;

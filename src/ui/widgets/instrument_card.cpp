@@ -18,12 +18,15 @@ std::string uppercase_ascii(std::string_view text) {
   return out;
 }
 
-Rect instrument_card(const UiContext& ui, const AppConfig& config, std::string_view title,
-                     std::optional<std::string_view> badge, bool elevated,
-                     const std::function<void()>& body) {
-  const ThemePalette& p = config.palette;
-  const bool hc = config.a11y.high_contrast;
-  const Stroke outer{hc ? 1.5f : 1.0f, opaque(outline_color(p, hc))};
+namespace {
+
+Rect draw_card(const UiContext& ui, std::string_view title,
+               const std::function<std::optional<std::string_view>()>& badge_of, bool elevated,
+               const std::function<void()>& body) {
+  const Look& look = ui.look();
+  const ThemePalette& p = look.palette;
+  const bool hc = look.high_contrast;
+  const Stroke outer = look.outline();
   const std::string upper_title = uppercase_ascii(title);
 
   ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -37,7 +40,6 @@ Rect instrument_card(const UiContext& ui, const AppConfig& config, std::string_v
   group.id = group_id;
   group.role = AccessRole::Group;
   group.label = upper_title;
-  group.value = badge ? std::string(*badge) : std::string();
   AccessScope scope(ui.access, std::move(group));
 
   // The body is drawn first, on the upper channel, so the card's fill can go beneath it
@@ -48,35 +50,59 @@ Rect instrument_card(const UiContext& ui, const AppConfig& config, std::string_v
 
   const Rect header{origin, {x1, origin.y + kCardHeaderHeight}};
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
-  const Vec2 body_origin{origin.x + 12.0f, header.max.y + spacing + 10.0f};
-  const Rect inner = group_at(body_origin, x1 - 12.0f, body);
-  const Rect card{origin, {x1, std::max(inner.max.y, body_origin.y) + 10.0f}};
+  const Vec2 body_origin{origin.x + kCardMarginX, header.max.y + spacing + kCardMarginY};
+  Rect inner;
+  {
+    // Labels such as "+1" or "LIVE" repeat from card to card.
+    const IdScope ids(upper_title);
+    inner = group_at(body_origin, x1 - kCardMarginX, body);
+  }
+  const Rect card{origin, {x1, std::max(inner.max.y, body_origin.y) + kCardMarginY}};
+  // Decided now, so that what the body changed in this frame shows.
+  const std::optional<std::string_view> badge = badge_of();
 
   splitter.SetCurrentChannel(window->DrawList, 0);
   const Painter painter = ui.painter();
-  painter.rect_filled(card, CornerRadii::all(3.0f), opaque(elevated ? p.surface_elevated : p.surface));
+  painter.rect_filled(card, CornerRadii::all(kCardRadius), opaque(elevated ? p.surface_elevated : p.surface));
 
   // Header strip.
   const float cy = header.center_y();
-  painter.rect_filled(header, CornerRadii::top(3.0f), opaque(elevated ? p.button_bg : p.surface_elevated));
-  paint_diagonal_pattern(painter, header, config.pattern, PatternScope::PanelAccents, opaque(p.diagonal_stripe), hc,
+  painter.rect_filled(header, CornerRadii::top(kCardRadius), opaque(elevated ? p.button_bg : p.surface_elevated));
+  paint_diagonal_pattern(painter, header, look.pattern, PatternScope::PanelAccents, opaque(p.diagonal_stripe), hc,
                          PatternOverride{std::nullopt, std::nullopt, 0.75f, false});
   painter.line({header.min.x, header.max.y}, {header.max.x, header.max.y}, {1.0f, outer.color});
   painter.rect_filled({{origin.x + 8.0f, cy - 5.0f}, {origin.x + 11.0f, cy + 5.0f}}, CornerRadii{},
                       opaque(p.accent_primary));
-  painter.text({origin.x + 17.0f, cy}, Anchor::LeftCenter, upper_title, mono(10.5f), opaque(p.text_primary));
+  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title, mono(10.5f), opaque(p.text_primary));
   if (badge) {
-    painter.text({x1 - 10.0f, cy}, Anchor::RightCenter, *badge, mono(10.0f), opaque(p.text_muted));
+    painter.text({x1 - kCardBadgeInset, cy}, Anchor::RightCenter, *badge, mono(10.0f), opaque(p.text_muted));
   }
-  painter.rect_stroke(card, CornerRadii::all(3.0f), outer, StrokePlacement::Inside);
+  painter.rect_stroke(card, CornerRadii::all(kCardRadius), outer, StrokePlacement::Inside);
   splitter.Merge(window->DrawList);
 
-  if (ui.access && ui.access->enabled()) ui.access->set_bounds(group_id, card);
+  if (ui.access && ui.access->enabled()) {
+    ui.access->set_bounds(group_id, card);
+    ui.access->set_value(group_id, badge ? std::string(*badge) : std::string());
+  }
 
   // The whole card is one item of the enclosing layout.
   ImGui::SetCursorScreenPos(cursor);
   ImGui::ItemSize(ImVec2(card.width(), card.height()));
   return card;
+}
+
+}  // namespace
+
+Rect instrument_card(const UiContext& ui, std::string_view title, std::optional<std::string_view> badge,
+                     bool elevated, const std::function<void()>& body) {
+  return draw_card(ui, title, [&] { return badge; }, elevated, body);
+}
+
+Rect instrument_card(const UiContext& ui, std::string_view title,
+                     const std::function<std::string_view()>& badge_after_body, bool elevated,
+                     const std::function<void()>& body) {
+  return draw_card(ui, title, [&]() -> std::optional<std::string_view> { return badge_after_body(); }, elevated,
+                   body);
 }
 
 }  // namespace corvane

@@ -18,6 +18,10 @@ ImGuiID tab_stop_key(ImGuiID id) {
 
 void prepare_keyboard_tabbing() {
   ImGuiContext& g = *GImGui;
+  // Ctrl+Tab still moves the keyboard focus from panel to panel, but Dear ImGui's window
+  // list (internal panel names in stock colours) and its highlight never appear: both
+  // wait for this timer, which stays at zero.
+  if (g.NavWindowingTarget) g.NavWindowingTimer = 0.0f;
   const bool tabbing = (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 && g.NavMoveSubmitted;
   if (!tabbing || g.NavTabbingDir != 0 || g.NavId == 0 || !g.NavWindow) return;
   // Dear ImGui 1.86 restarts Tab from the first stop unless a text field is being edited;
@@ -44,6 +48,19 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense) {
   Interaction out;
   out.id = id;
   out.rect = rect;
+  if (sense == Sense::PointerDrag) {
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNav | ImGuiItemFlags_NoTabStop, true);
+    const bool added = ImGui::ItemAdd(bb, id);
+    ImGui::PopItemFlag();
+    if (!added || in_disabled_scope()) {
+      out.disabled = added;
+      return out;
+    }
+    out.clicked = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
+    out.double_clicked = out.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    out.dragging = out.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    return out;
+  }
   if (sense == Sense::Hover) {
     ImGui::PushItemFlag(ImGuiItemFlags_NoNav | ImGuiItemFlags_NoTabStop, true);
     const bool added = ImGui::ItemAdd(bb, id);
@@ -54,6 +71,12 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense) {
   // Inputable makes the element a Tab stop (Dear ImGui 1.86 tabs only between inputable
   // items); landing on it by Tab shows the focus ring like arrow-key navigation does.
   if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_Inputable)) return out;  // clipped away
+  if (in_disabled_scope()) {
+    // Dear ImGui 1.86 still activates a disabled element that kept the keyboard focus:
+    // a disabled element is never asked.
+    out.disabled = true;
+    return out;
+  }
   if (g.NavActivateInputId == id) g.NavDisableHighlight = false;
   window->StateStorage.SetBool(tab_stop_key(id), true);
   out.clicked = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
@@ -65,6 +88,18 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense) {
   out.focus_visible = out.has_focus && !g.NavDisableHighlight;
   return out;
 }
+
+bool in_disabled_scope() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0; }
+
+DisabledScope::DisabledScope(bool disabled) { ImGui::BeginDisabled(disabled); }
+
+DisabledScope::~DisabledScope() { ImGui::EndDisabled(); }
+
+IdScope::IdScope(std::string_view name) { ImGui::PushID(name.data(), name.data() + name.size()); }
+
+IdScope::IdScope(int index) { ImGui::PushID(index); }
+
+IdScope::~IdScope() { ImGui::PopID(); }
 
 float available_width() { return ImGui::GetContentRegionAvail().x; }
 

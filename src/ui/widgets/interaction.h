@@ -18,6 +18,8 @@ enum class Sense : std::uint8_t {
   Hover,         // hover only: no clicks, no focus
   Click,         // clicks and keyboard activation; takes focus
   ClickAndDrag,  // also drags
+  PointerDrag,   // clicks and drags of the pointer only: no keyboard focus, no Tab stop
+                 // (areas that move the window have nothing to offer a keyboard)
 };
 
 struct Interaction {
@@ -30,10 +32,38 @@ struct Interaction {
   bool dragging = false;        // held with the pointer moved beyond the drag threshold
   bool has_focus = false;       // the window's keyboard focus is on this element
   bool focus_visible = false;   // has focus and the user navigates by keyboard
+  bool disabled = false;        // inside a disabled scope: nothing above is reported
+};
+
+// Whether the layout cursor is inside a disabled scope (DisabledScope or Dear ImGui's
+// BeginDisabled).
+bool in_disabled_scope();
+
+// Everything drawn in the scope's lifetime is greyed by the style's disabled alpha and
+// takes no input from the pointer or the keyboard, also when it had keyboard focus
+// before. Nested scopes stay disabled when any of them is.
+class DisabledScope {
+ public:
+  explicit DisabledScope(bool disabled);
+  ~DisabledScope();
+  DisabledScope(const DisabledScope&) = delete;
+  DisabledScope& operator=(const DisabledScope&) = delete;
+};
+
+// A scope of its own for the ids of the elements drawn in its lifetime (labels such as
+// "+1" repeat from card to card).
+class IdScope {
+ public:
+  explicit IdScope(std::string_view name);
+  explicit IdScope(int index);
+  ~IdScope();
+  IdScope(const IdScope&) = delete;
+  IdScope& operator=(const IdScope&) = delete;
 };
 
 // Call once per frame after NewFrame, before any element is drawn (the panels do): lets
-// Tab move from one element to the next instead of restarting at the first.
+// Tab move from one element to the next instead of restarting at the first, and keeps
+// Dear ImGui's Ctrl+Tab window list hidden (Ctrl+Tab still switches panels).
 void prepare_keyboard_tabbing();
 
 // Dear ImGui's id of a name in the current id scope.
@@ -44,6 +74,8 @@ ImGuiID widget_id(std::string_view name);
 Rect allocate_rect(Vec2 size);
 
 // Registers `rect` as an interactive element with `id` and reports this frame's state.
+// Inside a disabled scope the element is registered but reports no hover, click, drag or
+// focus.
 Interaction interact(const Rect& rect, ImGuiID id, Sense sense);
 
 // The width left in the current layout at the cursor.

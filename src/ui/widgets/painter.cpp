@@ -1,6 +1,7 @@
 #include "ui/widgets/painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <utility>
 
@@ -54,6 +55,13 @@ ImFont* font_for(FontRegistry* fonts, const TextStyle& style) {
 
 void Painter::emit(PaintOp op) const {
   op.clip = clip_;
+  if (alpha_ < 1.0f) {
+    const auto fade = [&](Rgba& c) {
+      c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(c.a) * std::clamp(alpha_, 0.0f, 1.0f)));
+    };
+    fade(op.fill);
+    fade(op.stroke.color);
+  }
   if (list_) draw(op);
   if (recorder_) recorder_->record(op);
 }
@@ -211,10 +219,10 @@ void Painter::text(Vec2 pos, Anchor anchor, std::string_view text, TextStyle sty
 
 void paint_focus_ring(const Painter& painter, const Rect& rect, const ThemePalette& palette,
                       bool high_contrast) {
-  painter.rect_stroke(rect.expand(1.5f), CornerRadii::all(3.0f), {2.0f, opaque(palette.bg)},
-                      StrokePlacement::Outside);
-  painter.rect_stroke(rect.expand(1.0f), CornerRadii::all(3.0f),
-                      {high_contrast ? 2.5f : 2.0f, opaque(palette.focus_ring)},
+  painter.rect_stroke(rect.expand(kFocusRingGap), CornerRadii::all(kFocusRingRadius),
+                      {kFocusRingGapWidth, opaque(palette.bg)}, StrokePlacement::Outside);
+  painter.rect_stroke(rect.expand(kFocusRingGrowth), CornerRadii::all(kFocusRingRadius),
+                      {high_contrast ? kFocusRingHighContrastWidth : kFocusRingWidth, opaque(palette.focus_ring)},
                       StrokePlacement::Outside);
 }
 

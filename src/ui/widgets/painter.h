@@ -17,6 +17,7 @@
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/theme/color.h"
+#include "ui/theme/look.h"
 #include "ui/theme/theme_style.h"
 
 namespace corvane {
@@ -98,6 +99,14 @@ class Painter {
       : list_(list), fonts_(fonts), recorder_(recorder), clip_(clip) {}
 
   const Rect& clip_rect() const { return clip_; }
+  // A copy whose colours' alpha is multiplied by `alpha` (0 to 1): the fading of a
+  // disabled scope.
+  Painter faded(float alpha) const {
+    Painter copy = *this;
+    copy.alpha_ = alpha_ * alpha;
+    return copy;
+  }
+  float alpha() const { return alpha_; }
   // A copy that paints within the intersection of this clip rectangle and `rect`.
   Painter with_clip(const Rect& rect) const {
     Painter copy = *this;
@@ -127,12 +136,23 @@ class Painter {
   FontRegistry* fonts_ = nullptr;
   PaintRecorder* recorder_ = nullptr;
   Rect clip_;
+  float alpha_ = 1.0f;
 };
 
 // The focus ring every custom-drawn interactive element shares: the element's rectangle
 // grown by 1.5 stroked outside with 2 in `bg`, then grown by 1 stroked outside in
 // `focus_ring`, 2 wide (2.5 with high contrast); corner radius 3 for both.
+inline constexpr float kFocusRingGap = 1.5f;          // the `bg` gap ring's growth
+inline constexpr float kFocusRingGrowth = 1.0f;       // the coloured ring's growth
+inline constexpr float kFocusRingRadius = 3.0f;
+inline constexpr float kFocusRingGapWidth = 2.0f;
+inline constexpr float kFocusRingWidth = 2.0f;
+inline constexpr float kFocusRingHighContrastWidth = 2.5f;
+
 void paint_focus_ring(const Painter& painter, const Rect& rect, const ThemePalette& palette,
                       bool high_contrast);
+inline void paint_focus_ring(const Painter& painter, const Rect& rect, const Look& look) {
+  paint_focus_ring(painter, rect, look.palette, look.high_contrast);
+}
 
 }  // namespace corvane

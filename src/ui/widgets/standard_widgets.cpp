@@ -11,17 +11,16 @@
 namespace corvane {
 namespace {
 
-constexpr float kButtonTextSize = 12.5f;
-
 Rect last_item_rect() {
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();
   return {{min.x, min.y}, {max.x, max.y}};
 }
 
-float round_to_step(float v, float step) {
+// Snaps to whole steps counted from `origin` (the range's minimum).
+float round_to_step(float v, float step, float origin) {
   if (!(step > 0.0f)) return v;
-  return std::round(v / step) * step;
+  return origin + std::round((v - origin) / step) * step;
 }
 
 }  // namespace
@@ -32,36 +31,44 @@ WidgetState widget_state(const Interaction& state) {
   return WidgetState::Inactive;
 }
 
-Vec2 button_size(const UiContext& ui, std::string_view label) {
-  const Vec2 text = ui.painter().text_size(label, proportional(kButtonTextSize));
+Vec2 button_size(const UiContext& ui, std::string_view label, const ButtonOptions& options) {
+  const TextStyle font = options.font.value_or(proportional(kButtonTextSize));
+  const Vec2 text = ui.painter().text_size(label, font);
   const ImVec2 pad = ImGui::GetStyle().FramePadding;
-  return {text.x + 2.0f * pad.x, std::max(text.y, kButtonTextSize) + 2.0f * pad.y};
+  return {text.x + 2.0f * pad.x, std::max(text.y, font.size) + 2.0f * pad.y};
 }
 
-bool ui_button(const UiContext& ui, const AppConfig& config, std::string_view label,
-               const ButtonOptions& options) {
+bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions& options) {
+  const Look& look = ui.look();
   const ImGuiID id = widget_id(label);
-  const Rect rect = allocate_rect(button_size(ui, label));
+  const Rect rect = allocate_rect(button_size(ui, label, options));
   const Interaction in = interact(rect, id, Sense::Click);
 
-  const ThemeStyle style = build_theme_style(config.palette, config.a11y.high_contrast, false);
-  WidgetVisuals v = style.visuals(widget_state(in));
+  const ThemeStyle& style = look.style;
+  WidgetVisuals v = style.visuals(in.disabled ? WidgetState::Inactive : widget_state(in));
   if (options.selected.value_or(false) && !in.held) {
     // Selected buttons carry the selection colours, hovered or not.
     v.bg_fill = style.selection_fill;
     v.bg_stroke = style.selection_stroke;
-    v.fg_stroke.color = opaque(config.palette.text_primary);
+    v.fg_stroke.color = opaque(look.palette.text_primary);
+  }
+  if (!in.held) {
+    if (options.fill) v.bg_fill = *options.fill;
+    if (options.text_color) v.fg_stroke.color = *options.text_color;
+    // A hovered button keeps the theme's hover outline unless the override is heavier.
+    if (options.outline && !(in.hovered && v.bg_stroke.width > options.outline->width)) v.bg_stroke = *options.outline;
   }
   const Painter painter = ui.painter();
   painter.rect_filled(rect, CornerRadii::all(v.corner_radius), v.bg_fill);
   painter.rect_stroke(rect, CornerRadii::all(v.corner_radius), v.bg_stroke, StrokePlacement::Inside);
-  painter.text(rect.center(), Anchor::Center, label, proportional(kButtonTextSize), v.fg_stroke.color);
-  if (in.focus_visible) paint_focus_ring(painter, rect, config.palette, config.a11y.high_contrast);
+  painter.text(rect.center(), Anchor::Center, label, options.font.value_or(proportional(kButtonTextSize)),
+               v.fg_stroke.color);
+  if (in.focus_visible) paint_focus_ring(painter, rect, look);
   tooltip(in.hovered && !options.tooltip.empty(), options.tooltip);
 
   AccessNode node;
   node.id = id;
-  node.role = AccessRole::Button;
+  node.role = options.role;
   node.label = std::string(label);
   node.selected = options.selected;
   node.bounds = rect;
@@ -71,7 +78,7 @@ bool ui_button(const UiContext& ui, const AppConfig& config, std::string_view la
   return in.clicked;
 }
 
-bool slider_in_rect(const UiContext& ui, const AppConfig& config, const Rect& rect, ImGuiID id,
+bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id,
                     float& value, const SliderRange& range, std::string_view label,
                     std::string_view value_text, Interaction* state) {
   const Interaction in = interact(rect, id, Sense::ClickAndDrag);
@@ -89,8 +96,8 @@ bool slider_in_rect(const UiContext& ui, const AppConfig& config, const Rect& re
   } else if (in.held) {
     const float mouse_x = ImGui::GetIO().MousePos.x;
     const float t = std::clamp((mouse_x - rail_left) / std::max(rail_right - rail_left, 1.0f), 0.0f, 1.0f);
-    value = round_to_step(range.min + t * span, range.step);
-  } else if (in.has_focus) {
+    value = round_to_step(range.min + t * span, range.step, range.min);
+  } else if (in.has_focus && !in.disabled) {
     // Arrow keys step the value instead of moving the keyboard focus away.
     const float step = range.step > 0.0f ? range.step : span / 100.0f;
     const bool down = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow)) ||
@@ -98,14 +105,14 @@ bool slider_in_rect(const UiContext& ui, const AppConfig& config, const Rect& re
     const bool up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow)) ||
                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
     if (down || up) {
-      value = round_to_step(value + (up ? step : -step), range.step);
+      value = round_to_step(value + (up ? step : -step), range.step, range.min);
       ImGui::NavMoveRequestCancel();
     }
   }
   value = std::clamp(value, range.min, range.max);
   const bool changed = value != before;
 
-  const ThemeStyle style = build_theme_style(config.palette, config.a11y.high_contrast, false);
+  const ThemeStyle& style = ui.look().style;
   const WidgetVisuals& v = style.visuals(widget_state(in));
   const Painter painter = ui.painter();
   const float cy = rect.center_y();

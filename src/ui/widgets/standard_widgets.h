@@ -8,24 +8,33 @@
 #include <optional>
 #include <string_view>
 
-#include "config/app_config.h"
 #include "ui/geometry.h"
 #include "ui/widgets/interaction.h"
+#include "ui/widgets/painter.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {
 
+inline constexpr float kButtonTextSize = 12.5f;
+
 struct ButtonOptions {
   std::optional<bool> selected;  // a selectable button: drawn selected, node reports it
   std::string_view tooltip;      // shown while hovered
+  // Overrides of the theme's visuals, in every state but pressed (the pressed state keeps
+  // the theme's fill and contrast text, so a press is always seen).
+  std::optional<TextStyle> font;   // default: proportional 12.5 pt
+  std::optional<Rgba> text_color;
+  std::optional<Rgba> fill;
+  std::optional<Stroke> outline;
+  AccessRole role = AccessRole::Button;  // Tab for the tabs of a tab row
 };
 
 // The size a button with this label takes (label plus the theme's button padding).
-Vec2 button_size(const UiContext& ui, std::string_view label);
+Vec2 button_size(const UiContext& ui, std::string_view label, const ButtonOptions& options = {});
 
 // A push button at the layout cursor; true when clicked (pointer or keyboard) this frame.
-bool ui_button(const UiContext& ui, const AppConfig& config, std::string_view label,
-               const ButtonOptions& options = {});
+// Its id is the label's in the current id scope.
+bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions& options = {});
 
 struct SliderRange {
   float min = 0.0f;
@@ -35,8 +44,9 @@ struct SliderRange {
 
 // A horizontal slider filling `rect` (already allocated by the caller) with `id`; the
 // pointer drags it, Left/Right (or Down/Up) step it while it has keyboard focus. True
-// when the value changed. The node's label is `label`, its value `value_text`.
-bool slider_in_rect(const UiContext& ui, const AppConfig& config, const Rect& rect, ImGuiID id,
+// when the value changed. The node's label is `label`, its value `value_text`. Inside a
+// disabled scope neither pointer nor keys change it.
+bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id,
                     float& value, const SliderRange& range, std::string_view label,
                     std::string_view value_text, Interaction* state = nullptr);
 

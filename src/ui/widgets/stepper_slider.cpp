@@ -20,7 +20,8 @@ struct StepperLook {
 };
 
 // The label row: label on the left, readout right-aligned.
-void label_row(const UiContext& ui, std::string_view label, const StepperLook& look, const ThemePalette& p) {
+void label_row(const UiContext& ui, std::string_view label, const StepperLook& look) {
+  const ThemePalette& p = ui.look().palette;
   const Painter painter = ui.painter();
   const float height =
       std::max({painter.text_size(label, proportional(11.5f)).y, painter.text_size(look.readout, mono(13.0f)).y, 16.0f});
@@ -32,11 +33,11 @@ void label_row(const UiContext& ui, std::string_view label, const StepperLook& l
 // The control row; returns the button delta clicked (0 for none) and whether the slider
 // moved the value.
 template <class T>
-bool control_row(const UiContext& ui, const AppConfig& config, std::string_view label, T& value, T min, T max,
+bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T max,
                  T big_step, T small_step, const StepperLook& look) {
   bool changed = false;
   auto step_button = [&](const std::string& text, T delta) {
-    if (ui_button(ui, config, text)) {
+    if (ui_button(ui, text)) {
       value = step_value(value, delta, min, max);
       changed = true;  // also at a bound, where the value stays the same
     }
@@ -49,7 +50,7 @@ bool control_row(const UiContext& ui, const AppConfig& config, std::string_view 
   const Rect cell = allocate_rect({stepper_slider_width(available_width()), height});
   float slider_value = static_cast<float>(value);
   Interaction state;
-  const bool moved = slider_in_rect(ui, config, cell, widget_id("slider"), slider_value,
+  const bool moved = slider_in_rect(ui, cell, widget_id("slider"), slider_value,
                                     {static_cast<float>(min), static_cast<float>(max), 1.0f}, label, look.readout,
                                     &state);
   if (moved) {
@@ -60,12 +61,10 @@ bool control_row(const UiContext& ui, const AppConfig& config, std::string_view 
     }
     changed = true;
   }
-  if (state.focus_visible || config.a11y.always_show_focus_ring) {
-    paint_focus_ring(ui.painter(), cell, config.palette, config.a11y.high_contrast);
-  }
+  if (!state.disabled && ui.look().shows_ring(state.focus_visible)) paint_focus_ring(ui.painter(), cell, ui.look());
   ImGui::SameLine();
   step_button(look.plus_small, small_step);
-  if (ui_button(ui, config, look.plus_big)) {
+  if (ui_button(ui, look.plus_big)) {
     value = step_value(value, big_step, min, max);
     changed = true;
   }
@@ -81,13 +80,15 @@ std::int32_t step_value(std::int32_t value, std::int32_t delta, std::int32_t min
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, min, max));
 }
 
-float stepper_slider_width(float available) { return std::max(available - 90.0f, 110.0f); }
+float stepper_slider_width(float available) {
+  return std::max(available - kStepperButtonsReserve, kStepperSliderMinWidth);
+}
 
-bool stepper_slider_f32(const UiContext& ui, const AppConfig& config, std::string_view label, float& value,
+bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value,
                         float min, float max, std::string_view unit, float big_step) {
   StepperLook look;
   look.readout = format("{:.0f} {}", value, unit);
-  look.readout_color = opaque(config.palette.accent_secondary);
+  look.readout_color = opaque(ui.look().palette.accent_secondary);
   look.minus_big = format("-{:.0f}", big_step);
   look.minus_small = format("-{:.0f}", 1.0f);
   look.plus_small = format("+{:.0f}", 1.0f);
@@ -95,18 +96,18 @@ bool stepper_slider_f32(const UiContext& ui, const AppConfig& config, std::strin
 
   ImGui::PushID(label.data(), label.data() + label.size());
   ImGui::BeginGroup();
-  label_row(ui, label, look, config.palette);
-  const bool changed = control_row<float>(ui, config, label, value, min, max, big_step, 1.0f, look);
+  label_row(ui, label, look);
+  const bool changed = control_row<float>(ui, label, value, min, max, big_step, 1.0f, look);
   ImGui::EndGroup();
   ImGui::PopID();
   return changed;
 }
 
-bool stepper_slider_mv(const UiContext& ui, const AppConfig& config, std::string_view label,
+bool stepper_slider_mv(const UiContext& ui, std::string_view label,
                        std::int32_t& value, std::int32_t min, std::int32_t max) {
   StepperLook look;
   look.readout = format("{} {}", value, "mV");
-  look.readout_color = opaque(config.palette.voltage_offset_color);
+  look.readout_color = opaque(ui.look().palette.voltage_offset_color);
   look.minus_big = "-5";
   look.minus_small = "-1";
   look.plus_small = "+1";
@@ -114,8 +115,8 @@ bool stepper_slider_mv(const UiContext& ui, const AppConfig& config, std::string
 
   ImGui::PushID(label.data(), label.data() + label.size());
   ImGui::BeginGroup();
-  label_row(ui, label, look, config.palette);
-  const bool changed = control_row<std::int32_t>(ui, config, label, value, min, max, 5, 1, look);
+  label_row(ui, label, look);
+  const bool changed = control_row<std::int32_t>(ui, label, value, min, max, 5, 1, look);
   ImGui::EndGroup();
   ImGui::PopID();
   return changed;

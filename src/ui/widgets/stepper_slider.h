@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/app_config.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {
@@ -15,13 +14,16 @@ namespace corvane {
 float step_value(float value, float delta, float min, float max);
 std::int32_t step_value(std::int32_t value, std::int32_t delta, std::int32_t min, std::int32_t max);
 
+inline constexpr float kStepperButtonsReserve = 90.0f;  // room left for the four step buttons
+inline constexpr float kStepperSliderMinWidth = 110.0f;
+
 // The slider's cell width for the width left after the two minus buttons.
 float stepper_slider_width(float available);
 
-bool stepper_slider_f32(const UiContext& ui, const AppConfig& config, std::string_view label, float& value,
+bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value,
                         float min, float max, std::string_view unit, float big_step);
 
-bool stepper_slider_mv(const UiContext& ui, const AppConfig& config, std::string_view label,
+bool stepper_slider_mv(const UiContext& ui, std::string_view label,
                        std::int32_t& value, std::int32_t min, std::int32_t max);
 
 }  // namespace corvane

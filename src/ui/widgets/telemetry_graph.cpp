@@ -21,7 +21,7 @@ const SampleHistory& empty_history() {
   return history;
 }
 
-void header_row(const UiContext& ui, const AppConfig& config, GraphMode mode, bool& table_view,
+void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
                 std::optional<std::size_t>& scrub) {
   const Painter painter = ui.painter();
   const std::string channel = format("CHANNEL // {}", channel_name(mode));
@@ -35,16 +35,16 @@ void header_row(const UiContext& ui, const AppConfig& config, GraphMode mode, bo
   const float right = start.x + available_width();
   const float row_height = toggle_size.y;
   painter.text({start.x, start.y + row_height * 0.5f}, Anchor::LeftCenter, channel, mono(10.5f),
-               opaque(config.palette.text_muted));
+               opaque(ui.look().palette.text_muted));
 
   // Buttons laid out from the right edge leftwards.
   float x = right - toggle_size.x;
   ImGui::SetCursorScreenPos({x, start.y});
-  if (ui_button(ui, config, toggle)) table_view = !table_view;
+  if (ui_button(ui, toggle)) table_view = !table_view;
   if (scrub) {
     x -= spacing + live_size.x;
     ImGui::SetCursorScreenPos({x, start.y});
-    if (ui_button(ui, config, "LIVE")) scrub.reset();
+    if (ui_button(ui, "LIVE")) scrub.reset();
   }
   ImGui::SetCursorScreenPos(start);
   ImGui::ItemSize(ImVec2(right - start.x, row_height));
@@ -56,10 +56,10 @@ ScrubKeys pressed_scrub_keys() {
   return {pressed(ImGuiKey_LeftArrow), pressed(ImGuiKey_RightArrow), pressed(ImGuiKey_Home), pressed(ImGuiKey_End)};
 }
 
-void draw_chart(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& in, const GraphData& data,
+void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphData& data,
                 std::optional<std::size_t>& scrub) {
-  const ThemePalette& p = config.palette;
-  const bool hc = config.a11y.high_contrast;
+  const ThemePalette& p = ui.look().palette;
+  const bool hc = ui.look().high_contrast;
   const TelemetrySample& latest = *in.latest;
 
   ImGui::PushID("telemetry_graph");
@@ -96,7 +96,7 @@ void draw_chart(const UiContext& ui, const AppConfig& config, const TelemetryGra
   painter.rect_filled(r, CornerRadii::all(2.0f), opaque(p.bg));
   painter.rect_stroke(r, CornerRadii::all(2.0f), {hc ? 1.5f : 1.0f, opaque(outline_color(p, hc))},
                       StrokePlacement::Inside);
-  if (chart.has_focus || config.a11y.always_show_focus_ring) paint_focus_ring(painter, r, p, hc);
+  if (chart.has_focus || ui.look().always_show_focus_ring) paint_focus_ring(painter, r, p, hc);
 
   const Rgba grid_color = hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90);
   for (const GridLine& line : grid_lines(data, plot)) {
@@ -139,7 +139,7 @@ void draw_chart(const UiContext& ui, const AppConfig& config, const TelemetryGra
   }
 }
 
-void draw_table(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& in) {
+void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
   const GraphTable table = build_graph_table(in.mode, *in.history, *in.latest, *in.status);
   FontRegistry* fonts = ui.fonts();
   ImFont* mono_body = fonts ? fonts->get(FontFamily::Monospace, 12.0f) : nullptr;
@@ -166,7 +166,7 @@ void draw_table(const UiContext& ui, const AppConfig& config, const TelemetryGra
     ImGui::TableNextRow();
     for (std::string_view header : table.headers) {
       ImGui::TableNextColumn();
-      cell(mono_header, header, opaque(config.palette.accent_primary));
+      cell(mono_header, header, opaque(ui.look().palette.accent_primary));
     }
     for (const auto& row : table.rows) {
       ImGui::TableNextRow();
@@ -190,7 +190,7 @@ void draw_table(const UiContext& ui, const AppConfig& config, const TelemetryGra
 
 }  // namespace
 
-void draw_telemetry_graph(const UiContext& ui, const AppConfig& config, const TelemetryGraphInput& input,
+void draw_telemetry_graph(const UiContext& ui, const TelemetryGraphInput& input,
                           bool& table_view, std::optional<std::size_t>& scrub) {
   static const TelemetrySample kNoSample;
   static const AlgorithmStatus kNoStatus;
@@ -200,12 +200,12 @@ void draw_telemetry_graph(const UiContext& ui, const AppConfig& config, const Te
   if (!in.status) in.status = &kNoStatus;
 
   ImGui::PushID(in.graph_id.data(), in.graph_id.data() + in.graph_id.size());
-  header_row(ui, config, in.mode, table_view, scrub);
+  header_row(ui, in.mode, table_view, scrub);
   if (table_view) {
-    draw_table(ui, config, in);
+    draw_table(ui, in);
   } else {
-    const GraphData data = build_graph_data(in.mode, *in.history, *in.latest, *in.status, config.palette);
-    draw_chart(ui, config, in, data, scrub);
+    const GraphData data = build_graph_data(in.mode, *in.history, *in.latest, *in.status, ui.look().palette);
+    draw_chart(ui, in, data, scrub);
   }
   ImGui::PopID();
 }

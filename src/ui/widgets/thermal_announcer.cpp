@@ -24,9 +24,8 @@ bool update_announcement(AnnounceCache& cache, const TelemetrySample& latest) {
   return true;
 }
 
-void announce_thermal_state(AnnounceCache& cache, const AppConfig& config,
-                            const TelemetrySample& latest, AccessTree& tree) {
-  if (!config.a11y.announce_thermal_transitions) return;
+void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetrySample& latest, AccessTree& tree) {
+  if (!enabled) return;
   update_announcement(cache, latest);
   if (cache.text.empty() || !tree.enabled()) return;
   const bool throttling = latest.cpu_stage == ThermalStage::Throttle ||

@@ -29,7 +29,7 @@ bool update_announcement(AnnounceCache& cache, const TelemetrySample& latest);
 
 // One visible frame: when announcements are on, updates the cache and, while the tree is
 // being built and the text is not empty, emits the live-region node.
-void announce_thermal_state(AnnounceCache& cache, const AppConfig& config,
-                            const TelemetrySample& latest, AccessTree& tree);
+// `enabled` is the accessibility setting that switches announcements on.
+void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetrySample& latest, AccessTree& tree);
 
 }  // namespace corvane

@@ -60,9 +60,9 @@ float meter_fill_width(const ThermalMeterInput& in, float track_width) {
 
 float meter_threshold_fraction(const ThermalMeterInput& in) { return fraction(in.threshold_c, scale_range(in)); }
 
-void draw_thermal_meter(const UiContext& ui, const AppConfig& config, const ThermalMeterInput& in) {
-  const ThemePalette& p = config.palette;
-  const bool hc = config.a11y.high_contrast;
+void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
+  const ThemePalette& p = ui.look().palette;
+  const bool hc = ui.look().high_contrast;
 
   ImGui::PushID("thermal_meter");
   const ImGuiID id = widget_id(in.meter_id);
@@ -97,7 +97,7 @@ void draw_thermal_meter(const UiContext& ui, const AppConfig& config, const Ther
     const Rgb tint = stage_color(p, static_cast<std::uint8_t>(in.stage));
     painter.rect_filled(bar, CornerRadii::all(2.0f), with_alpha(tint, hc ? 185 : 130));
     const StageHatch hatch = stage_hatch(in.stage);
-    paint_diagonal_pattern(painter, bar, config.pattern, PatternScope::ActiveBars, opaque(p.text_primary), hc,
+    paint_diagonal_pattern(painter, bar, ui.look().pattern, PatternScope::ActiveBars, opaque(p.text_primary), hc,
                            PatternOverride{hatch.spacing, std::nullopt, hatch.opacity_scale, false});
   }
   const float tick_x = x0 + (x1 - x0) * meter_threshold_fraction(in);

@@ -36,6 +36,6 @@ float meter_fill_width(const ThermalMeterInput& input, float track_width);
 // Position of the threshold tick as a fraction of the track, 0 to 1.
 float meter_threshold_fraction(const ThermalMeterInput& input);
 
-void draw_thermal_meter(const UiContext& ui, const AppConfig& config, const ThermalMeterInput& input);
+void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& input);
 
 }  // namespace corvane

@@ -10,23 +10,29 @@ namespace {
 
 Rect rect_of(const ImRect& r) { return {{r.Min.x, r.Min.y}, {r.Max.x, r.Max.y}}; }
 
+// Dear ImGui lowers the style's alpha inside a disabled scope; the painters follow it.
+Painter faded(Painter painter) {
+  const float alpha = ImGui::GetStyle().Alpha;
+  return alpha < 1.0f ? painter.faded(alpha) : painter;
+}
+
 }  // namespace
 
 Painter UiContext::painter() const {
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min = list->GetClipRectMin();
   const ImVec2 max = list->GetClipRectMax();
-  return Painter(list, fonts(), recorder, {{min.x, min.y}, {max.x, max.y}});
+  return faded(Painter(list, fonts(), recorder, {{min.x, min.y}, {max.x, max.y}}));
 }
 
 Painter UiContext::panel_painter() const {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  return Painter(window->DrawList, fonts(), recorder, rect_of(window->Rect()));
+  return faded(Painter(window->DrawList, fonts(), recorder, rect_of(window->Rect())));
 }
 
 Painter UiContext::foreground_painter() const {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  return Painter(ImGui::GetForegroundDrawList(), fonts(), recorder, {{0, 0}, {size.x, size.y}});
+  return faded(Painter(ImGui::GetForegroundDrawList(), fonts(), recorder, {{0, 0}, {size.x, size.y}}));
 }
 
 void UiContext::publish(AccessNode node) const {

@@ -1,14 +1,16 @@
 #pragma once
 // What every widget and panel of the window draws with, besides Dear ImGui's current
 // window (the layout cursor and the id stack): the window context (fonts, viewport
-// commands and state), the frame's accessibility tree, and an optional recorder of the
-// shapes painted (tests).
+// commands and state), the frame's accessibility tree, an optional recorder of the
+// shapes painted (tests) and the frame's look (palette, accessibility flags, hatch
+// settings, widget style).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ui/geometry.h"
+#include "ui/theme/look.h"
 #include "ui/widgets/accessibility_tree.h"
 #include "ui/widgets/painter.h"
 #include "ui/window_context.h"
@@ -19,9 +21,14 @@ struct UiContext {
   WindowContext* window = nullptr;
   AccessTree* access = nullptr;
   PaintRecorder* recorder = nullptr;
+  const Look* frame_look = nullptr;  // none: the default configuration's look
+
+  const Look& look() const { return frame_look ? *frame_look : default_look(); }
 
   FontRegistry* fonts() const { return window ? &window->fonts() : nullptr; }
 
+  // Painters fade what they paint by Dear ImGui's current style alpha, so elements drawn
+  // inside a disabled scope are greyed like the standard widgets.
   // Paints into the current Dear ImGui window, clipped to its clip rectangle.
   Painter painter() const;
   // Paints into the current window, clipped only to the window's whole rectangle (for

@@ -1,0 +1,226 @@
+// The CONTROL page: the hardware gate (mode, host capabilities, Simulation / Live tabs and
+// the safe-stock reset), the autopilot's floors and targets, the manual override with its
+// applied-values readout, and the V/F coupling curve.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "config/config_edit.h"
+#include "core/text_format.h"
+#include "ui/theme/contrast.h"
+#include "ui/views/views.h"
+#include "ui/widgets/form_widgets.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/instrument_card.h"
+#include "ui/widgets/interaction.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/stepper_slider.h"
+#include "ui/widgets/telemetry_graph.h"
+
+namespace corvane {
+namespace {
+
+constexpr float kGateIconSize = 20.0f;
+constexpr float kGateBannerMinWidth = 240.0f;  // the banner wraps below the icon when narrower
+constexpr float kReadoutHeight = 54.0f;
+constexpr float kReadoutRadius = 2.0f;
+constexpr float kReadoutInset = 10.0f;
+constexpr float kReadoutFirstRowY = 18.0f;
+constexpr float kReadoutSecondRowY = 38.0f;
+
+constexpr std::array<ControlMode, 2> kModes{ControlMode::Simulation, ControlMode::LiveHardware};
+
+Rgb mode_color(const ThemePalette& p, ControlMode mode) {
+  return mode == ControlMode::LiveHardware ? p.accent_primary : p.accent_secondary;
+}
+
+void gate_mode_banner(ViewContext& view, ControlMode mode) {
+  const ThemePalette& p = view.ui.look().palette;
+  const HardwareInfo& hw = view.snapshot.hardware;
+  label(view.ui,
+        mode == ControlMode::LiveHardware
+            ? "LIVE HARDWARE MODE: Writing strictly clamped non-positive (-mV) offsets and boost caps (<=100%) to "
+              "hardware."
+            : "SIMULATION MODE (SAFE DEFAULT): Reading real sensors and running adaptive optimization without "
+              "writing hardware registers.",
+        proportional(12.0f), opaque(p.text_primary), true);
+  label(view.ui,
+        format("UAC Elevation: {}  |  NVML Write: {}  |  PowrProf Write: {}  |  RyzenAdj: {}",
+               hw.elevated ? "ELEVATED" : "STANDARD", hw.nvml_write_permitted ? "PERMITTED" : "READ-ONLY",
+               hw.powrprof_write_permitted ? "PERMITTED" : "LOCKED", hw.ryzenadj_verified ? "VERIFIED" : "OFF"),
+        mono(10.5f), opaque(p.text_muted), true);
+}
+
+void gate_status_block(ViewContext& view) {
+  const ThemePalette& p = view.ui.look().palette;
+  const ControlMode mode = view.config.tuning.control_mode;
+  WrapRow row;
+  row.next(kGateIconSize);
+  const Rect icon = allocate_rect({kGateIconSize, kGateIconSize});
+  paint_icon(view.ui.painter(), icon, mode == ControlMode::LiveHardware ? IconKind::OctagonAlert : IconKind::ShieldCheck,
+             opaque(mode_color(p, mode)), 1.5f);
+  row.next(kGateBannerMinWidth);
+  ImGui::BeginGroup();
+  gate_mode_banner(view, mode);
+  ImGui::EndGroup();
+}
+
+void control_mode_tabs(ViewContext& view) {
+  const Look& look = view.ui.look();
+  const ThemePalette& p = look.palette;
+  const ControlMode current = view.config.tuning.control_mode;
+  WrapRow row;
+  for (ControlMode mode : kModes) {
+    const bool selected = mode == current;
+    ButtonOptions options;
+    options.font = mono(11.0f);
+    options.fill = opaque(selected ? mode_color(p, mode) : p.button_bg);
+    options.text_color = opaque(selected ? contrast_text_color(mode_color(p, mode)) : p.text_primary);
+    options.outline = look.style.inactive.bg_stroke;
+    options.selected = selected;
+    options.role = AccessRole::Tab;
+    const std::string_view name = display_name(mode);
+    row.next(button_size(view.ui, name, options).x);
+    // The current mode's tab does nothing.
+    if (ui_button(view.ui, name, options) && !selected) {
+      view.config.tuning.control_mode = mode;
+      apply_config_edit(view.config, view.actions);
+      view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetControlMode{mode}}});
+    }
+  }
+  const IdScope reset_scope("safe_stock_reset");
+  ButtonOptions reset;
+  reset.font = mono(11.0f);
+  reset.text_color = opaque(p.temp_throttle);
+  reset.outline = Stroke{1.0f, opaque(p.temp_throttle)};
+  constexpr std::string_view kResetLabel = "SAFE STOCK RESET (0 mV / 100%)";
+  row.next(button_size(view.ui, kResetLabel, reset).x);
+  if (ui_button(view.ui, kResetLabel, reset)) view.actions.push_back(UiAction::SafeStockReset{});
+}
+
+void safety_floors_body(ViewContext& view) {
+  TuningConfig& t = view.config.tuning;
+  bool changed = false;
+  changed |= stepper_slider_mv(view.ui, "CPU Safe Undervolt Floor (-150..=0 mV)", t.cpu_safe_floor_mv, -150, 0);
+  add_space(6.0f);
+  changed |= stepper_slider_mv(view.ui, "GPU Safe Undervolt Floor (-150..=0 mV)", t.gpu_safe_floor_mv, -150, 0);
+  add_space(6.0f);
+  changed |= stepper_slider_f32(view.ui, "CPU Min Clock Cap Floor (45..=100%)", t.cpu_min_clock_cap_pct, 45.0f,
+                                100.0f, "%", 5.0f);
+  add_space(6.0f);
+  changed |= stepper_slider_f32(view.ui, "GPU Min Clock Cap Floor (45..=100%)", t.gpu_min_clock_cap_pct, 45.0f,
+                                100.0f, "%", 5.0f);
+  add_space(6.0f);
+  changed |= stepper_slider_f32(view.ui, "Target CPU Thermal Ceiling", t.target_cpu_temp_c, 65.0f, 92.0f, "°C", 3.0f);
+  add_space(6.0f);
+  changed |= stepper_slider_f32(view.ui, "Target GPU Thermal Ceiling", t.target_gpu_temp_c, 60.0f, 86.0f, "°C", 3.0f);
+  // One change for the six; its clamp also pulls the manual targets within new floors.
+  if (changed) apply_config_edit(view.config, view.actions);
+}
+
+void applied_readout(ViewContext& view) {
+  const Look& look = view.ui.look();
+  const ThemePalette& p = look.palette;
+  const TelemetrySample& s = view.snapshot.latest;
+  const Rect panel = allocate_rect({std::max(available_width(), 1.0f), kReadoutHeight});
+  const Painter painter = view.ui.painter();
+  painter.rect_filled(panel, CornerRadii::all(kReadoutRadius), opaque(p.bg));
+  // With high contrast the outline follows the window-wide rule (1.5 px text colour).
+  painter.rect_stroke(panel, CornerRadii::all(kReadoutRadius), look.outline(), StrokePlacement::Inside);
+  const std::string applied = format("APPLIED: CPU {} mV @ {:.0f}% ({} MHz) | GPU {} mV @ {:.0f}% ({} MHz)",
+                                     s.cpu.offset_mv, s.cpu.cap_pct, s.cpu.clock_limit_mhz, s.gpu.offset_mv,
+                                     s.gpu.cap_pct, s.gpu.clock_limit_mhz);
+  constexpr std::string_view kGuarantee =
+      "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at config & driver layers.";
+  painter.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutFirstRowY}, Anchor::LeftCenter, applied,
+               mono(10.5f), opaque(p.text_primary));
+  painter.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY}, Anchor::LeftCenter, kGuarantee,
+               proportional(10.5f), opaque(p.text_muted));
+
+  AccessNode node;
+  node.id = widget_id("applied_readout");
+  node.role = AccessRole::Status;
+  node.label = applied;
+  node.description = std::string(kGuarantee);
+  node.bounds = panel;
+  view.ui.publish(std::move(node));
+}
+
+void manual_override_body(ViewContext& view) {
+  const ThemePalette& p = view.ui.look().palette;
+  TuningConfig& t = view.config.tuning;
+  const bool active = t.policy == ThermalPolicy::ManualOverride;
+
+  if (ui_button(view.ui, active ? "SWITCH TO AUTO ADAPTIVE" : "ENGAGE MANUAL OVERRIDE")) {
+    t.policy = active ? ThermalPolicy::AutoAdaptive : ThermalPolicy::ManualOverride;
+    apply_config_edit(view.config, view.actions);
+    view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{t.policy}}});
+  }
+  ImGui::SameLine();
+  frame_label(view.ui, "Clamped <= 0 mV & <= 100% clock", mono(10.0f), opaque(p.text_muted));
+  add_space(8.0f);
+
+  // The bounds as they stand before any row is drawn.
+  const std::int32_t cpu_floor = std::clamp(t.cpu_safe_floor_mv, -150, 0);
+  const std::int32_t gpu_floor = std::clamp(t.gpu_safe_floor_mv, -150, 0);
+  const float cpu_cap_floor = std::clamp(t.cpu_min_clock_cap_pct, 45.0f, 100.0f);
+  const float gpu_cap_floor = std::clamp(t.gpu_min_clock_cap_pct, 45.0f, 100.0f);
+  bool changed = false;
+  {
+    const DisabledScope disabled(!active);
+    changed |= stepper_slider_mv(view.ui, "Manual CPU Voltage Offset", t.manual_cpu_uv_mv, cpu_floor, 0);
+    add_space(6.0f);
+    changed |= stepper_slider_f32(view.ui, "Manual CPU Clock Cap", t.manual_cpu_cap_pct, cpu_cap_floor, 100.0f, "%",
+                                  5.0f);
+    add_space(6.0f);
+    changed |= stepper_slider_mv(view.ui, "Manual GPU Voltage Offset", t.manual_gpu_uv_mv, gpu_floor, 0);
+    add_space(6.0f);
+    changed |= stepper_slider_f32(view.ui, "Manual GPU Clock Cap", t.manual_gpu_cap_pct, gpu_cap_floor, 100.0f, "%",
+                                  5.0f);
+  }
+  if (changed) {
+    apply_config_edit(view.config, view.actions);
+    view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetManualTargets{
+        t.manual_cpu_uv_mv, t.manual_cpu_cap_pct, t.manual_gpu_uv_mv, t.manual_gpu_cap_pct}}});
+  }
+  add_space(10.0f);
+  applied_readout(view);
+}
+
+}  // namespace
+
+void control_gate_body(ViewContext& view) {
+  gate_status_block(view);
+  add_space(8.0f);
+  control_mode_tabs(view);
+}
+
+void control_floors_and_manual_columns(ViewContext& view) {
+  columns(2, [&](int i) {
+    if (i == 0) {
+      instrument_card(view.ui, "AUTOPILOT SAFETY FLOORS & TARGETS", std::string_view("STRICT <= 0 mV"), false,
+                      [&] { safety_floors_body(view); });
+    } else {
+      instrument_card(
+          view.ui, "MANUAL OVERRIDE TARGETS",
+          [&] { return view.config.tuning.policy == ThermalPolicy::ManualOverride ? "ACTIVE" : "STANDBY"; }, false,
+          [&] { manual_override_body(view); });
+    }
+  });
+}
+
+void control_vf_curve_body(ViewContext& view) {
+  TelemetryGraphInput graph;
+  graph.graph_id = "control_vf_curve";
+  graph.mode = GraphMode::VfCurve;
+  graph.history = &view.snapshot.history;
+  graph.latest = &view.snapshot.latest;
+  graph.status = &view.snapshot.algorithm;
+  graph.height = 210.0f;
+  draw_telemetry_graph(view.ui, graph, view.view_state.vf_table_view, view.view_state.vf_scrub);
+}
+
+}  // namespace corvane

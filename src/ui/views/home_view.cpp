@@ -1,0 +1,242 @@
+// The HOME page: both domains' thermal cards, four headline tiles, the oscilloscope with
+// its channel buttons, the quick policy tiles and the newest entries of the audit log.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "config/config_edit.h"
+#include "core/text_format.h"
+#include "ui/theme/theme_token.h"
+#include "ui/views/views.h"
+#include "ui/widgets/form_widgets.h"
+#include "ui/widgets/instrument_card.h"
+#include "ui/widgets/interaction.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/metric_tile.h"
+#include "ui/widgets/telemetry_graph.h"
+#include "ui/widgets/thermal_meter.h"
+
+namespace corvane {
+namespace {
+
+constexpr float kPolicyTileHeight = 56.0f;
+constexpr float kPolicyTileRadius = 2.0f;
+constexpr float kTextInset = 10.0f;        // policy tile texts from the tile's left edge
+constexpr float kNameRowY = 18.0f;         // first text line's centre from the top
+constexpr float kDescriptionRowY = 38.0f;  // second text line's centre from the top
+constexpr float kAuditLogHeight = 132.0f;
+constexpr std::size_t kShownEvents = 20;
+
+struct PolicyTile {
+  ThermalPolicy policy;
+  std::string_view description;
+};
+
+// In tile order: the left column holds 0 and 2, the right column 1 and 3.
+constexpr std::array<PolicyTile, 4> kPolicyTiles{{
+    {ThermalPolicy::AutoAdaptive, "Balanced bandit + hysteresis"},
+    {ThermalPolicy::Conservative, "Lighter negative mV margin"},
+    {ThermalPolicy::MaxCooling, "Earliest thermal clamp"},
+    {ThermalPolicy::ManualOverride, "Fixed -mV & clock caps"},
+}};
+
+constexpr std::array<GraphMode, 3> kChannels{GraphMode::Temperature, GraphMode::Clock, GraphMode::Offset};
+
+void thermal_card_body(ViewContext& view, bool cpu) {
+  const TelemetrySample& s = view.snapshot.latest;
+  const ThemePalette& p = view.ui.look().palette;
+  label(view.ui, cpu ? s.cpu_name : s.gpu_name, proportional(11.5f), opaque(p.text_muted));
+  add_space(6.0f);
+
+  ThermalMeterInput meter;
+  meter.meter_id = cpu ? "home_cpu_temp" : "home_gpu_temp";
+  meter.label = cpu ? "CPU Package Temperature" : "GPU Core Temperature";
+  meter.temperature_c = cpu ? s.cpu_temp_c : s.gpu_temp_c;
+  meter.scale_max_c = cpu ? 105.0f : 95.0f;
+  meter.threshold_c = cpu ? view.config.tuning.target_cpu_temp_c : view.config.tuning.target_gpu_temp_c;
+  meter.stage = cpu ? s.cpu_stage : s.gpu_stage;
+  meter.estimated = cpu ? s.cpu_estimated : !s.gpu_present;
+  draw_thermal_meter(view.ui, meter);
+  add_space(8.0f);
+
+  const DomainReadout& d = cpu ? s.cpu : s.gpu;
+  columns(3, [&](int j) {
+    if (j == 0) {
+      metric_tile(view.ui, "VOLTAGE OFFSET", format("{} mV", d.offset_mv), opaque(p.voltage_offset_color));
+    } else if (j == 1) {
+      metric_tile(view.ui, "CLOCK / CAP", format("{} MHz ({:.0f}%)", cpu ? s.cpu_mhz : s.gpu_mhz, d.cap_pct),
+                  opaque(cpu ? p.cpu_color : p.gpu_color));
+    } else if (cpu) {
+      metric_tile(view.ui, "VERIFIED FLOOR", format("{} mV", d.verified_stable_mv), opaque(p.text_primary));
+    } else {
+      metric_tile(view.ui, "THROTTLE REASON", s.gpu_throttle_reasons, opaque(p.text_primary));
+    }
+  });
+}
+
+void policy_tile(ViewContext& view, const PolicyTile& tile) {
+  const Look& look = view.ui.look();
+  const ThemePalette& p = look.palette;
+  const std::string_view name = display_name(tile.policy);
+  const Rect r = allocate_rect({std::max(available_width(), 1.0f), kPolicyTileHeight});
+  const Interaction in = interact(r, widget_id(name), Sense::Click);
+  const bool selected = view.config.tuning.policy == tile.policy;
+
+  const Painter painter = view.ui.painter();
+  const CornerRadii radii = CornerRadii::all(kPolicyTileRadius);
+  painter.rect_filled(r, radii, opaque(selected ? p.surface_elevated : p.bg));
+  const Stroke outline = selected ? Stroke{1.5f, opaque(p.accent_primary)}
+                                  : Stroke{1.0f, opaque(look.high_contrast ? p.text_primary : p.border)};
+  painter.rect_stroke(r, radii, outline, StrokePlacement::Inside);
+  painter.text({r.min.x + kTextInset, r.min.y + kNameRowY}, Anchor::LeftCenter, name, mono(11.0f),
+               opaque(selected ? p.accent_primary : p.text_primary));
+  painter.text({r.min.x + kTextInset, r.min.y + kDescriptionRowY}, Anchor::LeftCenter, tile.description,
+               proportional(10.5f), opaque(p.text_muted));
+  if (!in.disabled && look.shows_ring(in.focus_visible)) paint_focus_ring(painter, r, look);
+
+  AccessNode node;
+  node.id = in.id;
+  node.role = AccessRole::Button;
+  node.label = std::string(name);
+  node.description = std::string(tile.description);
+  node.selected = selected;
+  node.bounds = r;
+  node.focusable = true;
+  node.focused = in.has_focus;
+  view.ui.publish(std::move(node));
+
+  if (in.clicked) {
+    // Also when the tile is already selected: the daemon is told again.
+    view.config.tuning.policy = tile.policy;
+    apply_config_edit(view.config, view.actions);
+    view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{tile.policy}}});
+  }
+  add_space(6.0f);
+}
+
+void policy_card_body(ViewContext& view) {
+  columns(2, [&](int column) {
+    for (std::size_t i = static_cast<std::size_t>(column); i < kPolicyTiles.size(); i += 2) {
+      policy_tile(view, kPolicyTiles[i]);
+    }
+  });
+}
+
+void event_row(ViewContext& view, const EventLogEntry& entry) {
+  const ThemePalette& p = view.ui.look().palette;
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  label(view.ui, entry.time, mono(10.0f), opaque(p.text_muted));
+  ImGui::SameLine();
+  label(view.ui, format("[{}]", entry.category), mono(10.0f), opaque(entry.warning ? p.temp_warm : p.accent_secondary));
+  ImGui::SameLine();
+  // The message is an outside text: drawn as is, wrapped at the area's edge.
+  label(view.ui, entry.message, proportional(11.0f), opaque(entry.warning ? p.temp_hot : p.text_primary), true);
+
+  AccessNode node;
+  node.id = widget_id("event_row");  // in the row's own id scope
+  node.role = AccessRole::Label;
+  node.label = format("{} [{}]", entry.time, entry.category);
+  node.value = entry.message;
+  node.bounds = {{start.x, start.y}, {start.x + available_width(), ImGui::GetItemRectMax().y}};
+  view.ui.publish(std::move(node));
+}
+
+void audit_log_body(ViewContext& view) {
+  const ThemePalette& p = view.ui.look().palette;
+  const ScrollArea area("audit_log_scroll", kAuditLogHeight, ScrollHeight::Fixed);
+  const EventLog& events = view.snapshot.events;
+  if (events.empty()) {
+    label(view.ui, "No hardware or safety events recorded yet.", mono(11.0f), opaque(p.text_muted));
+    return;
+  }
+  std::size_t shown = 0;
+  for (const EventLogEntry& entry : events) {
+    if (shown == kShownEvents) break;
+    const IdScope row(static_cast<int>(shown));
+    event_row(view, entry);
+    ++shown;
+  }
+}
+
+}  // namespace
+
+void home_thermal_columns(ViewContext& view) {
+  const TelemetrySample& s = view.snapshot.latest;
+  columns(2, [&](int i) {
+    const bool cpu = i == 0;
+    const std::string_view badge = cpu ? display_name(s.temp_source) : (s.gpu_present ? "NVML LIVE" : "NO DGPU");
+    instrument_card(view.ui, cpu ? "CPU THERMAL & UNDERVOLT" : "GPU THERMAL & UNDERVOLT", badge, false,
+                    [&] { thermal_card_body(view, cpu); });
+  });
+}
+
+void home_stat_tiles(ViewContext& view) {
+  const TelemetrySample& s = view.snapshot.latest;
+  const ThemePalette& p = view.ui.look().palette;
+  columns(4, [&](int i) {
+    switch (i) {
+      case 0:
+        metric_tile(view.ui, "THROTTLE-FREE STABILITY", format("{:.1f}%", s.throttle_free_pct),
+                    opaque(p.voltage_offset_color));
+        break;
+      case 1:
+        metric_tile(view.ui, "SUSTAINED CLOCK GAIN",
+                    s.clock_gain_valid ? format("{:+.2f}%", s.clock_gain_pct) : std::string("CALIBRATING"),
+                    opaque(p.accent_primary));
+        break;
+      case 2:
+        metric_tile(view.ui, "THERMAL SLOPE (dT/dt)",
+                    format("CPU {:+.2f} | GPU {:+.2f} °C/s", s.cpu_slope_c_per_s, s.gpu_slope_c_per_s),
+                    opaque(p.accent_secondary));
+        break;
+      default:
+        metric_tile(view.ui, "ACTIVE THERMAL STAGE", display_name(s.thermal_mode), opaque(p.accent_primary));
+        break;
+    }
+  });
+}
+
+void home_oscilloscope_body(ViewContext& view) {
+  const ThemePalette& p = view.ui.look().palette;
+  WrapRow row;
+  for (GraphMode mode : kChannels) {
+    ButtonOptions options;
+    options.font = mono(10.5f);
+    options.text_color = opaque(view.view_state.home_channel == mode ? p.accent_primary : p.text_primary);
+    const std::string_view name = channel_name(mode);
+    row.next(button_size(view.ui, name, options).x);
+    if (ui_button(view.ui, name, options)) {
+      // Also on the selected channel: back to the live end.
+      view.view_state.home_channel = mode;
+      view.view_state.home_scrub.reset();
+    }
+  }
+  add_space(6.0f);
+
+  TelemetryGraphInput graph;
+  graph.graph_id = "home_main_graph";
+  graph.mode = view.view_state.home_channel;
+  graph.history = &view.snapshot.history;
+  graph.latest = &view.snapshot.latest;
+  graph.status = &view.snapshot.algorithm;
+  graph.height = 210.0f;
+  draw_telemetry_graph(view.ui, graph, view.view_state.home_table_view, view.view_state.home_scrub);
+}
+
+void home_policy_and_log_columns(ViewContext& view) {
+  columns(2, [&](int i) {
+    if (i == 0) {
+      instrument_card(
+          view.ui, "QUICK AUTOPILOT POLICY", [&] { return display_name(view.config.tuning.policy); }, false,
+          [&] { policy_card_body(view); });
+    } else {
+      instrument_card(view.ui, "WATCHDOG & SAFETY AUDIT LOG", std::string_view("LATEST EVENTS"), false,
+                      [&] { audit_log_body(view); });
+    }
+  });
+}
+
+}  // namespace corvane

@@ -1,0 +1,290 @@
+#include "ui/widgets/form_widgets.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "core/text_format.h"
+#include "ui/widgets/interaction.h"
+
+namespace corvane {
+namespace {
+
+ImU32 to_u32(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+Rect last_item_rect() {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  return {{min.x, min.y}, {max.x, max.y}};
+}
+
+// The keyboard focus of the last Dear ImGui item.
+struct ItemFocus {
+  bool has_focus = false;
+  bool visible = false;
+};
+
+ItemFocus last_item_focus() {
+  const ImGuiContext& g = *GImGui;
+  const ImGuiID id = g.LastItemData.ID;
+  ItemFocus f;
+  f.has_focus = id != 0 && g.NavId == id && g.NavWindow == g.CurrentWindow;
+  f.visible = f.has_focus && !g.NavDisableHighlight;
+  return f;
+}
+
+// Our focus ring replaces Dear ImGui's own navigation rectangle on the wrapped widgets.
+class NoNavHighlight {
+ public:
+  NoNavHighlight() { ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0)); }
+  ~NoNavHighlight() { ImGui::PopStyleColor(); }
+  NoNavHighlight(const NoNavHighlight&) = delete;
+  NoNavHighlight& operator=(const NoNavHighlight&) = delete;
+};
+
+// Ring, node: what every wrapped widget finishes with.
+void finish_item(const UiContext& ui, AccessNode node) {
+  const ItemFocus focus = last_item_focus();
+  const Rect rect = last_item_rect();
+  const bool disabled = in_disabled_scope();
+  if (!disabled && ui.look().shows_ring(focus.visible)) paint_focus_ring(ui.painter(), rect, ui.look());
+  node.id = GImGui->LastItemData.ID;
+  node.bounds = rect;
+  node.focusable = !disabled;
+  node.focused = focus.has_focus;
+  ui.publish(std::move(node));
+}
+
+// Dear ImGui's text fields grow a std::string through this callback.
+int resize_string(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+// Text field interiors are the theme's extreme background (`bg`).
+class FieldColours {
+ public:
+  explicit FieldColours(const Look& look) {
+    const ImU32 interior = to_u32(look.style.extreme_bg);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, interior);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, interior);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, interior);
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_u32(opaque(look.palette.text_muted)));
+  }
+  ~FieldColours() { ImGui::PopStyleColor(4); }
+  FieldColours(const FieldColours&) = delete;
+  FieldColours& operator=(const FieldColours&) = delete;
+};
+
+std::string id_label(std::string_view label) { return "##" + std::string(label); }
+
+bool edit_text(const UiContext& ui, std::string_view label, std::string& text, const TextFieldOptions& options,
+               bool multiline) {
+  const Look& look = ui.look();
+  const bool disabled = in_disabled_scope();
+  // A disabled field edits a copy that is dropped.
+  std::string scratch;
+  std::string& target = disabled ? (scratch = text) : text;
+  // Dear ImGui writes the terminating zero into the buffer: it needs the capacity.
+  target.reserve(target.size() + 1);
+
+  const float width = options.width > 0.0f ? options.width : std::max(available_width(), 1.0f);
+  const std::string id = id_label(label);
+  const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
+  bool changed = false;
+  {
+    const FieldColours colours(look);
+    const NoNavHighlight no_nav;
+    if (multiline) {
+      const auto lines = static_cast<int>(std::count(target.begin(), target.end(), '\n')) + 1;
+      const float height = static_cast<float>(std::max(lines, std::max(options.min_lines, 1))) *
+                               ImGui::GetTextLineHeight() +
+                           2.0f * ImGui::GetStyle().FramePadding.y;
+      changed = ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1, ImVec2(width, height),
+                                          flags, resize_string, &target);
+      if (target.empty() && !options.hint.empty() && !ImGui::IsItemActive()) {
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        ui.painter().text({ImGui::GetItemRectMin().x + pad.x, ImGui::GetItemRectMin().y + pad.y}, Anchor::LeftTop,
+                          options.hint, proportional(kButtonTextSize), opaque(look.palette.text_muted));
+      }
+    } else {
+      const std::string hint(options.hint);
+      ImGui::SetNextItemWidth(width);
+      changed = ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(), target.capacity() + 1, flags,
+                                         resize_string, &target);
+    }
+  }
+  AccessNode node;
+  node.role = AccessRole::TextField;
+  node.label = std::string(label);
+  node.value = text;
+  node.description = std::string(options.hint);
+  finish_item(ui, std::move(node));
+  return changed && !disabled;
+}
+
+}  // namespace
+
+TextScope::TextScope(const UiContext& ui, TextStyle style, Rgba color) {
+  FontRegistry* fonts = ui.fonts();
+  if (ImFont* font = fonts ? fonts->get(style.family, style.size) : nullptr) {
+    ImGui::PushFont(font);
+    font_pushed_ = true;
+  }
+  ImGui::PushStyleColor(ImGuiCol_Text, to_u32(color));
+}
+
+TextScope::~TextScope() {
+  ImGui::PopStyleColor();
+  if (font_pushed_) ImGui::PopFont();
+}
+
+void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap) {
+  if (!wrap || style.strong) {
+    // One line: the painter places it exactly (and strikes strong text twice, as no bold
+    // face is baked).
+    const Painter painter = ui.painter();
+    const Vec2 size = painter.text_size(text, style);
+    const Rect r = allocate_rect({size.x + 0.5f, std::max(size.y, style.size)});
+    painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
+    return;
+  }
+  const TextScope scope(ui, style, color);
+  if (wrap) ImGui::PushTextWrapPos(0.0f);
+  text_unformatted(text);
+  if (wrap) ImGui::PopTextWrapPos();
+}
+
+void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
+  const Painter painter = ui.painter();
+  const Vec2 size = painter.text_size(text, style);
+  const Rect r = allocate_rect({size.x + (style.strong ? 0.5f : 0.0f), std::max(size.y, ImGui::GetFrameHeight())});
+  painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
+}
+
+float label_width(const UiContext& ui, std::string_view text, TextStyle style) {
+  return ui.painter().text_size(text, style).x + (style.strong ? 0.5f : 0.0f);
+}
+
+float checkbox_width(const UiContext& ui, std::string_view label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+         ui.painter().text_size(label, proportional(kButtonTextSize)).x;
+}
+
+bool checkbox(const UiContext& ui, std::string_view label, bool& value) {
+  const bool disabled = in_disabled_scope();
+  bool shown = value;
+  bool changed = false;
+  {
+    const NoNavHighlight no_nav;
+    const std::string text(label);
+    changed = ImGui::Checkbox(text.c_str(), &shown);
+  }
+  if (changed && !disabled) value = shown;
+  AccessNode node;
+  node.role = AccessRole::CheckBox;
+  node.label = std::string(label);
+  node.value = value ? "true" : "false";
+  node.selected = value;
+  finish_item(ui, std::move(node));
+  return changed && !disabled;
+}
+
+bool text_field(const UiContext& ui, std::string_view label, std::string& text, const TextFieldOptions& options) {
+  return edit_text(ui, label, text, options, false);
+}
+
+bool text_field_multiline(const UiContext& ui, std::string_view label, std::string& text,
+                          const TextFieldOptions& options) {
+  return edit_text(ui, label, text, options, true);
+}
+
+bool value_slider(const UiContext& ui, std::string_view label, float& value, const SliderRange& range,
+                  std::string_view value_text) {
+  const Look& look = ui.look();
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float height = ImGui::GetFrameHeight();
+  const float total = std::max(available_width(), kSliderValueWidth + spacing + 40.0f);
+  const Rect row = allocate_rect({total, height});
+  const Rect track{row.min, {row.max.x - kSliderValueWidth - spacing, row.max.y}};
+  Interaction state;
+  const bool changed =
+      slider_in_rect(ui, track, widget_id(label), value, range, label, value_text, &state);
+  const Painter painter = ui.painter();
+  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, value_text, mono(11.0f),
+               opaque(look.palette.accent_secondary));
+  if (!state.disabled && look.shows_ring(state.focus_visible)) paint_focus_ring(painter, track, look);
+  return changed;
+}
+
+float progress_fraction(float value) {
+  if (!std::isfinite(value)) return 0.0f;
+  return std::clamp(value, 0.0f, 1.0f);
+}
+
+std::string progress_text(float value) { return format("{:.0f}%", 100.0f * progress_fraction(value)); }
+
+void progress_bar(const UiContext& ui, std::string_view label, float value, float width) {
+  const float fraction = progress_fraction(value);
+  const std::string text = progress_text(value);
+  ImGui::ProgressBar(fraction, ImVec2(width > 0.0f ? width : -FLT_MIN, 0.0f), text.c_str());
+  AccessNode node;
+  node.id = widget_id(label);
+  node.role = AccessRole::ProgressBar;
+  node.label = std::string(label);
+  node.value = text;
+  node.numeric_value = fraction;
+  node.numeric_min = 0.0;
+  node.numeric_max = 1.0;
+  node.bounds = last_item_rect();
+  ui.publish(std::move(node));
+}
+
+bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color) {
+  const bool disabled = in_disabled_scope();
+  float rgb[3] = {static_cast<float>(color.r) / 255.0f, static_cast<float>(color.g) / 255.0f,
+                  static_cast<float>(color.b) / 255.0f};
+  bool changed = false;
+  {
+    const NoNavHighlight no_nav;
+    const std::string id = id_label(label);
+    changed = ImGui::ColorEdit3(id.c_str(), rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
+  }
+  if (changed && !disabled) {
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    color = {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
+  }
+  AccessNode node;
+  node.role = AccessRole::Button;
+  node.label = std::string(label);
+  node.value = format("#{:02X}{:02X}{:02X}", color.r, color.g, color.b);
+  finish_item(ui, std::move(node));
+  return changed && !disabled;
+}
+
+bool selectable_label(const UiContext& ui, std::string_view label, bool selected, TextStyle style, Rgba color) {
+  const bool disabled = in_disabled_scope();
+  bool clicked = false;
+  {
+    const TextScope text(ui, style, color);
+    const NoNavHighlight no_nav;
+    const std::string id(label);
+    clicked = ImGui::Selectable(id.c_str(), selected);
+  }
+  AccessNode node;
+  node.role = AccessRole::Button;
+  node.label = std::string(label);
+  node.selected = selected;
+  finish_item(ui, std::move(node));
+  return clicked && !disabled;
+}
+
+}  // namespace corvane

@@ -1,0 +1,90 @@
+#pragma once
+// The standard controls the views are built from, over Dear ImGui's widgets in the frame's
+// look: labels in a given face and colour, check boxes, text fields on std::string, a
+// slider with its value beside it, a progress bar, a colour-picker button and a
+// selectable label. Each publishes its accessibility node and draws the window's focus
+// ring. Texts are drawn as is, never formatted (outside texts may hold "%").
+//
+// Inside a disabled scope none of them changes its value, also when it kept the keyboard
+// focus from before (Dear ImGui 1.86 would still let it take keys), and all are greyed by
+// the style's disabled alpha.
+
+#include <string>
+#include <string_view>
+
+#include "ui/geometry.h"
+#include "ui/theme/color.h"
+#include "ui/widgets/painter.h"
+#include "ui/widgets/standard_widgets.h"
+#include "ui/widgets/ui_context.h"
+
+namespace corvane {
+
+// Dear ImGui's current font and text colour for the scope's lifetime (the standard
+// widgets and labels drawn inside use them).
+class TextScope {
+ public:
+  TextScope(const UiContext& ui, TextStyle style, Rgba color);
+  ~TextScope();
+  TextScope(const TextScope&) = delete;
+  TextScope& operator=(const TextScope&) = delete;
+
+ private:
+  bool font_pushed_ = false;
+};
+
+// A text as one layout item at the cursor, in `style` and `color`. Long texts wrap at the
+// right edge of the layout when `wrap` is set (strong texts never wrap).
+void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap = false);
+// A one-line label as high as a button and centred in that height, for rows that put a
+// label beside buttons, fields or bars.
+void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
+// The width label() takes for a text on one line.
+float label_width(const UiContext& ui, std::string_view text, TextStyle style);
+
+// A check box with its label to the right; true when the user toggled it this frame.
+bool checkbox(const UiContext& ui, std::string_view label, bool& value);
+// The width a check box with this label takes.
+float checkbox_width(const UiContext& ui, std::string_view label);
+
+struct TextFieldOptions {
+  std::string_view hint;  // shown in `text_muted` while the field is empty
+  float width = 0.0f;     // 0: the full available width
+  int min_lines = 3;      // multi-line fields: the height never drops below this
+};
+
+// A single-line text field with a `bg` interior; true when the text changed this frame.
+// `label` names the field for assistive technology and its id; it is not drawn.
+bool text_field(const UiContext& ui, std::string_view label, std::string& text, const TextFieldOptions& options = {});
+
+// A multi-line text field whose height grows with its lines (at least `min_lines`).
+bool text_field_multiline(const UiContext& ui, std::string_view label, std::string& text,
+                          const TextFieldOptions& options = {});
+
+// The width the value text of value_slider takes.
+inline constexpr float kSliderValueWidth = 64.0f;
+
+// A slider over the available width with its value text to the right (monospace 11 pt,
+// `accent_secondary`). The value snaps to `range.step` counted from `range.min`. True
+// when the user changed the value this frame.
+bool value_slider(const UiContext& ui, std::string_view label, float& value, const SliderRange& range,
+                  std::string_view value_text);
+
+// The fraction a progress bar shows: `value` within 0 to 1, and 0 when it is not a number
+// or infinite.
+float progress_fraction(float value);
+// "{:.0f}%" of 100 x progress_fraction(value).
+std::string progress_text(float value);
+
+// A progress bar over the available width (or `width` when positive) showing
+// progress_text(value) on it.
+void progress_bar(const UiContext& ui, std::string_view label, float value, float width = 0.0f);
+
+// A small swatch button that opens Dear ImGui's colour picker; true when the colour
+// changed this frame.
+bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color);
+
+// A label that can be selected by a click (pointer or keyboard); true when clicked.
+bool selectable_label(const UiContext& ui, std::string_view label, bool selected, TextStyle style, Rgba color);
+
+}  // namespace corvane

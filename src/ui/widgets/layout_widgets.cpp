@@ -1,0 +1,83 @@
+#include "ui/widgets/layout_widgets.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "ui/widgets/form_widgets.h"
+#include "ui/widgets/interaction.h"
+
+namespace corvane {
+
+void WrapRow::next(float item_width) {
+  if (first_) {
+    first_ = false;
+    return;
+  }
+  ImGui::SameLine();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->DC.CursorPos.x + item_width > window->WorkRect.Max.x) ImGui::NewLine();
+}
+
+ScrollArea::ScrollArea(std::string_view id, float height, ScrollHeight mode) {
+  ImGuiWindow* parent = ImGui::GetCurrentWindow();
+  storage_key_ = widget_id(id);
+  float shown = height;
+  if (mode == ScrollHeight::ShrinkToFit) {
+    // The content's height is known after it was laid out once: the area follows it from
+    // the frame after.
+    const float content = parent->StateStorage.GetFloat(storage_key_, height);
+    shown = std::clamp(content, 1.0f, height);
+  } else {
+    storage_key_ = 0;
+  }
+  const std::string name(id);
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+  ImGui::BeginChild(name.c_str(), ImVec2(0.0f, shown), false, ImGuiWindowFlags_NavFlattened);
+  ImGui::PopStyleColor();
+}
+
+ScrollArea::~ScrollArea() {
+  ImGuiWindow* child = ImGui::GetCurrentWindow();
+  const float content = child->DC.CursorMaxPos.y - child->DC.CursorStartPos.y;
+  ImGui::EndChild();
+  if (storage_key_ != 0) ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
+}
+
+StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns) : ui_(ui), columns_(columns) {
+  const std::string name(id);
+  visible_ = columns > 0 && ImGui::BeginTable(name.c_str(), columns,
+                                              ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
+                                                  ImGuiTableFlags_NoSavedSettings);
+}
+
+StripedGrid::~StripedGrid() {
+  if (visible_) ImGui::EndTable();
+}
+
+void StripedGrid::next_cell() {
+  if (column_ == 0) ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(column_);
+  column_ = (column_ + 1) % columns_;
+}
+
+void StripedGrid::header(std::string_view text, TextStyle style, Rgba color) {
+  if (!visible_) return;
+  next_cell();
+  style.strong = true;
+  const Vec2 pos{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
+  const Painter painter = ui_.painter();
+  const Vec2 size = painter.text_size(text, style);
+  painter.text(pos, Anchor::LeftTop, text, style, color);
+  // One layout item the size of the strong text (struck half a point wider).
+  ImGui::ItemSize(ImVec2(size.x + 0.5f, size.y));
+}
+
+void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color) {
+  if (!visible_) return;
+  next_cell();
+  label(ui_, text, style, color);
+}
+
+}  // namespace corvane

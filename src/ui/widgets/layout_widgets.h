@@ -1,0 +1,69 @@
+#pragma once
+// Layout pieces the views share: a row that wraps its items onto further lines, a scroll
+// area of fixed height (or of its content's height up to a maximum), and a striped grid
+// with a strong header row.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/theme/color.h"
+#include "ui/widgets/painter.h"
+#include "ui/widgets/ui_context.h"
+
+namespace corvane {
+
+// Items placed side by side while they fit the available width; an item that would
+// cross the right edge starts a new line. Call next() before each item with its width.
+class WrapRow {
+ public:
+  WrapRow() = default;
+  void next(float item_width);
+
+ private:
+  bool first_ = true;
+};
+
+enum class ScrollHeight : std::uint8_t {
+  Fixed,          // always `height`, also when the content is lower or empty
+  ShrinkToFit,    // the content's height, at most `height`
+};
+
+// A vertical-only scroll area over the available width; the scroll bar shows when the
+// content needs more room. Its items join the enclosing keyboard navigation.
+class ScrollArea {
+ public:
+  ScrollArea(std::string_view id, float height, ScrollHeight mode);
+  ~ScrollArea();
+  ScrollArea(const ScrollArea&) = delete;
+  ScrollArea& operator=(const ScrollArea&) = delete;
+
+ private:
+  unsigned int storage_key_ = 0;
+};
+
+// A striped grid of `columns` columns sized to their cells, one Dear ImGui table. Rows
+// are written cell by cell; `header` cells are strong. Nothing is drawn while the grid is
+// scrolled out of sight (`visible()` false).
+class StripedGrid {
+ public:
+  StripedGrid(const UiContext& ui, std::string_view id, int columns);
+  ~StripedGrid();
+  StripedGrid(const StripedGrid&) = delete;
+  StripedGrid& operator=(const StripedGrid&) = delete;
+
+  bool visible() const { return visible_; }
+  // One cell of the current row, left to right; the row ends after the last column.
+  void header(std::string_view text, TextStyle style, Rgba color);
+  void cell(std::string_view text, TextStyle style, Rgba color);
+
+ private:
+  void next_cell();
+
+  const UiContext& ui_;
+  int columns_ = 0;
+  int column_ = 0;
+  bool visible_ = false;
+};
+
+}  // namespace corvane
