@@ -39,7 +39,7 @@ struct WindowFixture {
       const ImGuiID id = widget_id("test_scale_slider");
       slider_id = id;
       const std::string text = std::to_string(static_cast<int>(scale));
-      slider_in_rect(ui, chrome.config, rect, id, scale, SliderRange{85.0f, 150.0f, 5.0f}, "UI Scale (%)", text);
+      slider_in_rect(ui, rect, id, scale, SliderRange{85.0f, 150.0f, 5.0f}, "UI Scale (%)", text);
     };
     settle();
   }

@@ -299,7 +299,7 @@ class UiaTestApp final : public WindowApp {
     chrome_.extra = [this](const UiContext& ui) {
       const Rect rect = allocate_rect({200.0f, 20.0f});
       float value = s_.slider.load();
-      slider_in_rect(ui, chrome_.config, rect, widget_id("uia_test_slider"), value, SliderRange{85.0f, 150.0f, 5.0f},
+      slider_in_rect(ui, rect, widget_id("uia_test_slider"), value, SliderRange{85.0f, 150.0f, 5.0f},
                      "UI Scale (%)", std::to_string(static_cast<int>(value)));
       s_.slider = value;
     };
