@@ -39,7 +39,8 @@ TEST(AccessBounds, ZoomDpiAndOriginApplied) {
 TEST(AccessBounds, BadScaleAndInvertedRectangles) {
   const Rect r{{10.0f, 20.0f}, {5.0f, 20.0f}};
   EXPECT_EQ(to_screen(r, 0.0f, {1, 2}), (ScreenRect{11, 22, 0, 0}));
-  EXPECT_EQ(to_screen(r, std::numeric_limits<float>::quiet_NaN(), {0, 0}), (ScreenRect{10, 20, 0, 0}));
+  EXPECT_EQ(to_screen(r, std::numeric_limits<float>::quiet_NaN(), {0, 0}),
+            (ScreenRect{10, 20, 0, 0}));
 }
 
 }  // namespace

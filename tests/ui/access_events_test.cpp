@@ -70,7 +70,9 @@ std::vector<AccessEvent> diff(const Frame& a, const Frame& b) {
   return diff_snapshots(before.get(), *snapshot_of(b));
 }
 
-TEST(AccessEvents, FirstFrameRaisesNothing) { EXPECT_TRUE(diff_snapshots(nullptr, *snapshot_of({})).empty()); }
+TEST(AccessEvents, FirstFrameRaisesNothing) {
+  EXPECT_TRUE(diff_snapshots(nullptr, *snapshot_of({})).empty());
+}
 
 TEST(AccessEvents, UnchangedFrameRaisesNothing) { EXPECT_TRUE(diff({}, {}).empty()); }
 
@@ -83,25 +85,57 @@ TEST(AccessEvents, WhatEachChangeRaises) {
     std::vector<AccessEvent> expected;
   } cases[] = {
       {"value change",
-       [&] { Frame f = base; f.slider = 125.0; return f; }(),
-       {{Kind::ValueChanged, kSlider, LiveSetting::Off}, {Kind::RangeValueChanged, kSlider, LiveSetting::Off}}},
+       [&] {
+         Frame f = base;
+         f.slider = 125.0;
+         return f;
+       }(),
+       {{Kind::ValueChanged, kSlider, LiveSetting::Off},
+        {Kind::RangeValueChanged, kSlider, LiveSetting::Off}}},
       {"focus move",
-       [&] { Frame f = base; f.focused = kButton; return f; }(),
+       [&] {
+         Frame f = base;
+         f.focused = kButton;
+         return f;
+       }(),
        {{Kind::FocusChanged, kButton, LiveSetting::Off}}},
       {"polite announcement",
-       [&] { Frame f = base; f.announcement = "CPU Warm"; return f; }(),
-       {{Kind::ValueChanged, kLive, LiveSetting::Off}, {Kind::LiveRegionChanged, kLive, LiveSetting::Polite}}},
+       [&] {
+         Frame f = base;
+         f.announcement = "CPU Warm";
+         return f;
+       }(),
+       {{Kind::ValueChanged, kLive, LiveSetting::Off},
+        {Kind::LiveRegionChanged, kLive, LiveSetting::Polite}}},
       {"assertive announcement",
-       [&] { Frame f = base; f.announcement = "GPU Throttling"; f.live = LiveSetting::Assertive; return f; }(),
-       {{Kind::ValueChanged, kLive, LiveSetting::Off}, {Kind::LiveRegionChanged, kLive, LiveSetting::Assertive}}},
+       [&] {
+         Frame f = base;
+         f.announcement = "GPU Throttling";
+         f.live = LiveSetting::Assertive;
+         return f;
+       }(),
+       {{Kind::ValueChanged, kLive, LiveSetting::Off},
+        {Kind::LiveRegionChanged, kLive, LiveSetting::Assertive}}},
       {"page switch",
-       [&] { Frame f = base; f.row_selected = true; return f; }(),
+       [&] {
+         Frame f = base;
+         f.row_selected = true;
+         return f;
+       }(),
        {{Kind::SelectionChanged, kRow, LiveSetting::Off}}},
       {"check box",
-       [&] { Frame f = base; f.checked = true; return f; }(),
+       [&] {
+         Frame f = base;
+         f.checked = true;
+         return f;
+       }(),
        {{Kind::ToggleChanged, kCheck, LiveSetting::Off}}},
       {"new node",
-       [&] { Frame f = base; f.extra_node = true; return f; }(),
+       [&] {
+         Frame f = base;
+         f.extra_node = true;
+         return f;
+       }(),
        {{Kind::StructureChanged, 0, LiveSetting::Off}}},
   };
   for (const auto& c : cases) {

@@ -33,7 +33,8 @@ TEST(AccessHub, RequestsFromClientThreadsArriveInOrderAndWakeTheWindow) {
 
 TEST(AccessHub, AFullQueueRefusesMoreRequests) {
   AccessHub hub;
-  for (std::size_t i = 0; i < AccessHub::kMaxPendingRequests; ++i) ASSERT_TRUE(hub.post(invoke(i + 1)));
+  for (std::size_t i = 0; i < AccessHub::kMaxPendingRequests; ++i)
+    ASSERT_TRUE(hub.post(invoke(i + 1)));
   EXPECT_FALSE(hub.post(invoke(999)));
   EXPECT_EQ(hub.take_requests().size(), AccessHub::kMaxPendingRequests);
   EXPECT_TRUE(hub.post(invoke(1)));

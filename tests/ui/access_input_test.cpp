@@ -25,10 +25,17 @@ TEST(FocusOrder, NextAndPreviousWrap) {
     bool backwards;
     AccessId expected;
   } cases[] = {
-      {std::nullopt, false, 4}, {std::nullopt, true, 6}, {4, false, 5}, {6, false, 4},
-      {4, true, 6},             {5, true, 4},             {99, false, 4}, {99, true, 6},
+      {std::nullopt, false, 4},
+      {std::nullopt, true, 6},
+      {4, false, 5},
+      {6, false, 4},
+      {4, true, 6},
+      {5, true, 4},
+      {99, false, 4},
+      {99, true, 6},
   };
-  for (const auto& c : cases) EXPECT_EQ(next_in_focus_order(order, c.current, c.backwards), c.expected);
+  for (const auto& c : cases)
+    EXPECT_EQ(next_in_focus_order(order, c.current, c.backwards), c.expected);
   EXPECT_EQ(next_in_focus_order({}, 4, false), std::nullopt);
 }
 
@@ -43,8 +50,12 @@ struct WindowFixture {
     };
     settle();
   }
-  void settle() { harness.settle([&](WindowContext& w) { chrome.draw(w); }); }
-  void frame() { harness.frame([&](WindowContext& w) { chrome.draw(w); }); }
+  void settle() {
+    harness.settle([&](WindowContext& w) { chrome.draw(w); });
+  }
+  void frame() {
+    harness.frame([&](WindowContext& w) { chrome.draw(w); });
+  }
   std::shared_ptr<const AccessSnapshot> tree() { return harness.context().access_hub().latest(); }
   std::optional<AccessId> focused() {
     const AccessNode* n = tree()->focused();
@@ -76,8 +87,6 @@ struct WindowFixture {
   float scale = 100.0f;
   ImGuiID slider_id = 0;
 };
-
-
 
 TEST(ClientRequests, InvokingARailRowSwitchesThePage) {
   WindowFixture f;
@@ -115,7 +124,6 @@ TEST(ClientRequests, SetValueReachesTheSliderInTheNextFrame) {
   f.frame();
   EXPECT_FLOAT_EQ(f.scale, 150.0f);
 }
-
 
 TEST(ClientRequests, UnknownElementsAreIgnored) {
   WindowFixture f;

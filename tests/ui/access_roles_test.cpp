@@ -10,11 +10,11 @@ TEST(AccessRoles, ControlTypeOfEveryRole) {
     AccessRole role;
     int control_type;
   } cases[] = {
-      {AccessRole::Window, 50032},   {AccessRole::Pane, 50033},     {AccessRole::Group, 50026},
-      {AccessRole::Button, 50000},   {AccessRole::Tab, 50019},      {AccessRole::CheckBox, 50002},
-      {AccessRole::Slider, 50015},   {AccessRole::TextField, 50004}, {AccessRole::Meter, 50020},
-      {AccessRole::Region, 50026},   {AccessRole::Status, 50020},   {AccessRole::Label, 50020},
-      {AccessRole::Table, 50036},    {AccessRole::ProgressBar, 50012},
+      {AccessRole::Window, 50032}, {AccessRole::Pane, 50033},        {AccessRole::Group, 50026},
+      {AccessRole::Button, 50000}, {AccessRole::Tab, 50019},         {AccessRole::CheckBox, 50002},
+      {AccessRole::Slider, 50015}, {AccessRole::TextField, 50004},   {AccessRole::Meter, 50020},
+      {AccessRole::Region, 50026}, {AccessRole::Status, 50020},      {AccessRole::Label, 50020},
+      {AccessRole::Table, 50036},  {AccessRole::ProgressBar, 50012},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(uia_control_type(c.role), c.control_type) << static_cast<int>(c.role);
@@ -52,10 +52,10 @@ TEST(AccessRoles, PatternsFollowRoleAndContent) {
     const AccessNode* node;
     bool invoke, toggle, range, value, select;
   } cases[] = {
-      {&button, true, false, false, false, false},   {&rail_row, true, false, false, false, true},
-      {&preset, true, false, false, false, true},    {&checkbox, false, true, false, false, false},
-      {&slider, false, false, true, true, false},    {&meter, false, false, true, true, false},
-      {&field, false, false, false, true, false},    {&pane, false, false, false, false, false},
+      {&button, true, false, false, false, false}, {&rail_row, true, false, false, false, true},
+      {&preset, true, false, false, false, true},  {&checkbox, false, true, false, false, false},
+      {&slider, false, false, true, true, false},  {&meter, false, false, true, true, false},
+      {&field, false, false, false, true, false},  {&pane, false, false, false, false, false},
       {&tile, true, false, false, false, false},
   };
   for (const auto& c : cases) {

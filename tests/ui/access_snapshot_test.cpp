@@ -5,7 +5,8 @@
 namespace corvane {
 namespace {
 
-AccessNode node(AccessId id, AccessRole role, std::string label, Rect bounds = {}, bool focusable = false) {
+AccessNode node(AccessId id, AccessRole role, std::string label, Rect bounds = {},
+                bool focusable = false) {
   AccessNode n;
   n.id = id;
   n.role = role;
@@ -19,22 +20,27 @@ AccessNode node(AccessId id, AccessRole role, std::string label, Rect bounds = {
 // panel), a live region before them, and a card in the central panel scrolled away.
 AccessTree window_tree() {
   AccessTree t;
-  AccessNode live = node(access_id_from_name("corvane_thermal_live_region"), AccessRole::Status, "Thermal state status");
+  AccessNode live = node(access_id_from_name("corvane_thermal_live_region"), AccessRole::Status,
+                         "Thermal state status");
   live.value = "CPU Warm";
   live.live = LiveSetting::Polite;
   t.add(live);
-  t.add(node(access_id_from_name("corvane_title_bar"), AccessRole::Pane, "Title bar", {{0, 0}, {1180, 38}}));
+  t.add(node(access_id_from_name("corvane_title_bar"), AccessRole::Pane, "Title bar",
+             {{0, 0}, {1180, 38}}));
   t.push_parent(access_id_from_name("corvane_title_bar"));
   t.add(node(1, AccessRole::Button, "Minimize to tray", {{1000, 4}, {1030, 34}}, true));
   t.add(node(2, AccessRole::Button, "Close window", {{1100, 4}, {1130, 34}}, true));
   t.pop_parent();
-  t.add(node(access_id_from_name("corvane_status_strip"), AccessRole::Status, "Status", {{0, 714}, {1180, 740}}));
-  t.add(node(access_id_from_name("corvane_nav_rail"), AccessRole::Pane, "Navigation", {{0, 38}, {212, 714}}));
+  t.add(node(access_id_from_name("corvane_status_strip"), AccessRole::Status, "Status",
+             {{0, 714}, {1180, 740}}));
+  t.add(node(access_id_from_name("corvane_nav_rail"), AccessRole::Pane, "Navigation",
+             {{0, 38}, {212, 714}}));
   t.push_parent(access_id_from_name("corvane_nav_rail"));
   t.add(node(10, AccessRole::Tab, "Telemetry & Overview", {{6, 48}, {206, 86}}, true));
   t.add(node(11, AccessRole::Tab, "Undervolt & V/F", {{6, 90}, {206, 128}}, true));
   t.pop_parent();
-  t.add(node(access_id_from_name("corvane_central_panel"), AccessRole::Pane, "HOME", {{212, 38}, {1180, 714}}));
+  t.add(node(access_id_from_name("corvane_central_panel"), AccessRole::Pane, "HOME",
+             {{212, 38}, {1180, 714}}));
   t.push_parent(access_id_from_name("corvane_central_panel"));
   t.add(node(20, AccessRole::Group, "CPU THERMAL", {{226, 50}, {700, 300}}));
   t.push_parent(20);
@@ -50,10 +56,10 @@ AccessTree window_tree() {
 
 TEST(AccessSnapshot, RootShowsThePanelsInReadingOrderThenTheRest) {
   const auto s = AccessSnapshot::make(window_tree(), 1.0f, 1);
-  const std::vector<AccessId> expected{access_id_from_name("corvane_title_bar"), access_id_from_name("corvane_nav_rail"),
-                                       access_id_from_name("corvane_central_panel"),
-                                       access_id_from_name("corvane_status_strip"),
-                                       access_id_from_name("corvane_thermal_live_region")};
+  const std::vector<AccessId> expected{
+      access_id_from_name("corvane_title_bar"), access_id_from_name("corvane_nav_rail"),
+      access_id_from_name("corvane_central_panel"), access_id_from_name("corvane_status_strip"),
+      access_id_from_name("corvane_thermal_live_region")};
   EXPECT_EQ(s->children(0), expected);
   EXPECT_EQ(s->children(access_id_from_name("corvane_nav_rail")), (std::vector<AccessId>{10, 11}));
 }
@@ -101,7 +107,8 @@ TEST(AccessSnapshot, RepeatedIdsUnknownParentsAndCyclesStayReachable) {
   EXPECT_EQ(s->parent(6), std::optional<AccessId>(0));
   // 8 and 9 named each other as parent: one of them becomes top-level.
   const auto& top = s->children(0);
-  EXPECT_TRUE(std::find(top.begin(), top.end(), 8) != top.end() || std::find(top.begin(), top.end(), 9) != top.end());
+  EXPECT_TRUE(std::find(top.begin(), top.end(), 8) != top.end() ||
+              std::find(top.begin(), top.end(), 9) != top.end());
   EXPECT_EQ(s->nodes().size(), 4u);
 }
 

@@ -7,7 +7,9 @@ namespace corvane {
 namespace {
 
 double scale_of(float pixels_per_point) {
-  return std::isfinite(pixels_per_point) && pixels_per_point > 0.0f ? static_cast<double>(pixels_per_point) : 1.0;
+  return std::isfinite(pixels_per_point) && pixels_per_point > 0.0f
+             ? static_cast<double>(pixels_per_point)
+             : 1.0;
 }
 
 }  // namespace
@@ -24,7 +26,8 @@ ScreenRect to_screen(const Rect& points, float pixels_per_point, Vec2 client_ori
 
 Vec2 screen_to_points(double x, double y, float pixels_per_point, Vec2 client_origin) {
   const double k = scale_of(pixels_per_point);
-  return {static_cast<float>((x - client_origin.x) / k), static_cast<float>((y - client_origin.y) / k)};
+  return {static_cast<float>((x - client_origin.x) / k),
+          static_cast<float>((y - client_origin.y) / k)};
 }
 
 }  // namespace corvane

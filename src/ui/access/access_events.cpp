@@ -19,24 +19,28 @@ std::vector<AccessEvent> diff_snapshots(const AccessSnapshot* before, const Acce
   if (!before) return events;
   using Kind = AccessEvent::Kind;
 
-  if (!same_structure(*before, after)) events.push_back({Kind::StructureChanged, 0, LiveSetting::Off});
+  if (!same_structure(*before, after))
+    events.push_back({Kind::StructureChanged, 0, LiveSetting::Off});
 
   for (const AccessNode& node : after.nodes()) {
     const AccessNode* old = before->find(node.id);
     const bool live = node.live != LiveSetting::Off;
     if (!old) {
       // A live region that appears with text is news (the first announcement, a notice).
-      if (live && !node.value.empty()) events.push_back({Kind::LiveRegionChanged, node.id, node.live});
+      if (live && !node.value.empty())
+        events.push_back({Kind::LiveRegionChanged, node.id, node.live});
       continue;
     }
     const bool name_changed = old->label != node.label;
     const bool value_changed = old->value != node.value;
     if (name_changed) events.push_back({Kind::NameChanged, node.id, LiveSetting::Off});
     if (value_changed) events.push_back({Kind::ValueChanged, node.id, LiveSetting::Off});
-    if (old->numeric_value != node.numeric_value) events.push_back({Kind::RangeValueChanged, node.id, LiveSetting::Off});
+    if (old->numeric_value != node.numeric_value)
+      events.push_back({Kind::RangeValueChanged, node.id, LiveSetting::Off});
     if (old->selected != node.selected) {
-      events.push_back({node.role == AccessRole::CheckBox ? Kind::ToggleChanged : Kind::SelectionChanged, node.id,
-                        LiveSetting::Off});
+      events.push_back(
+          {node.role == AccessRole::CheckBox ? Kind::ToggleChanged : Kind::SelectionChanged,
+           node.id, LiveSetting::Off});
     }
     if (live && (name_changed || value_changed) && !node.value.empty()) {
       events.push_back({Kind::LiveRegionChanged, node.id, node.live});
@@ -45,7 +49,8 @@ std::vector<AccessEvent> diff_snapshots(const AccessSnapshot* before, const Acce
 
   const AccessNode* was = before->focused();
   const AccessNode* now = after.focused();
-  if (now && (!was || was->id != now->id)) events.push_back({Kind::FocusChanged, now->id, LiveSetting::Off});
+  if (now && (!was || was->id != now->id))
+    events.push_back({Kind::FocusChanged, now->id, LiveSetting::Off});
   return events;
 }
 

@@ -12,7 +12,8 @@ void AccessHub::publish(const AccessTree& tree, float pixels_per_point) {
     frame = ++frames_;
   }
   // Built outside the lock: readers keep the previous snapshot meanwhile.
-  std::shared_ptr<const AccessSnapshot> snapshot = AccessSnapshot::make(tree, pixels_per_point, frame);
+  std::shared_ptr<const AccessSnapshot> snapshot =
+      AccessSnapshot::make(tree, pixels_per_point, frame);
   std::lock_guard lock(mutex_);
   latest_ = std::move(snapshot);
 }
@@ -40,12 +41,15 @@ std::vector<AccessRequest> AccessHub::take_requests() {
   return std::exchange(pending_, {});
 }
 
-void AccessHub::set_frame_requests(std::vector<AccessRequest> requests) { frame_requests_ = std::move(requests); }
+void AccessHub::set_frame_requests(std::vector<AccessRequest> requests) {
+  frame_requests_ = std::move(requests);
+}
 
 std::optional<double> AccessHub::take_value_request(AccessId id) {
-  const auto it = std::find_if(frame_requests_.begin(), frame_requests_.end(), [&](const AccessRequest& r) {
-    return r.id == id && r.kind == AccessRequest::Kind::SetValue;
-  });
+  const auto it =
+      std::find_if(frame_requests_.begin(), frame_requests_.end(), [&](const AccessRequest& r) {
+        return r.id == id && r.kind == AccessRequest::Kind::SetValue;
+      });
   if (it == frame_requests_.end()) return std::nullopt;
   const double value = it->number;
   frame_requests_.erase(it);
@@ -53,9 +57,9 @@ std::optional<double> AccessHub::take_value_request(AccessId id) {
 }
 
 std::optional<std::string> AccessHub::take_text_request(AccessId id) {
-  const auto it = std::find_if(frame_requests_.begin(), frame_requests_.end(), [&](const AccessRequest& r) {
-    return r.id == id && r.kind == AccessRequest::Kind::SetText;
-  });
+  const auto it = std::find_if(
+      frame_requests_.begin(), frame_requests_.end(),
+      [&](const AccessRequest& r) { return r.id == id && r.kind == AccessRequest::Kind::SetText; });
   if (it == frame_requests_.end()) return std::nullopt;
   std::string text = std::move(it->text);
   frame_requests_.erase(it);

@@ -26,14 +26,15 @@ bool focus_node(const AccessNode& node) {
   g.NavDisableHighlight = false;
   g.NavDisableMouseHover = true;
   const ImRect rect(node.bounds.min.x, node.bounds.min.y, node.bounds.max.x, node.bounds.max.y);
-  ImGui::ScrollToRectEx(window, rect, ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
+  ImGui::ScrollToRectEx(window, rect,
+                        ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
   return true;
 }
 
 }  // namespace
 
-std::optional<AccessId> next_in_focus_order(const std::vector<AccessId>& order, std::optional<AccessId> current,
-                                            bool backwards) {
+std::optional<AccessId> next_in_focus_order(const std::vector<AccessId>& order,
+                                            std::optional<AccessId> current, bool backwards) {
   if (order.empty()) return std::nullopt;
   const auto it = current ? std::find(order.begin(), order.end(), *current) : order.end();
   if (it == order.end()) return backwards ? order.back() : order.front();
@@ -55,13 +56,9 @@ void AccessInput::before_new_frame(AccessHub& hub, ImGuiIO& io) {
       case AccessRequest::Kind::Select:
         ImGui::ActivateItem(static_cast<ImGuiID>(request.id));
         break;
-      case AccessRequest::Kind::Focus:
-        focus_node(*node);
-        break;
+      case AccessRequest::Kind::Focus: focus_node(*node); break;
       case AccessRequest::Kind::SetValue:
-      case AccessRequest::Kind::SetText:
-        values.push_back(std::move(request));
-        break;
+      case AccessRequest::Kind::SetText: values.push_back(std::move(request)); break;
     }
   }
   hub.set_frame_requests(std::move(values));

@@ -24,8 +24,8 @@ namespace corvane {
 
 // The element after (or before) `current` in `order`, wrapping; the first (or last) one
 // when `current` is not in it. None for an empty order.
-std::optional<AccessId> next_in_focus_order(const std::vector<AccessId>& order, std::optional<AccessId> current,
-                                            bool backwards);
+std::optional<AccessId> next_in_focus_order(const std::vector<AccessId>& order,
+                                            std::optional<AccessId> current, bool backwards);
 
 class AccessInput {
  public:

@@ -31,11 +31,13 @@ bool supports_pattern(const AccessNode& node, AccessPattern pattern) {
   switch (pattern) {
     case AccessPattern::Invoke:
       return node.focusable && role != AccessRole::CheckBox && role != AccessRole::Slider &&
-             role != AccessRole::TextField && role != AccessRole::Pane && role != AccessRole::Window;
+             role != AccessRole::TextField && role != AccessRole::Pane &&
+             role != AccessRole::Window;
     case AccessPattern::Toggle: return role == AccessRole::CheckBox;
     case AccessPattern::RangeValue: return node.numeric_value.has_value();
     case AccessPattern::Value: return role == AccessRole::TextField || !node.value.empty();
-    case AccessPattern::SelectionItem: return node.selected.has_value() && role != AccessRole::CheckBox;
+    case AccessPattern::SelectionItem:
+      return node.selected.has_value() && role != AccessRole::CheckBox;
   }
   return false;
 }

@@ -31,10 +31,12 @@ const std::vector<AccessId>& panel_reading_order() {
   return order;
 }
 
-std::shared_ptr<const AccessSnapshot> AccessSnapshot::make(const AccessTree& tree, float pixels_per_point,
+std::shared_ptr<const AccessSnapshot> AccessSnapshot::make(const AccessTree& tree,
+                                                           float pixels_per_point,
                                                            std::uint64_t frame) {
   std::shared_ptr<AccessSnapshot> s(new AccessSnapshot());
-  s->pixels_per_point_ = std::isfinite(pixels_per_point) && pixels_per_point > 0.0f ? pixels_per_point : 1.0f;
+  s->pixels_per_point_ =
+      std::isfinite(pixels_per_point) && pixels_per_point > 0.0f ? pixels_per_point : 1.0f;
   s->frame_ = frame;
   s->nodes_.reserve(tree.nodes().size());
   for (const AccessNode& node : tree.nodes()) {
@@ -60,7 +62,8 @@ std::shared_ptr<const AccessSnapshot> AccessSnapshot::make(const AccessTree& tre
     s->children_[node.parent].push_back(node.id);
   }
   std::vector<AccessId>& top = s->children_[0];
-  std::stable_sort(top.begin(), top.end(), [](AccessId a, AccessId b) { return panel_rank(a) < panel_rank(b); });
+  std::stable_sort(top.begin(), top.end(),
+                   [](AccessId a, AccessId b) { return panel_rank(a) < panel_rank(b); });
 
   // Offscreen: outside the bounds of an enclosing panel or window (checked top-down, so
   // a node inherits its ancestors' state).
@@ -76,7 +79,8 @@ std::shared_ptr<const AccessSnapshot> AccessSnapshot::make(const AccessTree& tre
       if (parent_offscreen) node.offscreen = true;
       if (clip && has_area(node.bounds) && !overlaps(node.bounds, *clip)) node.offscreen = true;
       std::optional<Rect> child_clip = clip;
-      if ((node.role == AccessRole::Pane || node.role == AccessRole::Window) && has_area(node.bounds)) {
+      if ((node.role == AccessRole::Pane || node.role == AccessRole::Window) &&
+          has_area(node.bounds)) {
         child_clip = clip ? node.bounds.intersect(*clip) : node.bounds;
       }
       stack.emplace_back(id, child_clip);
@@ -114,7 +118,9 @@ std::optional<AccessId> AccessSnapshot::sibling(AccessId id, int step) const {
 }
 
 std::optional<AccessId> AccessSnapshot::next_sibling(AccessId id) const { return sibling(id, +1); }
-std::optional<AccessId> AccessSnapshot::previous_sibling(AccessId id) const { return sibling(id, -1); }
+std::optional<AccessId> AccessSnapshot::previous_sibling(AccessId id) const {
+  return sibling(id, -1);
+}
 
 const AccessNode* AccessSnapshot::focused() const {
   for (const AccessNode& node : nodes_) {

@@ -19,12 +19,13 @@
 namespace corvane {
 namespace {
 
-void empty_card(ViewContext& view, std::string_view title, std::string_view badge, bool elevated = false) {
+void empty_card(ViewContext& view, std::string_view title, std::string_view badge,
+                bool elevated = false) {
   instrument_card(view.ui, title, badge, elevated, [] {});
 }
 
-void two_cards(ViewContext& view, std::string_view left, std::string_view left_badge, std::string_view right,
-               std::string_view right_badge) {
+void two_cards(ViewContext& view, std::string_view left, std::string_view left_badge,
+               std::string_view right, std::string_view right_badge) {
   columns(2, [&](int i) {
     if (i == 0) {
       empty_card(view, left, left_badge);
@@ -44,7 +45,8 @@ void appearance_left_column(ViewContext& view) {
   empty_card(view, "DIAGONAL PATTERN ENGINE", "SLAB-CLIPPED");
   add_space(10.0f);
   // The badge names the screen-reader bridge only while the window has one in place.
-  empty_card(view, "ACCESSIBILITY & KEYBOARD NAVIGATION", accessibility_card_badge(view.ui.accessibility_bridge()));
+  empty_card(view, "ACCESSIBILITY & KEYBOARD NAVIGATION",
+             accessibility_card_badge(view.ui.accessibility_bridge()));
 }
 
 void appearance_right_column(ViewContext& view) {
@@ -56,11 +58,13 @@ void appearance_right_column(ViewContext& view) {
 void settings_boot_notice_body(ViewContext&) {}
 
 void settings_startup_and_diagnostics_columns(ViewContext& view) {
-  two_cards(view, "WINDOWS STARTUP & DAEMON", "HKCU\\RUN", "HARDWARE & ELEVATION DIAGNOSTICS", "HOST PROBE");
+  two_cards(view, "WINDOWS STARTUP & DAEMON", "HKCU\\RUN", "HARDWARE & ELEVATION DIAGNOSTICS",
+            "HOST PROBE");
 }
 
 void settings_ryzenadj_and_data_columns(ViewContext& view) {
-  two_cards(view, "OPTIONAL RYZENADJ.EXE (OPT-IN)", "AMD CO", "DATA EXPORT, RESET & DAEMON EXIT", "ACTIONS");
+  two_cards(view, "OPTIONAL RYZENADJ.EXE (OPT-IN)", "AMD CO", "DATA EXPORT, RESET & DAEMON EXIT",
+            "ACTIONS");
 }
 
 }  // namespace corvane

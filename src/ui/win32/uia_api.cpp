@@ -12,9 +12,12 @@ UiaApi load_api() {
   UiaApi api;
   HMODULE module = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module) return api;
-  api.return_raw_element_provider = lookup<UiaApi::ReturnRawElementProvider>(module, "UiaReturnRawElementProvider");
-  api.host_provider_from_hwnd = lookup<UiaApi::HostProviderFromHwnd>(module, "UiaHostProviderFromHwnd");
-  api.raise_automation_event = lookup<UiaApi::RaiseAutomationEvent>(module, "UiaRaiseAutomationEvent");
+  api.return_raw_element_provider =
+      lookup<UiaApi::ReturnRawElementProvider>(module, "UiaReturnRawElementProvider");
+  api.host_provider_from_hwnd =
+      lookup<UiaApi::HostProviderFromHwnd>(module, "UiaHostProviderFromHwnd");
+  api.raise_automation_event =
+      lookup<UiaApi::RaiseAutomationEvent>(module, "UiaRaiseAutomationEvent");
   api.raise_property_changed_event =
       lookup<UiaApi::RaisePropertyChangedEvent>(module, "UiaRaiseAutomationPropertyChangedEvent");
   api.raise_structure_changed_event =

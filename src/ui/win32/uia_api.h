@@ -6,10 +6,10 @@
 // published definitions, and the functions of uiautomationcore.dll are looked up at run
 // time (UiaApi::load), so a system without it still runs the window.
 
-#include <windows.h>
 #include <ole2.h>
-#include <uiautomationcore.h>
 #include <uiautomationclient.h>
+#include <uiautomationcore.h>
+#include <windows.h>
 
 namespace corvane::win32 {
 
@@ -29,7 +29,11 @@ inline constexpr EVENTID kElementSelected = 20012;
 inline constexpr EVENTID kLiveRegionChanged = 20024;
 }  // namespace uia_event
 
-enum UiaToggleState { UiaToggleState_Off = 0, UiaToggleState_On = 1, UiaToggleState_Indeterminate = 2 };
+enum UiaToggleState {
+  UiaToggleState_Off = 0,
+  UiaToggleState_On = 1,
+  UiaToggleState_Indeterminate = 2
+};
 enum UiaStructureChangeType { UiaStructureChange_ChildrenInvalidated = 1 };
 
 // The control-pattern interfaces (UIAutomationCore.idl).
@@ -63,16 +67,19 @@ struct IUiaSelectionItemProvider : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
   virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
   virtual HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* selected) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** container) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_SelectionContainer(IRawElementProviderSimple** container) = 0;
 };
 
 // The functions of uiautomationcore.dll the bridge calls. The library stays loaded for the
 // process's life (providers handed to clients may call back at any time).
 struct UiaApi {
-  using ReturnRawElementProvider = LRESULT(WINAPI*)(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
+  using ReturnRawElementProvider = LRESULT(WINAPI*)(HWND, WPARAM, LPARAM,
+                                                    IRawElementProviderSimple*);
   using HostProviderFromHwnd = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
   using RaiseAutomationEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, EVENTID);
-  using RaisePropertyChangedEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, PROPERTYID, VARIANT, VARIANT);
+  using RaisePropertyChangedEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, PROPERTYID,
+                                                     VARIANT, VARIANT);
   using RaiseStructureChangedEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, int, int*, int);
   using ClientsAreListening = BOOL(WINAPI*)();
 
@@ -90,13 +97,13 @@ struct UiaApi {
 }  // namespace corvane::win32
 
 // Their interface ids, for __uuidof and QueryInterface.
-__CRT_UUID_DECL(corvane::win32::IUiaInvokeProvider, 0x54fcb24b, 0xe18e, 0x47a2, 0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75,
-                0x99, 0xa2)
-__CRT_UUID_DECL(corvane::win32::IUiaToggleProvider, 0x56d00bd0, 0xc4f4, 0x433c, 0xa8, 0x36, 0x1a, 0x52, 0xa5, 0x7e,
-                0x08, 0x92)
-__CRT_UUID_DECL(corvane::win32::IUiaRangeValueProvider, 0x36dc7aef, 0x33e6, 0x4691, 0xaf, 0xe1, 0x2b, 0xe7, 0x27,
-                0x4b, 0x3d, 0x33)
-__CRT_UUID_DECL(corvane::win32::IUiaValueProvider, 0xc7935180, 0x6fb3, 0x4201, 0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb,
-                0xf6, 0x4a)
-__CRT_UUID_DECL(corvane::win32::IUiaSelectionItemProvider, 0x2acad808, 0xb2d4, 0x452d, 0xa4, 0x07, 0x91, 0xff, 0x1a,
-                0xd1, 0x67, 0xb2)
+__CRT_UUID_DECL(corvane::win32::IUiaInvokeProvider, 0x54fcb24b, 0xe18e, 0x47a2, 0xb4, 0xd3, 0xec,
+                0xcb, 0xe7, 0x75, 0x99, 0xa2)
+__CRT_UUID_DECL(corvane::win32::IUiaToggleProvider, 0x56d00bd0, 0xc4f4, 0x433c, 0xa8, 0x36, 0x1a,
+                0x52, 0xa5, 0x7e, 0x08, 0x92)
+__CRT_UUID_DECL(corvane::win32::IUiaRangeValueProvider, 0x36dc7aef, 0x33e6, 0x4691, 0xaf, 0xe1,
+                0x2b, 0xe7, 0x27, 0x4b, 0x3d, 0x33)
+__CRT_UUID_DECL(corvane::win32::IUiaValueProvider, 0xc7935180, 0x6fb3, 0x4201, 0xb1, 0x74, 0x7d,
+                0xf7, 0x3a, 0xdb, 0xf6, 0x4a)
+__CRT_UUID_DECL(corvane::win32::IUiaSelectionItemProvider, 0x2acad808, 0xb2d4, 0x452d, 0xa4, 0x07,
+                0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2)

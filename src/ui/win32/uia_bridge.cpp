@@ -110,19 +110,23 @@ void UiaBridge::after_frame() {
   for (const AccessEvent& event : diff_snapshots(before.get(), *now)) raise(event, *before, *now);
 }
 
-void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before, const AccessSnapshot& now) {
+void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before,
+                      const AccessSnapshot& now) {
   const UiaApi& api = *link_->api;
   ElementRef element(make_uia_element(link_, event.id));
   switch (event.kind) {
     case AccessEvent::Kind::FocusChanged:
-      if (api.raise_automation_event) api.raise_automation_event(element.get(), uia_event::kFocusChanged);
+      if (api.raise_automation_event)
+        api.raise_automation_event(element.get(), uia_event::kFocusChanged);
       return;
     case AccessEvent::Kind::LiveRegionChanged:
-      if (api.raise_automation_event) api.raise_automation_event(element.get(), uia_event::kLiveRegionChanged);
+      if (api.raise_automation_event)
+        api.raise_automation_event(element.get(), uia_event::kLiveRegionChanged);
       return;
     case AccessEvent::Kind::StructureChanged:
       if (api.raise_structure_changed_event) {
-        api.raise_structure_changed_event(element.get(), UiaStructureChange_ChildrenInvalidated, nullptr, 0);
+        api.raise_structure_changed_event(element.get(), UiaStructureChange_ChildrenInvalidated,
+                                          nullptr, 0);
       }
       return;
     default: break;
@@ -132,7 +136,8 @@ void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before, co
   Variant new_value;
   value_of(event.kind, before.find(event.id), old_value.v);
   value_of(event.kind, now.find(event.id), new_value.v);
-  api.raise_property_changed_event(element.get(), property_of(event.kind), old_value.v, new_value.v);
+  api.raise_property_changed_event(element.get(), property_of(event.kind), old_value.v,
+                                   new_value.v);
   if (event.kind == AccessEvent::Kind::SelectionChanged && api.raise_automation_event) {
     const AccessNode* node = now.find(event.id);
     if (node && node->selected.value_or(false)) {

@@ -19,7 +19,8 @@ constexpr HRESULT kInvalidOperation = kUiaInvalidOperation;
 
 BSTR bstr_of(std::string_view utf8) {
   const WideBuffer wide = to_wide(utf8);
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()), static_cast<UINT>(wide.empty() ? 0 : wide.size() - 1));
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                           static_cast<UINT>(wide.empty() ? 0 : wide.size() - 1));
 }
 
 void set_string(VARIANT* out, std::string_view utf8) {
@@ -69,7 +70,8 @@ class UiaElement final : public IRawElementProviderSimple,
       *out = static_cast<IUiaRangeValueProvider*>(this);
     } else if (riid == __uuidof(IUiaValueProvider) && offers(AccessPattern::Value)) {
       *out = static_cast<IUiaValueProvider*>(this);
-    } else if (riid == __uuidof(IUiaSelectionItemProvider) && offers(AccessPattern::SelectionItem)) {
+    } else if (riid == __uuidof(IUiaSelectionItemProvider) &&
+               offers(AccessPattern::SelectionItem)) {
       *out = static_cast<IUiaSelectionItemProvider*>(this);
     } else {
       return E_NOINTERFACE;
@@ -102,7 +104,9 @@ class UiaElement final : public IRawElementProviderSimple,
       case AccessPattern::Toggle: *out = static_cast<IUiaToggleProvider*>(this); break;
       case AccessPattern::RangeValue: *out = static_cast<IUiaRangeValueProvider*>(this); break;
       case AccessPattern::Value: *out = static_cast<IUiaValueProvider*>(this); break;
-      case AccessPattern::SelectionItem: *out = static_cast<IUiaSelectionItemProvider*>(this); break;
+      case AccessPattern::SelectionItem:
+        *out = static_cast<IUiaSelectionItemProvider*>(this);
+        break;
     }
     AddRef();
     return S_OK;
@@ -126,14 +130,19 @@ class UiaElement final : public IRawElementProviderSimple,
         if (!node->shortcut.empty()) set_string(out, node->shortcut);
         break;
       case UIA_AutomationIdPropertyId: set_string(out, automation_id(node->id)); break;
-      case UIA_HasKeyboardFocusPropertyId: set_bool(out, node->focused && window_has_focus()); break;
-      case UIA_IsKeyboardFocusablePropertyId: set_bool(out, node->focusable && node->enabled); break;
+      case UIA_HasKeyboardFocusPropertyId:
+        set_bool(out, node->focused && window_has_focus());
+        break;
+      case UIA_IsKeyboardFocusablePropertyId:
+        set_bool(out, node->focusable && node->enabled);
+        break;
       case UIA_IsEnabledPropertyId: set_bool(out, node->enabled); break;
       case UIA_IsOffscreenPropertyId: set_bool(out, node->offscreen || !window_shown()); break;
       case UIA_IsControlElementPropertyId:
       case UIA_IsContentElementPropertyId: set_bool(out, true); break;
       case UIA_LiveSettingPropertyId:
-        if (node->live != LiveSetting::Off) set_int(out, node->live == LiveSetting::Assertive ? 2 : 1);
+        if (node->live != LiveSetting::Off)
+          set_int(out, node->live == LiveSetting::Assertive ? 2 : 1);
         break;
       case UIA_FrameworkIdPropertyId: set_string(out, "Corvane"); break;
       case UIA_ValueValuePropertyId:
@@ -146,10 +155,12 @@ class UiaElement final : public IRawElementProviderSimple,
         }
         break;
       case UIA_ToggleToggleStatePropertyId:
-        if (supports_pattern(*node, AccessPattern::Toggle)) set_int(out, node->selected.value_or(false) ? 1 : 0);
+        if (supports_pattern(*node, AccessPattern::Toggle))
+          set_int(out, node->selected.value_or(false) ? 1 : 0);
         break;
       case UIA_SelectionItemIsSelectedPropertyId:
-        if (supports_pattern(*node, AccessPattern::SelectionItem)) set_bool(out, node->selected.value_or(false));
+        if (supports_pattern(*node, AccessPattern::SelectionItem))
+          set_bool(out, node->selected.value_or(false));
         break;
       default: break;
     }
@@ -165,7 +176,8 @@ class UiaElement final : public IRawElementProviderSimple,
   }
 
   // --- IRawElementProviderFragment ---
-  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override {
+  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                     IRawElementProviderFragment** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!link_->connected) return kNotAvailable;
@@ -228,13 +240,15 @@ class UiaElement final : public IRawElementProviderSimple,
     if (!out) return E_POINTER;
     *out = nullptr;
     IRawElementProviderSimple* root = make_uia_element(link_, 0);
-    const HRESULT hr = root->QueryInterface(__uuidof(IRawElementProviderFragmentRoot), reinterpret_cast<void**>(out));
+    const HRESULT hr = root->QueryInterface(__uuidof(IRawElementProviderFragmentRoot),
+                                            reinterpret_cast<void**>(out));
     root->Release();
     return hr;
   }
 
   // --- IRawElementProviderFragmentRoot (the root only) ---
-  HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** out) override {
+  HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y,
+                                                     IRawElementProviderFragment** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!link_->connected) return kNotAvailable;
@@ -290,7 +304,8 @@ class UiaElement final : public IRawElementProviderSimple,
     if (!node) return kNotAvailable;
     if (!value_settable(*node)) return kNotEnabled;
     if (!std::isfinite(value)) return E_INVALIDARG;
-    if ((node->numeric_min && value < *node->numeric_min) || (node->numeric_max && value > *node->numeric_max)) {
+    if ((node->numeric_min && value < *node->numeric_min) ||
+        (node->numeric_max && value > *node->numeric_max)) {
       return E_INVALIDARG;
     }
     return post(AccessRequest::Kind::SetValue, true, value);
@@ -307,16 +322,20 @@ class UiaElement final : public IRawElementProviderSimple,
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Maximum(double* out) override {
-    return number(out, [](const AccessNode& n) { return n.numeric_max ? n.numeric_max : n.numeric_value; });
+    return number(
+        out, [](const AccessNode& n) { return n.numeric_max ? n.numeric_max : n.numeric_value; });
   }
   HRESULT STDMETHODCALLTYPE get_Minimum(double* out) override {
-    return number(out, [](const AccessNode& n) { return n.numeric_min ? n.numeric_min : n.numeric_value; });
+    return number(
+        out, [](const AccessNode& n) { return n.numeric_min ? n.numeric_min : n.numeric_value; });
   }
   HRESULT STDMETHODCALLTYPE get_LargeChange(double* out) override {
-    return number(out, [](const AccessNode& n) -> std::optional<double> { return step_of(n, 10.0); });
+    return number(out,
+                  [](const AccessNode& n) -> std::optional<double> { return step_of(n, 10.0); });
   }
   HRESULT STDMETHODCALLTYPE get_SmallChange(double* out) override {
-    return number(out, [](const AccessNode& n) -> std::optional<double> { return step_of(n, 1.0); });
+    return number(out,
+                  [](const AccessNode& n) -> std::optional<double> { return step_of(n, 1.0); });
   }
 
   // --- IValueProvider ---
@@ -327,7 +346,8 @@ class UiaElement final : public IRawElementProviderSimple,
     if (!node) return kNotAvailable;
     if (!value_settable(*node)) return kNotEnabled;
     const std::string text = from_wide(reinterpret_cast<const char16_t*>(value), wcslen(value));
-    if (node->role == AccessRole::TextField) return post(AccessRequest::Kind::SetText, true, 0.0, text);
+    if (node->role == AccessRole::TextField)
+      return post(AccessRequest::Kind::SetText, true, 0.0, text);
     // A slider's Value pattern takes the number as text.
     double number_value = 0.0;
     const char* end = text.data() + text.size();
@@ -414,7 +434,8 @@ class UiaElement final : public IRawElementProviderSimple,
     return node && supports_pattern(*node, pattern);
   }
 
-  HRESULT post(AccessRequest::Kind kind, bool needs_enabled, double number_value = 0.0, std::string text = {}) {
+  HRESULT post(AccessRequest::Kind kind, bool needs_enabled, double number_value = 0.0,
+               std::string text = {}) {
     const AccessNode* node = nullptr;
     const auto tree = current(node);
     if (!node) return kNotAvailable;
@@ -468,7 +489,8 @@ IRawElementProviderSimple* make_uia_element(std::shared_ptr<UiaWindowLink> link,
 SAFEARRAY* uia_runtime_id(AccessId id) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 3);
   if (!array) return nullptr;
-  const LONG parts[3] = {kUiaAppendRuntimeId, static_cast<LONG>(id & 0xFFFFFFFFu), static_cast<LONG>(id >> 32)};
+  const LONG parts[3] = {kUiaAppendRuntimeId, static_cast<LONG>(id & 0xFFFFFFFFu),
+                         static_cast<LONG>(id >> 32)};
   for (LONG i = 0; i < 3; ++i) SafeArrayPutElement(array, &i, const_cast<LONG*>(&parts[i]));
   return array;
 }

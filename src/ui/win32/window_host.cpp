@@ -60,10 +60,10 @@ class Host {
         gl_(gl),
         repaint_(RepaintHandle::bound_to(
             [hwnd = window.hwnd()](WindowSignal signal) {
-              PostMessageW(hwnd,
-                           signal == WindowSignal::Raise ? win32::kRaiseMessage
-                                                         : win32::kRepaintMessage,
-                           0, 0);
+              PostMessageW(
+                  hwnd,
+                  signal == WindowSignal::Raise ? win32::kRaiseMessage : win32::kRepaintMessage, 0,
+                  0);
             },
             reinterpret_cast<std::uintptr_t>(window.hwnd()))),
         context_(fonts_, repaint_, reinterpret_cast<std::uintptr_t>(window.hwnd())),
@@ -73,7 +73,8 @@ class Host {
         uia_(win32::UiaBridge::create(window.hwnd(), context_.shared_access_hub())) {
     window_.set_modal_tick([this] { modal_tick(); });
     if (uia_) {
-      window_.set_get_object_handler([this](WPARAM w, LPARAM l) { return uia_->on_get_object(w, l); });
+      window_.set_get_object_handler(
+          [this](WPARAM w, LPARAM l) { return uia_->on_get_object(w, l); });
     }
   }
   ~Host() {

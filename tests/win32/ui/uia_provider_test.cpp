@@ -8,8 +8,8 @@
 // walk itself calls the provider's interfaces directly, as UI Automation does for a
 // client, because Wine's client side does not navigate custom fragments.
 
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -149,35 +149,44 @@ void probe_wine_client(HWND hwnd, ClientReport& r) {
     r.probe.push_back("uiautomationcore.dll not loaded");
     return;
   }
-  for (const char* name : {"UiaReturnRawElementProvider", "UiaHostProviderFromHwnd", "UiaRaiseAutomationEvent",
-                           "UiaRaiseAutomationPropertyChangedEvent", "UiaRaiseStructureChangedEvent",
-                           "UiaClientsAreListening", "UiaNodeFromHandle", "UiaGetPropertyValue", "UiaNavigate",
-                           "UiaNodeRelease"}) {
+  for (const char* name :
+       {"UiaReturnRawElementProvider", "UiaHostProviderFromHwnd", "UiaRaiseAutomationEvent",
+        "UiaRaiseAutomationPropertyChangedEvent", "UiaRaiseStructureChangedEvent",
+        "UiaClientsAreListening", "UiaNodeFromHandle", "UiaGetPropertyValue", "UiaNavigate",
+        "UiaNodeRelease"}) {
     r.probe.push_back(std::string(name) + (GetProcAddress(uia, name) ? ": exported" : ": missing"));
   }
   using NodeFromHandle = HRESULT(WINAPI*)(HWND, UiaNode*);
   using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, PROPERTYID, VARIANT*);
   using NodeRelease = BOOL(WINAPI*)(UiaNode);
   using Listening = BOOL(WINAPI*)();
-  auto from_handle = reinterpret_cast<NodeFromHandle>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeFromHandle")));
-  auto get_property =
-      reinterpret_cast<GetPropertyValue>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaGetPropertyValue")));
-  auto release = reinterpret_cast<NodeRelease>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeRelease")));
-  auto listening = reinterpret_cast<Listening>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaClientsAreListening")));
-  if (listening) r.probe.push_back(std::string("UiaClientsAreListening() = ") + (listening() ? "true" : "false"));
+  auto from_handle = reinterpret_cast<NodeFromHandle>(
+      reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeFromHandle")));
+  auto get_property = reinterpret_cast<GetPropertyValue>(
+      reinterpret_cast<void*>(GetProcAddress(uia, "UiaGetPropertyValue")));
+  auto release =
+      reinterpret_cast<NodeRelease>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeRelease")));
+  auto listening = reinterpret_cast<Listening>(
+      reinterpret_cast<void*>(GetProcAddress(uia, "UiaClientsAreListening")));
+  if (listening)
+    r.probe.push_back(std::string("UiaClientsAreListening() = ") +
+                      (listening() ? "true" : "false"));
   if (!from_handle || !get_property || !release) return;
   UiaNode node = nullptr;
   const HRESULT hr = from_handle(hwnd, &node);
   r.probe.push_back("UiaNodeFromHandle: hr " + std::to_string(static_cast<long>(hr)));
   if (FAILED(hr) || !node) return;
-  for (PROPERTYID id : {UIA_AutomationIdPropertyId, UIA_FrameworkIdPropertyId, UIA_NamePropertyId}) {
+  for (PROPERTYID id :
+       {UIA_AutomationIdPropertyId, UIA_FrameworkIdPropertyId, UIA_NamePropertyId}) {
     VARIANT v;
     VariantInit(&v);
     const HRESULT got = get_property(node, id, &v);
-    std::string text = "UiaGetPropertyValue(" + std::to_string(id) + "): hr " + std::to_string(static_cast<long>(got)) +
-                       " vt " + std::to_string(v.vt);
+    std::string text = "UiaGetPropertyValue(" + std::to_string(id) + "): hr " +
+                       std::to_string(static_cast<long>(got)) + " vt " + std::to_string(v.vt);
     if (v.vt == VT_BSTR && v.bstrVal) {
-      text += " \"" + from_wide(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal)) + "\"";
+      text += " \"" +
+              from_wide(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal)) +
+              "\"";
     }
     r.probe.push_back(text);
     VariantClear(&v);
@@ -189,7 +198,8 @@ void run_client(Shared& s, ClientReport& r) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const HWND hwnd = s.hwnd.load();
   DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(hwnd, WM_GETOBJECT, 0, static_cast<LPARAM>(win32::kUiaRootObjectId), SMTO_BLOCK, 5000, &answer)) {
+  if (SendMessageTimeoutW(hwnd, WM_GETOBJECT, 0, static_cast<LPARAM>(win32::kUiaRootObjectId),
+                          SMTO_BLOCK, 5000, &answer)) {
     r.get_object = static_cast<LRESULT>(answer);
   }
   probe_wine_client(hwnd, r);
@@ -201,7 +211,8 @@ void run_client(Shared& s, ClientReport& r) {
   link->hub = s.hub;
   ComRef<IRawElementProviderSimple> root_simple(win32::make_uia_element(link, 0));
   ComRef<IRawElementProviderFragment> root = query<IRawElementProviderFragment>(root_simple.ptr);
-  ComRef<IRawElementProviderFragmentRoot> root_fragment = query<IRawElementProviderFragmentRoot>(root_simple.ptr);
+  ComRef<IRawElementProviderFragmentRoot> root_fragment =
+      query<IRawElementProviderFragmentRoot>(root_simple.ptr);
   if (!root.ptr || !root_fragment.ptr) return;
 
   std::vector<ComRef<IRawElementProviderFragment>> top = children_of(root.ptr);
@@ -232,8 +243,9 @@ void run_client(Shared& s, ClientReport& r) {
       if (selected) ++r.rail_selected;
       UiaRect bounds{};
       item->get_BoundingRectangle(&bounds);
-      r.rail_bounds_inside_window = bounds.width > 0 && bounds.height > 0 && bounds.left >= window_rect.left &&
-                                    bounds.top >= window_rect.top && bounds.left + bounds.width <= window_rect.right;
+      r.rail_bounds_inside_window =
+          bounds.width > 0 && bounds.height > 0 && bounds.left >= window_rect.left &&
+          bounds.top >= window_rect.top && bounds.left + bounds.width <= window_rect.right;
       if (r.rail_items.back() == "Undervolt & V/F") {
         item->AddRef();
         control_row = item.ptr;
@@ -245,7 +257,9 @@ void run_client(Shared& s, ClientReport& r) {
     ComRef<IUiaSelectionItemProvider> selection = query<IUiaSelectionItemProvider>(control_row);
     if (selection.ptr) selection->Select();
     const AccessId central = access_id_from_name("corvane_central_panel");
-    wait_for(s, [&](const AccessSnapshot& t) { return t.find(central) && t.find(central)->label == "CONTROL"; });
+    wait_for(s, [&](const AccessSnapshot& t) {
+      return t.find(central) && t.find(central)->label == "CONTROL";
+    });
     for (const auto& child : children_of(root.ptr)) {
       const std::string name = name_of(child.ptr);
       if (name == "CONTROL" || name == "HOME") r.central_after_select = name;
@@ -270,7 +284,8 @@ void run_client(Shared& s, ClientReport& r) {
       });
       range->get_Value(&r.slider_after);
       if (const auto t = s.hub->latest()) {
-        if (const AccessNode* n = id_of_slider(*t)) r.slider_in_tree = n->numeric_value.value_or(-1.0);
+        if (const AccessNode* n = id_of_slider(*t))
+          r.slider_in_tree = n->numeric_value.value_or(-1.0);
       }
     }
   }
@@ -283,8 +298,8 @@ void run_client(Shared& s, ClientReport& r) {
       ClientToScreen(hwnd, &origin);
       const double k = t->pixels_per_point();
       IRawElementProviderFragment* hit = nullptr;
-      root_fragment->ElementProviderFromPoint(origin.x + n.bounds.center().x * k, origin.y + n.bounds.center().y * k,
-                                              &hit);
+      root_fragment->ElementProviderFromPoint(origin.x + n.bounds.center().x * k,
+                                              origin.y + n.bounds.center().y * k, &hit);
       ComRef<IRawElementProviderFragment> hit_ref(hit);
       if (hit) r.element_at_close_button = name_of(hit);
     }
@@ -299,8 +314,9 @@ class UiaTestApp final : public WindowApp {
     chrome_.extra = [this](const UiContext& ui) {
       const Rect rect = allocate_rect({200.0f, 20.0f});
       float value = s_.slider.load();
-      slider_in_rect(ui, rect, widget_id("uia_test_slider"), value, SliderRange{85.0f, 150.0f, 5.0f},
-                     "UI Scale (%)", std::to_string(static_cast<int>(value)));
+      slider_in_rect(ui, rect, widget_id("uia_test_slider"), value,
+                     SliderRange{85.0f, 150.0f, 5.0f}, "UI Scale (%)",
+                     std::to_string(static_cast<int>(value)));
       s_.slider = value;
     };
   }
@@ -339,8 +355,8 @@ TEST(UiaProvider, ClientWalksTheWindowAndActsThroughIt) {
   options.decorations = false;
   Shared shared;
   ClientReport report;
-  const Status run =
-      run_window(options, [&](WindowContext&) { return std::make_unique<UiaTestApp>(shared, report); });
+  const Status run = run_window(
+      options, [&](WindowContext&) { return std::make_unique<UiaTestApp>(shared, report); });
   ASSERT_TRUE(run.ok()) << run.error();
   for (const std::string& line : report.probe) std::cout << "[probe] " << line << "\n";
   ASSERT_TRUE(report.done) << "the client did not finish in " << shared.frames.load() << " frames";
@@ -349,12 +365,14 @@ TEST(UiaProvider, ClientWalksTheWindowAndActsThroughIt) {
   EXPECT_NE(report.get_object, 0) << "WM_GETOBJECT was not answered with a provider";
 
   ASSERT_GE(report.root_children.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(report.root_children.begin(), report.root_children.begin() + 4),
-            (std::vector<std::string>{"Title bar", "Navigation", "HOME", "Status"}));
+  EXPECT_EQ(
+      std::vector<std::string>(report.root_children.begin(), report.root_children.begin() + 4),
+      (std::vector<std::string>{"Title bar", "Navigation", "HOME", "Status"}));
 
   EXPECT_EQ(report.rail_selectable, 5);
-  EXPECT_EQ(report.rail_items, (std::vector<std::string>{"Telemetry & Overview", "Undervolt & V/F", "Adaptive Engine",
-                                                         "Theme & Pattern", "System & Safety"}));
+  EXPECT_EQ(report.rail_items,
+            (std::vector<std::string>{"Telemetry & Overview", "Undervolt & V/F", "Adaptive Engine",
+                                      "Theme & Pattern", "System & Safety"}));
   EXPECT_EQ(report.rail_selected, 1);
   EXPECT_EQ(report.rail_control_type, uia_id::kTabItem);
   EXPECT_TRUE(report.rail_bounds_inside_window);
