@@ -6,10 +6,10 @@
 // published definitions, and the functions of uiautomationcore.dll are looked up at run
 // time (UiaApi::load), so a system without it still runs the window.
 
-#include <ole2.h>
-#include <uiautomationclient.h>
-#include <uiautomationcore.h>
 #include <windows.h>
+#include <ole2.h>
+#include <uiautomationcore.h>
+#include <uiautomationclient.h>
 
 namespace corvane::win32 {
 

@@ -8,8 +8,8 @@
 // walk itself calls the provider's interfaces directly, as UI Automation does for a
 // client, because Wine's client side does not navigate custom fragments.
 
-#include <ole2.h>
 #include <windows.h>
+#include <ole2.h>
 
 #include <gtest/gtest.h>
 
