@@ -208,7 +208,7 @@ bool text_field_multiline(const UiContext& ui, std::string_view label, std::stri
 }
 
 bool value_slider(const UiContext& ui, std::string_view label, float& value, const SliderRange& range,
-                  std::string_view value_text) {
+                  std::string_view value_text, Interaction* state_out) {
   const Look& look = ui.look();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float height = ImGui::GetFrameHeight();
@@ -222,6 +222,7 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value, con
   painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, value_text, mono(11.0f),
                opaque(look.palette.accent_secondary));
   if (!state.disabled && look.shows_ring(state.focus_visible)) paint_focus_ring(painter, track, look);
+  if (state_out) *state_out = state;
   return changed;
 }
 
