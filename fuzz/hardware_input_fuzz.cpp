@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/utf8_text.h"
 #include "hardware/baseline_snapshot.h"
-#include "hardware/hardware_text.h"
 #include "hardware/power_plan.h"
 #include "hardware/wmi_temp_worker.h"
 

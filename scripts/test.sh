@@ -9,6 +9,9 @@ jobs=$(nproc)
 
 section() { printf '\n==== %s ====\n' "$1"; }
 
+section "include direction"
+bash scripts/check_includes.sh
+
 section "native build and tests"
 bash scripts/build.sh native
 ctest --test-dir build/native --output-on-failure -j "$jobs"

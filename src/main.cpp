@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include "app/launch_options.h"
-#include "app/startup_platform.h"
-#include "app/win32/command_line.h"
-#include "app/win32/win32_startup_platform.h"
+#include "startup/launch_options.h"
+#include "startup/startup_platform.h"
+#include "startup/win32/command_line.h"
+#include "startup/win32/win32_startup_platform.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   corvane::Win32StartupPlatform platform;

@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "algo/daemon_state.h"
-#include "algo/numeric.h"
 #include "config/app_config.h"
+#include "config/limits.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {
@@ -108,8 +109,8 @@ ArmChoice choose_arm(const ArmTable& arms, const ArmStatsTable& stats, CurrentAr
   const std::size_t b = index_of(bucket) % kWorkloadClassCount;
   // A cap bound that is not a number admits no narrowing: the lower bound falls back to
   // the configuration's hard minimum and a missing cap limit to the lower bound itself.
-  const float lo = num::clamp_or(cpu_min_clock_cap_pct, 45.0f, 100.0f, 45.0f);
-  const Bounds bounds{num::clamp_i32(cpu_safe_floor_mv, -150, 0), lo,
+  const float lo = num::clamp_or(cpu_min_clock_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
+  const Bounds bounds{limits::kOffsetMv.clamp(cpu_safe_floor_mv), lo,
                       num::min_num(100.0f, num::max_num(lo, cap_limit_pct))};
   const float bonus = num::clamp_or(bandit_bonus, -kMaxBanditBonus, kMaxBanditBonus, 0.0f);
 

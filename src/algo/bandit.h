@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "algo/thermal_mode.h"
 #include "algo/workload_class.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 

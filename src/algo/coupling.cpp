@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "algo/numeric.h"
+#include "config/limits.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {
 
-constexpr std::int32_t kDeepestOffsetMv = -150;
+constexpr std::int32_t kDeepestOffsetMv = limits::kOffsetMv.min;
 
 // The cap an offset implies: 100 % at the knee, `gain` percent less per 10 mV beyond it.
 float implied_cap(std::int32_t knee_mv, float gain, std::int64_t v) {
@@ -22,7 +23,7 @@ CoupledTarget couple_offset_and_cap(std::int32_t knee_mv, float gain, std::int32
                                     float cap_pct, std::int32_t floor_mv, float cap_floor_pct) {
   const std::int32_t floor0 = std::min(floor_mv, 0);
   std::int64_t o = std::max(offset_mv, floor0);
-  const float f = num::clamp_or(cap_floor_pct, 45.0f, 100.0f, 100.0f);
+  const float f = num::clamp_or(cap_floor_pct, limits::kClockCapPct, 100.0f);
 
   // An offset is acceptable when it is not beyond the knee or its implied cap stays at
   // or above the cap floor (a gain that is not a number imposes nothing). Below -150 mV
@@ -31,11 +32,11 @@ CoupledTarget couple_offset_and_cap(std::int32_t knee_mv, float gain, std::int32
     const std::int64_t w = std::max<std::int64_t>(v, kDeepestOffsetMv);
     if (w >= knee_mv) return true;
     const float i = implied_cap(knee_mv, gain, w);
-    return std::isnan(i) || num::clamp(i, 45.0f, 100.0f) >= f;
+    return std::isnan(i) || num::clamp(i, limits::kClockCapPct) >= f;
   };
 
   const float implied_o = implied_cap(knee_mv, gain, o);
-  if (o < knee_mv && !std::isnan(implied_o) && num::clamp(implied_o, 45.0f, 100.0f) < f) {
+  if (o < knee_mv && !std::isnan(implied_o) && num::clamp(implied_o, limits::kClockCapPct) < f) {
     std::int64_t start;
     if (gain <= 0.0f || f >= 100.0f) {
       start = std::min(knee_mv, 0);
@@ -63,16 +64,16 @@ CoupledTarget couple_offset_and_cap(std::int32_t knee_mv, float gain, std::int32
     }
   }
 
-  o = std::clamp<std::int64_t>(o, kDeepestOffsetMv, 0);
+  o = std::clamp<std::int64_t>(o, kDeepestOffsetMv, limits::kOffsetMv.max);
 
   float implied = 100.0f;
   if (o < knee_mv) {
     const float i = implied_cap(knee_mv, gain, o);
-    if (!std::isnan(i)) implied = num::clamp(i, 45.0f, 100.0f);
+    if (!std::isnan(i)) implied = num::clamp(i, limits::kClockCapPct);
   }
   float cap = num::min_num(cap_pct, implied);  // the implied cap when the cap is not a number
   cap = num::max_num(cap, f);
-  cap = num::clamp(cap, 45.0f, 100.0f);
+  cap = num::clamp(cap, limits::kClockCapPct);
   return {static_cast<std::int32_t>(o), cap};
 }
 

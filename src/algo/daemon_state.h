@@ -11,8 +11,8 @@
 #include "algo/neural_predictor.h"
 #include "algo/policy_targets.h"
 #include "algo/thermal_filter.h"
-#include "algo/thermal_mode.h"
 #include "algo/watchdog_domain.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 

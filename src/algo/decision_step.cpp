@@ -2,8 +2,9 @@
 
 #include "algo/bandit.h"
 #include "algo/daemon_state.h"
-#include "algo/numeric.h"
 #include "config/app_config.h"
+#include "config/limits.h"
+#include "core/numeric.h"
 #include "hardware/telemetry_sample.h"
 
 namespace corvane {
@@ -68,12 +69,12 @@ DecisionStep run_decision_step(DaemonState& state, const AppConfig& config,
   out.gpu_floor_mv = floor_in_force(state.gpu_domain, tuning.gpu_safe_floor_mv);
   out.cpu = couple_offset_and_cap(state.profile.cpu_knee_mv, state.profile.cpu_gain,
                                   out.cpu_probe.offset_mv,
-                                  num::clamp_or(out.targets.cpu_cap_pct, 45.0f, 100.0f, 100.0f),
+                                  num::clamp_or(out.targets.cpu_cap_pct, limits::kClockCapPct, 100.0f),
                                   out.cpu_floor_mv, tuning.cpu_min_clock_cap_pct);
   if (gpu) {
     out.gpu = couple_offset_and_cap(state.profile.gpu_knee_mv, state.profile.gpu_gain,
                                     out.gpu_probe.offset_mv,
-                                    num::clamp_or(out.targets.gpu_cap_pct, 45.0f, 100.0f, 100.0f),
+                                    num::clamp_or(out.targets.gpu_cap_pct, limits::kClockCapPct, 100.0f),
                                     out.gpu_floor_mv, tuning.gpu_min_clock_cap_pct);
   }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "algo/numeric.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "algo/numeric.h"
 #include "config/app_config.h"
+#include "config/limits.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {
@@ -16,7 +17,7 @@ float severity_cap(float top, float severity, float cap_floor) {
 }
 
 float cap_floor_of(float configured_pct) {
-  return num::clamp_or(configured_pct, 45.0f, 100.0f, 100.0f);
+  return num::clamp_or(configured_pct, limits::kClockCapPct, 100.0f);
 }
 
 struct FixedRow {

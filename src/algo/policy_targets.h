@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "algo/bandit.h"
-#include "algo/thermal_mode.h"
 #include "config/config_enums.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 

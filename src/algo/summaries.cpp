@@ -1,6 +1,6 @@
 #include "algo/summaries.h"
 
-#include "algo/numeric.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "algo/daemon_state.h"
-#include "algo/numeric.h"
+#include "config/limits.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ constexpr float kTrendHorizonS = 3.0f;
 constexpr float kBypassLeadMarginC = 2.0f;
 
 // A target that is not a number is read as the lowest target allowed: the most cooling.
-float target_within(float target, float lo, float hi) { return num::clamp_or(target, lo, hi, lo); }
+float target_within(float target, limits::Range<float> range) { return num::clamp_or(target, range, range.min); }
 
 float lead_of(float ema_c, float slope_c_per_s, float bonus_c) {
   return ema_c + num::min_num(kTrendHorizonS * num::max_num(slope_c_per_s, 0.0f), kMaxTrendLeadC) + bonus_c;
@@ -47,12 +48,12 @@ float severity(float lead_c, const ModeLimits& l) {
 }  // namespace
 
 ModeLimits cpu_mode_limits(float target_cpu_temp_c) {
-  const float t = target_within(target_cpu_temp_c, 65.0f, 92.0f);
+  const float t = target_within(target_cpu_temp_c, limits::kTargetCpuTempC);
   return {t, num::min_num(t + 10.0f, 95.0f), num::min_num(t + 4.0f, 89.0f)};
 }
 
 ModeLimits gpu_mode_limits(float target_gpu_temp_c) {
-  const float t = target_within(target_gpu_temp_c, 60.0f, 86.0f);
+  const float t = target_within(target_gpu_temp_c, limits::kTargetGpuTempC);
   return {t, num::min_num(t + 9.0f, 88.0f), num::min_num(t + 3.0f, 82.0f)};
 }
 

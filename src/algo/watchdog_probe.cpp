@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "algo/numeric.h"
+#include "config/limits.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
 
 namespace corvane {
@@ -38,18 +39,18 @@ std::string_view variant_name(const CanaryReason& reason) {
 DomainWatchdogState DomainWatchdogState::fresh(std::string_view name, std::int32_t configured_floor_mv) {
   DomainWatchdogState d;
   d.domain_name = std::string(name);
-  d.safe_floor_mv = std::clamp(configured_floor_mv, -150, 0);
+  d.safe_floor_mv = limits::kOffsetMv.clamp(configured_floor_mv);
   return d;
 }
 
 std::int32_t floor_in_force(const DomainWatchdogState& domain, std::int32_t tuning_floor_mv) {
-  return std::max(std::clamp(domain.safe_floor_mv, -150, 0), std::clamp(tuning_floor_mv, -150, 0));
+  return std::max(limits::kOffsetMv.clamp(domain.safe_floor_mv), limits::kOffsetMv.clamp(tuning_floor_mv));
 }
 
 ProbeResult probe_step(DomainWatchdogState& d, std::int32_t wanted_mv, std::int32_t tuning_floor_mv,
                        float load_pct, float dt_s, bool live) {
-  const std::int32_t configured = std::clamp(tuning_floor_mv, -150, 0);
-  d.safe_floor_mv = std::clamp(d.safe_floor_mv, -150, 0);
+  const std::int32_t configured = limits::kOffsetMv.clamp(tuning_floor_mv);
+  d.safe_floor_mv = limits::kOffsetMv.clamp(d.safe_floor_mv);
   const std::int32_t floor = std::max(d.safe_floor_mv, configured);
   d.verified_stable_mv = std::clamp(d.verified_stable_mv, floor, 0);
 

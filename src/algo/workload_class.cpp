@@ -1,6 +1,6 @@
 #include "algo/workload_class.h"
 
-#include "algo/numeric.h"
+#include "core/numeric.h"
 
 namespace corvane {
 

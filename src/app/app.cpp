@@ -8,7 +8,6 @@
 
 #include "app/edge_resize.h"
 #include "app/shortcuts.h"
-#include "app/status_snapshot.h"
 #include "app/window_panels.h"
 #include "ui/chrome/panels.h"
 
@@ -42,7 +41,7 @@ void App::frame(WindowContext& window) {
   drain_show_requests(window);
   drain_tray_commands(window);
 
-  SharedState snapshot = snapshot_status(daemon_ ? daemon_->shared() : SharedStatus{});
+  SharedState snapshot = snapshot_shared_state(daemon_ ? daemon_->shared() : SharedStatus{});
   if (screenshot_.dir) fill_demo_data(snapshot);
   if (const std::optional<Page> shot_page = screenshot_page(screenshot_)) page_ = *shot_page;
 

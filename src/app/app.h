@@ -50,6 +50,11 @@ class App : public WindowApp {
   // Replaces the notice line; shown for 6 s from now.
   void set_notice(std::string text);
 
+  // Hides the window to the tray (minimises it when there is no tray icon), and shows,
+  // restores and raises it again; the creation callback sets the first state with them.
+  void hide_to_tray(WindowContext& window);
+  void show_window(WindowContext& window);
+
   // Installs the configuration's theme at once (the creation callback does so before the
   // first frame, so a window shown at once never flashes the stock style).
   void apply_current_theme(WindowContext& window);
@@ -99,8 +104,6 @@ class App : public WindowApp {
   // `close_window`, the close command that ends the window's loop.
   void quit(WindowContext& window, bool close_window);
   void stop_everything();
-  void hide_to_tray(WindowContext& window);
-  void show_window(WindowContext& window);
 
   void save_config();
   void send(DaemonCommand command);

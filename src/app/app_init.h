@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/autostart.h"
 #include "app/show_request.h"
 #include "config/app_config.h"
+#include "config/autostart_status.h"
 #include "core/channel.h"
 #include "core/clock.h"
 #include "core/result.h"

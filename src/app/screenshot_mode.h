@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/rgba_image.h"
 #include "daemon/shared_state.h"
 #include "platform/file_system.h"
 #include "ui/page.h"
-#include "ui/rgba_image.h"
 
 namespace corvane {
 

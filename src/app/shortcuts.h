@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/ui_action.h"
+#include "ui/actions/ui_action.h"
 #include "ui/page.h"
 
 namespace corvane {

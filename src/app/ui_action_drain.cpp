@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/relaunch.h"
 #include "app/telemetry_csv.h"
 #include "core/text_format.h"
+#include "startup/relaunch.h"
 
 namespace corvane {
 namespace {

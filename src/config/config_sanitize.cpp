@@ -8,13 +8,14 @@
 #include <cmath>
 
 #include "config/app_config.h"
+#include "config/limits.h"
 
 namespace corvane {
 namespace {
 
-void clamp_float(float& value, float low, float high, float fallback) {
+void clamp_float(float& value, limits::Range<float> range, float fallback) {
   if (!std::isfinite(value)) value = fallback;
-  value = std::clamp(value, low, high);
+  value = std::clamp(value, range.min, range.max);
 }
 
 }  // namespace
@@ -22,28 +23,30 @@ void clamp_float(float& value, float low, float high, float fallback) {
 void TuningConfig::sanitize() {
   const TuningConfig defaults;
   // The floors first: the manual values are clamped against the clamped floors.
-  cpu_safe_floor_mv = std::clamp(cpu_safe_floor_mv, -150, 0);
-  gpu_safe_floor_mv = std::clamp(gpu_safe_floor_mv, -150, 0);
-  clamp_float(cpu_min_clock_cap_pct, 45.0f, 100.0f, defaults.cpu_min_clock_cap_pct);
-  clamp_float(gpu_min_clock_cap_pct, 45.0f, 100.0f, defaults.gpu_min_clock_cap_pct);
-  manual_cpu_uv_mv = std::clamp(manual_cpu_uv_mv, cpu_safe_floor_mv, 0);
-  clamp_float(manual_cpu_cap_pct, cpu_min_clock_cap_pct, 100.0f, defaults.manual_cpu_cap_pct);
-  manual_gpu_uv_mv = std::clamp(manual_gpu_uv_mv, gpu_safe_floor_mv, 0);
-  clamp_float(manual_gpu_cap_pct, gpu_min_clock_cap_pct, 100.0f, defaults.manual_gpu_cap_pct);
-  clamp_float(target_cpu_temp_c, 65.0f, 92.0f, defaults.target_cpu_temp_c);
-  clamp_float(target_gpu_temp_c, 60.0f, 86.0f, defaults.target_gpu_temp_c);
+  cpu_safe_floor_mv = limits::kOffsetMv.clamp(cpu_safe_floor_mv);
+  gpu_safe_floor_mv = limits::kOffsetMv.clamp(gpu_safe_floor_mv);
+  clamp_float(cpu_min_clock_cap_pct, limits::kClockCapPct, defaults.cpu_min_clock_cap_pct);
+  clamp_float(gpu_min_clock_cap_pct, limits::kClockCapPct, defaults.gpu_min_clock_cap_pct);
+  manual_cpu_uv_mv = std::clamp(manual_cpu_uv_mv, cpu_safe_floor_mv, limits::kOffsetMv.max);
+  clamp_float(manual_cpu_cap_pct, {cpu_min_clock_cap_pct, limits::kClockCapPct.max},
+              defaults.manual_cpu_cap_pct);
+  manual_gpu_uv_mv = std::clamp(manual_gpu_uv_mv, gpu_safe_floor_mv, limits::kOffsetMv.max);
+  clamp_float(manual_gpu_cap_pct, {gpu_min_clock_cap_pct, limits::kClockCapPct.max},
+              defaults.manual_gpu_cap_pct);
+  clamp_float(target_cpu_temp_c, limits::kTargetCpuTempC, defaults.target_cpu_temp_c);
+  clamp_float(target_gpu_temp_c, limits::kTargetGpuTempC, defaults.target_gpu_temp_c);
 }
 
 void AppConfig::sanitize() {
   const AppConfig defaults;
-  clamp_float(pattern.angle_deg, 15.0f, 75.0f, defaults.pattern.angle_deg);
-  clamp_float(pattern.spacing_px, 6.0f, 48.0f, defaults.pattern.spacing_px);
-  clamp_float(pattern.stroke_width, 0.5f, 6.0f, defaults.pattern.stroke_width);
-  clamp_float(pattern.opacity, 0.0f, 0.45f, defaults.pattern.opacity);
-  clamp_float(a11y.ui_scale, 0.85f, 1.5f, defaults.a11y.ui_scale);
+  clamp_float(pattern.angle_deg, limits::kPatternAngleDeg, defaults.pattern.angle_deg);
+  clamp_float(pattern.spacing_px, limits::kPatternSpacingPx, defaults.pattern.spacing_px);
+  clamp_float(pattern.stroke_width, limits::kPatternStrokeWidth, defaults.pattern.stroke_width);
+  clamp_float(pattern.opacity, limits::kPatternOpacity, defaults.pattern.opacity);
+  clamp_float(a11y.ui_scale, limits::kUiScale, defaults.a11y.ui_scale);
   tuning.sanitize();
-  algo.poll_interval_ms = std::clamp<std::uint64_t>(algo.poll_interval_ms, 500, 5000);
-  algo.boot_grace_seconds = std::clamp<std::uint64_t>(algo.boot_grace_seconds, 5, 60);
+  algo.poll_interval_ms = limits::clamp_poll_interval_ms(algo.poll_interval_ms);
+  algo.boot_grace_seconds = limits::kBootGraceSeconds.clamp(algo.boot_grace_seconds);
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "core/wide_string.h"
 
+#include "core/utf8.h"
+
 namespace corvane {
 namespace {
 
@@ -7,50 +9,14 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes one character at `i`; advances `i`. Malformed sequences yield U+FFFD and
 // consume one byte, so decoding always makes progress.
-char32_t decode_utf8(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int extra = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-    min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-    min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-    min = 0x10000;
-  } else {
+char32_t decode_or_replace(std::string_view s, std::size_t& i) {
+  const Utf8Char c = decode_utf8(s, i);
+  if (c.length == 0) {
     ++i;
     return kReplacement;
   }
-  if (i + extra >= s.size()) {  // truncated sequence
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char c = byte(i + k);
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += extra + 1;
-  return cp;
+  i += c.length;
+  return c.code_point;
 }
 
 }  // namespace
@@ -78,7 +44,7 @@ WideBuffer to_wide(std::string_view utf8) {
   out.reserve(utf8.size() + 1);
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t cp = decode_utf8(utf8, i);
+    const char32_t cp = decode_or_replace(utf8, i);
     if (cp >= 0x10000) {
       const char32_t v = cp - 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
@@ -133,14 +99,10 @@ std::optional<std::string> from_wide_strict(const char16_t* units, std::size_t l
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t start = i;
-    const char32_t cp = decode_utf8(bytes, i);
-    if (cp == kReplacement) {
-      // A literal U+FFFD is three bytes; a decoding failure consumed exactly one.
-      if (i - start != 3) return false;
-    }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = decode_utf8(bytes, i).length;
+    if (length == 0) return false;
+    i += length;
   }
   return true;
 }

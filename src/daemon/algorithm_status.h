@@ -10,7 +10,7 @@
 
 #include "algo/mae_point.h"
 #include "algo/summaries.h"
-#include "algo/thermal_mode.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 

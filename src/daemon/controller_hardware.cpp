@@ -4,13 +4,11 @@ namespace corvane {
 
 TelemetrySample ControllerHardware::sample_telemetry(ControlMode mode, ThermalPolicy policy, float target_cpu_temp_c,
                                                      float target_gpu_temp_c) {
-  return controller_.sample_telemetry(static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(policy),
-                                      target_cpu_temp_c, target_gpu_temp_c);
+  return controller_.sample_telemetry(mode, policy, target_cpu_temp_c, target_gpu_temp_c);
 }
 
 std::optional<std::string> ControllerHardware::apply(const HardwareWrite& write) {
-  return controller_.apply(write.enabled, write.cpu_offset_mv, write.cpu_cap_pct, write.gpu_clock_limit_mhz,
-                           write.tctl_temp_c.has_value(), write.tctl_temp_c.value_or(0));
+  return controller_.apply(write);
 }
 
 std::optional<std::string> ControllerHardware::restore_stock() { return controller_.restore_stock(); }
@@ -19,8 +17,8 @@ std::optional<std::string> ControllerHardware::set_ryzenadj(const std::string& p
   return controller_.set_ryzenadj_settings(enabled, path);
 }
 
-std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config) {
-  return std::make_unique<ControllerHardware>(HardwareController(config, system_hardware_services()));
+std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config, ControllerAccess access) {
+  return std::make_unique<ControllerHardware>(HardwareController(config, system_hardware_services(), access));
 }
 
 }  // namespace corvane

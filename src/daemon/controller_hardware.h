@@ -30,6 +30,7 @@ class ControllerHardware final : public DaemonHardware {
 };
 
 // The daemon's hardware on this machine, built from the configuration.
-std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config);
+std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config,
+                                                           ControllerAccess access = ControllerAccess::ReadWrite);
 
 }  // namespace corvane

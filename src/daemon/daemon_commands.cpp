@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "config/limits.h"
 #include "core/text_format.h"
 #include "daemon/daemon_core.h"
+#include "daemon/daemon_event_texts.h"
 
 namespace corvane {
 namespace {
@@ -23,6 +25,10 @@ bool DaemonCore::handle(DaemonCommand command) {
   return std::visit(
       Overloaded{
           [&](DaemonCommand::SetControlMode& c) {
+            if (io_.read_only_reason && c.mode == ControlMode::LiveHardware) {
+              push("CONTROL", live_refused_text(*io_.read_only_reason), true);
+              return false;
+            }
             tuning.control_mode = c.mode;
             // Also when already in Simulation: asking for it is asking for stock values.
             if (c.mode == ControlMode::Simulation) (void)hardware_->restore_stock();
@@ -43,7 +49,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             return false;
           },
           [&](DaemonCommand::SetPollInterval& c) {
-            config_.algo.poll_interval_ms = std::clamp<std::uint64_t>(c.ms, 500, 5000);
+            config_.algo.poll_interval_ms = limits::clamp_poll_interval_ms(c.ms);
             return false;
           },
           [&](DaemonCommand::SetNeuralEnabled& c) {
@@ -77,6 +83,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             const ControlMode old_mode = tuning.control_mode;
             config_ = std::move(c.config);
             config_.sanitize();
+            if (io_.read_only_reason) config_.tuning.control_mode = ControlMode::Simulation;
             (void)hardware_->set_ryzenadj(config_.system.ryzenadj_path, config_.system.ryzenadj_enabled);
             if (old_mode == ControlMode::LiveHardware && config_.tuning.control_mode == ControlMode::Simulation) {
               (void)hardware_->restore_stock();
@@ -85,7 +92,10 @@ bool DaemonCore::handle(DaemonCommand command) {
           },
           [&](DaemonCommand::Shutdown&) {
             std::optional<std::string> warning;
-            if (config_.system.restore_stock_on_exit || tuning.control_mode == ControlMode::LiveHardware) {
+            // A read-only daemon wrote nothing, so it has nothing to put back.
+            const bool restore =
+                config_.system.restore_stock_on_exit || tuning.control_mode == ControlMode::LiveHardware;
+            if (restore && !io_.read_only_reason) {
               warning = hardware_->restore_stock();
             }
             marked_clean_save();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "algo/decision_step.h"
+#include "config/limits.h"
 #include "core/text_format.h"
 #include "daemon/algorithm_status.h"
 #include "daemon/daemon_event_texts.h"
@@ -43,7 +44,7 @@ DaemonCore::DaemonCore(std::unique_ptr<DaemonHardware> hardware, DaemonState sta
 DaemonCore::~DaemonCore() = default;
 
 std::chrono::milliseconds DaemonCore::poll_interval() const {
-  return std::chrono::milliseconds(std::clamp<std::uint64_t>(config_.algo.poll_interval_ms, 500, 5000));
+  return std::chrono::milliseconds(limits::clamp_poll_interval_ms(config_.algo.poll_interval_ms));
 }
 
 void DaemonCore::push(std::string_view category, std::string message, bool warning) {

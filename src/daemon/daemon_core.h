@@ -13,14 +13,14 @@
 #include <string>
 
 #include "algo/daemon_state.h"
-#include "algo/thermal_mode.h"
 #include "config/app_config.h"
 #include "core/clock.h"
+#include "core/repaint_handle.h"
 #include "daemon/daemon_command.h"
 #include "daemon/daemon_hardware.h"
 #include "daemon/daemon_io.h"
-#include "ui/repaint_handle.h"
 #include "daemon/shared_state.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 

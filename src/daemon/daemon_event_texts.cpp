@@ -20,4 +20,13 @@ std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name,
   return format("Daemon initialized in {} mode (CPU: {} | GPU: {})", display_name(mode), cpu_name, gpu_name);
 }
 
+std::string read_only_instance_text(std::string_view reason) {
+  return format("Read-only instance ({}): Simulation mode forced; no hardware value or state file is written.",
+                reason);
+}
+
+std::string live_refused_text(std::string_view reason) {
+  return format("Live Hardware refused: this instance is read-only ({}).", reason);
+}
+
 }  // namespace corvane

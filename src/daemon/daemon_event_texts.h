@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "algo/coupling.h"
-#include "algo/thermal_mode.h"
 #include "config/config_enums.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 
@@ -17,6 +17,13 @@ std::string mode_transition_text(ThermalMode from, ThermalMode to, float cpu_tem
 
 // "Target updated: CPU {} mV (cap {:.0f}%) | GPU {} mV (cap {:.0f}%)".
 std::string undervolt_text(const CoupledTarget& cpu, const CoupledTarget& gpu);
+
+// "Read-only instance ({}): Simulation mode forced; no hardware value or state file is
+// written." The reason is why the machine-wide hardware lock could not be taken.
+std::string read_only_instance_text(std::string_view reason);
+
+// "Live Hardware refused: this instance is read-only ({})."
+std::string live_refused_text(std::string_view reason);
 
 // "Daemon initialized in {} mode (CPU: {} | GPU: {})".
 std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name, std::string_view gpu_name);

@@ -15,4 +15,12 @@ DaemonIo system_daemon_io() {
   return io;
 }
 
+DaemonIo read_only_daemon_io(DaemonIo io, std::string reason) {
+  io.read_watchdog = nullptr;
+  io.save_watchdog = nullptr;
+  io.save_config = nullptr;
+  io.read_only_reason = std::move(reason);
+  return io;
+}
+
 }  // namespace corvane

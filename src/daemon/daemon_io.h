@@ -3,6 +3,8 @@
 // process's own are system_daemon_io().
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/app_config.h"
@@ -23,7 +25,15 @@ struct DaemonIo {
   std::function<Status(const AppConfig&)> save_config;
   // Appends one line to corvane.log.
   std::function<void(std::string_view)> log_line;
+  // Set when another instance holds the machine-wide hardware lock (or it could not be
+  // taken), saying why: the daemon then stays in Simulation, runs no watchdog boot check
+  // and writes no file but the log, to which it only appends.
+  std::optional<std::string> read_only_reason;
 };
+
+// The same ways out for a read-only daemon: no watchdog file read or written, no
+// configuration saved.
+DaemonIo read_only_daemon_io(DaemonIo io, std::string reason);
 
 // The state folder's watchdog_state.json, config.json and corvane.log of this process,
 // and the system clock.

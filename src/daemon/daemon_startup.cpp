@@ -19,6 +19,9 @@ void force_simulation(AppConfig& config, const DaemonIo& io) {
 }  // namespace
 
 PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const DaemonIo& io) {
+  // Read-only: Simulation for this run only; the configuration on disk is not this
+  // instance's to change.
+  if (io.read_only_reason) config.tuning.control_mode = ControlMode::Simulation;
   if (hardware.boot_recovery_forced_simulation()) force_simulation(config, io);
 
   HardwareInfo info = hardware.info();
@@ -27,9 +30,14 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
       hardware.sample_telemetry(tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
 
   PreparedDaemon out{DaemonState::create(config, info, first), SharedState::initial()};
-  const WatchdogFileRead file = io.read_watchdog ? io.read_watchdog() : WatchdogFileRead{};
-  const bool dirty_exit = watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
-  if (dirty_exit) force_simulation(config, io);
+  // The watchdog's records belong to the instance that writes hardware: a read-only one
+  // neither checks nor counts them.
+  bool dirty_exit = false;
+  if (!io.read_only_reason) {
+    const WatchdogFileRead file = io.read_watchdog ? io.read_watchdog() : WatchdogFileRead{};
+    dirty_exit = watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
+    if (dirty_exit) force_simulation(config, io);
+  }
 
   // The start-up entries are stamped with the first sample's time, not a fresh reading.
   SharedState& shared = out.shared;
@@ -38,6 +46,9 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
       {time, "DAEMON", daemon_initialized_text(config.tuning.control_mode, info.cpu_name, info.gpu_name), false});
   if (info.boot_recovery_note) shared.events.push_back({time, "RECOVERY", *info.boot_recovery_note, true});
   if (dirty_exit) shared.events.push_back({time, "WATCHDOG", kDirtyExitEventText, true});
+  if (io.read_only_reason) {
+    shared.events.push_back({time, "HARDWARE", read_only_instance_text(*io.read_only_reason), true});
+  }
   shared.hardware = std::move(info);
   shared.latest = first;
   shared.history.push_back(std::move(first));

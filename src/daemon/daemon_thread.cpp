@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "core/text_format.h"
-#include "core/thread_name.h"
 #include "daemon/daemon_core.h"
 #include "daemon/daemon_loop.h"
+#include "platform/thread_name.h"
 
 namespace corvane {
 namespace {

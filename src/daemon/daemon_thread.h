@@ -7,10 +7,10 @@
 #include "algo/daemon_state.h"
 #include "config/app_config.h"
 #include "core/channel.h"
+#include "core/repaint_handle.h"
 #include "daemon/daemon_command.h"
 #include "daemon/daemon_hardware.h"
 #include "daemon/daemon_io.h"
-#include "ui/repaint_handle.h"
 #include "daemon/shared_state.h"
 
 namespace corvane {

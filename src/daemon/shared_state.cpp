@@ -37,6 +37,7 @@ bool publish_cycle(const SharedStatus& status, TelemetrySample sample, HardwareI
 }
 
 SharedState snapshot_shared_state(const SharedStatus& status) {
+  if (!status) return SharedState::initial();
   auto copy = status->read([](const SharedState& state) { return state; });
   if (!copy) return SharedState::initial();
   return std::move(*copy);

@@ -41,8 +41,9 @@ SharedStatus make_shared_status(SharedState initial);
 bool publish_cycle(const SharedStatus& status, TelemetrySample sample, HardwareInfo hardware,
                    AlgorithmStatus algorithm);
 
-// The window's per-frame copy, taken whole under one read lock; the initial value when
-// the lock is poisoned.
+// The window's per-frame copy, taken whole in one deep copy under the read lock (which
+// is never held while the window draws); the initial value when the lock is poisoned or
+// there is no status at all, so the window keeps running.
 SharedState snapshot_shared_state(const SharedStatus& status);
 
 // Adds an entry stamped with the current local time; with a poisoned lock the entry is

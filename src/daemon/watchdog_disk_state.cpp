@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algo/daemon_state.h"
+#include "config/limits.h"
 #include "core/text_format.h"
 #include "json/json_values.h"
 
@@ -230,7 +231,7 @@ DomainSalvage salvage_of(const std::optional<LenientDomain>& d) {
   out.safe_mode_locked = d->safe_mode_locked.value_or(false);
   out.consecutive_faults = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(d->consecutive_faults.value_or(0), std::numeric_limits<std::uint32_t>::max()));
-  if (d->safe_floor_mv) out.safe_floor_mv = static_cast<std::int32_t>(std::clamp<std::int64_t>(*d->safe_floor_mv, -150, 0));
+  if (d->safe_floor_mv) out.safe_floor_mv = limits::clamp_offset_mv(*d->safe_floor_mv);
   return out;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "algo/numeric.h"
+#include "core/numeric.h"
 
 namespace corvane {
 

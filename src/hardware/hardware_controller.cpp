@@ -1,10 +1,10 @@
 #include "hardware/hardware_controller.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <vector>
 
+#include "config/limits.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
 #include "hardware/nvml_controller.h"
 #include "hardware/power_plan.h"
@@ -29,14 +29,6 @@ std::string join_warnings(const Warnings& warnings) {
     joined += w;
   }
   return joined;
-}
-
-// Rounded half away from zero into an unsigned 32-bit value, saturating; NaN gives 0.
-std::uint32_t round_to_u32(float value) {
-  if (std::isnan(value) || value <= 0.0f) return 0;
-  const double rounded = std::round(static_cast<double>(value));
-  if (rounded >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(rounded);
 }
 
 std::string gpu_reset_failure_text(nvml::Return code) {
@@ -76,6 +68,9 @@ struct HardwareController::State {
   HardwareInfo info;
   std::optional<NvmlController> nvml;
   PowerPlanState power_plan;
+  // "Power plan unavailable: ..." when the system lacks a power-management function: the
+  // plan is then never read or written.
+  std::optional<std::string> plan_unavailable;
   bool boot_recovery_forced_simulation = false;
 
   bool writable() const { return access == ControllerAccess::ReadWrite; }
@@ -125,7 +120,10 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   NvmlBinding binding = bind_nvml(services.libraries, services.environment, services.files);
   if (auto* bound = std::get_if<NvmlController>(&binding)) nvml.emplace(std::move(*bound));
 
-  info.powrprof_available = get_active_scheme(services.power).ok();
+  if (auto missing = services.power.missing_functions()) {
+    plan_unavailable = format("Power plan unavailable: {}", *missing);
+  }
+  info.powrprof_available = !plan_unavailable && get_active_scheme(services.power).ok();
 
   ryzenadj.path = config.system.ryzenadj_path;
   ryzenadj.enabled = config.system.ryzenadj_enabled;
@@ -231,7 +229,11 @@ std::optional<std::string> HardwareController::State::finish(const Warnings& war
 void HardwareController::State::run_boot_recovery() {
   Warnings warnings;
   bool plan_restored = true;
-  if (snapshot.power_baselines) {
+  if (snapshot.power_baselines && plan_unavailable) {
+    // Without the functions no run on this system can have changed the plan either.
+    warnings.push_back(format("{}; the recorded stock plan values were not written back",
+                              *plan_unavailable));
+  } else if (snapshot.power_baselines) {
     if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
       warnings.push_back(failed->text());
       plan_restored = false;
@@ -263,7 +265,7 @@ std::optional<std::string> HardwareController::State::restore_stock() {
   Warnings warnings;
 
   // Power plan: only when this run may have changed it (or inherited a failed restore).
-  if (power_plan.needs_restore()) {
+  if (power_plan.needs_restore() && !plan_unavailable) {
     if (auto failed = restore_power_plan(services.power, power_plan)) {
       warnings.push_back(failed->text());
     } else if (snapshot.power_baselines) {
@@ -294,8 +296,9 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   Warnings warnings;
 
   // Write-ahead: the stock plan and the marker reach the file before any write.
-  const auto baseline = capture_power_baseline(services.power, power_plan);
-  if (baseline.ok()) {
+  if (plan_unavailable) {
+    warnings.push_back(*plan_unavailable);
+  } else if (const auto baseline = capture_power_baseline(services.power, power_plan); baseline.ok()) {
     snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
     snapshot.power_baselines = baseline.value();
   } else {
@@ -326,7 +329,8 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
 
 void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_recorded,
                                               Warnings& warnings) {
-  const float cap = std::isnan(cpu_cap_pct) ? 45.0f : std::clamp(cpu_cap_pct, 45.0f, 100.0f);
+  if (plan_unavailable) return;  // already reported by apply
+  const float cap = num::clamp_or(cpu_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
   if (cap >= 99.5f) {
     if (power_plan.needs_restore()) {
       if (auto failed = restore_power_plan(services.power, power_plan)) {
@@ -341,11 +345,11 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
     report_plan_failure(baseline.error(), warnings);
     return;
   }
-  const std::uint32_t throttle_pct = std::clamp<std::uint32_t>(round_to_u32(cap), 30, 100);
+  const std::uint32_t throttle_pct = std::clamp<std::uint32_t>(num::round_u32(cap), 30, 100);
   const std::uint32_t cpu_max = sampler.cpu_max_mhz;
   const std::uint32_t freq_mhz =
       cpu_max == 0 ? 0
-                   : std::min(std::max(round_to_u32(std::max(cap, 30.0f) / 100.0f *
+                   : std::min(std::max(num::round_u32(std::max(cap, 30.0f) / 100.0f *
                                                     static_cast<float>(cpu_max)),
                                        800u),
                               cpu_max);
@@ -456,20 +460,18 @@ HardwareController& HardwareController::operator=(HardwareController&& other) no
   return *this;
 }
 
-std::optional<std::string> HardwareController::apply(bool enabled, std::int32_t cpu_offset_mv,
-                                                     float cpu_cap_pct,
-                                                     std::uint32_t gpu_clock_limit_mhz,
-                                                     bool tctl_enabled, std::uint32_t tctl_temp_c) {
-  if (!enabled) {
+std::optional<std::string> HardwareController::apply(const HardwareWrite& write) {
+  if (!write.enabled) {
     if (!state_->anything_applied()) return std::nullopt;
     return state_->restore_stock();
   }
-  return state_->apply(cpu_offset_mv, cpu_cap_pct, gpu_clock_limit_mhz, tctl_enabled, tctl_temp_c);
+  return state_->apply(write.cpu_offset_mv, write.cpu_cap_pct, write.gpu_clock_limit_mhz,
+                       write.tctl_temp_c.has_value(), write.tctl_temp_c.value_or(0));
 }
 
 std::optional<std::string> HardwareController::restore_stock() { return state_->restore_stock(); }
 
-TelemetrySample HardwareController::sample_telemetry(std::uint8_t control_mode, std::uint8_t policy,
+TelemetrySample HardwareController::sample_telemetry(ControlMode control_mode, ThermalPolicy policy,
                                                      float target_cpu_temp_c,
                                                      float target_gpu_temp_c) {
   State& s = *state_;

@@ -17,6 +17,7 @@
 #include "hardware/baseline_snapshot.h"
 #include "hardware/hardware_info.h"
 #include "hardware/hardware_services.h"
+#include "hardware/hardware_write.h"
 #include "hardware/telemetry_sample.h"
 
 namespace corvane {
@@ -46,14 +47,12 @@ class HardwareController {
 
   // One control decision. With `enabled` false it restores stock when anything is
   // applied and otherwise does nothing. Returns the warnings joined with " | ".
-  std::optional<std::string> apply(bool enabled, std::int32_t cpu_offset_mv, float cpu_cap_pct,
-                                   std::uint32_t gpu_clock_limit_mhz, bool tctl_enabled,
-                                   std::uint32_t tctl_temp_c);
+  std::optional<std::string> apply(const HardwareWrite& write);
 
   // Puts every back-end back to stock. Returns the warnings joined with " | ".
   std::optional<std::string> restore_stock();
 
-  TelemetrySample sample_telemetry(std::uint8_t control_mode, std::uint8_t policy,
+  TelemetrySample sample_telemetry(ControlMode control_mode, ThermalPolicy policy,
                                    float target_cpu_temp_c, float target_gpu_temp_c);
 
   // Takes new ryzenadj settings. When a value is in force and the change makes the old

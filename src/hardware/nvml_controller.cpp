@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/text_format.h"
-#include "hardware/hardware_text.h"
+#include "core/utf8_text.h"
 #include "platform/paths.h"
 
 namespace corvane {

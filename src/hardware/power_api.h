@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace corvane {
 
@@ -22,11 +23,16 @@ namespace power_code {
 inline constexpr std::uint32_t kSuccess = 0;
 inline constexpr std::uint32_t kNotFound = 2;
 inline constexpr std::uint32_t kAccessDenied = 5;
+inline constexpr std::uint32_t kProcNotFound = 127;  // the system lacks the function
 }  // namespace power_code
 
 class PowerApi {
  public:
   virtual ~PowerApi() = default;
+  // Which power-management functions this system lacks ("powrprof.dll lacks ..."), or
+  // nothing when it has them all. Without them the power plan is unavailable; a call of
+  // a missing function answers kProcNotFound instead of stopping the program.
+  virtual std::optional<std::string> missing_functions() const { return std::nullopt; }
   // PowerGetActiveScheme. A success that hands back no scheme leaves `scheme` empty.
   virtual std::uint32_t get_active_scheme(std::optional<Guid>& scheme) = 0;
   virtual std::uint32_t read_ac_value_index(const Guid& scheme, const Guid& subgroup,

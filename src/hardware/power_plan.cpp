@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/text_format.h"
-#include "hardware/hardware_text.h"
+#include "core/utf8_text.h"
 
 namespace corvane {
 

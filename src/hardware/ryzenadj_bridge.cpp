@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/text_format.h"
-#include "hardware/hardware_text.h"
+#include "core/utf8_text.h"
 #include "platform/paths.h"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 #include "hardware/system_probe.h"
 
-#include "hardware/hardware_text.h"
+#include "core/utf8_text.h"
 
 namespace corvane {
 

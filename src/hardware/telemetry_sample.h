@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "algo/thermal_mode.h"
+#include "config/config_enums.h"
+#include "hardware/thermal_mode.h"
 
 namespace corvane {
 
@@ -66,11 +67,11 @@ struct TelemetrySample {
   bool cpu_throttling = false;
   bool gpu_present = false;
   bool gpu_throttling = false;
-  std::uint8_t control_mode = 0;
+  ControlMode control_mode = ControlMode::Simulation;
   TempSource temp_source = TempSource::Estimator;
   ThermalStage cpu_stage = ThermalStage::Cool;
   ThermalStage gpu_stage = ThermalStage::Cool;
-  std::uint8_t policy = 0;
+  ThermalPolicy policy = ThermalPolicy::AutoAdaptive;
   ThermalMode thermal_mode = ThermalMode::CoolGlide;
 
   friend bool operator==(const TelemetrySample&, const TelemetrySample&) = default;

@@ -67,8 +67,8 @@ struct SamplerState {
 };
 
 struct SampleRequest {
-  std::uint8_t control_mode = 0;
-  std::uint8_t policy = 0;
+  ControlMode control_mode = ControlMode::Simulation;
+  ThermalPolicy policy = ThermalPolicy::AutoAdaptive;
   float target_cpu_temp_c = 82.0f;
   float target_gpu_temp_c = 76.0f;
 };

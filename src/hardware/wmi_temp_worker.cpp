@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "hardware/hardware_text.h"
+#include "core/utf8_text.h"
 #include "platform/paths.h"
 
 namespace corvane {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/text_format.h"
+#include "core/utf8.h"
 #include "core/wide_string.h"
 
 namespace corvane::json {
@@ -17,35 +18,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `bytes` (lead byte >= 0x80),
-// or 0 when it is malformed: overlong forms, surrogates and code points above U+10FFFF
-// are all rejected.
-std::size_t utf8_sequence_length(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  if (at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-  }
-  return length;
 }
 
 // Whether a number literal that overflowed the float range is large (its magnitude is
@@ -170,7 +142,7 @@ Result<std::string> Reader::parse_string() {
       return error_at(pos_, "control character (\\u0000-\\u001F) found while parsing a string");
     }
     if (c >= 0x80) {
-      const std::size_t length = utf8_sequence_length(text_.substr(pos_));
+      const std::size_t length = decode_utf8(text_, pos_).length;
       if (length == 0) return error_at(pos_, "invalid UTF-8 in string");
       out.append(text_.substr(pos_, length));
       pos_ += length;

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/thread_name.h"
+#include "platform/thread_name.h"
 
 namespace corvane {
 

@@ -45,6 +45,7 @@ long MemoryRegistry::delete_value(RegistryHive hive, std::string_view key, std::
 }
 
 long MemoryRegistry::delete_tree(RegistryHive hive, std::string_view key) {
+  if (names_whole_hive(key)) return reg::kInvalidParameter;
   const std::string prefix = normalise(hive, key);
   bool found = false;
   for (auto it = keys_.begin(); it != keys_.end();) {

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include <algorithm>
+
 #include "core/wide_string.h"
 
 namespace corvane {
@@ -22,6 +24,12 @@ std::string registry_string_text(const RegistryValue& value) {
     units[i / 2] |= static_cast<char16_t>(value.data[i] << ((i % 2) * 8));
   }
   return from_wide(units.data(), units.size());
+}
+
+bool names_whole_hive(std::string_view key) {
+  // Windows sees the text up to an embedded NUL only.
+  key = key.substr(0, key.find('\0'));
+  return std::all_of(key.begin(), key.end(), [](char c) { return c == '\\'; });
 }
 
 }  // namespace corvane

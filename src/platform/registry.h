@@ -15,6 +15,7 @@ enum class RegistryHive { CurrentUser, LocalMachine };
 namespace reg {
 inline constexpr long kSuccess = 0;
 inline constexpr long kNotFound = 2;
+inline constexpr long kInvalidParameter = 87;
 inline constexpr std::uint32_t kTypeString = 1;        // REG_SZ
 inline constexpr std::uint32_t kTypeExpandString = 2;  // REG_EXPAND_SZ
 inline constexpr std::uint32_t kTypeBinary = 3;        // REG_BINARY
@@ -38,8 +39,14 @@ class Registry {
   virtual long query_value(RegistryHive hive, std::string_view key, std::string_view name,
                            RegistryValue& out) = 0;
   virtual long delete_value(RegistryHive hive, std::string_view key, std::string_view name) = 0;
+  // Deletes the key with all its values and subkeys. A key that names the hive itself
+  // (see names_whole_hive) is refused with kInvalidParameter.
   virtual long delete_tree(RegistryHive hive, std::string_view key) = 0;
 };
+
+// Whether a key path names nothing below the hive: empty, backslashes only, or either
+// before an embedded NUL.
+bool names_whole_hive(std::string_view key);
 
 // REG_SZ data: UTF-16 little-endian including the terminating NUL.
 RegistryValue registry_string(std::string_view utf8);

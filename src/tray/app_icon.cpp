@@ -36,4 +36,12 @@ AppIcon make_app_icon() {
   return icon;
 }
 
+RgbaImage to_rgba_image(const AppIcon& icon) {
+  RgbaImage image;
+  image.width = AppIcon::width;
+  image.height = AppIcon::height;
+  image.pixels.assign(icon.rgba.begin(), icon.rgba.end());
+  return image;
+}
+
 }  // namespace corvane

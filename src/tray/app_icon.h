@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/rgba_image.h"
+
 namespace corvane {
 
 inline constexpr int kAppIconSize = 32;
@@ -16,5 +18,8 @@ struct AppIcon {
 };
 
 AppIcon make_app_icon();
+
+// The icon's pixels as an image, for the window and the tray icon builders.
+RgbaImage to_rgba_image(const AppIcon& icon);
 
 }  // namespace corvane

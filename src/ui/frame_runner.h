@@ -14,8 +14,8 @@
 
 #include <imgui.h>
 
+#include "core/rgba_image.h"
 #include "ui/input_replay.h"
-#include "ui/rgba_image.h"
 #include "ui/viewport_commands.h"
 #include "ui/window_context.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/result.h"
+#include "core/rgba_image.h"
 #include "platform/file_system.h"
-#include "ui/rgba_image.h"
 
 namespace corvane {
 

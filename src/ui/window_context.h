@@ -12,9 +12,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/repaint_handle.h"
+#include "core/rgba_image.h"
 #include "ui/fonts.h"
-#include "ui/repaint_handle.h"
-#include "ui/rgba_image.h"
 #include "ui/viewport_commands.h"
 
 namespace corvane {

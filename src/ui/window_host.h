@@ -24,7 +24,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "ui/rgba_image.h"
+#include "core/rgba_image.h"
 #include "ui/window_context.h"
 
 namespace corvane {

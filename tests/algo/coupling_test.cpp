@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "algo/coupling.h"
-#include "algo/numeric.h"
 #include "algo_test_support.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

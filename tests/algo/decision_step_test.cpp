@@ -5,9 +5,9 @@
 
 #include "algo/daemon_state.h"
 #include "algo/decision_step.h"
-#include "algo/numeric.h"
 #include "algo_test_support.h"
 #include "config/app_config.h"
+#include "core/numeric.h"
 #include "hardware/telemetry_sample.h"
 
 namespace corvane {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "algo/numeric.h"
 #include "algo/policy_targets.h"
+#include "core/numeric.h"
 
 namespace corvane {
 namespace {

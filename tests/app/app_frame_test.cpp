@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/tray_text.h"
-#include "config/config_edit.h"
 #include "support/app_rig.h"
+#include "ui/actions/config_edit.h"
 #include "ui/virtual_keys.h"
 
 namespace corvane {

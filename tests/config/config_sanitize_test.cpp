@@ -5,9 +5,9 @@
 #include <functional>
 #include <limits>
 
-#include "app/ui_action.h"
 #include "config/app_config.h"
-#include "config/config_edit.h"
+#include "ui/actions/config_edit.h"
+#include "ui/actions/ui_action.h"
 
 namespace corvane {
 namespace {

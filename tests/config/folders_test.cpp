@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/portable_decision.h"
 #include "config/folders.h"
 #include "config/log_file.h"
 #include "platform/paths.h"
 #include "platform/posix/std_file_system.h"
+#include "startup/portable_decision.h"
 #include "support/fake_clock.h"
 #include "support/fake_environment.h"
 #include "support/temp_dir.h"

@@ -15,8 +15,8 @@ TEST(ControllerHardware, PassesTheDaemonsCallsThrough) {
   EXPECT_EQ(&hw.info(), &hw.controller().info());
 
   const TelemetrySample s = hw.sample_telemetry(ControlMode::LiveHardware, ThermalPolicy::MaxCooling, 80.0f, 70.0f);
-  EXPECT_EQ(s.control_mode, 1);
-  EXPECT_EQ(s.policy, 2);
+  EXPECT_EQ(s.control_mode, ControlMode::LiveHardware);
+  EXPECT_EQ(s.policy, ThermalPolicy::MaxCooling);
 
   // A temperature limit travels as the controller's flag and value.
   (void)hw.apply(HardwareWrite{true, -12, 100.0f, 0, 70u});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "daemon_test_support.h"
 
 namespace corvane {
@@ -44,6 +46,39 @@ TEST(DaemonCommands, EventsAndHardwareCallsTable) {
     EXPECT_EQ(rig.event_lines(), c.events);
     EXPECT_EQ(rig.calls(), c.calls);
   }
+}
+
+// Another instance holds the machine-wide hardware lock: this daemon never leaves
+// Simulation, never asks the hardware for anything but samples, and saves no file.
+TEST(DaemonCommands, AReadOnlyDaemonStaysInSimulationAndWritesNothing) {
+  DaemonRig rig;
+  rig.read_only = "another Corvane instance holds the machine-wide hardware lock";
+  rig.config.tuning.control_mode = ControlMode::Simulation;
+  rig.config.algo.boot_grace_seconds = 5;
+  DaemonCore& core = rig.start();
+
+  core.handle(cmd(DaemonCommand::SetControlMode{ControlMode::LiveHardware}));
+  AppConfig live;
+  live.tuning.control_mode = ControlMode::LiveHardware;
+  core.handle(cmd(DaemonCommand::UpdateConfig{live}));
+  EXPECT_EQ(core.config().tuning.control_mode, ControlMode::Simulation);
+  rig.run_cycles(10);
+  core.handle(cmd(DaemonCommand::EmergencySafeStock{}));
+  EXPECT_TRUE(core.handle(cmd(DaemonCommand::Shutdown{})));
+
+  const Lines events = rig.event_lines();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "CONTROL! Live Hardware refused: this instance is read-only (another Corvane instance "
+                            "holds the machine-wide hardware lock).");
+  EXPECT_EQ(events.back(), "DAEMON: Clean shutdown & stock baseline verified.");
+  const Lines calls = rig.calls();
+  for (const std::string& call : calls) {
+    EXPECT_TRUE(call == "sample" || call == "apply off" || call == "restore" || call.rfind("ryzenadj ", 0) == 0)
+        << call;
+  }
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "restore"), 1);  // the emergency button's only
+  EXPECT_TRUE(rig.saved.empty());
+  EXPECT_TRUE(rig.log_lines.empty());
 }
 
 TEST(DaemonCommands, ConfigurationEdits) {

@@ -18,6 +18,7 @@ struct StartupRig {
   AppConfig config;
   HardwareInfo info = test::test_hardware_info();
   bool boot_recovery = false;
+  std::optional<std::string> read_only;
 
   StartupRig() {
     TelemetrySample first = test::quiet_sample();
@@ -35,7 +36,7 @@ struct StartupRig {
       saved_configs.push_back(c);
       return ok_status();
     };
-    return io;
+    return read_only ? read_only_daemon_io(std::move(io), *read_only) : io;
   }
   PreparedDaemon prepare() {
     test::FakeDaemonHardware hardware(hw, info, boot_recovery);
@@ -57,7 +58,7 @@ TEST(DaemonStartup, CleanStartKeepsTheModeAndLogsOneLine) {
   EXPECT_TRUE(rig.saved_configs.empty());
   // The first sample taken with the configuration's mode and policy.
   EXPECT_EQ(p.shared.latest.time_label, "08:15:30");
-  EXPECT_EQ(p.shared.latest.control_mode, 1);
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::LiveHardware);
   ASSERT_EQ(p.shared.history.size(), 1u);
   EXPECT_EQ(p.shared.history.front(), p.shared.latest);
   EXPECT_EQ(p.shared.hardware, rig.info);
@@ -91,7 +92,7 @@ TEST(DaemonStartup, RecoveryAndDirtyExitForceSimulationAndLogInOrder) {
   EXPECT_EQ(p.state.cpu_domain.consecutive_faults, 1u);
   EXPECT_FALSE(p.state.cpu_domain.pending_mv);
   // The first sample was taken after the recovery forced Simulation.
-  EXPECT_EQ(p.shared.latest.control_mode, 0);
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
 }
 
 TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
@@ -106,7 +107,26 @@ TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
   EXPECT_EQ(p.shared.events.back().category, "WATCHDOG");
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_EQ(rig.saved_configs.size(), 1u);
-  EXPECT_EQ(p.shared.latest.control_mode, 1);  // sampled before the boot check
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::LiveHardware);  // sampled before the boot check
+}
+
+TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWatchdog) {
+  StartupRig rig;
+  rig.read_only = "another Corvane instance holds the machine-wide hardware lock";
+  WatchdogDiskState file;  // a probe left pending: a writing instance would count a fault
+  file.cpu = DomainWatchdogState::fresh("CPU", -80);
+  file.gpu = DomainWatchdogState::fresh("GPU", -80);
+  file.gpu.pending_mv = -5;
+  rig.file.state = file;
+  PreparedDaemon p = rig.prepare();
+  EXPECT_EQ(StartupRig::lines(p.shared),
+            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test CPU | GPU: Test GPU)",
+                   "08:15:30 HARDWARE! Read-only instance (another Corvane instance holds the machine-wide hardware "
+                   "lock): Simulation mode forced; no hardware value or state file is written."}));
+  EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
+  EXPECT_TRUE(rig.saved_configs.empty());
+  EXPECT_EQ(p.state.gpu_domain, DomainWatchdogState::fresh("GPU", rig.config.tuning.gpu_safe_floor_mv));
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ struct DaemonRig {
   RepaintHandle repaint;
   int repaints = 0;
   AppConfig config;
+  // Set: the core is the daemon of a read-only instance, for this reason.
+  std::optional<std::string> read_only;
   std::unique_ptr<DaemonCore> core;
 
   DaemonRig() {
@@ -37,7 +39,7 @@ struct DaemonRig {
       return ok_status();
     };
     io.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
-    return io;
+    return read_only ? read_only_daemon_io(std::move(io), *read_only) : io;
   }
 
   // Builds the core from `config` (as start-up would, from the first sample).

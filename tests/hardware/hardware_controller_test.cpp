@@ -85,7 +85,7 @@ TEST_F(HardwareControllerTest, NewProbesTheMachineAndWritesNothing) {
   EXPECT_EQ(rig.take_journal(), (Journal{"nvmlInit_v2", "PowerGetActiveScheme"}));
   EXPECT_EQ(rig.threads.names, std::vector<std::string>{"corvane-wmi-temp"});  // first kick
 
-  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}), std::nullopt);
   EXPECT_TRUE(rig.take_journal().empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(HardwareControllerTest, WithoutElevationOrTheNameTheFlagsSaySo) {
 
 TEST_F(HardwareControllerTest, ApplyRecordsTheMarkerBeforeEveryWrite) {
   HardwareController controller = make_with_ryzenadj();
-  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), std::nullopt);
   EXPECT_EQ(rig.take_journal(),
             concat({kCapture,
                     {"save override=1 gpu=0 ryzenadj=0"},
@@ -122,16 +122,16 @@ TEST_F(HardwareControllerTest, ApplyRecordsTheMarkerBeforeEveryWrite) {
 
 TEST_F(HardwareControllerTest, RepeatedDecisionsAreNotWrittenAgain) {
   HardwareController controller = make_with_ryzenadj();
-  (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+  (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   rig.take_journal();
-  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), std::nullopt);
   EXPECT_EQ(rig.take_journal(), (Journal{"save override=1 gpu=1 ryzenadj=1", "save override=1 gpu=1 ryzenadj=1"}));
   EXPECT_TRUE(controller.info().powrprof_write_permitted);
   EXPECT_TRUE(controller.info().nvml_write_permitted);
 
   // A temperature limit runs the tool on every decision.
-  (void)controller.apply(true, -20, 50.0f, 400, true, 100);
-  (void)controller.apply(true, -20, 50.0f, 400, true, 100);
+  (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, 100});
+  (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, 100});
   EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{
                                      {"--set-coall=1048556"},
                                      {"--set-coall=1048556", "--tctl-temp=95"},
@@ -158,7 +158,7 @@ TEST_F(HardwareControllerTest, CapsBecomeThrottleAndFrequencyWithinTheFloors) {
     }
     HardwareController controller(AppConfig{}, fresh.services());
     fresh.power.calls.clear();
-    (void)controller.apply(true, 0, c.cap_pct, 0, false, 0);
+    (void)controller.apply(HardwareWrite{true, 0, c.cap_pct, 0, std::nullopt});
     const auto calls = fresh.power.take_calls();
     ASSERT_EQ(calls.size(), kCapture.size() + 9) << c.cap_pct;
     EXPECT_EQ(calls[kCapture.size()], "PowerWriteACValueIndex PROCTHROTTLEMAX=" + std::to_string(c.throttle))
@@ -170,23 +170,23 @@ TEST_F(HardwareControllerTest, CapsBecomeThrottleAndFrequencyWithinTheFloors) {
 
 TEST_F(HardwareControllerTest, AFullCapNeverWritesThePlanAndRestoresAWrittenOne) {
   HardwareController controller = make();
-  (void)controller.apply(true, 0, 99.5f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 99.5f, 0, std::nullopt});
   EXPECT_EQ(rig.power.take_calls(), kCapture);  // captured for the snapshot, not written
-  (void)controller.apply(true, 0, 70.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 70.0f, 0, std::nullopt});
   EXPECT_EQ(rig.power.take_calls(), cap_writes(70, 2240, 0, 0));
-  (void)controller.apply(true, 0, 100.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});
   EXPECT_EQ(rig.power.take_calls(), kRestoreStockPlan);
-  (void)controller.apply(true, 0, 100.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});
   EXPECT_TRUE(rig.power.take_calls().empty());
 }
 
 TEST_F(HardwareControllerTest, GpuLimitsLockOrUnlockTheGraphicsClock) {
   HardwareController controller = make();
-  (void)controller.apply(true, 0, 100.0f, 400, false, 0);
-  (void)controller.apply(true, 0, 100.0f, 1500, false, 0);
-  (void)controller.apply(true, 0, 100.0f, 2100, false, 0);  // at the maximum: unlocked
-  (void)controller.apply(true, 0, 100.0f, 1500, false, 0);
-  (void)controller.apply(true, 0, 100.0f, 0, false, 0);  // no limit: unlocked
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt});
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 1500, std::nullopt});
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 2100, std::nullopt});  // at the maximum: unlocked
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 1500, std::nullopt});
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // no limit: unlocked
   EXPECT_EQ(rig.nvml.lifecycle_calls(),
             (Journal{"nvmlDeviceSetGpuLockedClocks 210 600", "nvmlDeviceSetGpuLockedClocks 210 1500",
                      "nvmlDeviceResetGpuLockedClocks", "nvmlDeviceSetGpuLockedClocks 210 1500",
@@ -197,23 +197,23 @@ TEST_F(HardwareControllerTest, GpuLimitsLockOrUnlockTheGraphicsClock) {
   HardwareRig unknown;
   unknown.nvml.max_clock_rc = 3;
   HardwareController other(AppConfig{}, unknown.services());
-  (void)other.apply(true, 0, 100.0f, 5, false, 0);
+  (void)other.apply(HardwareWrite{true, 0, 100.0f, 5, std::nullopt});
   EXPECT_EQ(unknown.nvml.lifecycle_calls().back(), "nvmlDeviceSetGpuLockedClocks 210 600");
 }
 
 TEST_F(HardwareControllerTest, GpuRefusalsAreReportedAndLeaveNoMarker) {
   HardwareController controller = make();
   rig.nvml.set_rc = nvml::kErrorNoPermission;
-  EXPECT_EQ(controller.apply(true, 0, 100.0f, 400, false, 0),
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt}),
             "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
   EXPECT_FALSE(controller.info().nvml_write_permitted);
   EXPECT_FALSE(stored().gpu_locked);
   EXPECT_EQ(controller.info().last_hw_note, "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
 
   rig.nvml.set_rc = 999;
-  EXPECT_EQ(controller.apply(true, 0, 100.0f, 400, false, 0), "NVML nvmlDeviceSetGpuLockedClocks failed (code 999)");
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt}), "NVML nvmlDeviceSetGpuLockedClocks failed (code 999)");
   rig.nvml.set_rc = nvml::kErrorNotSupported;
-  EXPECT_EQ(controller.apply(true, 0, 100.0f, 400, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt}), std::nullopt);
   EXPECT_FALSE(controller.info().last_hw_note.has_value());
   EXPECT_FALSE(stored().gpu_locked);
 
@@ -226,12 +226,12 @@ TEST_F(HardwareControllerTest, GpuRefusalsAreReportedAndLeaveNoMarker) {
 
 TEST_F(HardwareControllerTest, RyzenadjCountsAndTemperatureLimits) {
   HardwareController controller = make_with_ryzenadj();
-  (void)controller.apply(true, -55, 100.0f, 0, false, 0);
-  (void)controller.apply(true, -12, 100.0f, 0, false, 0);
-  (void)controller.apply(true, 0, 100.0f, 0, true, 70);
-  (void)controller.apply(true, 0, 100.0f, 0, false, 0);  // back to stock
-  (void)controller.apply(true, 0, 100.0f, 0, false, 0);  // nothing in force: nothing run
-  (void)controller.apply(true, 15, 100.0f, 0, false, 0);  // never positive
+  (void)controller.apply(HardwareWrite{true, -55, 100.0f, 0, std::nullopt});
+  (void)controller.apply(HardwareWrite{true, -12, 100.0f, 0, std::nullopt});
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, 70});
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // back to stock
+  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // nothing in force: nothing run
+  (void)controller.apply(HardwareWrite{true, 15, 100.0f, 0, std::nullopt});  // never positive
   EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{{"--set-coall=1048546"},
                                                                         {"--set-coall=1048564"},
                                                                         {"--set-coall=0", "--tctl-temp=70"},
@@ -242,21 +242,21 @@ TEST_F(HardwareControllerTest, RyzenadjCountsAndTemperatureLimits) {
 TEST_F(HardwareControllerTest, RyzenadjFailuresKeepTheMarkerUnlessTheToolNeverStarted) {
   HardwareController controller = make_with_ryzenadj();
   rig.tool_result = FakeProcessRunner::exited(1, "", "error");
-  EXPECT_EQ(controller.apply(true, -10, 100.0f, 0, false, 0),
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -10, 100.0f, 0, std::nullopt}),
             "ryzenadj.exe exited with status exit code: 1: error");
   EXPECT_TRUE(stored().ryzenadj_applied);  // it ran: part of it may be in force
 
   HardwareRig other;
   HardwareController second(other.config_with_ryzenadj(), other.services());
   other.tool_result = FakeProcessRunner::failed(ProcessResult::Outcome::SpawnFailed, "Access is denied. (os error 5)");
-  EXPECT_EQ(second.apply(true, -10, 100.0f, 0, false, 0),
+  EXPECT_EQ(second.apply(HardwareWrite{true, -10, 100.0f, 0, std::nullopt}),
             "Failed to spawn ryzenadj.exe: Access is denied. (os error 5)");
   EXPECT_FALSE(other.snapshots->stored->ryzenadj_applied);
 }
 
 TEST_F(HardwareControllerTest, RestoreStockPutsEverythingBackAndClearsTheFlags) {
   HardwareController controller = make_with_ryzenadj();
-  (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+  (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   rig.take_journal();
   EXPECT_EQ(controller.restore_stock(), std::nullopt);
   EXPECT_EQ(rig.take_journal(),
@@ -264,23 +264,23 @@ TEST_F(HardwareControllerTest, RestoreStockPutsEverythingBackAndClearsTheFlags) 
                     {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
                      "save override=0 gpu=0 ryzenadj=0"}}));
   EXPECT_FALSE(controller.anything_applied());
-  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}), std::nullopt);
   EXPECT_TRUE(rig.take_journal().empty());
 }
 
 TEST_F(HardwareControllerTest, ApplyDisabledRestoresOnceWhenSomethingIsApplied) {
   HardwareController controller = make();
-  (void)controller.apply(true, 0, 60.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 60.0f, 0, std::nullopt});
   rig.take_journal();
-  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}), std::nullopt);
   EXPECT_EQ(rig.take_journal(), concat({kRestoreStockPlan, kRestoreStockPlan, {"save override=0 gpu=0 ryzenadj=0"}}));
-  EXPECT_EQ(controller.apply(false, 0, 100.0f, 0, false, 0), std::nullopt);
+  EXPECT_EQ(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}), std::nullopt);
   EXPECT_TRUE(rig.take_journal().empty());
 }
 
 TEST_F(HardwareControllerTest, AFailedRestoreKeepsItsMarkerAndIsTriedAgain) {
   HardwareController controller = make_with_ryzenadj();
-  (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+  (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 5;
   rig.nvml.reset_rc = 999;
   rig.tool_result = FakeProcessRunner::exited(3);
@@ -311,7 +311,7 @@ TEST_F(HardwareControllerTest, AFailedRestoreKeepsItsMarkerAndIsTriedAgain) {
 
 TEST_F(HardwareControllerTest, ARyzenadjResetThatCannotRunIsAWarningNotSuccess) {
   HardwareController controller = make_with_ryzenadj();
-  (void)controller.apply(true, -20, 100.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt});
   ASSERT_TRUE(rig.files.remove_file(rig.ryzenadj_path).ok());  // the tool went away
   EXPECT_EQ(controller.restore_stock(), std::string(kRyzenAdjResetNotRun));
   EXPECT_TRUE(stored().ryzenadj_applied);
@@ -320,7 +320,7 @@ TEST_F(HardwareControllerTest, ARyzenadjResetThatCannotRunIsAWarningNotSuccess) 
 
 TEST_F(HardwareControllerTest, ChangingTheToolWhileAValueIsInForceResetsWithTheOldOne) {
   HardwareController controller = make_with_ryzenadj();
-  (void)controller.apply(true, -20, 100.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt});
   rig.take_journal();
   EXPECT_EQ(controller.set_ryzenadj_settings(false, rig.ryzenadj_path), std::nullopt);
   EXPECT_EQ(rig.take_journal(), (Journal{"run ryzenadj.exe --set-coall=0", "save override=1 gpu=0 ryzenadj=0"}));
@@ -337,7 +337,7 @@ TEST_F(HardwareControllerTest, ChangingTheToolWhileAValueIsInForceResetsWithTheO
 TEST_F(HardwareControllerTest, WithoutTheMarkerOnDiskNothingIsWritten) {
   HardwareController controller = make_with_ryzenadj();
   rig.snapshots->failing_saves = -1;
-  const auto warning = controller.apply(true, -20, 50.0f, 400, false, 0);
+  const auto warning = controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   EXPECT_EQ(warning,
             "Baseline snapshot could not be saved, so no hardware value was changed: Failed to write temp snapshot "
             "baseline_snapshot.json.tmp: Disk full");
@@ -353,7 +353,7 @@ TEST_F(HardwareControllerTest, WithoutTheMarkerOnDiskNothingIsWritten) {
 TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
   HardwareController controller = make_with_ryzenadj();
   rig.snapshots->refuse = [](const BaselineSnapshot& s) { return s.gpu_locked; };
-  EXPECT_EQ(controller.apply(true, -20, 100.0f, 400, false, 0),
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 100.0f, 400, std::nullopt}),
             "Baseline snapshot could not be saved, so the GPU clocks were not locked: Failed to write temp snapshot "
             "baseline_snapshot.json.tmp: Disk full");
   EXPECT_TRUE(rig.nvml.lifecycle_calls().empty());
@@ -362,7 +362,7 @@ TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
   HardwareRig other;
   HardwareController second(other.config_with_ryzenadj(), other.services());
   other.snapshots->refuse = [](const BaselineSnapshot& s) { return s.ryzenadj_applied; };
-  EXPECT_EQ(second.apply(true, -20, 100.0f, 400, false, 0),
+  EXPECT_EQ(second.apply(HardwareWrite{true, -20, 100.0f, 400, std::nullopt}),
             "Baseline snapshot could not be saved, so ryzenadj.exe was not run: Failed to write temp snapshot "
             "baseline_snapshot.json.tmp: Disk full");
   EXPECT_TRUE(other.ryzenadj_runs().empty());
@@ -371,11 +371,11 @@ TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
 TEST_F(HardwareControllerTest, APartlyWrittenCapIsWrittenAgainAndRestored) {
   HardwareController controller = make();
   rig.power.failures["PowerWriteDCValueIndex PROCFREQMAX"] = 87;
-  EXPECT_EQ(controller.apply(true, 0, 50.0f, 0, false, 0), "PowerWriteDCValueIndex (Win32 error 87)");
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}), "PowerWriteDCValueIndex (Win32 error 87)");
   rig.power.failures.clear();
   rig.power.calls.clear();
   EXPECT_TRUE(controller.anything_applied());
-  (void)controller.apply(true, 0, 50.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
   EXPECT_EQ(rig.power.take_calls(), cap_writes(50, 1600, 0, 0));  // not skipped
 }
 
@@ -383,7 +383,7 @@ TEST_F(HardwareControllerTest, ARefusedFirstWriteLeavesNothingToRestore) {
   rig.system.elevated = false;
   HardwareController controller = make();
   rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 5;
-  EXPECT_EQ(controller.apply(true, 0, 50.0f, 0, false, 0),
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}),
             "PowerWriteACValueIndex returned ERROR_ACCESS_DENIED (5); run elevated to adjust Windows Power Plan.");
   EXPECT_FALSE(controller.info().powrprof_write_permitted);
   rig.power.calls.clear();
@@ -395,7 +395,7 @@ TEST_F(HardwareControllerTest, ARefusedFirstWriteLeavesNothingToRestore) {
 TEST_F(HardwareControllerTest, WithoutAPowerPlanTheOtherBackEndsStillWork) {
   rig.power.failures["PowerGetActiveScheme"] = 120;  // as under Wine
   HardwareController controller = make_with_ryzenadj();
-  EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), "PowerGetActiveScheme (Win32 error 120) | "
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), "PowerGetActiveScheme (Win32 error 120) | "
                                                                "PowerGetActiveScheme (Win32 error 120)");
   EXPECT_TRUE(stored().active_override);
   EXPECT_TRUE(stored().gpu_locked);
@@ -403,10 +403,33 @@ TEST_F(HardwareControllerTest, WithoutAPowerPlanTheOtherBackEndsStillWork) {
   EXPECT_FALSE(stored().power_baselines.has_value());
 }
 
+// A system without the value-index functions (Wine): the plan is never called, the other
+// back-ends work, and a recorded plan does not keep the recovery coming back.
+TEST_F(HardwareControllerTest, MissingPowerFunctionsMakeThePlanUnavailableNeverCalled) {
+  rig.power.missing = "powrprof.dll lacks PowerWriteACValueIndex, PowerWriteDCValueIndex";
+  const std::string unavailable =
+      "Power plan unavailable: powrprof.dll lacks PowerWriteACValueIndex, PowerWriteDCValueIndex";
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, false, 42};
+  HardwareController controller = make_with_ryzenadj();
+  EXPECT_FALSE(controller.info().powrprof_available);
+  EXPECT_FALSE(controller.info().powrprof_write_permitted);
+  EXPECT_EQ(controller.info().boot_recovery_note,
+            "Boot recovery attempted stock restore with warnings (" + unavailable +
+                "; the recorded stock plan values were not written back); Simulation mode forced.");
+  EXPECT_FALSE(stored().active_override);
+
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), unavailable);
+  EXPECT_TRUE(stored().gpu_locked);
+  EXPECT_TRUE(stored().ryzenadj_applied);
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_FALSE(stored().active_override);
+  EXPECT_TRUE(rig.power.calls.empty()) << rig.power.calls.front();
+}
+
 TEST_F(HardwareControllerTest, DestructionRestoresWhatIsAppliedAndMovesOwnNothing) {
   {
     HardwareController controller = make_with_ryzenadj();
-    (void)controller.apply(true, -20, 50.0f, 400, false, 0);
+    (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
     HardwareController moved(std::move(controller));
     rig.take_journal();
   }
@@ -420,7 +443,7 @@ TEST_F(HardwareControllerTest, DestructionRestoresWhatIsAppliedAndMovesOwnNothin
 
 TEST_F(HardwareControllerTest, AssigningOverAControllerRestoresItFirst) {
   HardwareController first = make();
-  (void)first.apply(true, 0, 50.0f, 0, false, 0);
+  (void)first.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
   rig.take_journal();
   first = make();
   const Journal journal = rig.take_journal();
@@ -470,7 +493,7 @@ TEST_F(HardwareControllerTest, AFailedRecoveryKeepsItsMarkersAndTheRecordedStock
   // A later decision keeps the recorded stock values instead of capturing the left-over ones.
   rig.power.failures.clear();
   rig.power.calls.clear();
-  (void)controller.apply(true, 0, 50.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
   EXPECT_EQ(rig.power.calls.front(), "PowerWriteACValueIndex PROCTHROTTLEMAX=50");
   EXPECT_EQ(stored().power_baselines, kStock);
   (void)controller.restore_stock();
@@ -493,9 +516,9 @@ TEST_F(HardwareControllerTest, AReadOnlyControllerNeitherRecoversNorWrites) {
   {
     HardwareController controller = make(rig.config_with_ryzenadj(), ControllerAccess::ReadOnly);
     EXPECT_FALSE(controller.boot_recovery_forced_simulation());
-    EXPECT_EQ(controller.apply(true, -20, 50.0f, 400, false, 0), kReadOnlyControllerNote);
+    EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), kReadOnlyControllerNote);
     EXPECT_EQ(controller.restore_stock(), kReadOnlyControllerNote);
-    (void)controller.sample_telemetry(0, 0, 82.0f, 76.0f);
+    (void)controller.sample_telemetry(ControlMode::Simulation, ThermalPolicy::AutoAdaptive, 82.0f, 76.0f);
   }
   for (const auto& entry : rig.take_journal()) {
     EXPECT_TRUE(entry == "nvmlShutdown") << entry;

@@ -44,7 +44,7 @@ TEST_F(ProbeReportTest, NotesFollowARecoveryAndAFailedOperation) {
   rig.snapshots->stored = BaselineSnapshot{true, "", std::nullopt, false, false, 1};
   HardwareController controller(AppConfig{}, rig.services());
   rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 87;
-  (void)controller.apply(true, 0, 50.0f, 0, false, 0);
+  (void)controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
   const std::string report = build_probe_report(controller);
   const std::string tail =
       "Boot Recovery Triggered: true\n"

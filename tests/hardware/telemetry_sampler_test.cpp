@@ -131,7 +131,7 @@ class SampleTest : public SensorReadingTest {
  protected:
   TelemetrySample sample(NvmlController* gpu = nullptr) {
     const SamplerContext context{probe, clock, worker, gpu, cpu_name};
-    return take_telemetry_sample(state, info, context, SampleRequest{1, 3, 82.0f, 76.0f});
+    return take_telemetry_sample(state, info, context, SampleRequest{ControlMode::LiveHardware, ThermalPolicy::ManualOverride, 82.0f, 76.0f});
   }
 
   test::FakeSystemProbe probe;
@@ -156,8 +156,8 @@ TEST_F(SampleTest, CpuSideFromTimesClocksAndTheEstimator) {
   EXPECT_EQ(s.time_label, "03:04:05");
   EXPECT_EQ(s.timestamp_ms, 1'700'000'000'000u);
   EXPECT_EQ(s.cpu_name, cpu_name);
-  EXPECT_EQ(s.control_mode, 1);
-  EXPECT_EQ(s.policy, 3);
+  EXPECT_EQ(s.control_mode, ControlMode::LiveHardware);
+  EXPECT_EQ(s.policy, ThermalPolicy::ManualOverride);
   EXPECT_EQ(s.cpu.max_mhz, 3200u);
   EXPECT_EQ(s.cpu.safe_floor_mv, -110);
   EXPECT_EQ(info.cpu_max_mhz, 3200u);

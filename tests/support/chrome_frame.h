@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/autostart.h"
-#include "app/ui_action.h"
 #include "config/app_config.h"
+#include "config/autostart_status.h"
 #include "daemon/shared_state.h"
+#include "ui/actions/ui_action.h"
 #include "ui/page.h"
 #include "ui/theme/theme_apply.h"
 #include "ui/views/view_state.h"

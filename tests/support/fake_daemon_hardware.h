@@ -116,8 +116,8 @@ class FakeDaemonHardware : public DaemonHardware {
       s = std::move(record_->samples.front());
       record_->samples.pop_front();
     }
-    s.control_mode = static_cast<std::uint8_t>(mode);
-    s.policy = static_cast<std::uint8_t>(policy);
+    s.control_mode = mode;
+    s.policy = policy;
     return s;
   }
 

@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "ui/rgba_image.h"
+#include "core/rgba_image.h"
 
 namespace corvane::test {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/autostart.h"
-#include "app/ui_action.h"
 #include "daemon/shared_state.h"
+#include "startup/autostart.h"
 #include "support/ui_fixture.h"
+#include "ui/actions/ui_action.h"
 #include "ui/page.h"
 #include "ui/views/view_state.h"
 

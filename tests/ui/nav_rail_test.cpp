@@ -141,14 +141,14 @@ TEST(NavRail, ResetButtonQueuesSafeStockAndContrastsOnHover) {
 TEST(NavRail, StatusBlockTexts) {
   struct Case {
     bool elevated, nvml_loaded, nvml_writable, power_plan;
-    std::uint8_t control_mode;
+    ControlMode control_mode;
     const char* admin;
     const char* line2;
     const char* gate;
   } cases[] = {
-      {false, false, true, false, 0, "ADMIN: STANDARD", "NVML: OFF  |  PWR: N/A", "GATE: SIMULATION"},
-      {true, true, false, true, 1, "ADMIN: ELEVATED", "NVML: RO  |  PWR: OK", "GATE: LIVE HW"},
-      {true, true, true, true, 0, "ADMIN: ELEVATED", "NVML: RW  |  PWR: OK", "GATE: SIMULATION"},
+      {false, false, true, false, ControlMode::Simulation, "ADMIN: STANDARD", "NVML: OFF  |  PWR: N/A", "GATE: SIMULATION"},
+      {true, true, false, true, ControlMode::LiveHardware, "ADMIN: ELEVATED", "NVML: RO  |  PWR: OK", "GATE: LIVE HW"},
+      {true, true, true, true, ControlMode::Simulation, "ADMIN: ELEVATED", "NVML: RW  |  PWR: OK", "GATE: SIMULATION"},
   };
   for (const Case& c : cases) {
     RailFixture f;
@@ -165,7 +165,7 @@ TEST(NavRail, StatusBlockTexts) {
     ASSERT_NE(f.text(c.line2), nullptr) << c.line2;
     EXPECT_EQ(f.text(c.line2)->fill, opaque(p.text_muted));
     ASSERT_NE(f.text(c.gate), nullptr);
-    EXPECT_EQ(f.text(c.gate)->fill, opaque(c.control_mode == 1 ? p.accent_primary : p.text_muted));
+    EXPECT_EQ(f.text(c.gate)->fill, opaque(c.control_mode == ControlMode::LiveHardware ? p.accent_primary : p.text_muted));
     // Block: 64 high, 8 above the 34 px reset button.
     EXPECT_EQ(f.rect_fills_of(opaque(p.bg)).at(0)->rect, (Rect{{6, 598}, {206, 662}}));
   }

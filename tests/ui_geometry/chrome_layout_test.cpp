@@ -111,7 +111,7 @@ TEST(StatusStripLayout, SegmentTextsAndColours) {
   s.gpu.offset_mv = -60;
   s.throttle_free_pct = 97.25f;
   s.cpu_stage = ThermalStage::Hot;
-  s.control_mode = 1;
+  s.control_mode = ControlMode::LiveHardware;
   const auto segments = status_segments(config.palette, config.algo.poll_interval_ms, s);
   const ThemePalette& p = config.palette;
   ASSERT_EQ(segments.size(), 6u);
@@ -127,7 +127,7 @@ TEST(StatusStripLayout, SegmentTextsAndColours) {
   EXPECT_EQ(segments[4].color, opaque(p.temp_hot));
   EXPECT_EQ(segments[5].text, "CTL: LIVE");
   EXPECT_EQ(segments[5].color, opaque(p.accent_primary));
-  s.control_mode = 0;
+  s.control_mode = ControlMode::Simulation;
   EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].text, "CTL: SIM");
   EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].color, opaque(p.text_muted));
 }

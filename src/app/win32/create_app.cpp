@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/daemon_exit_wait.h"
 #include "app/daemon_handle_link.h"
-#include "app/relaunch.h"
 #include "config/config_file.h"
 #include "config/folders.h"
 #include "config/log_file.h"
@@ -23,6 +21,9 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/win32/win32_error.h"
+#include "startup/autostart.h"
+#include "startup/daemon_exit_wait.h"
+#include "startup/relaunch.h"
 #include "tray/win32/tray_icon.h"
 
 namespace corvane {
@@ -55,13 +56,6 @@ bool os_high_contrast() {
   return (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
-void show_native(HWND hwnd) {
-  if (!hwnd) return;
-  ShowWindow(hwnd, SW_SHOW);
-  ShowWindow(hwnd, SW_RESTORE);
-  SetForegroundWindow(hwnd);
-}
-
 // The running program's path as the system reports it, or the system's error text.
 Result<std::u16string> module_path_units() {
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -89,14 +83,15 @@ Status relaunch_elevated(const std::string& parameters) {
   return make_error(relaunch_error_text(code, GetLastError()));
 }
 
-AppServices system_app_services(HWND hwnd, bool portable) {
+AppServices system_app_services(HWND hwnd, const RepaintHandle& window, bool portable) {
   AppServices services;
   services.save_config = [](const AppConfig& config) { return save_config(config); };
   services.enable_autostart = [] { return enable_autostart(system_registry(), system_environment()); };
   services.disable_autostart = [] { return disable_autostart(system_registry()); };
   services.query_autostart = [] { return query_autostart_status(system_registry(), system_environment()); };
   services.relaunch_elevated = relaunch_elevated;
-  services.show_native_window = [hwnd] { show_native(hwnd); };
+  // The window's own raise, on its thread: shown, restored when minimised, in front.
+  services.show_native_window = [window] { window.raise_window(); };
   services.hide_native_window = [hwnd] {
     if (hwnd) ShowWindow(hwnd, SW_HIDE);
   };
@@ -106,15 +101,6 @@ AppServices system_app_services(HWND hwnd, bool portable) {
   services.process_id = GetCurrentProcessId();
   services.portable = portable;
   return services;
-}
-
-// Shows the window from the UI thread: natively, then through the window's commands.
-void show_main_window(HWND hwnd, WindowContext& window) {
-  show_native(hwnd);
-  window.commands().set_visible(true);
-  window.commands().set_minimized(false);
-  window.commands().focus();
-  window.request_repaint();
 }
 
 struct CreationState {
@@ -167,8 +153,8 @@ std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& stat
   } else {
     write_log_line(false, format("TrayIcon created: Err({})", icon.error()));
     push_event(daemon.shared(), "TRAY", format("System tray initialization warning: {}", icon.error()), true);
-    tray_sender.reset();  // the window's end then never yields anything
   }
+  // Only the tray's handlers send; without them the window's end never yields anything.
   tray_sender.reset();
 
   const bool reduced_motion = os_reduced_motion();
@@ -190,18 +176,27 @@ std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& stat
   const bool minimise = state.launch.start_hidden && init.tray == nullptr;
   init.visible = !hide;
   init.os_reduced_motion = reduced_motion;
-  init.services = system_app_services(hwnd, state.portable);
+  init.services = system_app_services(hwnd, window.repaint_handle(), state.portable);
+  if (state.launch.saved_control_mode) {
+    // A read-only instance runs Simulation for itself only: what it saves keeps the
+    // control mode the file had.
+    init.services.save_config = [mode = *state.launch.saved_control_mode](const AppConfig& edited) {
+      AppConfig kept = edited;
+      kept.tuning.control_mode = mode;
+      return save_config(kept);
+    };
+  }
   auto app = std::make_unique<App>(std::move(init));
   app->apply_current_theme(window);
 
+  // The first state goes through the application object's own show and hide.
   if (hide) {
-    window.commands().set_visible(false);
-    if (hwnd) ShowWindow(hwnd, SW_HIDE);
+    app->hide_to_tray(window);
   } else if (minimise) {
     window.commands().set_visible(true);
     window.commands().set_minimized(true);
   } else {
-    show_main_window(hwnd, window);
+    app->show_window(window);
   }
   return app;
 }

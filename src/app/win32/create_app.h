@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup_platform.h"
+#include "startup/startup_platform.h"
 
 namespace corvane {
 

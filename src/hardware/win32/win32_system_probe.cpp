@@ -1,10 +1,10 @@
 #include <windows.h>
-#include <powrprof.h>
 
 #include <algorithm>
 
 #include "core/wide_string.h"
 #include "hardware/system_probe.h"
+#include "hardware/win32/powrprof_functions.h"
 #include "platform/win32/unique_handle.h"
 
 namespace corvane {
@@ -47,9 +47,11 @@ class Win32SystemProbe final : public SystemProbe {
   }
 
   std::optional<std::vector<ProcessorPowerRecord>> processor_power() override {
+    const auto call = system_powrprof().call_nt_power_information;
+    if (!call) return std::nullopt;
     const DWORD count = std::max<DWORD>(1, GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
     std::vector<ProcessorPowerInformation> records(count, ProcessorPowerInformation{});
-    const LONG status = CallNtPowerInformation(
+    const LONG status = call(
         ProcessorInformation, nullptr, 0, records.data(),
         static_cast<ULONG>(records.size() * sizeof(ProcessorPowerInformation)));
     if (status != 0) return std::nullopt;

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "platform/win32/wide_ptr.h"
-#include "core/thread_name.h"
 #include "core/wide_string.h"
+#include "platform/thread_name.h"
+#include "platform/win32/wide_ptr.h"
 
 namespace corvane {
 

@@ -1,7 +1,12 @@
 // Child processes through CreateProcessW. The child inherits exactly three handles (its
 // standard input on NUL and the write ends of its two output pipes) through an explicit
 // handle list, so two runs on different threads never hand each other's pipes to their
-// children, and a pipe always reports its end when its own child exits.
+// children, and a pipe always reports its end when its own child exits. The program's
+// own standard handles are made non-inheritable as well, for systems that do not honour
+// the list (Wine): a child that hangs must never keep the program's output open.
+//
+// While it runs, each child is tracked in the process's child registry, so the end of
+// the program ends it; its job (killed when its last handle closes) is the second guard.
 
 #include <windows.h>
 
@@ -10,8 +15,10 @@
 
 #include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
+#include "platform/child_registry.h"
 #include "platform/command_line.h"
 #include "platform/process_runner.h"
+#include "platform/win32/win32_process_runner.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_error.h"
 
@@ -95,6 +102,58 @@ class AttributeList {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// Clears the inherit flag of the process's standard handles (before every start: they
+// may have been replaced since).
+void keep_standard_handles_from_children() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle && handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+  }
+}
+
+HANDLE duplicate(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (!handle) return nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+// A running child as the registry sees it, with handles of its own so that it stays
+// valid whatever the run does with its handles.
+class Win32RunningChild final : public RunningChild {
+ public:
+  Win32RunningChild(HANDLE process, HANDLE job) : process_(duplicate(process)), job_(duplicate(job)) {}
+  void terminate() override {
+    if (job_) TerminateJobObject(job_.get(), 1);  // also what the child started
+    if (process_) TerminateProcess(process_.get(), 1);
+  }
+  bool wait_gone(std::chrono::milliseconds timeout) override {
+    if (!process_) return true;
+    return WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+  }
+
+ private:
+  win32::UniqueHandle process_;
+  win32::UniqueHandle job_;
+};
+
+// Keeps a child in the registry for the length of one run.
+class Tracked {
+ public:
+  Tracked(ChildRegistry& registry, ChildRegistry::Id id) : registry_(registry), id_(id) {}
+  ~Tracked() { registry_.remove(id_); }
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked&) = delete;
+
+ private:
+  ChildRegistry& registry_;
+  ChildRegistry::Id id_;
+};
+
+constexpr const char* kProgramEndingText = "The program is ending; no program is started any more.";
+
 ProcessResult failure(ProcessResult::Outcome outcome, std::string text) {
   ProcessResult result;
   result.outcome = outcome;
@@ -104,10 +163,13 @@ ProcessResult failure(ProcessResult::Outcome outcome, std::string text) {
 
 class Win32ProcessRunner final : public ProcessRunner {
  public:
+  explicit Win32ProcessRunner(ChildRegistry& children) : children_(children) {}
+
   ProcessResult run(const ProcessRequest& request) override {
     using Outcome = ProcessResult::Outcome;
     const auto line = build_command_line(request.program, request.arguments);
     if (!line) return failure(Outcome::SpawnFailed, win32::error_text(ERROR_INVALID_NAME));
+    keep_standard_handles_from_children();
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     win32::UniqueHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -147,16 +209,27 @@ class Win32ProcessRunner final : public ProcessRunner {
     const WideBuffer application = to_wide(request.program);
     WideBuffer command_line = to_wide(*line);  // CreateProcessW may write into it
     PROCESS_INFORMATION info{};
+    if (!children_.begin_start()) return failure(Outcome::SpawnFailed, kProgramEndingText);
     if (!CreateProcessW(win32::wide_ptr(application),
                         reinterpret_cast<wchar_t*>(command_line.data()), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                         nullptr, &startup.StartupInfo, &info)) {
-      return failure(Outcome::SpawnFailed, win32::last_error_text());
+      std::string error = win32::last_error_text();
+      (void)children_.finish_start(nullptr);
+      return failure(Outcome::SpawnFailed, std::move(error));
     }
     win32::UniqueHandle process(info.hProcess);
     win32::UniqueHandle thread(info.hThread);
-    // Without a job (the system refused one) the child simply runs unsupervised.
+    // Without a job (the system refused one) only the registry supervises the child.
     if (job) AssignProcessToJobObject(job.get(), process.get());
+    const auto id = children_.finish_start(std::make_shared<Win32RunningChild>(process.get(), job.get()));
+    if (!id) {
+      // The program began to end while this child was being made: it never runs.
+      TerminateProcess(process.get(), 1);
+      WaitForSingleObject(process.get(), kTerminateWaitMs);
+      return failure(Outcome::SpawnFailed, kProgramEndingText);
+    }
+    const Tracked tracked(children_, *id);
     ResumeThread(thread.get());
     // Only the child may hold the write ends now, so the pipes end when it does.
     input.reset();
@@ -202,12 +275,19 @@ class Win32ProcessRunner final : public ProcessRunner {
     result.exit_code = code;
     return result;
   }
+
+ private:
+  ChildRegistry& children_;
 };
 
 }  // namespace
 
+std::unique_ptr<ProcessRunner> make_win32_process_runner(ChildRegistry& children) {
+  return std::make_unique<Win32ProcessRunner>(children);
+}
+
 ProcessRunner& system_process_runner() {
-  static Win32ProcessRunner runner;
+  static Win32ProcessRunner runner(process_children());
   return runner;
 }
 

@@ -74,6 +74,8 @@ class Win32Registry final : public Registry {
   }
 
   long delete_tree(RegistryHive hive, std::string_view key) override {
+    // RegDeleteTreeW with an empty subkey empties the whole hive.
+    if (names_whole_hive(key)) return ERROR_INVALID_PARAMETER;
     const WideBuffer path = to_wide(key);
     return RegDeleteTreeW(root(hive), win32::wide_ptr(path));
   }

@@ -1,9 +1,11 @@
 #include "tray/win32/tray_icon.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
+#include "platform/win32/rgba_icon.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane {
@@ -18,34 +20,58 @@ std::wstring widen(std::string_view text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() - 1);
 }
 
+// The menu's actionable items in menu order, with their command ids (a WM_COMMAND
+// carries the id back) and where each sits.
+enum class Place : std::uint8_t { Menu, PolicySubmenu, MenuAfterSeparator };
 struct MenuEntry {
   TrayMenuItem item;
   UINT id;
+  const wchar_t* label;
+  Place place;
 };
-constexpr MenuEntry kMenuIds[] = {
-    {TrayMenuItem::Open, 1},         {TrayMenuItem::AutoAdaptive, 2}, {TrayMenuItem::Conservative, 3},
-    {TrayMenuItem::MaxCooling, 4},   {TrayMenuItem::ManualOverride, 5},
-    {TrayMenuItem::SafeStockReset, 6}, {TrayMenuItem::Quit, 7},
+constexpr MenuEntry kMenuEntries[] = {
+    {TrayMenuItem::Open, 1, L"Open Corvane Launcher", Place::Menu},
+    {TrayMenuItem::AutoAdaptive, 2, L"Auto Adaptive (Recommended)", Place::PolicySubmenu},
+    {TrayMenuItem::Conservative, 3, L"Conservative", Place::PolicySubmenu},
+    {TrayMenuItem::MaxCooling, 4, L"Max Cooling", Place::PolicySubmenu},
+    {TrayMenuItem::ManualOverride, 5, L"Manual Override", Place::PolicySubmenu},
+    {TrayMenuItem::SafeStockReset, 6, L"Emergency Safe Stock Reset", Place::Menu},
+    {TrayMenuItem::Quit, 7, L"Quit Corvane Daemon", Place::MenuAfterSeparator},
 };
 
-HMENU build_menu() {
-  HMENU policies = CreatePopupMenu();
-  HMENU menu = CreatePopupMenu();
-  if (!policies || !menu) return menu;
-  // An append failure leaves the menu without the entries from there on.
-  const bool submenu_ok =
-      AppendMenuW(policies, MF_STRING, 2, widen("Auto Adaptive (Recommended)").c_str()) &&
-      AppendMenuW(policies, MF_STRING, 3, L"Conservative") &&
-      AppendMenuW(policies, MF_STRING, 4, L"Max Cooling") &&
-      AppendMenuW(policies, MF_STRING, 5, L"Manual Override");
-  (void)submenu_ok;
-  (void)(AppendMenuW(menu, MF_STRING | MF_GRAYED, kStatusItemId, widen(kTrayStatusItem).c_str()) &&
-         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) &&
-         AppendMenuW(menu, MF_STRING, 1, L"Open Corvane Launcher") &&
-         AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(policies), L"Quick Thermal Policy") &&
-         AppendMenuW(menu, MF_STRING, 6, L"Emergency Safe Stock Reset") &&
-         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) &&
-         AppendMenuW(menu, MF_STRING, 7, L"Quit Corvane Daemon"));
+// The disabled status item, a separator, then the entries of the table; the policies
+// sit in a submenu where the first of them stands. An append failure leaves the menu
+// without the entries from there on.
+win32::UniqueMenu build_menu() {
+  win32::UniqueMenu menu(CreatePopupMenu());
+  win32::UniqueMenu policies(CreatePopupMenu());
+  if (!menu || !policies) return menu;
+  HMENU policies_handle = policies.get();
+  if (!AppendMenuW(menu.get(), MF_STRING | MF_GRAYED, kStatusItemId, widen(kTrayStatusItem).c_str()) ||
+      !AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr)) {
+    return menu;
+  }
+  for (const MenuEntry& e : kMenuEntries) {
+    bool appended = false;
+    switch (e.place) {
+      case Place::Menu: appended = AppendMenuW(menu.get(), MF_STRING, e.id, e.label); break;
+      case Place::PolicySubmenu:
+        if (policies) {  // the first policy places the submenu, which the menu then owns
+          if (!AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(policies_handle),
+                           L"Quick Thermal Policy")) {
+            return menu;
+          }
+          policies.release();
+        }
+        appended = AppendMenuW(policies_handle, MF_STRING, e.id, e.label);
+        break;
+      case Place::MenuAfterSeparator:
+        appended = AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr) &&
+                   AppendMenuW(menu.get(), MF_STRING, e.id, e.label);
+        break;
+    }
+    if (!appended) break;
+  }
   return menu;
 }
 
@@ -63,46 +89,8 @@ bool register_window_class() {
 
 }  // namespace
 
-Result<HICON> make_icon_handle(const AppIcon& icon) {
-  BITMAPV5HEADER header{};
-  header.bV5Size = sizeof header;
-  header.bV5Width = AppIcon::width;
-  header.bV5Height = -AppIcon::height;  // rows from the top
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                    &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  if (!colour || !bits) return make_error(format("tray icon rgba: {}", win32::last_error_text()));
-  auto* out = static_cast<std::uint8_t*>(bits);
-  for (std::size_t i = 0; i < icon.rgba.size(); i += 4) {  // RGBA -> BGRA
-    out[i] = icon.rgba[i + 2];
-    out[i + 1] = icon.rgba[i + 1];
-    out[i + 2] = icon.rgba[i];
-    out[i + 3] = icon.rgba[i + 3];
-  }
-  HBITMAP mask = CreateBitmap(AppIcon::width, AppIcon::height, 1, 1, nullptr);
-  ICONINFO info{};
-  info.fIcon = TRUE;
-  info.hbmColor = colour;
-  info.hbmMask = mask;
-  HICON handle = mask ? CreateIconIndirect(&info) : nullptr;
-  const DWORD error = GetLastError();
-  DeleteObject(colour);
-  if (mask) DeleteObject(mask);
-  if (!handle) return make_error(format("tray icon rgba: {}", win32::error_text(error)));
-  return handle;
-}
-
 UINT TrayIcon::menu_item_id(TrayMenuItem item) {
-  for (const MenuEntry& e : kMenuIds) {
+  for (const MenuEntry& e : kMenuEntries) {
     if (e.item == item) return e.id;
   }
   return 0;
@@ -110,10 +98,10 @@ UINT TrayIcon::menu_item_id(TrayMenuItem item) {
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const AppIcon& icon, Handlers handlers,
                                                    NotifyIconFunction notify) {
-  auto image = make_icon_handle(icon);
-  if (!image) return make_error(image.error());
+  auto image = win32::make_icon(to_rgba_image(icon));
+  if (!image) return make_error(format("tray icon rgba: {}", image.error()));
   std::unique_ptr<TrayIcon> tray(new TrayIcon());
-  tray->icon_ = *image;
+  tray->icon_ = std::move(*image);
   tray->handlers_ = std::move(handlers);
   tray->notify_ = notify ? std::move(notify) : NotifyIconFunction(Shell_NotifyIconW);
   tray->tooltip_ = widen(kTrayTooltip);
@@ -124,11 +112,11 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const AppIcon& icon, Handlers
   }
   // A message-only window would not receive the broadcast "TaskbarCreated", so this is
   // an ordinary window that is never shown.
-  tray->window_ = CreateWindowExW(0, kWindowClass, L"Corvane tray", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+  tray->window_.reset(CreateWindowExW(0, kWindowClass, L"Corvane tray", WS_OVERLAPPED, 0, 0, 0, 0,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   if (!tray->window_) return make_error(format("create tray icon: {}", win32::last_error_text()));
-  SetWindowLongPtrW(tray->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tray.get()));
-  SetWindowLongPtrW(tray->window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrayIcon::window_proc));
+  SetWindowLongPtrW(tray->window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tray.get()));
+  SetWindowLongPtrW(tray->window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrayIcon::window_proc));
   tray->menu_ = build_menu();
   if (!tray->add_icon()) {
     return make_error(format("create tray icon: {}", "Shell_NotifyIconW(NIM_ADD) failed"));
@@ -139,11 +127,11 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const AppIcon& icon, Handlers
 bool TrayIcon::add_icon() {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
-  data.hWnd = window_;
+  data.hWnd = window_.get();
   data.uID = kIconId;
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kCallbackMessage;
-  data.hIcon = icon_;
+  data.hIcon = icon_.get();
   wcsncpy(data.szTip, tooltip_.c_str(), ARRAYSIZE(data.szTip) - 1);
   return notify_(NIM_ADD, &data) != FALSE;
 }
@@ -152,21 +140,20 @@ TrayIcon::~TrayIcon() {
   if (window_) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
-    data.hWnd = window_;
+    data.hWnd = window_.get();
     data.uID = kIconId;
     if (notify_) notify_(NIM_DELETE, &data);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
+    // The window outlives this object by a moment: its procedure must not reach it.
+    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   }
-  if (menu_) DestroyMenu(menu_);
-  if (icon_) DestroyIcon(icon_);
+  // The owners release the window, then the menu, then the icon.
 }
 
 Status TrayIcon::set_tooltip(std::string_view text) {
   tooltip_ = widen(text);
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
-  data.hWnd = window_;
+  data.hWnd = window_.get();
   data.uID = kIconId;
   data.uFlags = NIF_TIP;
   wcsncpy(data.szTip, tooltip_.c_str(), ARRAYSIZE(data.szTip) - 1);
@@ -176,7 +163,7 @@ Status TrayIcon::set_tooltip(std::string_view text) {
 
 Status TrayIcon::set_status_text(std::string_view text) {
   const std::wstring wide = widen(text);
-  if (!ModifyMenuW(menu_, kStatusItemId, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kStatusItemId,
+  if (!ModifyMenuW(menu_.get(), kStatusItemId, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kStatusItemId,
                    wide.c_str())) {
     return make_error(win32::last_error_text());
   }
@@ -185,7 +172,7 @@ Status TrayIcon::set_status_text(std::string_view text) {
 
 std::string TrayIcon::status_text() const {
   wchar_t buffer[256] = {};
-  const int n = GetMenuStringW(menu_, kStatusItemId, buffer, 256, MF_BYCOMMAND);
+  const int n = GetMenuStringW(menu_.get(), kStatusItemId, buffer, 256, MF_BYCOMMAND);
   return from_wide(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(n > 0 ? n : 0));
 }
 
@@ -194,9 +181,9 @@ void TrayIcon::show_menu() {
   POINT cursor{};
   GetCursorPos(&cursor);
   // Without the foreground the menu would not close when the user clicks elsewhere.
-  SetForegroundWindow(window_);
-  TrackPopupMenu(menu_, TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window_, nullptr);
-  PostMessageW(window_, WM_NULL, 0, 0);
+  SetForegroundWindow(window_.get());
+  TrackPopupMenu(menu_.get(), TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window_.get(), nullptr);
+  PostMessageW(window_.get(), WM_NULL, 0, 0);
 }
 
 LRESULT CALLBACK TrayIcon::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -231,7 +218,7 @@ LRESULT TrayIcon::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message == WM_COMMAND && HIWORD(wparam) == 0) {
     const UINT id = LOWORD(wparam);
-    for (const MenuEntry& e : kMenuIds) {
+    for (const MenuEntry& e : kMenuEntries) {
       if (e.id == id) {
         if (handlers_.on_menu_item) handlers_.on_menu_item(e.item);
         break;
@@ -243,7 +230,7 @@ LRESULT TrayIcon::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     add_icon();  // Explorer restarted: the notification area forgot the icon
     return 0;
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefWindowProcW(window_.get(), message, wparam, lparam);
 }
 
 }  // namespace corvane

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "platform/win32/gui_handles.h"
 #include "tray/app_icon.h"
 #include "tray/tray_command.h"
 
@@ -41,8 +42,8 @@ class TrayIcon {
   Status set_status_text(std::string_view text);
   std::string status_text() const;
 
-  HWND message_window() const { return window_; }
-  HMENU menu() const { return menu_; }
+  HWND message_window() const { return window_.get(); }
+  HMENU menu() const { return menu_.get(); }
   // The message the icon posts to the message window (lParam carries the mouse message).
   static constexpr UINT kCallbackMessage = WM_APP + 1;
   static UINT menu_item_id(TrayMenuItem item);
@@ -54,16 +55,14 @@ class TrayIcon {
   void show_menu();
   bool add_icon();
 
-  HWND window_ = nullptr;
-  HMENU menu_ = nullptr;
-  HICON icon_ = nullptr;
+  // Declared in the reverse order of release: the window goes first, the icon last.
+  win32::UniqueIcon icon_;
+  win32::UniqueMenu menu_;
+  win32::UniqueWindow window_;
   UINT taskbar_created_ = 0;
   std::wstring tooltip_;
   Handlers handlers_;
   NotifyIconFunction notify_;
 };
-
-// An HICON from 32 x 32 RGBA pixels; the caller destroys it with DestroyIcon.
-Result<HICON> make_icon_handle(const AppIcon& icon);
 
 }  // namespace corvane

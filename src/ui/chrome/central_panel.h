@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/autostart.h"
-#include "app/ui_action.h"
 #include "config/app_config.h"
+#include "config/autostart_status.h"
 #include "daemon/shared_state.h"
+#include "ui/actions/ui_action.h"
 #include "ui/page.h"
 #include "ui/views/view_context.h"
 #include "ui/views/view_state.h"

@@ -78,7 +78,7 @@ void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
                mono(9.5f), admin_color);
   painter.text({x0 + 8.0f, y0 + 34.0f}, Anchor::LeftCenter,
                format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)), mono(9.5f), opaque(p.text_muted));
-  const bool live = snapshot.latest.control_mode == static_cast<std::uint8_t>(ControlMode::LiveHardware);
+  const bool live = snapshot.latest.control_mode == ControlMode::LiveHardware;
   painter.text({x0 + 8.0f, y0 + 50.0f}, Anchor::LeftCenter, live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(9.5f),
                opaque(live ? p.accent_primary : p.text_muted));
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_action.h"
+#include "config/app_config.h"
 #include "daemon/shared_state.h"
+#include "ui/actions/ui_action.h"
 #include "ui/page.h"
 #include "ui/theme/color.h"
 #include "ui/widgets/ui_context.h"

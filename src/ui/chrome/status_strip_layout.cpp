@@ -7,7 +7,7 @@ namespace corvane {
 
 std::vector<StatusSegment> status_segments(const ThemePalette& p, std::uint64_t poll_interval_ms,
                                            const TelemetrySample& s) {
-  const bool live = s.control_mode == static_cast<std::uint8_t>(ControlMode::LiveHardware);
+  const bool live = s.control_mode == ControlMode::LiveHardware;
   return {
       {format("POLL: {}ms", poll_interval_ms), opaque(p.text_muted)},
       {format("MODE: {}", display_name(s.thermal_mode)), opaque(p.accent_primary)},

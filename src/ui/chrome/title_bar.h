@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "app/ui_action.h"
+#include "config/app_config.h"
 #include "hardware/telemetry_sample.h"
+#include "ui/actions/ui_action.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

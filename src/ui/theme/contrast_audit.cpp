@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "algo/numeric.h"
-#include "config/config_edit.h"
+#include "core/numeric.h"
 #include "core/text_format.h"
+#include "ui/actions/config_edit.h"
 #include "ui/theme/contrast.h"
 
 namespace corvane {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "config/limits.h"
 #include "ui/widgets/painter.h"
 
 namespace corvane {
@@ -102,8 +103,8 @@ std::optional<HatchPlan> plan_diagonal_pattern(const Rect& rect, const DiagonalP
   if (!(rect.min.x < rect.max.x && rect.min.y < rect.max.y)) return std::nullopt;
 
   float opacity = std::max(adjust.opacity_scale, 0.0f) *
-                  std::min(std::max(config.opacity, 0.0f), 0.45f);
-  if (emphasis) opacity = std::min(opacity * 1.35f, 0.45f);
+                  std::min(std::max(config.opacity, limits::kPatternOpacity.min), limits::kPatternOpacity.max);
+  if (emphasis) opacity = std::min(opacity * 1.35f, limits::kPatternOpacity.max);
   if (!(opacity > 0.005f)) return std::nullopt;
 
   const float angle = adjust.angle.value_or(config.angle_deg);

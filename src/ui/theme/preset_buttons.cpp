@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/config_edit.h"
+#include "ui/actions/config_edit.h"
 #include "ui/theme/theme_presets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"

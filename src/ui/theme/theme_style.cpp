@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/limits.h"
 #include "ui/theme/contrast.h"
 
 namespace corvane {
@@ -31,7 +32,7 @@ bool effective_reduced_motion(const AccessibilityConfig& a11y, bool os_reduced_m
 float zoom_for_scale(float ui_scale) {
   // A scale that is not a number falls back to 100 %.
   if (std::isnan(ui_scale)) return 1.0f;
-  return std::clamp(ui_scale, 0.85f, 1.5f);
+  return limits::kUiScale.clamp(ui_scale);
 }
 
 ThemeStyle build_theme_style(const ThemePalette& p, bool high_contrast, bool reduced_motion) {

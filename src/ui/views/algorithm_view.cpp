@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "config/config_edit.h"
 #include "core/text_format.h"
+#include "ui/actions/config_edit.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "config/config_edit.h"
 #include "config/palette_json.h"
 #include "core/text_format.h"
+#include "ui/actions/config_edit.h"
 
 namespace corvane {
 namespace {

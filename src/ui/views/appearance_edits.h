@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui_action.h"
 #include "config/app_config.h"
+#include "ui/actions/ui_action.h"
 #include "ui/views/view_state.h"
 
 namespace corvane {

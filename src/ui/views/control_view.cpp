@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "config/config_edit.h"
 #include "core/text_format.h"
+#include "ui/actions/config_edit.h"
 #include "ui/theme/contrast.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"
@@ -135,10 +135,12 @@ void applied_readout(ViewContext& view) {
                                      s.gpu.cap_pct, s.gpu.clock_limit_mhz);
   constexpr std::string_view kGuarantee =
       "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at config & driver layers.";
-  painter.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutFirstRowY}, Anchor::LeftCenter, applied,
-               mono(10.5f), opaque(p.text_primary));
-  painter.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY}, Anchor::LeftCenter, kGuarantee,
-               proportional(10.5f), opaque(p.text_muted));
+  // On a narrow card the texts end at the panel's edge instead of running over it.
+  const Painter inside = painter.with_clip(panel.expand(-1.0f));
+  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutFirstRowY}, Anchor::LeftCenter, applied,
+              mono(10.5f), opaque(p.text_primary));
+  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY}, Anchor::LeftCenter, kGuarantee,
+              proportional(10.5f), opaque(p.text_muted));
 
   AccessNode node;
   node.id = widget_id("applied_readout");

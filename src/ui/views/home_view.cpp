@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "config/config_edit.h"
 #include "core/text_format.h"
+#include "ui/actions/config_edit.h"
 #include "ui/theme/theme_token.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/autostart.h"
+#include "config/autostart_status.h"
 #include "hardware/hardware_info.h"
 #include "ui/theme/theme_token.h"
 

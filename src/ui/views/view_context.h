@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "app/autostart.h"
-#include "app/ui_action.h"
 #include "config/app_config.h"
+#include "config/autostart_status.h"
 #include "daemon/shared_state.h"
+#include "ui/actions/ui_action.h"
 #include "ui/views/view_state.h"
 #include "ui/widgets/ui_context.h"
 

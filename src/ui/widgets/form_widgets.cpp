@@ -236,7 +236,15 @@ std::string progress_text(float value) { return format("{:.0f}%", 100.0f * progr
 void progress_bar(const UiContext& ui, std::string_view label, float value, float width) {
   const float fraction = progress_fraction(value);
   const std::string text = progress_text(value);
-  ImGui::ProgressBar(fraction, ImVec2(width > 0.0f ? width : -FLT_MIN, 0.0f), text.c_str());
+  {
+    // Dear ImGui's bar is the histogram colour (a stock yellow): the accent fills it.
+    const Look& look = ui.look();
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, to_u32(opaque(look.palette.accent_primary)));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, to_u32(look.style.extreme_bg));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_u32(opaque(look.palette.text_primary)));
+    ImGui::ProgressBar(fraction, ImVec2(width > 0.0f ? width : -FLT_MIN, 0.0f), text.c_str());
+    ImGui::PopStyleColor(3);
+  }
   AccessNode node;
   node.id = widget_id(label);
   node.role = AccessRole::ProgressBar;

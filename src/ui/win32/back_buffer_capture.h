@@ -1,7 +1,7 @@
 #pragma once
 // Reads the frame just rendered (the back buffer, before it is shown) as an image.
 
-#include "ui/rgba_image.h"
+#include "core/rgba_image.h"
 
 namespace corvane::win32 {
 

@@ -9,9 +9,9 @@
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
+#include "platform/win32/rgba_icon.h"
 #include "platform/win32/win32_error.h"
 #include "ui/virtual_keys.h"
-#include "ui/win32/window_icon.h"
 
 namespace corvane::win32 {
 namespace {

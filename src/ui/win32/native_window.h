@@ -16,9 +16,9 @@
 #include <imgui.h>
 
 #include "core/result.h"
+#include "platform/win32/gui_handles.h"
 #include "ui/input_replay.h"
 #include "ui/viewport_commands.h"
-#include "ui/win32/gui_handles.h"
 #include "ui/window_host.h"
 
 namespace corvane::win32 {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/result.h"
-#include "ui/win32/gui_handles.h"
+#include "platform/win32/gui_handles.h"
 
 namespace corvane::win32 {
 

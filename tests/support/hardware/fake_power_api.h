@@ -34,12 +34,15 @@ class FakePowerApi : public PowerApi {
   std::vector<std::string> calls;
   // When set, every call is also appended here (one timeline with the other fakes).
   std::vector<std::string>* journal = nullptr;
+  // What missing_functions() answers: a system without some power-management function.
+  std::optional<std::string> missing;
 
   // A scheme with the usual balanced-plan values of the four settings.
   static FakePowerApi with_stock_scheme(const Guid& scheme);
   Values& value(const std::string& setting) { return schemes[*active_scheme][setting]; }
   std::vector<std::string> take_calls();
 
+  std::optional<std::string> missing_functions() const override { return missing; }
   std::uint32_t get_active_scheme(std::optional<Guid>& scheme) override;
   std::uint32_t read_ac_value_index(const Guid& scheme, const Guid& subgroup, const Guid& setting,
                                     std::uint32_t& value) override;

@@ -53,10 +53,11 @@ TEST_F(WineControllerTest, AppliesAndRestoresThroughTheStandIns) {
   HardwareController controller(config_with_ryzenadj(), services());
   EXPECT_TRUE(controller.info().nvml_loaded);
   EXPECT_TRUE(controller.info().ryzenadj_verified);
-  EXPECT_FALSE(controller.info().powrprof_available);  // not implemented under Wine
+  EXPECT_FALSE(controller.info().powrprof_available);  // Wine lacks the value-index functions
 
-  EXPECT_EQ(controller.apply(true, -18, 100.0f, 900, true, 100),
-            "PowerGetActiveScheme (Win32 error 120)");
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -18, 100.0f, 900, 100}),
+            "Power plan unavailable: powrprof.dll lacks PowerReadACValueIndex, "
+            "PowerReadDCValueIndex, PowerWriteACValueIndex, PowerWriteDCValueIndex");
   const auto saved = snapshots->load();
   EXPECT_TRUE(saved.active_override);
   EXPECT_TRUE(saved.gpu_locked);
@@ -78,7 +79,7 @@ TEST_F(WineControllerTest, ATimedOutToolIsReportedAndItsMarkerKept) {
   HardwareServices s = services();
   s.ryzenadj_timeout = std::chrono::milliseconds(1000);
   HardwareController controller(config_with_ryzenadj(), std::move(s));
-  const auto warning = controller.apply(true, -10, 100.0f, 0, false, 0);
+  const auto warning = controller.apply(HardwareWrite{true, -10, 100.0f, 0, std::nullopt});
   ASSERT_TRUE(warning.has_value());
   EXPECT_NE(warning->find("ryzenadj.exe timed out after 1s and was terminated."), std::string::npos) << *warning;
   EXPECT_TRUE(snapshots->load().ryzenadj_applied);

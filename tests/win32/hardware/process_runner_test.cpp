@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/process_runner.h"
+#include "platform/win32/win32_process_runner.h"
 #include "support/hardware/win32_tool_harness.h"
 #include "support/win32_temp_dir.h"
 
@@ -112,6 +113,49 @@ TEST_F(ProcessRunnerTest, TwoRunsAtOnceEachGetTheirOwnOutput) {
   EXPECT_EQ(other.outcome, Outcome::Exited);
   EXPECT_EQ(first.std_out, "done");
   EXPECT_EQ(other.std_out, "done");
+}
+
+// The end of the program ends a child that hangs, at once, and starts no other: nothing
+// it holds open (the program's output, Wine's server) outlives the program.
+TEST_F(ProcessRunnerTest, EndingTheProgramEndsAHungChildAndStartsNoOther) {
+  ScopedVariable sleep("CORVANE_FAKE_RYZENADJ_SLEEP_MS", "60000");
+  ChildRegistry children;
+  auto runner = make_win32_process_runner(children);
+  ProcessResult hung;
+  std::thread run([&] { hung = runner->run(ProcessRequest{tool, {"a"}, std::chrono::seconds(60)}); });
+  for (int i = 0; i < 400 && test::read_tool_log(log).empty(); ++i) Sleep(50);
+  ASSERT_EQ(test::read_tool_log(log).size(), 1u);
+
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(children.close_and_end(std::chrono::seconds(5)), 0u);
+  run.join();
+  EXPECT_LT(GetTickCount64() - start, 10000u);
+  EXPECT_EQ(hung.outcome, Outcome::Exited);
+  EXPECT_FALSE(test::read_tool_log(log).at(0).finished);
+
+  const ProcessResult late = runner->run(ProcessRequest{tool, {"b"}, std::chrono::seconds(5)});
+  EXPECT_EQ(late.outcome, Outcome::SpawnFailed);
+  EXPECT_EQ(test::read_tool_log(log).size(), 1u);
+}
+
+// The program's own standard handles may be inheritable (Wine makes them so); a child
+// that inherited the standard output would keep `$(corvane.exe --probe)` waiting.
+TEST_F(ProcessRunnerTest, TheProgramsStandardOutputIsNeverInherited) {
+  HANDLE pipe_read = nullptr;
+  HANDLE pipe_write = nullptr;
+  ASSERT_TRUE(CreatePipe(&pipe_read, &pipe_write, nullptr, 0));
+  ASSERT_TRUE(SetHandleInformation(pipe_write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
+  const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, pipe_write);
+  const ProcessResult result = run({});
+  DWORD flags = 0;
+  const bool queried = GetHandleInformation(pipe_write, &flags) != 0;
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  CloseHandle(pipe_write);
+  CloseHandle(pipe_read);
+  EXPECT_EQ(result.outcome, Outcome::Exited);
+  ASSERT_TRUE(queried);
+  EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a project header from a layer above its own.
+#
+# The layers, bottom to top; a file may include from its own layer or any below:
+#   core; json, platform; config, tray; hardware; algo; daemon; ui;
+#   app (the window application object), startup (process start-up), setup (the
+#   installer); main.cpp
+# A file's layer is the first folder of its path under src/ (its win32/ and posix/
+# subfolders belong to the same layer). There is no list of exceptions: a file that
+# needs something from above is in the wrong place, or the thing it needs is.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' \) -print0 |
+  sort -z | xargs -0 awk '
+    BEGIN {
+      split("core|json platform|config tray|hardware|algo|daemon|ui|app startup setup|main.cpp", layers, "|")
+      for (r in layers) { n = split(layers[r], names, " "); for (i = 1; i <= n; i++) rank[names[i]] = r }
+      faults = 0
+    }
+    FNR == 1 {
+      file = substr(FILENAME, 3)
+      own = file; sub(/\/.*/, "", own)
+      if (!(own in rank)) { print file ": folder \"" own "\" has no layer" > "/dev/stderr"; faults++ }
+    }
+    /^[ \t]*#[ \t]*include[ \t]+"[^"\/]+\// && (own in rank) {
+      target = $0; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+      layer = target; sub(/\/.*/, "", layer)
+      if (!(layer in rank)) {
+        print file ":" FNR ": includes \"" target "\", which is in no layer" > "/dev/stderr"; faults++
+      } else if (rank[layer] + 0 > rank[own] + 0) {
+        print file ":" FNR ": " own " includes \"" target "\" from a layer above (" layer ")" > "/dev/stderr"; faults++
+      }
+    }
+    END {
+      if (faults > 0) { print "include direction: " faults " include(s) climb the layers" > "/dev/stderr"; exit 1 }
+      print "include direction: ok"
+    }'

@@ -1,0 +1,77 @@
+#pragma once
+// The installer's window: in install mode where the program goes and four options, in
+// uninstall mode a warning and the delete-data choice; then the result in place of the
+// buttons. The work runs inside the frame that handles the button press.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "core/result.h"
+#include "setup/installation.h"
+#include "setup/setup_system.h"
+#include "ui/geometry.h"
+#include "ui/widgets/painter.h"
+#include "ui/window_host.h"
+
+namespace corvane::setup {
+
+inline constexpr float kInstallerWidth = 540.0f;
+inline constexpr float kInstallerHeight = 440.0f;
+
+// The installer's look on Dear ImGui's dark style: corner radius 2 on widgets and the
+// window background as the panel fill.
+void apply_installer_style(ImGuiStyle& style);
+
+// The title: "Corvane — Uninstall" or "Corvane — Windows Installer".
+std::string installer_title(bool uninstall);
+
+// Where a control was drawn in the last frame, by its label.
+struct DrawnControl {
+  std::string label;
+  Rect rect;
+};
+
+class InstallerApp final : public WindowApp {
+ public:
+  // `cleanup_at_exit` receives what an uninstallation leaves for the moment the
+  // installer ends; `recorder` (optional) keeps what the painter drew.
+  InstallerApp(WindowContext& window, SetupSystem& system, bool uninstall,
+               std::optional<SelfCleanup>& cleanup_at_exit, PaintRecorder* recorder = nullptr);
+
+  void frame(WindowContext& window) override;
+
+  const std::string& install_dir() const { return install_dir_; }
+  const InstallOptions& options() const { return options_; }
+  bool delete_data() const { return delete_data_; }
+  // None while the options show; the success text or the error text afterwards.
+  const std::optional<Result<std::string>>& status() const { return status_; }
+  const std::vector<DrawnControl>& controls() const { return controls_; }
+  const DrawnControl* control(std::string_view label) const;
+
+ private:
+  void draw_page(WindowContext& window);
+  void draw_options_card(FontRegistry& fonts, const Painter& painter, float width);
+  void draw_install_options(FontRegistry& fonts);
+  void draw_uninstall_warning(FontRegistry& fonts);
+  void draw_result_or_buttons(WindowContext& window, const Painter& painter, float width);
+  bool accent_button(const Painter& painter, const char* label, Vec2 min_size);
+  bool plain_button(const char* label, Vec2 min_size);
+  void checkbox(const char* label, bool& value);
+  void note_control(const char* label);
+  void act();
+
+  SetupSystem& system_;
+  bool uninstall_;
+  std::optional<SelfCleanup>& cleanup_at_exit_;
+  PaintRecorder* recorder_;
+  std::string install_dir_;
+  InstallOptions options_;
+  bool delete_data_ = false;
+  std::optional<Result<std::string>> status_;
+  std::vector<DrawnControl> controls_;
+};
+
+}  // namespace corvane::setup

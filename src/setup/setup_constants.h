@@ -1,0 +1,32 @@
+#pragma once
+// The installer's fixed names: its version, the files it writes and the registry values
+// it owns. Deletion only ever names these files, never a pattern or a whole folder.
+
+#include <string_view>
+
+namespace corvane::setup {
+
+inline constexpr std::string_view kVersion = "0.1.0";
+inline constexpr std::string_view kPublisher = "Corvane Project";
+inline constexpr std::string_view kInfoUrl = "https://corvane.invalid/about";
+
+inline constexpr std::string_view kProgramFile = "corvane.exe";
+inline constexpr std::string_view kProgramTempFile = "corvane.exe.tmp";
+inline constexpr std::string_view kUninstallerFile = "uninstall.exe";
+inline constexpr std::string_view kShortcutFile = "Corvane.lnk";
+inline constexpr std::string_view kShortcutDescription =
+    "Corvane — Anti-Overheating Undervolt & Clock Control";
+// The main program's own files in the default install folder, deleted on request, in
+// this order. config.json and the CSV exports live elsewhere and are never touched.
+inline constexpr std::string_view kDataFiles[] = {"baseline_snapshot.json", "watchdog_state.json",
+                                                  "corvane.log"};
+
+inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr std::string_view kRunValue = "Corvane";
+inline constexpr std::string_view kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
+
+inline constexpr std::string_view kUninstalledText =
+    "Corvane uninstalled and hardware stock defaults restored.";
+
+}  // namespace corvane::setup

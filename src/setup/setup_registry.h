@@ -1,0 +1,22 @@
+#pragma once
+// The installer's per-user registry writes. Failures come back as the texts the window
+// shows: "RegCreateKeyExW({key}) error {code}" and "RegSetValueExW({name}) error {code}".
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/result.h"
+#include "platform/registry.h"
+
+namespace corvane::setup {
+
+Status set_reg_string(Registry& registry, std::string_view key, std::string_view name,
+                      std::string_view text);
+// Always into the uninstall entry's key.
+Status set_reg_dword(Registry& registry, std::string_view name, std::uint32_t value);
+// Deletes the Run value "Corvane"; every failure is ignored.
+void remove_autostart(Registry& registry);
+// Deletes the uninstall entry's key with everything below it; failures are ignored.
+void remove_uninstall_entry(Registry& registry);
+
+}  // namespace corvane::setup

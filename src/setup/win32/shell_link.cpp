@@ -1,0 +1,79 @@
+#include "setup/win32/shell_link.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include "core/text_format.h"
+#include "platform/win32/wide_ptr.h"
+#include "platform/win32/win32_error.h"
+
+namespace corvane::setup {
+namespace {
+
+// Owns one COM interface reference.
+template <class T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  ~ComRef() {
+    if (ptr_) ptr_->Release();
+  }
+  T* get() const { return ptr_; }
+  T* operator->() const { return ptr_; }
+  void** out() { return reinterpret_cast<void**>(&ptr_); }
+
+ private:
+  T* ptr_ = nullptr;
+};
+
+// COM for this thread for the scope, unless the thread already runs it in another mode
+// (then that one serves).
+class ComScope {
+ public:
+  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  bool usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+  HRESULT result() const { return hr_; }
+
+ private:
+  HRESULT hr_;
+};
+
+Status failed(const char* step, HRESULT hr) {
+  return make_error(format("shortcut {}: {}", step, win32::error_text(static_cast<DWORD>(hr))));
+}
+
+}  // namespace
+
+Status write_shell_link(const ShortcutRequest& request) {
+  ComScope com;
+  if (!com.usable()) return failed("CoInitializeEx", com.result());
+
+  ComRef<IShellLinkW> link;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out());
+  if (FAILED(hr)) return failed("CoCreateInstance", hr);
+
+  const WideBuffer target = to_wide(request.target);
+  const WideBuffer folder = to_wide(request.working_dir);
+  const WideBuffer description = to_wide(request.description);
+  if (FAILED(hr = link->SetPath(win32::wide_ptr(target)))) return failed("SetPath", hr);
+  if (FAILED(hr = link->SetWorkingDirectory(win32::wide_ptr(folder)))) return failed("SetWorkingDirectory", hr);
+  if (FAILED(hr = link->SetIconLocation(win32::wide_ptr(target), 0))) return failed("SetIconLocation", hr);
+  if (FAILED(hr = link->SetDescription(win32::wide_ptr(description)))) return failed("SetDescription", hr);
+
+  ComRef<IPersistFile> file;
+  if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.out()))) return failed("IPersistFile", hr);
+  const WideBuffer path = to_wide(request.link_path);
+  if (FAILED(hr = file->Save(win32::wide_ptr(path), TRUE))) return failed("Save", hr);
+  return ok_status();
+}
+
+}  // namespace corvane::setup

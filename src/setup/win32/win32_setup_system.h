@@ -1,0 +1,23 @@
+#pragma once
+// The installation system on Windows: the process's environment, files and per-user
+// registry, the embedded payload, and the process, shortcut and clean-up helpers.
+
+#include "setup/setup_system.h"
+
+namespace corvane::setup {
+
+class Win32SetupSystem final : public SetupSystem {
+ public:
+  const Environment& environment() const override;
+  FileSystem& files() override;
+  Registry& registry() override;
+  std::string_view payload() const override;
+  void stop_running_instances() override;
+  void run_safe_stock(const std::string& program) override;
+  Status launch_detached(const std::string& program, const std::string& working_dir) override;
+  void start_self_cleanup(const SelfCleanup& cleanup) override;
+  Status copy_file(const std::string& from, const std::string& to) override;
+  Status create_shortcut(const ShortcutRequest& request) override;
+};
+
+}  // namespace corvane::setup

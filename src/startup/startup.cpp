@@ -1,0 +1,141 @@
+#include "startup/startup_platform.h"
+
+#include "core/text_format.h"
+#include "tray/app_icon.h"
+
+namespace corvane {
+
+std::string wait_pid_text(const std::optional<std::uint32_t>& pid) {
+  return pid ? format("Some({})", *pid) : std::string("None");
+}
+
+WindowOptions main_window_options(bool visible) {
+  WindowOptions options;
+  options.title = "Corvane — Adaptive Undervolt & Thermal Control";
+  options.app_name = "Corvane";
+  options.inner_size = {1180.0f, 740.0f};
+  options.min_inner_size = WindowSize{880.0f, 560.0f};
+  options.resizable = true;
+  options.decorations = false;
+  options.visible = visible;
+  options.icon = to_rgba_image(make_app_icon());
+  return options;
+}
+
+namespace {
+
+// On the first run of an installed copy: make sure Windows starts the program, then
+// remember that it was done. Nothing is saved when the registry could not be read or
+// written, so the next start tries again.
+void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
+  auto status = platform.query_autostart();
+  if (!status) return;
+  if (status->is<AutostartStatus::PathNeedsRefresh>() || status->is<AutostartStatus::Disabled>()) {
+    if (!platform.enable_autostart()) return;
+  }
+  config.system.autostart_with_windows = true;
+  config.system.first_run_completed = true;
+  (void)platform.save_config(config);
+}
+
+int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
+  const bool portable = options.portable || platform.portable_file_beside_executable();
+  platform.set_portable_mode(portable);
+  if (options.probe || options.safe_stock) platform.attach_parent_console();
+
+  AppConfig config = platform.load_config();
+
+  if (options.safe_stock) return platform.run_safe_stock(config);
+  if (options.probe) return platform.run_probe(config);
+
+  if (options.wait_pid && *options.wait_pid != 0) platform.wait_for_process(*options.wait_pid, 5000);
+
+  const std::string desktop = platform.desktop_name();
+  GuardOutcome outcome = platform.acquire_guard(desktop);
+  if (std::holds_alternative<GuardSecondary>(outcome) && options.wait_pid && *options.wait_pid != 0) {
+    // An elevated relaunch whose old instance is still quitting: wait for it a while
+    // longer and try again, so that the relaunch does not give up and leave nothing running.
+    platform.wait_for_process(*options.wait_pid, 30000);
+    outcome = platform.acquire_guard(desktop);
+  }
+  if (std::holds_alternative<GuardSecondary>(outcome)) {
+    platform.write_log(false, format("Secondary launch signaled primary instance on desktop='{}' and exited.",
+                                     desktop));
+    return 0;
+  }
+  std::unique_ptr<InstanceGuard> guard;
+  if (auto* owned = std::get_if<std::unique_ptr<InstanceGuard>>(&outcome)) guard = std::move(*owned);
+
+  // The hardware and its state files (snapshot, watchdog state, log) are the machine's:
+  // only the instance holding the machine-wide lock writes them. Any other instance (on
+  // another desktop, of another user) runs read-only in Simulation and leaves them alone,
+  // even the log, which it only appends to. The lock is held until start-up returns,
+  // after the daemon has ended.
+  Result<std::unique_ptr<HardwareLock>> hardware_lock = platform.acquire_hardware_lock();
+  std::optional<std::string> read_only;
+  if (!hardware_lock) read_only = hardware_lock.error();
+  const bool truncate_log = !read_only;
+  if (auto* error = std::get_if<Error>(&outcome)) {
+    platform.write_log(truncate_log, format("SingleInstanceGuard::acquire error on desktop='{}': {}", desktop,
+                                            error->text));
+  } else {
+    platform.write_log(truncate_log, format("Primary start: desktop='{}', minimized={}, wait_pid={}", desktop,
+                                            bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
+  }
+  if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
+
+  if (!portable && !config.system.first_run_completed) first_run_autostart(config, platform);
+
+  const ControlMode loaded_mode = config.tuning.control_mode;
+  // A read-only instance has nothing to put back, and a restore of its own would undo the
+  // other instance's values and clear its snapshot.
+  if (!read_only) platform.install_panic_hook();
+  RepaintHandle repaint;
+
+  // The daemon: controller, first sample, controller state, boot check, shared status
+  // and the thread. Forced Simulation is saved inside (never by a read-only instance).
+  DaemonHandle daemon =
+      platform.start_daemon(config, platform.build_hardware(config, read_only.has_value()), repaint, read_only);
+
+  auto [show_sender, show_receiver] = make_channel<ShowRequest>();
+  if (guard) {
+    const bool started = guard->start_watcher([sender = show_sender, repaint]() {
+      (void)sender.send(ShowRequest{});
+      repaint.raise_window();
+    });
+    (void)started;  // without a watcher later launches cannot raise the window
+  }
+  show_sender.reset();  // the watcher holds its own copy
+
+  auto shutdown = std::make_shared<std::atomic<bool>>(false);
+  platform.register_console_handler(daemon.sender());
+
+  WindowLaunch launch;
+  launch.start_hidden = start_hidden(options);
+  launch.options = main_window_options(!launch.start_hidden);
+  launch.screenshot_dir = options.screenshot_dir;
+  launch.repaint = repaint;
+  launch.show_requests = std::move(show_receiver);
+  launch.shutdown = shutdown;
+  if (read_only) launch.saved_control_mode = loaded_mode;
+
+  const Status ran = platform.run_window(std::move(launch), std::move(daemon), std::move(config));
+  if (!ran) {
+    platform.write_log(false, format("Window run failed: {}", ran.error()));
+    platform.print_error(format("Error: {}\n", ran.error()));
+  }
+  guard.reset();  // stops the show watcher and frees the named objects
+  return ran ? 0 : 1;
+}
+
+}  // namespace
+
+int run_program(const LaunchOptions& options, StartupPlatform& platform) {
+  const int status = run_steps(options, platform);
+  // A child still running (a PowerShell query that hangs) would outlive the program and
+  // keep open what it inherited; the children's jobs are only the second guard.
+  platform.end_child_processes();
+  return status;
+}
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+#pragma once
+// What start-up asks of the system, one call per step, so that the order of start-up,
+// its conditional saves, the log's truncate or append and the exit status can be checked
+// without Windows. The Windows implementation lives in app/win32/.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/show_request.h"
+#include "config/app_config.h"
+#include "config/autostart_status.h"
+#include "core/channel.h"
+#include "core/repaint_handle.h"
+#include "core/result.h"
+#include "daemon/daemon_command.h"
+#include "daemon/daemon_handle.h"
+#include "daemon/daemon_hardware.h"
+#include "startup/launch_options.h"
+#include "ui/window_host.h"
+
+namespace corvane {
+
+// The single-instance guard of the first instance; releasing it stops its watcher.
+class InstanceGuard {
+ public:
+  virtual ~InstanceGuard() = default;
+  // Starts the show watcher: on_show runs on its thread for every signal. False when the
+  // thread could not be started.
+  virtual bool start_watcher(std::function<void()> on_show) = 0;
+};
+
+// The machine-wide lock of the instance whose daemon may write hardware; releasing it
+// lets another instance take it at its next start.
+class HardwareLock {
+ public:
+  virtual ~HardwareLock() = default;
+};
+
+struct GuardSecondary {};
+using GuardOutcome = std::variant<std::unique_ptr<InstanceGuard>, GuardSecondary, Error>;
+
+// What the window-creation callback needs besides the values start-up hands over.
+struct WindowLaunch {
+  WindowOptions options;
+  bool start_hidden = false;
+  std::optional<std::string> screenshot_dir;
+  RepaintHandle repaint;
+  Receiver<ShowRequest> show_requests;
+  std::shared_ptr<std::atomic<bool>> shutdown;
+  // A read-only instance runs Simulation without it being its user's choice: its saves
+  // of the configuration keep this control mode (the one it loaded).
+  std::optional<ControlMode> saved_control_mode;
+};
+
+class StartupPlatform {
+ public:
+  virtual ~StartupPlatform() = default;
+
+  virtual bool portable_file_beside_executable() = 0;
+  virtual void set_portable_mode(bool portable) = 0;
+  virtual void attach_parent_console() = 0;
+  virtual AppConfig load_config() = 0;
+  virtual int run_safe_stock(const AppConfig& config) = 0;
+  virtual int run_probe(const AppConfig& config) = 0;
+  // Waits at most `timeout_ms` for the process to end; returns at once when it cannot be
+  // opened.
+  virtual void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) = 0;
+  virtual std::string desktop_name() = 0;
+  virtual GuardOutcome acquire_guard(const std::string& desktop) = 0;
+  // Taken after the guard; the error says why not (another instance has it).
+  virtual Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() = 0;
+  virtual void write_log(bool truncate, std::string_view message) = 0;
+  virtual Result<AutostartStatus> query_autostart() = 0;
+  virtual Status enable_autostart() = 0;
+  virtual Status save_config(const AppConfig& config) = 0;
+  virtual void install_panic_hook() = 0;
+  // Read-only: no boot recovery and no hardware or snapshot write.
+  virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) = 0;
+  // With a read-only reason the daemon stays in Simulation and writes no state file.
+  virtual DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
+                                    RepaintHandle repaint, std::optional<std::string> read_only_reason) = 0;
+  // Stores the console shutdown hook (sending Shutdown) and registers the routine.
+  virtual void register_console_handler(Sender<DaemonCommand> commands) = 0;
+  // Runs the window until it closes; the callback builds the application object.
+  virtual Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) = 0;
+  virtual void print_error(std::string_view text) = 0;
+  // Ends and reaps every child process still running, with a bounded wait; no child is
+  // started afterwards.
+  virtual void end_child_processes() = 0;
+};
+
+// The whole start-up of corvane.exe; returns the exit status. Whichever way it ends
+// (one-shot run, second instance, window closed or failed), the child processes still
+// running are ended last.
+int run_program(const LaunchOptions& options, StartupPlatform& platform);
+
+// "Some(42)" / "None", as the start line writes the awaited process.
+std::string wait_pid_text(const std::optional<std::uint32_t>& pid);
+
+// The window's options: title, size, minimum size, no system decorations, the icon.
+WindowOptions main_window_options(bool visible);
+
+}  // namespace corvane

@@ -1,0 +1,154 @@
+#include "startup/win32/win32_startup_platform.h"
+
+#include <windows.h>
+
+#include "app/win32/create_app.h"
+#include "startup/win32/hardware_lock.h"
+#include "config/config_file.h"
+#include "config/log_file.h"
+#include "config/portable_mode.h"
+#include "core/panic.h"
+#include "daemon/controller_hardware.h"
+#include "daemon/daemon_io.h"
+#include "daemon/daemon_startup.h"
+#include "hardware/hardware_controller.h"
+#include "hardware/hardware_services.h"
+#include "platform/child_registry.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/registry.h"
+#include "platform/win32/unique_handle.h"
+#include "startup/autostart.h"
+#include "startup/daemon_exit_wait.h"
+#include "startup/one_shot.h"
+#include "startup/portable_decision.h"
+#include "startup/restore_hooks.h"
+#include "startup/win32/single_instance_guard.h"
+#include "startup/win32/std_console.h"
+
+namespace corvane {
+namespace {
+
+class Win32InstanceGuard final : public InstanceGuard {
+ public:
+  explicit Win32InstanceGuard(SingleInstanceGuard guard) : guard_(std::move(guard)) {}
+  bool start_watcher(std::function<void()> on_show) override { return guard_.start_watcher(std::move(on_show)); }
+
+ private:
+  SingleInstanceGuard guard_;
+};
+
+class Win32HardwareLock final : public HardwareLock {
+ public:
+  explicit Win32HardwareLock(MachineHardwareLock lock) : lock_(std::move(lock)) {}
+
+ private:
+  MachineHardwareLock lock_;
+};
+
+// The console routine runs on a thread the system creates. For close, log-off and
+// shutdown the process is ended as soon as it returns, so it waits (bounded) for the
+// daemon's shutdown, which puts stock values back.
+BOOL WINAPI console_ctrl_routine(DWORD type) { return run_console_control(type) ? TRUE : FALSE; }
+
+}  // namespace
+
+bool Win32StartupPlatform::portable_file_beside_executable() {
+  return decide_portable(false, system_environment(), system_file_system());
+}
+
+void Win32StartupPlatform::set_portable_mode(bool portable) {
+  portable_ = portable;
+  corvane::set_portable_mode(portable);
+}
+
+void Win32StartupPlatform::attach_parent_console() { AttachConsole(ATTACH_PARENT_PROCESS); }
+
+AppConfig Win32StartupPlatform::load_config() { return corvane::load_config(); }
+
+int Win32StartupPlatform::run_safe_stock(const AppConfig& config) {
+  StdConsole console;
+  return corvane::run_safe_stock(config, console);
+}
+
+int Win32StartupPlatform::run_probe(const AppConfig& config) {
+  StdConsole console;
+  return corvane::run_probe(config, console);
+}
+
+void Win32StartupPlatform::wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) {
+  win32::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+  if (process) WaitForSingleObject(process.get(), timeout_ms);
+}
+
+std::string Win32StartupPlatform::desktop_name() { return current_desktop_name(); }
+
+GuardOutcome Win32StartupPlatform::acquire_guard(const std::string& desktop) {
+  auto outcome = SingleInstanceGuard::acquire(desktop);
+  if (std::holds_alternative<SingleInstanceGuard::Secondary>(outcome)) return GuardSecondary{};
+  if (auto* error = std::get_if<Error>(&outcome)) return *error;
+  return std::unique_ptr<InstanceGuard>(
+      std::make_unique<Win32InstanceGuard>(std::move(std::get<SingleInstanceGuard>(outcome))));
+}
+
+Result<std::unique_ptr<HardwareLock>> Win32StartupPlatform::acquire_hardware_lock() {
+  auto lock = MachineHardwareLock::acquire();
+  if (!lock) return make_error(lock.error());
+  return std::unique_ptr<HardwareLock>(std::make_unique<Win32HardwareLock>(std::move(lock).value()));
+}
+
+void Win32StartupPlatform::write_log(bool truncate, std::string_view message) {
+  write_log_line(truncate, message);
+}
+
+Result<AutostartStatus> Win32StartupPlatform::query_autostart() {
+  return query_autostart_status(system_registry(), system_environment());
+}
+
+Status Win32StartupPlatform::enable_autostart() {
+  return corvane::enable_autostart(system_registry(), system_environment());
+}
+
+Status Win32StartupPlatform::save_config(const AppConfig& config) { return corvane::save_config(config); }
+
+void Win32StartupPlatform::install_panic_hook() {
+  (void)install_default_config_panic_hook(system_hardware_services);
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
+    run_panic_hook_once("unhandled exception");
+    return EXCEPTION_CONTINUE_SEARCH;
+  });
+}
+
+std::unique_ptr<DaemonHardware> Win32StartupPlatform::build_hardware(const AppConfig& config, bool read_only) {
+  return make_system_daemon_hardware(config, read_only ? ControllerAccess::ReadOnly : ControllerAccess::ReadWrite);
+}
+
+DaemonHandle Win32StartupPlatform::start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
+                                                RepaintHandle repaint, std::optional<std::string> read_only_reason) {
+  DaemonIo io = system_daemon_io();
+  if (read_only_reason) io = read_only_daemon_io(std::move(io), std::move(*read_only_reason));
+  return corvane::start_daemon(config, std::move(hardware), std::move(repaint), std::move(io));
+}
+
+void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> commands) {
+  store_console_shutdown_hook([commands] {
+    // For close, log-off and shutdown the process ends as soon as the routine returns, so
+    // wait (bounded) for the daemon's restore.
+    (void)shutdown_daemon_bounded(commands, std::chrono::milliseconds(4000));
+    corvane::end_child_processes();
+  });
+  SetConsoleCtrlHandler(console_ctrl_routine, TRUE);
+}
+
+Status Win32StartupPlatform::run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) {
+  return run_main_window(std::move(launch), std::move(daemon), std::move(config), portable_);
+}
+
+void Win32StartupPlatform::print_error(std::string_view text) {
+  StdConsole console;
+  console.err(text);
+}
+
+void Win32StartupPlatform::end_child_processes() { (void)corvane::end_child_processes(); }
+
+}  // namespace corvane

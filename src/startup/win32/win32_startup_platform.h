@@ -1,0 +1,37 @@
+#pragma once
+// The start-up steps on the real system.
+
+#include "startup/startup_platform.h"
+
+namespace corvane {
+
+class Win32StartupPlatform final : public StartupPlatform {
+ public:
+  bool portable_file_beside_executable() override;
+  void set_portable_mode(bool portable) override;
+  void attach_parent_console() override;
+  AppConfig load_config() override;
+  int run_safe_stock(const AppConfig& config) override;
+  int run_probe(const AppConfig& config) override;
+  void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) override;
+  std::string desktop_name() override;
+  GuardOutcome acquire_guard(const std::string& desktop) override;
+  Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() override;
+  void write_log(bool truncate, std::string_view message) override;
+  Result<AutostartStatus> query_autostart() override;
+  Status enable_autostart() override;
+  Status save_config(const AppConfig& config) override;
+  void install_panic_hook() override;
+  std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) override;
+  DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware, RepaintHandle repaint,
+                            std::optional<std::string> read_only_reason) override;
+  void register_console_handler(Sender<DaemonCommand> commands) override;
+  Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) override;
+  void print_error(std::string_view text) override;
+  void end_child_processes() override;
+
+ private:
+  bool portable_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,172 @@
+// The installer window without a window: its pages, the install and uninstall buttons,
+// an error with RETRY keeping the choices, success with CLOSE.
+
+#include <gtest/gtest.h>
+
+#include "setup/installer_app.h"
+#include "setup/setup_constants.h"
+#include "support/imgui_harness.h"
+#include "support/recording_setup_system.h"
+
+namespace corvane::setup {
+namespace {
+
+using test::RecordingSetupSystem;
+using S = RecordingSetupSystem;
+
+class InstallerWindow : public ::testing::Test {
+ protected:
+  void open(bool uninstall) {
+    app_.emplace(ui.context(), system, uninstall, cleanup, &recorder);
+    draw();
+  }
+  // Frames until the input is replayed, and one more: a press acts in the frame that
+  // sees it, and its result shows in the next.
+  void draw() {
+    int frames = 0;
+    do {
+      one_frame();
+    } while (ui.last().another_frame_now && ++frames < 64);
+    one_frame();
+  }
+  void one_frame() {
+    ui.frame([&](WindowContext& w) {
+      recorder.clear();
+      app_->frame(w);
+    });
+    closed = closed || ui.last().plan.close;
+  }
+  bool shows(std::string_view label) const { return app_->control(label) != nullptr; }
+  void click(std::string_view label) {
+    const DrawnControl* control = app_->control(label);
+    ASSERT_NE(control, nullptr) << label;
+    const Vec2 c = control->rect.center();
+    ui.click(c.x, c.y);
+    draw();
+  }
+  InstallerApp& app() { return *app_; }
+
+  test::ImGuiHarness ui{kInstallerWidth, kInstallerHeight};
+  RecordingSetupSystem system;
+  std::optional<SelfCleanup> cleanup;
+  PaintRecorder recorder;
+  bool closed = false;  // some frame asked to close the window
+
+ private:
+  std::optional<InstallerApp> app_;
+};
+
+TEST_F(InstallerWindow, InstallPageShowsFolderOptionsAndHeader) {
+  system.payload_bytes.assign(6279680, 'x');
+  open(false);
+  EXPECT_EQ(app().install_dir(), S::kInstallDir);
+  for (const char* label : {"Add Start Menu shortcut", "Add Desktop shortcut",
+                            "Start minimized in system tray when Windows boots",
+                            "Launch Corvane immediately after install", "INSTALL CORVANE", "Cancel"}) {
+    EXPECT_TRUE(shows(label)) << label;
+  }
+  EXPECT_FALSE(shows("Also delete saved logs and watchdog snapshots in install folder"));
+  EXPECT_NE(recorder.find_text("CORVANE INSTALLER"), nullptr);
+  EXPECT_NE(recorder.find_text("v0.1.0 · Windows x64 · 5.99 MB standalone payload"), nullptr);
+  EXPECT_EQ(app().options(), InstallOptions{});
+  EXPECT_TRUE(system.steps.empty());
+
+  // The buttons share a row: the action at the left, Cancel at the right margin.
+  const Rect action = app().control("INSTALL CORVANE")->rect;
+  const Rect cancel = app().control("Cancel")->rect;
+  EXPECT_EQ(action.min.x, 18.0f);
+  EXPECT_GE(action.width(), 170.0f);
+  EXPECT_EQ(action.height(), 34.0f);
+  EXPECT_EQ(cancel.max.x, kInstallerWidth - 18.0f);
+  EXPECT_EQ(cancel.min.y, action.min.y);
+  EXPECT_LE(cancel.max.y, kInstallerHeight);
+}
+
+TEST_F(InstallerWindow, InstallSucceedsThenCloses) {
+  open(false);
+  click("INSTALL CORVANE");
+  ASSERT_TRUE(app().status().has_value());
+  ASSERT_TRUE(app().status()->ok());
+  EXPECT_EQ(app().status()->value(), "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
+  EXPECT_EQ(system.fs.files[S::kProgram], system.payload_bytes);
+  EXPECT_TRUE(shows("CLOSE"));
+  EXPECT_FALSE(shows("INSTALL CORVANE"));
+  EXPECT_FALSE(shows("Cancel"));
+  EXPECT_TRUE(shows("Add Desktop shortcut"));  // the options stay visible above
+  EXPECT_FALSE(closed);
+  click("CLOSE");
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(cleanup.has_value());
+}
+
+TEST_F(InstallerWindow, ErrorOffersRetryWithTheChoicesKept) {
+  system.reg.fail_set["DisplayName"] = 5;
+  open(false);
+  click("Add Desktop shortcut");
+  click("Launch Corvane immediately after install");
+  InstallOptions chosen;
+  chosen.desktop = false;
+  chosen.launch_after_install = false;
+  ASSERT_EQ(app().options(), chosen);
+
+  click("INSTALL CORVANE");
+  ASSERT_TRUE(app().status().has_value());
+  ASSERT_FALSE(app().status()->ok());
+  EXPECT_EQ(app().status()->error(), "RegSetValueExW(DisplayName) error 5");
+  EXPECT_TRUE(shows("RETRY"));
+  EXPECT_FALSE(shows("INSTALL CORVANE"));
+  EXPECT_FALSE(system.has_step(std::string("shortcut ") + S::kDesktopLink + " -> " + S::kProgram + " in " +
+                               S::kInstallDir));
+
+  click("RETRY");
+  EXPECT_FALSE(app().status().has_value());
+  EXPECT_EQ(app().options(), chosen);
+  EXPECT_TRUE(shows("INSTALL CORVANE"));
+  EXPECT_FALSE(shows("RETRY"));
+
+  system.reg.fail_set.clear();
+  click("INSTALL CORVANE");
+  ASSERT_TRUE(app().status()->ok());
+  EXPECT_FALSE(system.fs.is_regular_file(S::kDesktopLink));
+}
+
+TEST_F(InstallerWindow, UninstallKeepsDataByDefaultAndLeavesCleanupForTheEnd) {
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  system.fs.files[std::string(S::kInstallDir) + "/corvane.log"] = "log";
+  open(true);
+  EXPECT_NE(recorder.find_text("CORVANE UNINSTALLER"), nullptr);
+  EXPECT_TRUE(shows("Also delete saved logs and watchdog snapshots in install folder"));
+  EXPECT_FALSE(shows("Add Desktop shortcut"));
+  EXPECT_FALSE(app().delete_data());
+
+  click("UNINSTALL CORVANE");
+  ASSERT_TRUE(app().status().has_value());
+  EXPECT_EQ(app().status()->value(), "Corvane uninstalled and hardware stock defaults restored.");
+  EXPECT_FALSE(system.fs.is_regular_file(S::kProgram));
+  EXPECT_TRUE(system.fs.is_regular_file(std::string(S::kInstallDir) + "/corvane.log"));
+  // The window is still open: uninstall.exe can only go once it has ended.
+  ASSERT_TRUE(cleanup.has_value());
+  EXPECT_EQ(*cleanup, (SelfCleanup{S::kUninstaller, S::kInstallDir}));
+  for (const std::string& s : system.steps) EXPECT_EQ(s.rfind("cleanup", 0), std::string::npos) << s;
+  EXPECT_TRUE(shows("CLOSE"));
+}
+
+TEST_F(InstallerWindow, UninstallWithDataDeletion) {
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  system.fs.files[std::string(S::kInstallDir) + "/corvane.log"] = "log";
+  open(true);
+  click("Also delete saved logs and watchdog snapshots in install folder");
+  EXPECT_TRUE(app().delete_data());
+  click("UNINSTALL CORVANE");
+  EXPECT_FALSE(system.fs.is_regular_file(std::string(S::kInstallDir) + "/corvane.log"));
+}
+
+TEST_F(InstallerWindow, CancelClosesWithoutWork) {
+  open(false);
+  click("Cancel");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(system.steps.empty());
+}
+
+}  // namespace
+}  // namespace corvane::setup

@@ -1,0 +1,44 @@
+# Shared steps of the end-to-end runs of corvane.exe under Wine (sourced by the scripts).
+# Each run works on a copy of corvane.exe in a fresh folder, so that its portable data
+# folder ("CorvaneData" beside the program) is its own, in the end-to-end tests' own Wine
+# prefix. Whatever the run started in that prefix is ended when the script exits.
+#   CORVANE_EXE   the built corvane.exe
+#   WINEPREFIX    the prefix of the end-to-end tests (no other test uses it)
+
+set -u
+: "${CORVANE_EXE:?}" "${WINEPREFIX:?}"
+export WINEDEBUG=-all
+
+work=$(mktemp -d /tmp/corvane-e2e.XXXXXX)
+cp "$CORVANE_EXE" "$work/corvane.exe"
+data="$work/CorvaneData"
+mkdir -p "$data"
+
+# The Windows path of a file under the work folder (Wine maps / to Z:).
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+# Process ids of the Wine processes of this prefix whose command line holds $1.
+prefix_processes() {
+  local pid
+  for pid in $(pgrep -i -f -- "$1"); do
+    { tr '\0' '\n' < "/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+}
+
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+finish() {
+  if [ "$failures" -ne 0 ]; then exit 1; fi
+  echo "PASS"
+  exit 0
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A run that crashed with the power plan changed left baseline_snapshot.json with
+# "active_override": true and the stock plan values. The recovery at the next start must
+# not crash where the system lacks the power-management functions (Wine): --safe-stock
+# (which the uninstaller runs) and a window start each finish within 30 s with status 0,
+# without a crash dialog.
+source "$(dirname "$0")/e2e_lib.sh"
+
+write_snapshot() {
+  cat > "$data/baseline_snapshot.json" <<'JSON'
+{
+  "active_override": true,
+  "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
+  "power_baselines": {
+    "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
+    "procfreqmax_ac": 0,
+    "procfreqmax_dc": 0,
+    "procfreqmax1_ac": 0,
+    "procfreqmax1_dc": 0,
+    "procthrottlemax_ac": 100,
+    "procthrottlemax_dc": 100,
+    "perfboostmode_ac": 2,
+    "perfboostmode_dc": 1
+  },
+  "gpu_locked": false,
+  "ryzenadj_applied": false,
+  "timestamp_unix": 1700000000
+}
+JSON
+}
+
+check_no_crash() {
+  local crashed
+  crashed=$(prefix_processes winedbg)
+  [ -z "$crashed" ] || fail "$1: a crash dialog (winedbg) is running: $crashed"
+}
+
+write_snapshot
+timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
+rc=$?
+[ "$rc" -eq 0 ] || fail "--safe-stock: exit status $rc (124: still running after 30 s)"
+grep -q "^Corvane: " "$work/safe.out" "$work/safe.err" || fail "--safe-stock printed no result"
+check_no_crash "--safe-stock"
+
+write_snapshot
+mkdir -p "$work/shots"
+timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
+  > /dev/null 2> "$work/window.err"
+rc=$?
+[ "$rc" -eq 0 ] || fail "window start: exit status $rc (124: still running after 30 s)"
+check_no_crash "window start"
+[ -f "$work/shots/shot-home.png" ] || fail "window start: no screenshot written"
+grep -q '"active_override": false' "$data/baseline_snapshot.json" ||
+  fail "the recovery did not clear the marker: $(cat "$data/baseline_snapshot.json")"
+finish

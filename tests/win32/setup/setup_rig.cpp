@@ -1,0 +1,229 @@
+#include "setup_rig.h"
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <thread>
+
+#include "core/wide_string.h"
+#include "platform/command_line.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
+#include "platform/win32/win32_error.h"
+
+namespace corvane::test {
+namespace {
+
+std::wstring widen(const std::string& s) {
+  const WideBuffer w = to_wide(s);
+  return std::wstring(win32::wide_ptr(w));
+}
+
+std::string narrow(const wchar_t* s) {
+  return from_wide(reinterpret_cast<const char16_t*>(s), wcslen(s));
+}
+
+void set_variable(const char* name, const std::string& value) {
+  SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str());
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text) {
+    if (c == separator) {
+      out.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  out.push_back(current);
+  return out;
+}
+
+}  // namespace
+
+std::string bin_dir() { return system_environment().variable("CORVANE_TEST_BIN_DIR").value_or("."); }
+std::string bin_file(const char* name) { return join_path(bin_dir(), name); }
+
+std::string TestUser::install_dir() const { return join_path(local, "Corvane"); }
+std::string TestUser::program() const { return join_path(install_dir(), "corvane.exe"); }
+std::string TestUser::uninstaller() const { return join_path(install_dir(), "uninstall.exe"); }
+std::string TestUser::start_menu_link() const {
+  return roaming + "\\Microsoft\\Windows\\Start Menu\\Programs\\Corvane.lnk";
+}
+std::string TestUser::desktop_link() const { return root + "\\Desktop\\Corvane.lnk"; }
+
+TestUser make_test_user(const std::string& name) {
+  TestUser user;
+  // Fresh for every run: the prefix keeps what earlier runs installed.
+  const std::string base = "C:\\setup-e2e\\" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(GetTickCount64());
+  // A quote, a percent sign, &, ^ and !: each means something to cmd.exe or PowerShell.
+  user.root = base + "\\O'Brien 100% & ^! user";
+  user.local = user.root + "\\AppData\\Local";
+  user.roaming = user.root + "\\AppData\\Roaming";
+  user.fake_log = base + "\\fake_corvane.log";
+  FileSystem& fs = system_file_system();
+  (void)fs.create_directories(user.local);
+  (void)fs.create_directories(user.roaming + "\\Microsoft\\Windows\\Start Menu\\Programs");
+  (void)fs.create_directories(user.root + "\\Desktop");
+  set_variable("LOCALAPPDATA", user.local);
+  set_variable("APPDATA", user.roaming);
+  set_variable("USERPROFILE", user.root);
+  set_variable("CORVANE_FAKE_CORVANE_LOG", user.fake_log);
+  return user;
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& working_dir, std::chrono::milliseconds timeout) {
+  RunResult result;
+  const auto line = build_command_line(program, args);
+  if (!line) {
+    result.error = "bad program path";
+    return result;
+  }
+  std::wstring command = widen(*line);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(widen(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      widen(working_dir).c_str(), &startup, &info)) {
+    result.error = win32::last_error_text();
+    return result;
+  }
+  win32::UniqueHandle process(info.hProcess);
+  win32::UniqueHandle thread(info.hThread);
+  if (WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    TerminateProcess(process.get(), 1);
+    WaitForSingleObject(process.get(), 5000);
+    result.error = "still running at the deadline";
+    return result;
+  }
+  GetExitCodeProcess(process.get(), &result.exit_code);
+  result.exited = true;
+  return result;
+}
+
+bool file_exists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool folder_exists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> read_bytes(const std::string& path) {
+  auto bytes = system_file_system().read_file(path);
+  if (!bytes) return std::nullopt;
+  return std::move(bytes.value());
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  (void)system_file_system().write_file(path, bytes, false);
+}
+
+std::optional<std::string> reg_text(const std::string& key, const std::string& name) {
+  RegistryValue value;
+  if (system_registry().query_value(RegistryHive::CurrentUser, key, name, value) != reg::kSuccess) {
+    return std::nullopt;
+  }
+  if (value.type != reg::kTypeString) return std::nullopt;
+  return registry_string_text(value);
+}
+
+std::optional<DWORD> reg_dword(const std::string& key, const std::string& name) {
+  RegistryValue value;
+  if (system_registry().query_value(RegistryHive::CurrentUser, key, name, value) != reg::kSuccess) {
+    return std::nullopt;
+  }
+  if (value.type != reg::kTypeDword || value.data.size() != 4) return std::nullopt;
+  DWORD out = 0;
+  for (int i = 3; i >= 0; --i) out = (out << 8) | value.data[static_cast<std::size_t>(i)];
+  return out;
+}
+
+bool reg_key_exists(const std::string& key) {
+  return system_registry().open_key(RegistryHive::CurrentUser, key, false) == reg::kSuccess;
+}
+
+std::optional<LinkInfo> read_shell_link(const std::string& path) {
+  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::optional<LinkInfo> out;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      if (SUCCEEDED(file->Load(widen(path).c_str(), STGM_READ))) {
+        wchar_t target[MAX_PATH] = {};
+        wchar_t folder[MAX_PATH] = {};
+        if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+            SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
+          out = LinkInfo{narrow(target), narrow(folder)};
+        }
+      }
+      file->Release();
+    }
+    link->Release();
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return out;
+}
+
+std::vector<FakeRun> fake_runs(const TestUser& user) {
+  std::vector<FakeRun> runs;
+  const auto text = read_bytes(user.fake_log);
+  if (!text) return runs;
+  for (const std::string& line : split(*text, '\n')) {
+    const std::vector<std::string> fields = split(line, '\t');
+    if (fields.size() < 4) continue;
+    FakeRun run;
+    run.pid = static_cast<DWORD>(std::stoul(fields[0]));
+    run.cwd = fields[1];
+    run.exe = fields[2];
+    run.args.assign(fields.begin() + 4, fields.end());
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+bool same_path_text(const std::string& a, const std::string& b) {
+  const std::wstring wa = widen(a);
+  const std::wstring wb = widen(b);
+  return CompareStringOrdinal(wa.c_str(), -1, wb.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void end_fake_runs(const TestUser& user) {
+  for (const FakeRun& run : fake_runs(user)) {
+    win32::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, run.pid));
+    if (!process) continue;
+    // Only a fake still running under that id: its image is the installed corvane.exe.
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
+        same_path_text(narrow(image), run.exe)) {
+      TerminateProcess(process.get(), 1);
+      WaitForSingleObject(process.get(), 5000);
+    }
+  }
+}
+
+}  // namespace corvane::test

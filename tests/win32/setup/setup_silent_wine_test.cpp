@@ -1,0 +1,175 @@
+// The installer end to end under Wine, in a prefix of its own: corvane_setup_fake.exe
+// (the installer around a fake program that records how it is started) installs,
+// reinstalls over a running program and uninstalls silently; then the real installer
+// carries the real program in and out once.
+
+#include <gtest/gtest.h>
+
+#include "core/text_format.h"
+#include "platform/registry.h"
+#include "platform/win32/unique_handle.h"
+#include "setup/uninstallation.h"
+#include "setup/win32/win32_setup_system.h"
+#include "setup_rig.h"
+
+namespace corvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
+const char* const kDataFiles[] = {"baseline_snapshot.json", "watchdog_state.json", "corvane.log"};
+
+bool is_launch(const FakeRun& run) { return run.args.empty(); }
+bool is_safe_stock(const FakeRun& run) { return run.args == std::vector<std::string>{"--safe-stock"}; }
+
+class SilentSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user = make_test_user(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    (void)system_registry().delete_tree(RegistryHive::CurrentUser, kUninstall);
+    (void)system_registry().delete_value(RegistryHive::CurrentUser, kRun, "Corvane");
+  }
+  void TearDown() override { end_fake_runs(user); }
+
+  void install(const char* setup = "corvane_setup_fake.exe") {
+    const RunResult run = run_program(bin_file(setup), {"--silent"}, user.root);
+    ASSERT_TRUE(run.exited) << run.error;
+    EXPECT_EQ(run.exit_code, 0u);
+  }
+  // The launches recorded so far.
+  std::vector<FakeRun> launches() const {
+    std::vector<FakeRun> out;
+    for (const FakeRun& run : fake_runs(user)) {
+      if (is_launch(run)) out.push_back(run);
+    }
+    return out;
+  }
+  FakeRun wait_for_launch(std::size_t count) {
+    EXPECT_TRUE(wait_until([&] { return launches().size() >= count; }, 30s)) << "no launch recorded";
+    const auto all = launches();
+    return all.size() >= count ? all[count - 1] : FakeRun{};
+  }
+
+  TestUser user;
+};
+
+TEST_F(SilentSetup, InstallsProgramShortcutsRegistryAndLaunches) {
+  install();
+  const std::string dir = user.install_dir();
+  EXPECT_EQ(read_bytes(user.program()), read_bytes(bin_file("fake_corvane.exe")));
+  EXPECT_EQ(read_bytes(user.uninstaller()), read_bytes(bin_file("corvane_setup_fake.exe")));
+  EXPECT_FALSE(file_exists(dir + "\\corvane.exe.tmp"));
+
+  EXPECT_EQ(reg_text(kRun, "Corvane"), format("\"{}\" --minimized", user.program()));
+  EXPECT_EQ(reg_text(kUninstall, "DisplayName"), "Corvane");
+  EXPECT_EQ(reg_text(kUninstall, "DisplayVersion"), "0.1.0");
+  EXPECT_EQ(reg_text(kUninstall, "Publisher"), "Corvane Project");
+  EXPECT_EQ(reg_text(kUninstall, "URLInfoAbout"), "https://corvane.invalid/about");
+  EXPECT_EQ(reg_text(kUninstall, "InstallLocation"), dir);
+  EXPECT_EQ(reg_text(kUninstall, "DisplayIcon"), user.program());
+  EXPECT_EQ(reg_text(kUninstall, "UninstallString"), format("\"{}\" --uninstall", user.uninstaller()));
+  const auto payload = read_bytes(bin_file("fake_corvane.exe"));
+  ASSERT_TRUE(payload.has_value());
+  EXPECT_EQ(reg_dword(kUninstall, "EstimatedSize"), static_cast<DWORD>(payload->size() / 1024));
+  EXPECT_EQ(reg_dword(kUninstall, "NoModify"), 1u);
+  EXPECT_EQ(reg_dword(kUninstall, "NoRepair"), 1u);
+
+  for (const std::string& link : {user.start_menu_link(), user.desktop_link()}) {
+    const auto info = read_shell_link(link);
+    ASSERT_TRUE(info.has_value()) << link;
+    EXPECT_TRUE(same_path_text(info->target, user.program())) << info->target;
+    EXPECT_TRUE(same_path_text(info->working_dir, dir)) << info->working_dir;
+  }
+
+  const FakeRun launched = wait_for_launch(1);
+  EXPECT_TRUE(same_path_text(launched.cwd, dir)) << launched.cwd;
+  EXPECT_TRUE(same_path_text(launched.exe, user.program())) << launched.exe;
+}
+
+TEST_F(SilentSetup, ReinstallStopsTheRunningProgramAndReplacesIt) {
+  install();
+  const FakeRun first = wait_for_launch(1);
+  win32::UniqueHandle running(OpenProcess(SYNCHRONIZE, FALSE, first.pid));
+  ASSERT_TRUE(running.valid());
+
+  install();
+  EXPECT_EQ(WaitForSingleObject(running.get(), 0), WAIT_OBJECT_0) << "the first program still runs";
+  EXPECT_EQ(read_bytes(user.program()), read_bytes(bin_file("fake_corvane.exe")));
+
+  const FakeRun second = wait_for_launch(2);
+  EXPECT_NE(second.pid, first.pid);
+  // Between the two launches the old program restored the stock values.
+  const std::vector<FakeRun> runs = fake_runs(user);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].pid, first.pid);
+  EXPECT_TRUE(is_safe_stock(runs[1]));
+  EXPECT_TRUE(same_path_text(runs[1].exe, user.program()));
+  EXPECT_EQ(runs[2].pid, second.pid);
+}
+
+TEST_F(SilentSetup, UninstallRestoresStockThenRemovesEverything) {
+  install();
+  const FakeRun launched = wait_for_launch(1);
+  for (const char* name : kDataFiles) write_bytes(user.install_dir() + "\\" + name, "data");
+
+  const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 0u);
+
+  // The installed program itself put the stock values back, so it was still there.
+  const std::vector<FakeRun> runs = fake_runs(user);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].pid, launched.pid);
+  EXPECT_TRUE(is_safe_stock(runs[1]));
+  EXPECT_TRUE(same_path_text(runs[1].exe, user.program()));
+
+  EXPECT_FALSE(file_exists(user.program()));
+  for (const char* name : kDataFiles) EXPECT_FALSE(file_exists(user.install_dir() + "\\" + name)) << name;
+  EXPECT_FALSE(file_exists(user.start_menu_link()));
+  EXPECT_FALSE(file_exists(user.desktop_link()));
+  EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);
+  EXPECT_FALSE(reg_key_exists(kUninstall));
+  EXPECT_TRUE(wait_until([&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); },
+                         10s))
+      << "uninstall.exe or its folder is still there";
+}
+
+// The window's default: the log, the snapshot and the watchdog state stay, so the
+// folder does too; uninstall.exe still goes once nobody runs it.
+TEST_F(SilentSetup, UninstallWithoutDataDeletionKeepsTheThreeFiles) {
+  install();
+  wait_for_launch(1);
+  for (const char* name : kDataFiles) write_bytes(user.install_dir() + "\\" + name, "data");
+
+  setup::Win32SetupSystem system;
+  const setup::UninstallOutcome outcome = setup::run_uninstall(system, /*delete_data=*/false);
+  ASSERT_TRUE(outcome.cleanup.has_value());
+  system.start_self_cleanup(*outcome.cleanup);
+
+  EXPECT_FALSE(file_exists(user.program()));
+  EXPECT_TRUE(wait_until([&] { return !file_exists(user.uninstaller()); }, 10s));
+  for (const char* name : kDataFiles) EXPECT_TRUE(file_exists(user.install_dir() + "\\" + name)) << name;
+  EXPECT_TRUE(folder_exists(user.install_dir()));
+  EXPECT_FALSE(reg_key_exists(kUninstall));
+}
+
+TEST_F(SilentSetup, RealProgramGoesInAndOut) {
+  install("corvane_setup.exe");
+  EXPECT_EQ(read_bytes(user.program()), read_bytes(bin_file("corvane.exe")));
+  EXPECT_EQ(read_bytes(user.uninstaller()), read_bytes(bin_file("corvane_setup.exe")));
+  EXPECT_TRUE(reg_key_exists(kUninstall));
+
+  const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_FALSE(file_exists(user.program()));
+  EXPECT_FALSE(reg_key_exists(kUninstall));
+  EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);
+  EXPECT_TRUE(wait_until([&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); },
+                         10s))
+      << "uninstall.exe or its folder is still there";
+}
+
+}  // namespace
+}  // namespace corvane::test

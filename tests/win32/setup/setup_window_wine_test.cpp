@@ -1,0 +1,101 @@
+// The installer's window drawn by the real window host under Wine (on Xvfb), captured
+// by its own screenshot and written beside the test program ("installer_window_test.png").
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "setup/installer_app.h"
+#include "setup/installer_palette.h"
+#include "setup/setup_system.h"
+#include "setup_rig.h"
+#include "ui/png_writer.h"
+#include "ui/window_host.h"
+
+namespace corvane::test {
+namespace {
+
+constexpr int kFrameLimit = 600;
+
+// The installer's system with nothing behind it but the real program's bytes: the window
+// only reads the folder and the payload's size until a button is pressed.
+class ShowOnlySystem final : public setup::SetupSystem {
+ public:
+  explicit ShowOnlySystem(std::string payload) : payload_(std::move(payload)) {}
+  const Environment& environment() const override { return system_environment(); }
+  FileSystem& files() override { return system_file_system(); }
+  Registry& registry() override { return system_registry(); }
+  std::string_view payload() const override { return payload_; }
+  void stop_running_instances() override {}
+  void run_safe_stock(const std::string&) override {}
+  Status launch_detached(const std::string&, const std::string&) override { return ok_status(); }
+  void start_self_cleanup(const setup::SelfCleanup&) override {}
+  Status copy_file(const std::string&, const std::string&) override { return ok_status(); }
+  Status create_shortcut(const setup::ShortcutRequest&) override { return ok_status(); }
+
+ private:
+  std::string payload_;
+};
+
+class ShotApp final : public WindowApp {
+ public:
+  ShotApp(WindowContext& w, setup::SetupSystem& system, std::optional<setup::SelfCleanup>& cleanup,
+          RgbaImage& image, float& pixels_per_point)
+      : app_(w, system, false, cleanup), image_(image), pixels_per_point_(pixels_per_point) {}
+
+  void frame(WindowContext& w) override {
+    ++frames_;
+    w.request_repaint();
+    app_.frame(w);
+    if (frames_ > kFrameLimit) {
+      w.commands().close();
+    } else if (w.screenshot()) {
+      image_ = *w.screenshot();
+      pixels_per_point_ = w.viewport().pixels_per_point;
+      w.commands().close();
+    } else if (frames_ == 8) {
+      w.commands().screenshot();  // once the fonts are baked and the layout settled
+    }
+  }
+
+ private:
+  setup::InstallerApp app_;
+  RgbaImage& image_;
+  float& pixels_per_point_;
+  int frames_ = 0;
+};
+
+TEST(InstallerWindowUnderWine, InstallPageCaptured) {
+  const TestUser user = make_test_user("window");
+  const auto payload = read_bytes(bin_file("corvane.exe"));
+  ASSERT_TRUE(payload.has_value());
+  ShowOnlySystem system(*payload);
+  std::optional<setup::SelfCleanup> cleanup;
+
+  WindowOptions options;
+  options.title = setup::installer_title(false);
+  options.app_name = options.title;
+  options.inner_size = {setup::kInstallerWidth, setup::kInstallerHeight};
+  options.resizable = false;
+  RgbaImage image;
+  float ppp = 1.0f;
+  const Status run = run_window(options, [&](WindowContext& w) {
+    return std::make_unique<ShotApp>(w, system, cleanup, image, ppp);
+  });
+  ASSERT_TRUE(run.ok()) << run.error();
+  ASSERT_TRUE(image.well_formed()) << "no screenshot";
+  const Status saved = save_window_image(system_file_system(), bin_file("installer_window_test.png"), image);
+  EXPECT_TRUE(saved.ok()) << saved.error();
+
+  auto pixel = [&](float x, float y) {
+    const std::uint8_t* p =
+        image.at(static_cast<std::uint32_t>(x * ppp), static_cast<std::uint32_t>(y * ppp));
+    return Rgba{p[0], p[1], p[2], 255};
+  };
+  EXPECT_EQ(pixel(6, 6), setup::kWindowBackground);
+  EXPECT_EQ(pixel(18 + 14, 18 + 40), setup::kAccent);  // the header's amber bar
+  EXPECT_TRUE(cleanup == std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane::test
