@@ -51,7 +51,8 @@ struct Setup {
     config.algo.experimental_neural_enabled = neural;
     config.tuning.control_mode = ControlMode::LiveHardware;
     // Warm up: the learning curve full, every bucket and text seen.
-    for (std::size_t i = 0; i < 600; ++i) run_decision_step(state, config, samples[i % samples.size()], 1.0f);
+    for (std::size_t i = 0; i < 600; ++i)
+      run_decision_step(state, config, samples[i % samples.size()], 1.0f);
   }
   static DaemonState make(bool neural) {
     AppConfig c;
@@ -84,7 +85,8 @@ void BM_DecisionStepPredictorWorstCase(benchmark::State& bench) {
   Setup setup(true);
   // Fill the store with 128 samples 0.1 s apart, then move the predictor's clock on so
   // that every one of them is due (15 .. 45 s old) at the next step.
-  for (std::size_t i = 0; i < 128; ++i) run_decision_step(setup.state, setup.config, setup.samples[i], 0.1f);
+  for (std::size_t i = 0; i < 128; ++i)
+    run_decision_step(setup.state, setup.config, setup.samples[i], 0.1f);
   setup.state.predictor.clock_s += 20.0;
   const DaemonState prepared = setup.state;
   const std::uint64_t trained_before = prepared.predictor.samples_trained;

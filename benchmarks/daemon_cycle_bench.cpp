@@ -61,7 +61,9 @@ class StreamHardware final : public DaemonHardware {
   }
   std::optional<std::string> apply(const HardwareWrite&) override { return std::nullopt; }
   std::optional<std::string> restore_stock() override { return std::nullopt; }
-  std::optional<std::string> set_ryzenadj(const std::string&, bool) override { return std::nullopt; }
+  std::optional<std::string> set_ryzenadj(const std::string&, bool) override {
+    return std::nullopt;
+  }
   const HardwareInfo& info() const override { return info_; }
   bool boot_recovery_forced_simulation() const override { return false; }
 
@@ -98,11 +100,12 @@ struct Setup {
     DaemonIo io;
     io.clock = &clock;
     io.save_watchdog = [](const WatchdogDiskState&) { return ok_status(); };
-    core = std::make_unique<DaemonCore>(std::move(hardware), std::move(state), config, shared, RepaintHandle(),
-                                        std::move(io));
+    core = std::make_unique<DaemonCore>(std::move(hardware), std::move(state), config, shared,
+                                        RepaintHandle(), std::move(io));
     // Warm up: a full history, a full event log, the learning curve full.
     for (int i = 0; i < 700; ++i) core->cycle();
-    for (std::size_t i = 0; i < kEventLogCapacity; ++i) push_event(shared, "MODE", "warm-up entry of a typical length for the log", false, clock);
+    for (std::size_t i = 0; i < kEventLogCapacity; ++i)
+      push_event(shared, "MODE", "warm-up entry of a typical length for the log", false, clock);
   }
 };
 

@@ -45,8 +45,9 @@ SharedState full_status() {
   }
   s.latest = s.history.back();
   for (int i = 0; i < 120; ++i) {
-    s.events.push_back(EventLogEntry{format("14:{:02}:{:02}", i / 60, i % 60), i % 3 == 0 ? "WATCHDOG" : "HW",
-                                     format("Applied CPU -45 mV, GPU -60 mV at 92% cap ({})", i), i % 3 == 0});
+    s.events.push_back(
+        EventLogEntry{format("14:{:02}:{:02}", i / 60, i % 60), i % 3 == 0 ? "WATCHDOG" : "HW",
+                      format("Applied CPU -45 mV, GPU -60 mV at 92% cap ({})", i), i % 3 == 0});
   }
   s.algorithm.buckets = {
       BucketSummary{"GamingMixed", true, 4.8f, -45, 14, 4180.0f, 99.4f, 92},
@@ -88,8 +89,10 @@ class HeadlessWindow {
       access_.begin_frame();
       const Look look = make_look(config_, theme_.style);
       const UiContext ui{&window, &access_, nullptr, &look};
-      FrameContext frame{config_, status_, {}, page, std::nullopt, AutostartStatus{AutostartStatus::Disabled{}},
-                         view_state_, is_compact(ImGui::GetIO().DisplaySize.x)};
+      FrameContext frame{config_,      status_,
+                         {},           page,
+                         std::nullopt, AutostartStatus{AutostartStatus::Disabled{}},
+                         view_state_,  is_compact(ImGui::GetIO().DisplaySize.x)};
       draw_window_panels(ui, frame);
       draw_window_outline(ui);
     });

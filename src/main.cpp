@@ -10,5 +10,6 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   corvane::Win32StartupPlatform platform;
-  return corvane::run_program(corvane::parse_launch_options(corvane::read_command_line_arguments()), platform);
+  return corvane::run_program(corvane::parse_launch_options(corvane::read_command_line_arguments()),
+                              platform);
 }

@@ -109,7 +109,8 @@ ArmChoice choose_arm(const ArmTable& arms, const ArmStatsTable& stats, CurrentAr
   const std::size_t b = index_of(bucket) % kWorkloadClassCount;
   // A cap bound that is not a number admits no narrowing: the lower bound falls back to
   // the configuration's hard minimum and a missing cap limit to the lower bound itself.
-  const float lo = num::clamp_or(cpu_min_clock_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
+  const float lo =
+      num::clamp_or(cpu_min_clock_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
   const Bounds bounds{limits::kOffsetMv.clamp(cpu_safe_floor_mv), lo,
                       num::min_num(100.0f, num::max_num(lo, cap_limit_pct))};
   const float bonus = num::clamp_or(bandit_bonus, -kMaxBanditBonus, kMaxBanditBonus, 0.0f);

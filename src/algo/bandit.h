@@ -27,8 +27,15 @@ inline constexpr std::size_t kStockArm = 0;
 using ArmTable = std::array<BanditArm, kArmCount>;
 
 inline constexpr ArmTable kBanditArms = {{
-    {0, 100}, {-15, 100}, {-30, 100}, {-45, 96}, {-60, 93},
-    {-75, 90}, {-90, 86}, {-60, 84}, {-45, 78},
+    {0, 100},
+    {-15, 100},
+    {-30, 100},
+    {-45, 96},
+    {-60, 93},
+    {-75, 90},
+    {-90, 86},
+    {-60, 84},
+    {-45, 78},
 }};
 
 struct ArmStats {
@@ -85,9 +92,9 @@ ArmChoice choose_arm(const ArmTable& arms, const ArmStatsTable& stats, CurrentAr
 // What one cycle adds to the reward window.
 struct WindowCycle {
   WorkloadClass bucket = WorkloadClass::Idle;
-  float step_s = 0.0f;            // the filter's step time
-  std::uint32_t cpu_mhz = 0;      // the sample's CPU clock
-  float raw_cpu_temp_c = 0.0f;    // the sample's unfiltered CPU temperature
+  float step_s = 0.0f;          // the filter's step time
+  std::uint32_t cpu_mhz = 0;    // the sample's CPU clock
+  float raw_cpu_temp_c = 0.0f;  // the sample's unfiltered CPU temperature
   bool throttled = false;
 };
 

@@ -46,7 +46,8 @@ CoupledTarget couple_offset_and_cap(std::int32_t knee_mv, float gain, std::int32
       // keeps the integer arithmetic exact for any gain.
       // The quotient is not negative, so truncation is its floor.
       const float steps = num::max_num(100.0f - f, 0.0f) / (gain / 10.0f);
-      const std::int64_t whole = static_cast<std::int64_t>(num::clamp_or(steps, 0.0f, 1.0e9f, 0.0f));
+      const std::int64_t whole =
+          static_cast<std::int64_t>(num::clamp_or(steps, 0.0f, 1.0e9f, 0.0f));
       start = static_cast<std::int64_t>(knee_mv) - whole;
       if (start < floor0) start = floor_mv;
       start = std::min<std::int64_t>(start, 0);

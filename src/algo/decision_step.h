@@ -27,16 +27,16 @@ struct DecisionStep {
   bool throttled = false;
   FeatureVector features{};
   float headroom_target = 0.0f;
-  PredictorOutput prediction;   // all zero while the predictor is disabled
-  ModeOutcome mode;             // leads and severities; the mode itself is in the state
-  ClockGain clock_gain;         // the bucket's current arm after the window handling
-  PolicyTargets targets;        // before the watchdog and the coupling
+  PredictorOutput prediction;  // all zero while the predictor is disabled
+  ModeOutcome mode;            // leads and severities; the mode itself is in the state
+  ClockGain clock_gain;        // the bucket's current arm after the window handling
+  PolicyTargets targets;       // before the watchdog and the coupling
   ProbeResult cpu_probe;
-  ProbeResult gpu_probe;        // not stepped (no change) without a GPU
+  ProbeResult gpu_probe;          // not stepped (no change) without a GPU
   std::int32_t cpu_floor_mv = 0;  // floor in force of each domain
   std::int32_t gpu_floor_mv = 0;
-  CoupledTarget cpu;            // final values, also stored as the state's last targets
-  CoupledTarget gpu;            // 0 mV and 100 % without a GPU
+  CoupledTarget cpu;  // final values, also stored as the state's last targets
+  CoupledTarget gpu;  // 0 mV and 100 % without a GPU
   std::uint32_t cpu_clock_limit_mhz = 0;
   std::uint32_t gpu_clock_limit_mhz = 0;
 

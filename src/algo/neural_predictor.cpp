@@ -42,9 +42,12 @@ struct Gradients {
   std::array<float, kW2Count> w2;
   std::array<float, kPredictorOutputs> b2;
 
-  bool finite() const { return all_finite(w1) && all_finite(b1) && all_finite(w2) && all_finite(b2); }
+  bool finite() const {
+    return all_finite(w1) && all_finite(b1) && all_finite(w2) && all_finite(b2);
+  }
   float norm() const {
-    return std::sqrt(sum_of_squares(w1) + sum_of_squares(b1) + sum_of_squares(w2) + sum_of_squares(b2));
+    return std::sqrt(sum_of_squares(w1) + sum_of_squares(b1) + sum_of_squares(w2) +
+                     sum_of_squares(b2));
   }
 };
 
@@ -89,7 +92,8 @@ void train_due_samples(NeuralPredictor& p, const PredictorCycle& cycle) {
     for (std::size_t j = 0; j < kPredictorHidden; ++j) {
       if (f.hidden[j] > 0.0f) {
         float d = 0.0f;
-        for (std::size_t k = 0; k < kPredictorOutputs; ++k) d += g[k] * p.w2[j * kPredictorOutputs + k];
+        for (std::size_t k = 0; k < kPredictorOutputs; ++k)
+          d += g[k] * p.w2[j * kPredictorOutputs + k];
         delta[j] = d;
       }
     }
@@ -164,7 +168,9 @@ void NeuralPredictor::reset_weights() {
   b2.fill(0.0f);
 }
 
-float NeuralPredictor::weight_norm() const { return std::sqrt(sum_of_squares(w1) + sum_of_squares(w2)); }
+float NeuralPredictor::weight_norm() const {
+  return std::sqrt(sum_of_squares(w1) + sum_of_squares(w2));
+}
 
 ForwardPass NeuralPredictor::forward(const FeatureVector& x) const {
   ForwardPass f;
@@ -176,7 +182,8 @@ ForwardPass NeuralPredictor::forward(const FeatureVector& x) const {
   }
   for (std::size_t k = 0; k < kPredictorOutputs; ++k) {
     float o = b2[k];
-    for (std::size_t j = 0; j < kPredictorHidden; ++j) o += f.hidden[j] * w2[j * kPredictorOutputs + k];
+    for (std::size_t j = 0; j < kPredictorHidden; ++j)
+      o += f.hidden[j] * w2[j * kPredictorOutputs + k];
     f.outputs[k] = o;
   }
   return f;
@@ -220,8 +227,8 @@ PredictorOutput predictor_step(NeuralPredictor& p, const PredictorCycle& cycle) 
                      (cycle.gpu_present && !error_small(p.gpu_mae_c));
   if (!gated) {
     const float m = cycle.gpu_present ? num::max_num(p.cpu_mae_c, p.gpu_mae_c) : p.cpu_mae_c;
-    const float maturity = num::min_num(
-        static_cast<float>(p.samples_trained) / kFullConfidenceSteps, 1.0f);
+    const float maturity =
+        num::min_num(static_cast<float>(p.samples_trained) / kFullConfidenceSteps, 1.0f);
     out.confidence = num::clamp(1.0f - 0.25f * m, 0.0f, 1.0f) * maturity;
   }
 

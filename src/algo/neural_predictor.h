@@ -35,8 +35,8 @@ inline constexpr float kMaxMaeForConfidence = 4.0f;
 
 struct TrainingSample {
   FeatureVector features{};
-  double time_s = 0.0;           // the predictor's clock when stored
-  float cpu_temp_ema_c = 0.0f;   // the filter's averages when stored
+  double time_s = 0.0;          // the predictor's clock when stored
+  float cpu_temp_ema_c = 0.0f;  // the filter's averages when stored
   float gpu_temp_ema_c = 0.0f;
 };
 
@@ -79,9 +79,9 @@ void fill_seeded(float* out, std::size_t count, std::uint64_t seed, float scale)
 
 // One cycle's inputs.
 struct PredictorCycle {
-  float step_s = 0.0f;           // the filter's step time
-  FeatureVector features{};      // this cycle's features
-  float cpu_temp_ema_c = 0.0f;   // the filter's current averages
+  float step_s = 0.0f;          // the filter's step time
+  FeatureVector features{};     // this cycle's features
+  float cpu_temp_ema_c = 0.0f;  // the filter's current averages
   float gpu_temp_ema_c = 0.0f;
   bool gpu_present = false;
   float headroom_target = 0.0f;  // -1 when throttled, else from the CPU temperature margin

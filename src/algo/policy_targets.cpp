@@ -64,8 +64,7 @@ PolicyTargets auto_adaptive_targets(const PolicyInputs& in, float f_cpu, float f
   switch (in.mode) {
     case ThermalMode::CoolGlide:
       return {std::max(o, -35), num::max_num(k, 96.0f), std::max(q, -45), num::max_num(k, 96.0f)};
-    case ThermalMode::SustainedUv:
-      return {o, num::max_num(k, 88.0f), q, num::max_num(k, 88.0f)};
+    case ThermalMode::SustainedUv: return {o, num::max_num(k, 88.0f), q, num::max_num(k, 88.0f)};
     case ThermalMode::DeepUv:
       return {std::min(o, -60), num::min_num(k, 93.0f), std::min(q, -70), num::min_num(k, 93.0f)};
     case ThermalMode::ThermalClamp:

@@ -38,8 +38,8 @@ struct PolicyTargets {
 struct PolicyInputs {
   ThermalPolicy policy = ThermalPolicy::AutoAdaptive;
   ThermalMode mode = ThermalMode::CoolGlide;
-  BanditArm arm;                 // the current arm of the cycle's bucket
-  float cpu_severity = 0.0f;     // 0..1, from the mode selection
+  BanditArm arm;              // the current arm of the cycle's bucket
+  float cpu_severity = 0.0f;  // 0..1, from the mode selection
   float gpu_severity = 0.0f;
   std::int32_t cpu_verified_mv = 0;  // the watchdog domains' verified offsets
   std::int32_t gpu_verified_mv = 0;

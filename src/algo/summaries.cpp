@@ -61,7 +61,8 @@ std::array<BucketSummary, kWorkloadClassCount> bucket_summaries(const ArmTable& 
 
 ClockGain current_arm_clock_gain(const ArmStatsTable& stats, const CurrentArms& current_arm,
                                  WorkloadClass bucket) {
-  return clock_gain(stats[index_of(bucket) % kWorkloadClassCount], current_arm_index(current_arm, bucket));
+  return clock_gain(stats[index_of(bucket) % kWorkloadClassCount],
+                    current_arm_index(current_arm, bucket));
 }
 
 }  // namespace corvane

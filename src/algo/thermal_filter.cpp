@@ -15,7 +15,8 @@ float input_or_current(float reading, float lo, float hi, float current) {
 
 }  // namespace
 
-void ThermalFilter::update(float& throttle_free_ema_pct, const TelemetrySample& sample, float dt_s) {
+void ThermalFilter::update(float& throttle_free_ema_pct, const TelemetrySample& sample,
+                           float dt_s) {
   const float cpu_temp = input_or_current(sample.cpu_temp_c, 0.0f, 130.0f, cpu_temp_ema_c);
   const float gpu_temp = input_or_current(sample.gpu_temp_c, 0.0f, 130.0f, gpu_temp_ema_c);
   const float cpu_load = input_or_current(sample.cpu_load_pct, 0.0f, 100.0f, cpu_load_ema_pct);
@@ -56,9 +57,9 @@ void ThermalFilter::update(float& throttle_free_ema_pct, const TelemetrySample& 
 
   const bool throttled = sample.cpu_throttling || (sample.gpu_present && sample.gpu_throttling);
   const float target = throttled ? 0.0f : 100.0f;
-  throttle_free_ema_pct = throttle_free_ema_pct +
-                          num::smoothing_weight(last_dt_s, kThrottleFreeTimeConstantS) *
-                              (target - throttle_free_ema_pct);
+  throttle_free_ema_pct =
+      throttle_free_ema_pct + num::smoothing_weight(last_dt_s, kThrottleFreeTimeConstantS) *
+                                  (target - throttle_free_ema_pct);
 }
 
 FeatureVector compute_features(const ThermalFilter& filter, bool gpu_present, float gpu_power_w,

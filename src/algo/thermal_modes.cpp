@@ -19,10 +19,13 @@ constexpr float kTrendHorizonS = 3.0f;
 constexpr float kBypassLeadMarginC = 2.0f;
 
 // A target that is not a number is read as the lowest target allowed: the most cooling.
-float target_within(float target, limits::Range<float> range) { return num::clamp_or(target, range, range.min); }
+float target_within(float target, limits::Range<float> range) {
+  return num::clamp_or(target, range, range.min);
+}
 
 float lead_of(float ema_c, float slope_c_per_s, float bonus_c) {
-  return ema_c + num::min_num(kTrendHorizonS * num::max_num(slope_c_per_s, 0.0f), kMaxTrendLeadC) + bonus_c;
+  return ema_c + num::min_num(kTrendHorizonS * num::max_num(slope_c_per_s, 0.0f), kMaxTrendLeadC) +
+         bonus_c;
 }
 
 int escalation_level(float lead_c, const ModeLimits& l) {
@@ -83,9 +86,10 @@ ModeOutcome choose_thermal_mode(DaemonState& state, const ModeInputs& in) {
     if (hw_throttling) {
       state.decision.assign("Immediate EmergencyCool bypass: hardware thermal throttling active");
     } else {
-      format_into(state.decision,
-                  "Immediate EmergencyCool bypass: temperature limit reached (CPU {:.1f}°C, GPU {:.1f}°C)",
-                  in.raw_cpu_temp_c, in.raw_gpu_temp_c);
+      format_into(
+          state.decision,
+          "Immediate EmergencyCool bypass: temperature limit reached (CPU {:.1f}°C, GPU {:.1f}°C)",
+          in.raw_cpu_temp_c, in.raw_gpu_temp_c);
     }
     out.cpu_severity = 1.0f;
     out.gpu_severity = 1.0f;
@@ -114,7 +118,8 @@ ModeOutcome choose_thermal_mode(DaemonState& state, const ModeInputs& in) {
   } else if (r < level) {
     const bool from_emergency = m == ThermalMode::EmergencyCool;
     if (state.mode_dwell_s >= (from_emergency ? kEmergencyRelaxDwellS : kRelaxDwellS)) {
-      const ThermalMode next = from_emergency ? ThermalMode::ThermalClamp : static_cast<ThermalMode>(r);
+      const ThermalMode next =
+          from_emergency ? ThermalMode::ThermalClamp : static_cast<ThermalMode>(r);
       state.mode = next;
       state.mode_dwell_s = 0.0f;
       format_into(state.decision,

@@ -25,12 +25,12 @@ ModeLimits gpu_mode_limits(float target_gpu_temp_c);
 struct ModeInputs {
   float target_cpu_temp_c = 82.0f;  // the configuration's targets
   float target_gpu_temp_c = 76.0f;
-  float raw_cpu_temp_c = 0.0f;      // the sample's unfiltered temperatures
+  float raw_cpu_temp_c = 0.0f;  // the sample's unfiltered temperatures
   float raw_gpu_temp_c = 0.0f;
   bool cpu_throttling = false;
   bool gpu_throttling = false;
   bool gpu_present = false;
-  float cpu_lead_bonus_c = 0.0f;    // the predictor's bonuses (limited to 0..4 here)
+  float cpu_lead_bonus_c = 0.0f;  // the predictor's bonuses (limited to 0..4 here)
   float gpu_lead_bonus_c = 0.0f;
 };
 

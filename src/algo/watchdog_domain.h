@@ -26,7 +26,8 @@ struct CanaryReason {
   // Produced by no operation of this program; kept when read from the file.
   struct ThermalOrStabilityFault {
     std::int32_t rolled_back_to_mv = 0;
-    friend bool operator==(const ThermalOrStabilityFault&, const ThermalOrStabilityFault&) = default;
+    friend bool operator==(const ThermalOrStabilityFault&,
+                           const ThermalOrStabilityFault&) = default;
   };
   struct DirtyBootRecovery {
     std::int32_t rolled_back_to_mv = 0;
@@ -54,16 +55,16 @@ struct CanaryReason {
 std::string_view variant_name(const CanaryReason& reason);
 
 struct DomainWatchdogState {
-  std::string domain_name;                // "CPU" or "GPU"
-  std::int32_t verified_stable_mv = 0;    // deepest offset that passed a probe, <= 0
-  std::optional<std::int32_t> pending_mv; // offset on trial
-  std::int32_t safe_floor_mv = 0;         // the watchdog's own floor, -150..0
+  std::string domain_name;                 // "CPU" or "GPU"
+  std::int32_t verified_stable_mv = 0;     // deepest offset that passed a probe, <= 0
+  std::optional<std::int32_t> pending_mv;  // offset on trial
+  std::int32_t safe_floor_mv = 0;          // the watchdog's own floor, -150..0
   float probe_wall_s = 0.0f;
   float probe_loaded_s = 0.0f;
   float probe_low_load_s = 0.0f;
   std::uint32_t consecutive_faults = 0;
   bool safe_mode_locked = false;
-  bool dirty_boot_flag = false;           // the current probe began in Live Hardware
+  bool dirty_boot_flag = false;  // the current probe began in Live Hardware
   CanaryReason last_reason;
 
   // The record before any probe: the configured floor clamped to -150..0.

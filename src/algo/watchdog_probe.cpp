@@ -36,7 +36,8 @@ std::string_view variant_name(const CanaryReason& reason) {
   return "None";
 }
 
-DomainWatchdogState DomainWatchdogState::fresh(std::string_view name, std::int32_t configured_floor_mv) {
+DomainWatchdogState DomainWatchdogState::fresh(std::string_view name,
+                                               std::int32_t configured_floor_mv) {
   DomainWatchdogState d;
   d.domain_name = std::string(name);
   d.safe_floor_mv = limits::kOffsetMv.clamp(configured_floor_mv);
@@ -44,7 +45,8 @@ DomainWatchdogState DomainWatchdogState::fresh(std::string_view name, std::int32
 }
 
 std::int32_t floor_in_force(const DomainWatchdogState& domain, std::int32_t tuning_floor_mv) {
-  return std::max(limits::kOffsetMv.clamp(domain.safe_floor_mv), limits::kOffsetMv.clamp(tuning_floor_mv));
+  return std::max(limits::kOffsetMv.clamp(domain.safe_floor_mv),
+                  limits::kOffsetMv.clamp(tuning_floor_mv));
 }
 
 ProbeResult probe_step(DomainWatchdogState& d, std::int32_t wanted_mv, std::int32_t tuning_floor_mv,
@@ -67,7 +69,8 @@ ProbeResult probe_step(DomainWatchdogState& d, std::int32_t wanted_mv, std::int3
   }
 
   const float step_s = num::is_finite(dt_s) ? num::clamp(dt_s, 0.0f, kMaxProbeStepS) : 0.0f;
-  const bool loaded = num::is_finite(load_pct) && num::clamp(load_pct, 0.0f, 100.0f) >= kProbeLoadedPct;
+  const bool loaded =
+      num::is_finite(load_pct) && num::clamp(load_pct, 0.0f, 100.0f) >= kProbeLoadedPct;
 
   if (!d.pending_mv) {
     const std::int32_t target = std::max({d.verified_stable_mv - kProbeStepMv, wanted, floor});
@@ -123,7 +126,8 @@ void unlock_domain(DomainWatchdogState& d) {
   d.last_reason = CanaryReason{CanaryReason::UnlockedByUser{}};
 }
 
-std::uint32_t max_consecutive_faults(const DomainWatchdogState& cpu, const DomainWatchdogState& gpu) {
+std::uint32_t max_consecutive_faults(const DomainWatchdogState& cpu,
+                                     const DomainWatchdogState& gpu) {
   return std::max(cpu.consecutive_faults, gpu.consecutive_faults);
 }
 

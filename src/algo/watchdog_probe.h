@@ -42,7 +42,8 @@ void unlock_domain(DomainWatchdogState& domain);
 // configured floor, both clamped to -150..0.
 std::int32_t floor_in_force(const DomainWatchdogState& domain, std::int32_t tuning_floor_mv);
 
-std::uint32_t max_consecutive_faults(const DomainWatchdogState& cpu, const DomainWatchdogState& gpu);
+std::uint32_t max_consecutive_faults(const DomainWatchdogState& cpu,
+                                     const DomainWatchdogState& gpu);
 
 // The decision text the status shows: with either domain locked, "SAFE MODE LOCKED (0 mV
 // stock after {} consecutive faults) — {}" around the mode decision, otherwise the mode

@@ -18,7 +18,8 @@ std::string_view display_name(WorkloadClass c) {
 
 WorkloadClass classify_workload(float cpu_load_ema_pct, float gpu_load_ema_pct, bool gpu_present) {
   const float c = num::finite_or(num::clamp(cpu_load_ema_pct, 0.0f, 100.0f), 0.0f);
-  const float g = gpu_present ? num::finite_or(num::clamp(gpu_load_ema_pct, 0.0f, 100.0f), 0.0f) : 0.0f;
+  const float g =
+      gpu_present ? num::finite_or(num::clamp(gpu_load_ema_pct, 0.0f, 100.0f), 0.0f) : 0.0f;
   if (c < 12.0f && (!gpu_present || g < 12.0f)) return WorkloadClass::Idle;
   if (gpu_present && c >= 65.0f && g >= 65.0f) return WorkloadClass::CombinedFullLoad;
   if (c >= 55.0f && (!gpu_present || g < 30.0f)) return WorkloadClass::CpuHeavy;

@@ -27,7 +27,8 @@ App::App(AppInit init)
       config_(std::move(init.config)),
       tray_(std::move(init.tray)),
       autostart_status_(std::move(init.autostart_status)),
-      shutdown_(init.shutdown ? std::move(init.shutdown) : std::make_shared<std::atomic<bool>>(false)),
+      shutdown_(init.shutdown ? std::move(init.shutdown)
+                              : std::make_shared<std::atomic<bool>>(false)),
       visible_(init.visible),
       os_reduced_motion_(init.os_reduced_motion),
       services_(std::move(init.services)) {
@@ -75,7 +76,8 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
                      is_compact(ImGui::GetIO().DisplaySize.x)};
 
   handle_shortcuts(frame.page, frame.actions);
-  announce_thermal_state(announce_, frame.config.a11y.announce_thermal_transitions, snapshot.latest, access_);
+  announce_thermal_state(announce_, frame.config.a11y.announce_thermal_transitions, snapshot.latest,
+                         access_);
   draw_window_panels(ui, frame);
   if (extra_panel_) extra_panel_(frame);
   draw_window_outline(ui);

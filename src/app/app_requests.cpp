@@ -23,7 +23,8 @@ void App::drain_show_requests(WindowContext& window) {
 }
 
 void App::drain_tray_commands(WindowContext& window) {
-  for (auto received = tray_commands_.try_recv(); received.value; received = tray_commands_.try_recv()) {
+  for (auto received = tray_commands_.try_recv(); received.value;
+       received = tray_commands_.try_recv()) {
     handle_tray_command(window, *received.value);
   }
 }
@@ -40,9 +41,7 @@ void App::handle_tray_command(WindowContext& window, TrayCommand command) {
       send(DaemonCommand{DaemonCommand::SetPolicy{policy}});
       return;
     }
-    case TrayCommand::ShowWindow:
-      show_window(window);
-      return;
+    case TrayCommand::ShowWindow: show_window(window); return;
     case TrayCommand::SafeStockReset:
       // The policy stays; the daemon itself falls back to Conservative, so the two copies
       // differ until the next configuration change.
@@ -51,9 +50,7 @@ void App::handle_tray_command(WindowContext& window, TrayCommand command) {
       send(DaemonCommand{DaemonCommand::EmergencySafeStock{}});
       set_notice("Emergency Safe Stock restored (0 mV / Simulation mode).");
       return;
-    case TrayCommand::Quit:
-      quit(window, /*close_window=*/true);
-      return;
+    case TrayCommand::Quit: quit(window, /*close_window=*/true); return;
   }
   // Any other byte is not a command.
 }

@@ -13,7 +13,8 @@ void handle_shortcuts(Page& page, std::vector<UiAction>& actions) {
     const auto key = static_cast<int>(vk::key_1 + static_cast<int>(candidate));
     if (ImGui::IsKeyPressed(key, true)) page = candidate;
   }
-  if (io.KeyShift && ImGui::IsKeyPressed(vk::of_char('R'), true)) actions.emplace_back(UiAction::SafeStockReset{});
+  if (io.KeyShift && ImGui::IsKeyPressed(vk::of_char('R'), true))
+    actions.emplace_back(UiAction::SafeStockReset{});
 }
 
 }  // namespace corvane

@@ -33,18 +33,19 @@ std::string format_telemetry_csv(const std::deque<TelemetrySample>& history) {
     out += '\n';
     out += format("{},{},{},{},{},{},{},{},{},{},{},{},{},{}", s.time_label, fixed(s.cpu_temp_c, 2),
                   bool_text(s.cpu_estimated), fixed(s.cpu_load_pct, 1), s.cpu_mhz, s.cpu.offset_mv,
-                  fixed(s.cpu.cap_pct, 1), fixed(s.gpu_temp_c, 2), fixed(s.gpu_load_pct, 1), s.gpu_mhz,
-                  fixed(s.gpu_power_w, 1), s.gpu.offset_mv, fixed(s.gpu.cap_pct, 1),
+                  fixed(s.cpu.cap_pct, 1), fixed(s.gpu_temp_c, 2), fixed(s.gpu_load_pct, 1),
+                  s.gpu_mhz, fixed(s.gpu_power_w, 1), s.gpu.offset_mv, fixed(s.gpu.cap_pct, 1),
                   display_name(s.thermal_mode));
   }
   return out;
 }
 
-std::string export_telemetry_csv(const SharedStatus& status, FileSystem& fs, const std::string& folder,
-                                 const Clock& clock) {
+std::string export_telemetry_csv(const SharedStatus& status, FileSystem& fs,
+                                 const std::string& folder, const Clock& clock) {
   (void)fs.create_directories(folder);  // the write below reports a missing folder
   const std::string path = join_path(folder, telemetry_csv_file_name(clock.local_now()));
-  auto text = status->read([](const SharedState& state) { return format_telemetry_csv(state.history); });
+  auto text =
+      status->read([](const SharedState& state) { return format_telemetry_csv(state.history); });
   if (!text) {
     // The status is unreadable: an empty file would look like a successful export.
     return "CSV export failed: telemetry status is unavailable";

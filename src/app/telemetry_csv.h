@@ -19,7 +19,7 @@ std::string format_telemetry_csv(const std::deque<TelemetrySample>& history);
 // Writes the live history to `folder` and returns the notice: "Exported CSV to {}" or
 // "CSV export failed: {}". The rows are formatted under the read lock; the write happens
 // after it is released.
-std::string export_telemetry_csv(const SharedStatus& status, FileSystem& fs, const std::string& folder,
-                                 const Clock& clock);
+std::string export_telemetry_csv(const SharedStatus& status, FileSystem& fs,
+                                 const std::string& folder, const Clock& clock);
 
 }  // namespace corvane

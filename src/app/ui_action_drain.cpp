@@ -15,8 +15,10 @@ namespace {
 // The configuration fields a daemon command changes, so the window's copy (and
 // config.json) agree with the daemon's.
 void mirror_into(AppConfig& config, const DaemonCommand& command) {
-  if (const auto* mode = command.get<DaemonCommand::SetControlMode>()) config.tuning.control_mode = mode->mode;
-  if (const auto* policy = command.get<DaemonCommand::SetPolicy>()) config.tuning.policy = policy->policy;
+  if (const auto* mode = command.get<DaemonCommand::SetControlMode>())
+    config.tuning.control_mode = mode->mode;
+  if (const auto* policy = command.get<DaemonCommand::SetPolicy>())
+    config.tuning.policy = policy->policy;
   if (const auto* neural = command.get<DaemonCommand::SetNeuralEnabled>()) {
     config.algo.experimental_neural_enabled = neural->enabled;
   }
@@ -67,7 +69,8 @@ void App::handle_action(WindowContext& window, const UiAction& action) {
 
 void App::relaunch_elevated(WindowContext& window) {
   save_config();
-  const std::string parameters = relaunch_parameters(services_.process_id, visible_, services_.portable);
+  const std::string parameters =
+      relaunch_parameters(services_.process_id, visible_, services_.portable);
   const Status started = services_.relaunch_elevated
                              ? services_.relaunch_elevated(parameters)
                              : Status(make_error("elevated relaunch is not available"));

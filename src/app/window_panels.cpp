@@ -25,23 +25,30 @@ void draw_window_panels(const UiContext& ui, FrameContext& frame) {
   const Stroke separator = ui.look().outline();
   const PanelRects rects = layout_panels(display_rect().max, frame.compact);
 
-  draw_panel(kTitleBarPanelId, rects.top, PanelFrame{opaque(p.surface), {0.0f, 0.0f}, PanelEdge::Bottom, separator},
-             [&] { draw_title_bar(ui, frame.snapshot.latest, frame.config.system.close_to_tray, frame.actions); });
+  draw_panel(kTitleBarPanelId, rects.top,
+             PanelFrame{opaque(p.surface), {0.0f, 0.0f}, PanelEdge::Bottom, separator}, [&] {
+               draw_title_bar(ui, frame.snapshot.latest, frame.config.system.close_to_tray,
+                              frame.actions);
+             });
   draw_panel(kStatusStripPanelId, rects.bottom,
-             PanelFrame{opaque(p.surface), {0.0f, 0.0f}, PanelEdge::Top, separator},
-             [&] { draw_status_strip(ui, frame.config.algo.poll_interval_ms, frame.snapshot.latest); });
-  draw_panel(kNavRailPanelId, rects.left,
-             PanelFrame{opaque(p.surface), {kNavRailMarginX, kNavRailMarginY}, std::nullopt, Stroke{}},
-             [&] { draw_nav_rail(ui, frame.compact, frame.page, frame.snapshot, frame.actions); });
-  draw_panel(kCentralPanelId, rects.central,
-             PanelFrame{opaque(p.bg), {kCentralMarginX, kCentralMarginY}, std::nullopt, Stroke{}}, [&] {
-    draw_central_panel(ui, frame.page, frame.config, frame.actions, frame.autostart_status, frame.notice,
-                       frame.view_state, frame.snapshot);
-  });
+             PanelFrame{opaque(p.surface), {0.0f, 0.0f}, PanelEdge::Top, separator}, [&] {
+               draw_status_strip(ui, frame.config.algo.poll_interval_ms, frame.snapshot.latest);
+             });
+  draw_panel(
+      kNavRailPanelId, rects.left,
+      PanelFrame{opaque(p.surface), {kNavRailMarginX, kNavRailMarginY}, std::nullopt, Stroke{}},
+      [&] { draw_nav_rail(ui, frame.compact, frame.page, frame.snapshot, frame.actions); });
+  draw_panel(
+      kCentralPanelId, rects.central,
+      PanelFrame{opaque(p.bg), {kCentralMarginX, kCentralMarginY}, std::nullopt, Stroke{}}, [&] {
+        draw_central_panel(ui, frame.page, frame.config, frame.actions, frame.autostart_status,
+                           frame.notice, frame.view_state, frame.snapshot);
+      });
 }
 
 void draw_window_outline(const UiContext& ui) {
-  ui.foreground_painter().rect_stroke(display_rect(), CornerRadii{}, ui.look().outline(), StrokePlacement::Inside);
+  ui.foreground_painter().rect_stroke(display_rect(), CornerRadii{}, ui.look().outline(),
+                                      StrokePlacement::Inside);
 }
 
 }  // namespace corvane

@@ -28,8 +28,8 @@ std::optional<std::string> rejection_of(const FileSystem& fs, const std::string&
 
 // "config.json.rejected-20261213_231502", then "-2", "-3", ... when that name is taken.
 std::string kept_name(const LocalDateTime& t, int attempt) {
-  std::string name = format("{}.rejected-{:04}{:02}{:02}_{:02}{:02}{:02}", kFileName, t.year, t.month,
-                            t.day, t.hour, t.minute, t.second);
+  std::string name = format("{}.rejected-{:04}{:02}{:02}_{:02}{:02}{:02}", kFileName, t.year,
+                            t.month, t.day, t.hour, t.minute, t.second);
   if (attempt > 1) name += format("-{}", attempt);
   return name;
 }
@@ -42,7 +42,8 @@ std::string config_file_path(const Environment& env, bool portable) {
   return join_path(config_dir(env, portable), kFileName);
 }
 
-ConfigLoad read_config_file(const FileSystem& fs, const std::string& path, const RetrySleep& sleep) {
+ConfigLoad read_config_file(const FileSystem& fs, const std::string& path,
+                            const RetrySleep& sleep) {
   ConfigLoad out{AppConfig::defaults(), std::nullopt};
   // No file (or a folder in its place): nothing of the user's is there to keep.
   if (!fs.is_regular_file(path)) return out;
@@ -67,7 +68,7 @@ ConfigLoad read_config_file(const FileSystem& fs, const std::string& path, const
 }
 
 ConfigStore::ConfigStore(FileSystem& fs, const Environment& env, bool portable, const Clock& clock,
-                       LogSink log, RetrySleep sleep)
+                         LogSink log, RetrySleep sleep)
     : fs_(fs),
       env_(env),
       portable_(portable),
@@ -107,9 +108,10 @@ Status ConfigStore::keep_rejected_file(const std::string& path) {
   }
   if (!moved) {
     if (failure_logged_) return moved;  // told at the first attempt
-    log_(format("config.json was rejected ({}) and could not be moved to {} ({}); it was not "
-                "overwritten",
-                *reason, name, moved.error()));
+    log_(
+        format("config.json was rejected ({}) and could not be moved to {} ({}); it was not "
+               "overwritten",
+               *reason, name, moved.error()));
     failure_logged_ = true;
     return moved;
   }
@@ -159,8 +161,9 @@ Status save_config(const AppConfig& config, FileSystem& fs, const Environment& e
 namespace {
 
 ConfigStore& process_config_file() {
-  static ConfigStore file(system_file_system(), system_environment(), portable_mode(), system_clock(),
-                         [](std::string_view line) { write_log_line(false, line); }, real_sleep);
+  static ConfigStore file(
+      system_file_system(), system_environment(), portable_mode(), system_clock(),
+      [](std::string_view line) { write_log_line(false, line); }, real_sleep);
   return file;
 }
 

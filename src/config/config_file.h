@@ -51,8 +51,8 @@ ConfigLoad read_config_file(const FileSystem& fs, const std::string& path, const
 // does with the file that is there, and the first failed save is logged once. Thread-safe.
 class ConfigStore {
  public:
-  ConfigStore(FileSystem& fs, const Environment& env, bool portable, const Clock& clock, LogSink log,
-             RetrySleep sleep);
+  ConfigStore(FileSystem& fs, const Environment& env, bool portable, const Clock& clock,
+              LogSink log, RetrySleep sleep);
 
   AppConfig load();
   // Errors, with the system's text: "create config dir failed: {}", "serialize config: {}",

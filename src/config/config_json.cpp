@@ -110,12 +110,20 @@ Status json_read(json::Reader& r, AppConfig& c) {
 
 void json_write(json::Writer& w, ControlMode mode) { w.write_string(variant_name(mode)); }
 void json_write(json::Writer& w, ThermalPolicy policy) { w.write_string(variant_name(policy)); }
-void json_write(json::Writer& w, const PatternScopes& s) { json::write_fields(w, s, kScopesFields); }
-void json_write(json::Writer& w, const DiagonalPatternConfig& p) { json::write_fields(w, p, kPatternFields); }
-void json_write(json::Writer& w, const AccessibilityConfig& a) { json::write_fields(w, a, kA11yFields); }
+void json_write(json::Writer& w, const PatternScopes& s) {
+  json::write_fields(w, s, kScopesFields);
+}
+void json_write(json::Writer& w, const DiagonalPatternConfig& p) {
+  json::write_fields(w, p, kPatternFields);
+}
+void json_write(json::Writer& w, const AccessibilityConfig& a) {
+  json::write_fields(w, a, kA11yFields);
+}
 void json_write(json::Writer& w, const TuningConfig& t) { json::write_fields(w, t, kTuningFields); }
 void json_write(json::Writer& w, const AlgoConfig& a) { json::write_fields(w, a, kAlgoFields); }
-void json_write(json::Writer& w, const SystemSettings& s) { json::write_fields(w, s, kSystemFields); }
+void json_write(json::Writer& w, const SystemSettings& s) {
+  json::write_fields(w, s, kSystemFields);
+}
 void json_write(json::Writer& w, const AppConfig& c) { json::write_fields(w, c, kAppFields); }
 
 Result<std::string> config_to_json(const AppConfig& config) { return json::write_document(config); }

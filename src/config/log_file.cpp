@@ -11,7 +11,8 @@ std::string log_file_path(const Environment& env, bool portable) {
   return join_path(state_dir(env, portable), "corvane.log");
 }
 
-std::string format_log_line(const LocalDateTime& time, std::uint32_t pid, std::string_view message) {
+std::string format_log_line(const LocalDateTime& time, std::uint32_t pid,
+                            std::string_view message) {
   return format("[{}] [pid={}] {}\n", format_date_time(time), pid, message);
 }
 
@@ -26,9 +27,9 @@ void write_log_line(const LogContext& context, bool truncate, std::string_view m
 }
 
 void write_log_line(bool truncate, std::string_view message) {
-  write_log_line(LogContext{system_file_system(), system_environment(), system_clock(),
-                            portable_mode()},
-                 truncate, message);
+  write_log_line(
+      LogContext{system_file_system(), system_environment(), system_clock(), portable_mode()},
+      truncate, message);
 }
 
 }  // namespace corvane

@@ -7,7 +7,8 @@ namespace {
 
 constexpr auto kPaletteFields = [](auto& palette, auto&& visit) {
   visit("is_dark", palette.is_dark);
-  for (std::size_t i = 0; i < kPaletteTokenCount; ++i) visit(kPaletteTokenKeys[i], palette.token(i));
+  for (std::size_t i = 0; i < kPaletteTokenCount; ++i)
+    visit(kPaletteTokenKeys[i], palette.token(i));
 };
 
 }  // namespace

@@ -93,7 +93,8 @@ inline std::uint32_t round_u32(float x) {
   if (std::isnan(x) || x <= 0.0f) return 0;
   if (x >= 4294967296.0f) return std::numeric_limits<std::uint32_t>::max();
   const std::int64_t r = round_half_away(x);
-  return r >= 4294967295LL ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(r);
+  return r >= 4294967295LL ? std::numeric_limits<std::uint32_t>::max()
+                           : static_cast<std::uint32_t>(r);
 }
 
 inline std::uint32_t saturating_inc(std::uint32_t x) {
@@ -109,7 +110,8 @@ inline std::uint64_t saturating_inc(std::uint64_t x) {
 // weight does not depend on the C runtime's single-precision exp (glibc and the MinGW
 // runtime differ there in the last bit).
 inline float smoothing_weight(float dt_s, float tau_s) {
-  return static_cast<float>(1.0 - std::exp(-static_cast<double>(dt_s) / static_cast<double>(tau_s)));
+  return static_cast<float>(1.0 -
+                            std::exp(-static_cast<double>(dt_s) / static_cast<double>(tau_s)));
 }
 
 }  // namespace corvane::num

@@ -14,8 +14,7 @@ struct RgbaImage {
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 
   bool well_formed() const {
-    return width > 0 && height > 0 &&
-           pixels.size() == static_cast<std::size_t>(width) * height * 4;
+    return width > 0 && height > 0 && pixels.size() == static_cast<std::size_t>(width) * height * 4;
   }
   // The four bytes of pixel (x, y); the caller keeps x < width and y < height.
   const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const {

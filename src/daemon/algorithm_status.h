@@ -20,7 +20,8 @@ struct DecisionStep;
 struct AlgorithmStatus {
   std::string active_bucket;
   std::string decision;
-  std::vector<BucketSummary> buckets;  // one per load bucket once the daemon published; empty before
+  std::vector<BucketSummary>
+      buckets;                        // one per load bucket once the daemon published; empty before
   std::vector<MaePoint> mae_history;  // oldest first
   bool cpu_forecast_valid = false;
   float cpu_forecast_c = 0.0f;

@@ -21,7 +21,9 @@ class ControllerHardware final : public DaemonHardware {
   std::optional<std::string> restore_stock() override;
   std::optional<std::string> set_ryzenadj(const std::string& path, bool enabled) override;
   const HardwareInfo& info() const override { return controller_.info(); }
-  bool boot_recovery_forced_simulation() const override { return controller_.boot_recovery_forced_simulation(); }
+  bool boot_recovery_forced_simulation() const override {
+    return controller_.boot_recovery_forced_simulation();
+  }
 
   HardwareController& controller() { return controller_; }
 
@@ -30,7 +32,7 @@ class ControllerHardware final : public DaemonHardware {
 };
 
 // The daemon's hardware on this machine, built from the configuration.
-std::unique_ptr<DaemonHardware> make_system_daemon_hardware(const AppConfig& config,
-                                                           ControllerAccess access = ControllerAccess::ReadWrite);
+std::unique_ptr<DaemonHardware> make_system_daemon_hardware(
+    const AppConfig& config, ControllerAccess access = ControllerAccess::ReadWrite);
 
 }  // namespace corvane

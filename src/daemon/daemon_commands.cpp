@@ -55,7 +55,10 @@ bool DaemonCore::handle(DaemonCommand command) {
           [&](DaemonCommand::SetNeuralEnabled& c) {
             config_.algo.experimental_neural_enabled = c.enabled;
             state_.predictor.enabled = c.enabled;
-            push("ML", format("Experimental 8->12->3 neural predictor {}", c.enabled ? "ENABLED" : "DISABLED"), false);
+            push("ML",
+                 format("Experimental 8->12->3 neural predictor {}",
+                        c.enabled ? "ENABLED" : "DISABLED"),
+                 false);
             return false;
           },
           [&](DaemonCommand::ResetLearnedModel&) {
@@ -75,7 +78,8 @@ bool DaemonCore::handle(DaemonCommand command) {
             marked_clean_save();
             push("SAFE STOCK",
                  warning ? format("Safe Stock restore completed with warning: {}", *warning)
-                         : std::string("Emergency Safe Stock restored (0 mV / 100% stock clocks, Simulation mode)."),
+                         : std::string("Emergency Safe Stock restored (0 mV / 100% stock clocks, "
+                                       "Simulation mode)."),
                  true);
             return false;
           },
@@ -84,8 +88,10 @@ bool DaemonCore::handle(DaemonCommand command) {
             config_ = std::move(c.config);
             config_.sanitize();
             if (io_.read_only_reason) config_.tuning.control_mode = ControlMode::Simulation;
-            (void)hardware_->set_ryzenadj(config_.system.ryzenadj_path, config_.system.ryzenadj_enabled);
-            if (old_mode == ControlMode::LiveHardware && config_.tuning.control_mode == ControlMode::Simulation) {
+            (void)hardware_->set_ryzenadj(config_.system.ryzenadj_path,
+                                          config_.system.ryzenadj_enabled);
+            if (old_mode == ControlMode::LiveHardware &&
+                config_.tuning.control_mode == ControlMode::Simulation) {
               (void)hardware_->restore_stock();
             }
             return false;
@@ -93,15 +99,16 @@ bool DaemonCore::handle(DaemonCommand command) {
           [&](DaemonCommand::Shutdown&) {
             std::optional<std::string> warning;
             // A read-only daemon wrote nothing, so it has nothing to put back.
-            const bool restore =
-                config_.system.restore_stock_on_exit || tuning.control_mode == ControlMode::LiveHardware;
+            const bool restore = config_.system.restore_stock_on_exit ||
+                                 tuning.control_mode == ControlMode::LiveHardware;
             if (restore && !io_.read_only_reason) {
               warning = hardware_->restore_stock();
             }
             marked_clean_save();
             if (warning) {
               // A restore that reported a problem is not a verified stock baseline.
-              std::string text = format("Shutdown stock restore completed with warning: {}", *warning);
+              std::string text =
+                  format("Shutdown stock restore completed with warning: {}", *warning);
               if (io_.log_line) io_.log_line(text);
               push("DAEMON", std::move(text), true);
             } else {

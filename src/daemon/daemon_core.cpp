@@ -16,8 +16,9 @@ namespace {
 constexpr double kMinCycleDtS = 0.1;
 constexpr double kMaxCycleDtS = 10.0;
 
-void fill_readout(DomainReadout& r, const DomainWatchdogState& domain, const CoupledTarget& final_target,
-                  std::int32_t floor_mv, std::uint32_t clock_limit_mhz, std::uint32_t max_mhz) {
+void fill_readout(DomainReadout& r, const DomainWatchdogState& domain,
+                  const CoupledTarget& final_target, std::int32_t floor_mv,
+                  std::uint32_t clock_limit_mhz, std::uint32_t max_mhz) {
   r.pending_mv = domain.pending_mv;
   r.verified_stable_mv = domain.verified_stable_mv;
   r.offset_mv = final_target.offset_mv;
@@ -29,8 +30,8 @@ void fill_readout(DomainReadout& r, const DomainWatchdogState& domain, const Cou
 
 }  // namespace
 
-DaemonCore::DaemonCore(std::unique_ptr<DaemonHardware> hardware, DaemonState state, AppConfig config,
-                       SharedStatus shared, RepaintHandle repaint, DaemonIo io)
+DaemonCore::DaemonCore(std::unique_ptr<DaemonHardware> hardware, DaemonState state,
+                       AppConfig config, SharedStatus shared, RepaintHandle repaint, DaemonIo io)
     : hardware_(std::move(hardware)),
       state_(std::move(state)),
       config_(std::move(config)),
@@ -60,21 +61,24 @@ void DaemonCore::marked_clean_save() {
 void DaemonCore::cycle() {
   // 1. Time since the previous cycle's start.
   const Instant now = io_.clock->now();
-  const double dt = std::clamp(std::max(seconds_between(last_cycle_, now), 0.0), kMinCycleDtS, kMaxCycleDtS);
+  const double dt =
+      std::clamp(std::max(seconds_between(last_cycle_, now), 0.0), kMinCycleDtS, kMaxCycleDtS);
   last_cycle_ = now;
 
   // 2-3. Sample, and the wall clock the watchdog file records.
   const TuningConfig& tuning = config_.tuning;
-  TelemetrySample sample =
-      hardware_->sample_telemetry(tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
-  state_.wall_clock_unix = static_cast<std::uint64_t>(std::max<std::int64_t>(io_.clock->unix_seconds(), 0));
+  TelemetrySample sample = hardware_->sample_telemetry(
+      tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
+  state_.wall_clock_unix =
+      static_cast<std::uint64_t>(std::max<std::int64_t>(io_.clock->unix_seconds(), 0));
 
   // 4-18. The decision.
   const DecisionStep step = run_decision_step(state_, config_, sample, static_cast<float>(dt));
 
   // 19-20. Status, and the watchdog file when a probe changed a record.
   AlgorithmStatus status = build_algorithm_status(state_, step);
-  if (step.watchdog_changed() && io_.save_watchdog) (void)io_.save_watchdog(watchdog_disk_state(state_));
+  if (step.watchdog_changed() && io_.save_watchdog)
+    (void)io_.save_watchdog(watchdog_disk_state(state_));
 
   // 21. Hardware.
   pass_write_gate(now, step);
@@ -93,9 +97,11 @@ void DaemonCore::cycle() {
 
   // 23. What changed.
   if (state_.mode != announced_mode_) {
-    const bool hot = state_.mode == ThermalMode::ThermalClamp || state_.mode == ThermalMode::EmergencyCool;
+    const bool hot =
+        state_.mode == ThermalMode::ThermalClamp || state_.mode == ThermalMode::EmergencyCool;
     push("MODE",
-         mode_transition_text(announced_mode_, state_.mode, sample.cpu_temp_c, step.cpu, sample.gpu_temp_c, step.gpu),
+         mode_transition_text(announced_mode_, state_.mode, sample.cpu_temp_c, step.cpu,
+                              sample.gpu_temp_c, step.gpu),
          hot);
     announced_mode_ = state_.mode;
   }
@@ -114,8 +120,9 @@ void DaemonCore::cycle() {
 
 void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
   const TuningConfig& tuning = config_.tuning;
-  const GateAction action = write_gate(
-      {tuning.control_mode, state_.mode, config_.algo.boot_grace_seconds, loop_start_, last_write_, now});
+  const GateAction action =
+      write_gate({tuning.control_mode, state_.mode, config_.algo.boot_grace_seconds, loop_start_,
+                  last_write_, now});
   switch (action) {
     case GateAction::Write: {
       HardwareWrite write;
@@ -137,8 +144,7 @@ void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
     case GateAction::EnsureStock:
       (void)hardware_->apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt});
       break;
-    case GateAction::Hold:
-      break;
+    case GateAction::Hold: break;
   }
 }
 
@@ -154,9 +160,11 @@ void DaemonCore::stop_after_failure(std::string_view what) noexcept {
     } catch (...) {
       warning = "unknown failure";
     }
-    std::string text = warning ? format("Daemon stopped after an internal error ({}); stock restore warning: {}",
-                                        what, *warning)
-                               : format("Daemon stopped after an internal error ({}); stock values restored.", what);
+    std::string text =
+        warning
+            ? format("Daemon stopped after an internal error ({}); stock restore warning: {}", what,
+                     *warning)
+            : format("Daemon stopped after an internal error ({}); stock values restored.", what);
     if (io_.log_line) io_.log_line(text);
     push("DAEMON", std::move(text), true);
   } catch (...) {

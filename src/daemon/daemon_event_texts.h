@@ -12,8 +12,9 @@
 namespace corvane {
 
 // "Transition {} -> {} (CPU {:.1f}°C / {} mV @ {:.0f}%, GPU {:.1f}°C / {} mV @ {:.0f}%)".
-std::string mode_transition_text(ThermalMode from, ThermalMode to, float cpu_temp_c, const CoupledTarget& cpu,
-                                 float gpu_temp_c, const CoupledTarget& gpu);
+std::string mode_transition_text(ThermalMode from, ThermalMode to, float cpu_temp_c,
+                                 const CoupledTarget& cpu, float gpu_temp_c,
+                                 const CoupledTarget& gpu);
 
 // "Target updated: CPU {} mV (cap {:.0f}%) | GPU {} mV (cap {:.0f}%)".
 std::string undervolt_text(const CoupledTarget& cpu, const CoupledTarget& gpu);
@@ -26,6 +27,7 @@ std::string read_only_instance_text(std::string_view reason);
 std::string live_refused_text(std::string_view reason);
 
 // "Daemon initialized in {} mode (CPU: {} | GPU: {})".
-std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name, std::string_view gpu_name);
+std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name,
+                                    std::string_view gpu_name);
 
 }  // namespace corvane

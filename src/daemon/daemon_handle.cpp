@@ -8,7 +8,9 @@ DaemonHandle::DaemonHandle(Sender<DaemonCommand> sender, SharedStatus shared, st
 }
 
 DaemonHandle::DaemonHandle(DaemonHandle&& other) noexcept
-    : sender_(std::move(other.sender_)), shared_(std::move(other.shared_)), thread_(std::move(other.thread_)) {
+    : sender_(std::move(other.sender_)),
+      shared_(std::move(other.shared_)),
+      thread_(std::move(other.thread_)) {
   other.thread_.reset();
 }
 

@@ -26,8 +26,8 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
 
   HardwareInfo info = hardware.info();
   const TuningConfig& tuning = config.tuning;
-  TelemetrySample first =
-      hardware.sample_telemetry(tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
+  TelemetrySample first = hardware.sample_telemetry(
+      tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
 
   PreparedDaemon out{DaemonState::create(config, info, first), SharedState::initial()};
   // The watchdog's records belong to the instance that writes hardware: a read-only one
@@ -43,11 +43,14 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   SharedState& shared = out.shared;
   const std::string time = first.time_label;
   shared.events.push_back(
-      {time, "DAEMON", daemon_initialized_text(config.tuning.control_mode, info.cpu_name, info.gpu_name), false});
-  if (info.boot_recovery_note) shared.events.push_back({time, "RECOVERY", *info.boot_recovery_note, true});
+      {time, "DAEMON",
+       daemon_initialized_text(config.tuning.control_mode, info.cpu_name, info.gpu_name), false});
+  if (info.boot_recovery_note)
+    shared.events.push_back({time, "RECOVERY", *info.boot_recovery_note, true});
   if (dirty_exit) shared.events.push_back({time, "WATCHDOG", kDirtyExitEventText, true});
   if (io.read_only_reason) {
-    shared.events.push_back({time, "HARDWARE", read_only_instance_text(*io.read_only_reason), true});
+    shared.events.push_back(
+        {time, "HARDWARE", read_only_instance_text(*io.read_only_reason), true});
   }
   shared.hardware = std::move(info);
   shared.latest = first;
@@ -55,15 +58,16 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   return out;
 }
 
-DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware, RepaintHandle repaint,
-                          DaemonIo io) {
+DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
+                          RepaintHandle repaint, DaemonIo io) {
   PreparedDaemon prepared = prepare_daemon(config, *hardware, io);
   SharedStatus shared = make_shared_status(std::move(prepared.shared));
   auto [sender, receiver] = make_channel<DaemonCommand>();
   std::thread thread;
   try {
-    thread = spawn_daemon_thread(DaemonThreadParts{std::move(hardware), std::move(prepared.state), config, shared,
-                                                   std::move(receiver), std::move(repaint), std::move(io)});
+    thread = spawn_daemon_thread(DaemonThreadParts{std::move(hardware), std::move(prepared.state),
+                                                   config, shared, std::move(receiver),
+                                                   std::move(repaint), std::move(io)});
   } catch (const std::system_error& e) {
     panic(format("failed to spawn corvane-daemon thread: {}", e.what()));
   }

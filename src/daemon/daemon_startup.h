@@ -29,7 +29,7 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
 // prepare_daemon, then the thread, which receives the hardware, the state and a copy of
 // the configuration. A thread that cannot be started is a panic ("failed to spawn
 // corvane-daemon thread: ...").
-DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware, RepaintHandle repaint,
-                          DaemonIo io);
+DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
+                          RepaintHandle repaint, DaemonIo io);
 
 }  // namespace corvane

@@ -28,8 +28,9 @@ void daemon_thread_entry(DaemonThreadParts parts) noexcept {
   }
   std::unique_ptr<DaemonCore> core;
   try {
-    core = std::make_unique<DaemonCore>(std::move(parts.hardware), std::move(parts.state), std::move(parts.config),
-                                        parts.shared, std::move(parts.repaint), parts.io);
+    core = std::make_unique<DaemonCore>(std::move(parts.hardware), std::move(parts.state),
+                                        std::move(parts.config), parts.shared,
+                                        std::move(parts.repaint), parts.io);
     run_daemon_loop(*core, parts.commands);
   } catch (const std::exception& e) {
     if (core) {

@@ -43,8 +43,9 @@ void back_off_faulted_record(DomainWatchdogState& d) {
   std::int64_t new_verified = 0;
   std::int64_t new_floor = 0;
   if (pending) {
-    new_floor = std::min(std::max(floor, std::min(std::max(std::int64_t{*pending} + 5, verified), std::int64_t{0})),
-                         std::int64_t{0});
+    new_floor = std::min(
+        std::max(floor, std::min(std::max(std::int64_t{*pending} + 5, verified), std::int64_t{0})),
+        std::int64_t{0});
     new_verified = std::min(std::max(verified, new_floor), std::int64_t{0});
   } else {
     new_verified = std::min(verified + 10, std::int64_t{0});
@@ -62,8 +63,8 @@ void back_off_faulted_record(DomainWatchdogState& d) {
   }
 }
 
-bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu, DomainWatchdogState& gpu,
-                         AppConfig& config) {
+bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
+                         DomainWatchdogState& gpu, AppConfig& config) {
   if (!file.state) {
     if (file.salvage) {
       apply_salvage(file.salvage->cpu, cpu);
@@ -76,7 +77,8 @@ bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
 
   if (!file.state->clean_shutdown) {
     for (DomainWatchdogState* d : {&cpu, &gpu}) {
-      if (!d->dirty_boot_flag && !d->pending_mv && d->verified_stable_mv < 0) d->dirty_boot_flag = true;
+      if (!d->dirty_boot_flag && !d->pending_mv && d->verified_stable_mv < 0)
+        d->dirty_boot_flag = true;
     }
   }
   bool any = false;

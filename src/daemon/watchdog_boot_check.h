@@ -23,7 +23,7 @@ void back_off_faulted_record(DomainWatchdogState& record);
 // and floors it still shows) and backs off every faulted record. When one was faulted,
 // the configuration's control mode becomes Simulation and the result is true: the
 // caller then saves the configuration and logs kDirtyExitEventText. Writes no file.
-bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu, DomainWatchdogState& gpu,
-                         AppConfig& config);
+bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
+                         DomainWatchdogState& gpu, AppConfig& config);
 
 }  // namespace corvane

@@ -16,12 +16,14 @@ namespace corvane {
 namespace {
 
 constexpr std::array<std::string_view, 7> kReasonNames = {
-    "None",           "ProbeStarted",     "Validated",     "ThermalOrStabilityFault",
-    "DirtyBootRecovery", "SafeModeLocked", "UnlockedByUser"};
+    "None",           "ProbeStarted",  "Validated", "ThermalOrStabilityFault", "DirtyBootRecovery",
+    "SafeModeLocked", "UnlockedByUser"};
 
 // Payload fields of the reasons that carry one, in declaration order.
 constexpr auto kProbeStartedFields = [](auto& p, auto&& visit) { visit("target_mv", p.target_mv); };
-constexpr auto kValidatedFields = [](auto& p, auto&& visit) { visit("promoted_mv", p.promoted_mv); };
+constexpr auto kValidatedFields = [](auto& p, auto&& visit) {
+  visit("promoted_mv", p.promoted_mv);
+};
 constexpr auto kFaultFields = [](auto& p, auto&& visit) {
   visit("rolled_back_to_mv", p.rolled_back_to_mv);
 };
@@ -67,7 +69,8 @@ Status read_payload(json::Reader& r, std::string_view noun, CanaryReason& out, D
 }
 
 template <class Payload, class Describe>
-void write_payload(json::Writer& w, std::string_view name, const Payload& payload, Describe describe) {
+void write_payload(json::Writer& w, std::string_view name, const Payload& payload,
+                   Describe describe) {
   w.begin_object();
   w.key(name);
   json::write_fields(w, payload, describe);
@@ -89,43 +92,46 @@ Status read_timer(json::Reader& r, float& out) {
 }  // namespace
 
 Status json_read(json::Reader& r, CanaryReason& out) {
-  return r.read_variant(kReasonNames, [&](json::Reader& rd, std::size_t index, bool has_payload) -> Status {
-    const bool unit = index == 0 || index == 6;
-    if (unit) {
-      if (has_payload && !rd.read_null()) return rd.invalid_type("null");
-      out.value = index == 0 ? CanaryReason::Value{CanaryReason::None{}}
-                             : CanaryReason::Value{CanaryReason::UnlockedByUser{}};
-      return ok_status();
-    }
-    if (!has_payload) {
-      return rd.error_at_value(
-          format("invalid type: unit variant, expected struct variant CanaryReason::{}", kReasonNames[index]));
-    }
-    switch (index) {
-      case 1:
-        return read_payload<CanaryReason::ProbeStarted>(rd, "struct variant CanaryReason::ProbeStarted", out,
-                                                        kProbeStartedFields);
-      case 2:
-        return read_payload<CanaryReason::Validated>(rd, "struct variant CanaryReason::Validated", out,
-                                                     kValidatedFields);
-      case 3:
-        return read_payload<CanaryReason::ThermalOrStabilityFault>(
-            rd, "struct variant CanaryReason::ThermalOrStabilityFault", out, kFaultFields);
-      case 4:
-        return read_payload<CanaryReason::DirtyBootRecovery>(
-            rd, "struct variant CanaryReason::DirtyBootRecovery", out, kDirtyBootFields);
-      default:
-        return read_payload<CanaryReason::SafeModeLocked>(rd, "struct variant CanaryReason::SafeModeLocked", out,
-                                                          kLockedFields);
-    }
-  });
+  return r.read_variant(
+      kReasonNames, [&](json::Reader& rd, std::size_t index, bool has_payload) -> Status {
+        const bool unit = index == 0 || index == 6;
+        if (unit) {
+          if (has_payload && !rd.read_null()) return rd.invalid_type("null");
+          out.value = index == 0 ? CanaryReason::Value{CanaryReason::None{}}
+                                 : CanaryReason::Value{CanaryReason::UnlockedByUser{}};
+          return ok_status();
+        }
+        if (!has_payload) {
+          return rd.error_at_value(
+              format("invalid type: unit variant, expected struct variant CanaryReason::{}",
+                     kReasonNames[index]));
+        }
+        switch (index) {
+          case 1:
+            return read_payload<CanaryReason::ProbeStarted>(
+                rd, "struct variant CanaryReason::ProbeStarted", out, kProbeStartedFields);
+          case 2:
+            return read_payload<CanaryReason::Validated>(
+                rd, "struct variant CanaryReason::Validated", out, kValidatedFields);
+          case 3:
+            return read_payload<CanaryReason::ThermalOrStabilityFault>(
+                rd, "struct variant CanaryReason::ThermalOrStabilityFault", out, kFaultFields);
+          case 4:
+            return read_payload<CanaryReason::DirtyBootRecovery>(
+                rd, "struct variant CanaryReason::DirtyBootRecovery", out, kDirtyBootFields);
+          default:
+            return read_payload<CanaryReason::SafeModeLocked>(
+                rd, "struct variant CanaryReason::SafeModeLocked", out, kLockedFields);
+        }
+      });
 }
 
 void json_write(json::Writer& w, const CanaryReason& reason) {
   std::visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, CanaryReason::None> || std::is_same_v<T, CanaryReason::UnlockedByUser>) {
+        if constexpr (std::is_same_v<T, CanaryReason::None> ||
+                      std::is_same_v<T, CanaryReason::UnlockedByUser>) {
           w.write_string(variant_name(reason));
         } else if constexpr (std::is_same_v<T, CanaryReason::ProbeStarted>) {
           write_payload(w, variant_name(reason), v, kProbeStartedFields);
@@ -147,14 +153,17 @@ Status json_read(json::Reader& r, DomainWatchdogState& d) {
   visit_domain(
       d, [&](std::string_view name, auto& target) { fields.push_back(json::field(name, target)); },
       [&](std::string_view name, float& target) {
-        fields.push_back(json::Field{name, [&target](json::Reader& rd) { return read_timer(rd, target); }});
+        fields.push_back(
+            json::Field{name, [&target](json::Reader& rd) { return read_timer(rd, target); }});
       });
   return r.read_record("struct DomainWatchdogState", fields);
 }
 
 void json_write(json::Writer& w, const DomainWatchdogState& d) {
   w.begin_object();
-  const auto member = [&w](std::string_view name, const auto& value) { json::write_field(w, name, value); };
+  const auto member = [&w](std::string_view name, const auto& value) {
+    json::write_field(w, name, value);
+  };
   visit_domain(d, member, member);
   w.end_object();
 }
@@ -163,7 +172,9 @@ Status json_read(json::Reader& r, WatchdogDiskState& s) {
   return json::read_fields(r, "struct WatchdogDiskState", s, kRootFields);
 }
 
-void json_write(json::Writer& w, const WatchdogDiskState& s) { json::write_fields(w, s, kRootFields); }
+void json_write(json::Writer& w, const WatchdogDiskState& s) {
+  json::write_fields(w, s, kRootFields);
+}
 
 WatchdogDiskState watchdog_disk_state(const DaemonState& state) {
   WatchdogDiskState image;
@@ -229,8 +240,8 @@ DomainSalvage salvage_of(const std::optional<LenientDomain>& d) {
   DomainSalvage out;
   if (!d) return out;
   out.safe_mode_locked = d->safe_mode_locked.value_or(false);
-  out.consecutive_faults = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(d->consecutive_faults.value_or(0), std::numeric_limits<std::uint32_t>::max()));
+  out.consecutive_faults = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+      d->consecutive_faults.value_or(0), std::numeric_limits<std::uint32_t>::max()));
   if (d->safe_floor_mv) out.safe_floor_mv = limits::clamp_offset_mv(*d->safe_floor_mv);
   return out;
 }

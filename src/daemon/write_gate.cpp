@@ -14,13 +14,15 @@ GateAction write_gate(const GateInputs& in) {
   const std::uint64_t whole_s =
       since_start.count() <= 0
           ? 0
-          : static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_start).count());
+          : static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::seconds>(since_start).count());
   const bool live = live_mode && whole_s >= in.boot_grace_seconds;
   bool write = false;
   if (in.mode == ThermalMode::EmergencyCool) {
     write = live;
   } else {
-    write = live && (!in.last_write || seconds_between(*in.last_write, in.now) >= kMinWriteSpacingS);
+    write =
+        live && (!in.last_write || seconds_between(*in.last_write, in.now) >= kMinWriteSpacingS);
   }
   if (write) return GateAction::Write;
   return live_mode ? GateAction::Hold : GateAction::EnsureStock;

@@ -16,9 +16,9 @@ namespace corvane {
 inline constexpr double kMinWriteSpacingS = 1.5;
 
 enum class GateAction {
-  Write,         // apply the cycle's targets
-  EnsureStock,   // apply with enabled = false
-  Hold,          // no call: whatever was written stays
+  Write,        // apply the cycle's targets
+  EnsureStock,  // apply with enabled = false
+  Hold,         // no call: whatever was written stays
 };
 
 struct GateInputs {

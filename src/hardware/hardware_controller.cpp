@@ -164,8 +164,7 @@ bool HardwareController::State::record_before_write(std::string& failure) {
 // announces. Returns the flag's earlier value; none (flag as it was, warning added)
 // when the file could not be written, and the write must not happen.
 std::optional<bool> HardwareController::State::announce(bool BaselineSnapshot::*flag,
-                                                        std::string_view what,
-                                                        Warnings& warnings) {
+                                                        std::string_view what, Warnings& warnings) {
   const bool was = snapshot.*flag;
   snapshot.*flag = true;
   std::string failure;
@@ -231,8 +230,8 @@ void HardwareController::State::run_boot_recovery() {
   bool plan_restored = true;
   if (snapshot.power_baselines && plan_unavailable) {
     // Without the functions no run on this system can have changed the plan either.
-    warnings.push_back(format("{}; the recorded stock plan values were not written back",
-                              *plan_unavailable));
+    warnings.push_back(
+        format("{}; the recorded stock plan values were not written back", *plan_unavailable));
   } else if (snapshot.power_baselines) {
     if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
       warnings.push_back(failed->text());
@@ -255,9 +254,10 @@ void HardwareController::State::run_boot_recovery() {
   info.boot_recovery_note =
       warnings.empty()
           ? std::string(kDetectedUncleanExitNote)
-          : format("Boot recovery attempted stock restore with warnings ({}); Simulation mode "
-                   "forced.",
-                   join_warnings(warnings));
+          : format(
+                "Boot recovery attempted stock restore with warnings ({}); Simulation mode "
+                "forced.",
+                join_warnings(warnings));
 }
 
 std::optional<std::string> HardwareController::State::restore_stock() {
@@ -298,7 +298,8 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   // Write-ahead: the stock plan and the marker reach the file before any write.
   if (plan_unavailable) {
     warnings.push_back(*plan_unavailable);
-  } else if (const auto baseline = capture_power_baseline(services.power, power_plan); baseline.ok()) {
+  } else if (const auto baseline = capture_power_baseline(services.power, power_plan);
+             baseline.ok()) {
     snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
     snapshot.power_baselines = baseline.value();
   } else {
@@ -308,9 +309,9 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   const Status marker = save_snapshot();
   const bool marker_recorded = marker.ok() || disk_covers(on_disk, snapshot);
   if (!marker_recorded) {
-    warnings.push_back(format(
-        "Baseline snapshot could not be saved, so no hardware value was changed: {}",
-        marker.error()));
+    warnings.push_back(
+        format("Baseline snapshot could not be saved, so no hardware value was changed: {}",
+               marker.error()));
   }
 
   apply_cpu_cap(cpu_cap_pct, marker_recorded, warnings);
@@ -350,7 +351,7 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
   const std::uint32_t freq_mhz =
       cpu_max == 0 ? 0
                    : std::min(std::max(num::round_u32(std::max(cap, 30.0f) / 100.0f *
-                                                    static_cast<float>(cpu_max)),
+                                                      static_cast<float>(cpu_max)),
                                        800u),
                               cpu_max);
   if (power_plan.applied && power_plan.last_throttle_pct == throttle_pct &&
@@ -359,7 +360,8 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
     return;
   }
   bool wrote_any = false;
-  if (auto failed = write_cpu_cap(services.power, baseline.value(), throttle_pct, freq_mhz, wrote_any)) {
+  if (auto failed =
+          write_cpu_cap(services.power, baseline.value(), throttle_pct, freq_mhz, wrote_any)) {
     if (wrote_any) {
       // Half written: the next restore must put the whole baseline back, and the next
       // cap must be written again even when it equals the last one.
@@ -477,9 +479,9 @@ TelemetrySample HardwareController::sample_telemetry(ControlMode control_mode, T
   State& s = *state_;
   const SamplerContext context{s.services.system, s.services.clock, s.wmi_worker,
                                s.nvml ? &*s.nvml : nullptr, s.cpu_name};
-  return take_telemetry_sample(s.sampler, s.info, context,
-                               SampleRequest{control_mode, policy, target_cpu_temp_c,
-                                             target_gpu_temp_c});
+  return take_telemetry_sample(
+      s.sampler, s.info, context,
+      SampleRequest{control_mode, policy, target_cpu_temp_c, target_gpu_temp_c});
 }
 
 std::optional<std::string> HardwareController::set_ryzenadj_settings(bool enabled,

@@ -140,9 +140,8 @@ nvml::Return NvmlController::reset_locked_clocks() {
 }
 
 nvml::Return NvmlController::reset_locked_clocks_unconditionally() {
-  const nvml::Return code = entries_.reset_gpu_locked_clocks
-                                ? entries_.reset_gpu_locked_clocks(device_)
-                                : nvml::kSuccess;
+  const nvml::Return code =
+      entries_.reset_gpu_locked_clocks ? entries_.reset_gpu_locked_clocks(device_) : nvml::kSuccess;
   if (code == nvml::kSuccess || code == nvml::kErrorNotSupported) {
     clocks_locked_ = false;
     last_locked_range_.reset();
@@ -223,8 +222,9 @@ NvmlBinding bind_nvml(LibraryLoader& loader, const Environment& env, const FileS
 
   void* required[6] = {};
   static constexpr std::array<const char*, 6> kRequired{
-      "nvmlInit_v2",    "nvmlShutdown",      "nvmlDeviceGetCount_v2", "nvmlDeviceGetHandleByIndex_v2",
-      "nvmlDeviceGetName", "nvmlDeviceGetTemperature"};
+      "nvmlInit_v2",           "nvmlShutdown",
+      "nvmlDeviceGetCount_v2", "nvmlDeviceGetHandleByIndex_v2",
+      "nvmlDeviceGetName",     "nvmlDeviceGetTemperature"};
   for (std::size_t i = 0; i < kRequired.size(); ++i) {
     auto address = loader.symbol(library, kRequired[i]);
     if (!address.ok()) {
@@ -246,7 +246,8 @@ NvmlBinding bind_nvml(LibraryLoader& loader, const Environment& env, const FileS
       optional_entry<nvml::GetPowerUsageFn>(loader, library, "nvmlDeviceGetPowerUsage");
   entries.get_power_limit =
       optional_entry<nvml::GetPowerLimitFn>(loader, library, "nvmlDeviceGetPowerManagementLimit");
-  entries.get_clock = optional_entry<nvml::GetClockInfoFn>(loader, library, "nvmlDeviceGetClockInfo");
+  entries.get_clock =
+      optional_entry<nvml::GetClockInfoFn>(loader, library, "nvmlDeviceGetClockInfo");
   entries.get_max_clock =
       optional_entry<nvml::GetMaxClockInfoFn>(loader, library, "nvmlDeviceGetMaxClockInfo");
   entries.get_utilization =

@@ -5,7 +5,8 @@
 namespace corvane {
 
 std::string build_probe_report(HardwareController& controller) {
-  const TelemetrySample s = controller.sample_telemetry(ControlMode::Simulation, ThermalPolicy::AutoAdaptive, 82.0f, 76.0f);
+  const TelemetrySample s = controller.sample_telemetry(ControlMode::Simulation,
+                                                        ThermalPolicy::AutoAdaptive, 82.0f, 76.0f);
   const HardwareInfo& info = controller.info();
   std::string report = "=== Corvane Hardware & Thermal Probe ===\n";
   report += format("Elevated (Admin): {}\n", bool_text(info.elevated));
@@ -22,13 +23,14 @@ std::string build_probe_report(HardwareController& controller) {
     report += format(
         "GPU Telemetry: {:.1f} \u00B0C | Load: {:.0f}% | Clock: {} / {} MHz | Power: {:.1f} / "
         "{:.1f} W | Throttle: {}\n",
-        s.gpu_temp_c, s.gpu_load_pct, s.gpu_mhz, s.gpu_max_mhz, s.gpu_power_w,
-        s.gpu_power_limit_w, s.gpu_throttle_reasons);
+        s.gpu_temp_c, s.gpu_load_pct, s.gpu_mhz, s.gpu_max_mhz, s.gpu_power_w, s.gpu_power_limit_w,
+        s.gpu_throttle_reasons);
   }
   report += format("RyzenAdj: configured={} | verified={}\n", bool_text(info.ryzenadj_configured),
                    bool_text(info.ryzenadj_verified));
   report += format("Boot Recovery Triggered: {}\n", bool_text(info.boot_recovery_triggered));
-  if (info.boot_recovery_note) report += format("Boot Recovery Note: {}\n", *info.boot_recovery_note);
+  if (info.boot_recovery_note)
+    report += format("Boot Recovery Note: {}\n", *info.boot_recovery_note);
   if (info.last_hw_note) report += format("Last HW Note: {}\n", *info.last_hw_note);
   return report;
 }

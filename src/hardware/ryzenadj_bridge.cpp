@@ -66,9 +66,9 @@ RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
                            std::chrono::duration_cast<std::chrono::seconds>(timeout).count())};
     case Outcome::Exited:
       if (result.exit_code == 0) return {true, std::nullopt};
-      return {true, format("ryzenadj.exe exited with status {}: {}",
-                           exit_status_text(result.exit_code),
-                           trim_whitespace(utf8_lossy(result.std_err)))};
+      return {true,
+              format("ryzenadj.exe exited with status {}: {}", exit_status_text(result.exit_code),
+                     trim_whitespace(utf8_lossy(result.std_err)))};
   }
   return {false, std::string("Failed to spawn ryzenadj.exe")};
 }

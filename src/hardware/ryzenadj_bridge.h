@@ -17,7 +17,7 @@
 namespace corvane {
 
 struct RyzenAdjBridge {
-  std::string path;                  // as configured
+  std::string path;                     // as configured
   std::optional<std::int32_t> last_co;  // the offset last sent successfully (0 after a reset)
   bool enabled = false;
   bool applied = false;  // a non-stock value is in force

@@ -6,10 +6,9 @@ namespace corvane {
 
 std::string read_processor_name(Registry& registry) {
   RegistryValue value;
-  const long status =
-      registry.query_value(RegistryHive::LocalMachine,
-                           "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
-                           "ProcessorNameString", value);
+  const long status = registry.query_value(RegistryHive::LocalMachine,
+                                           "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                                           "ProcessorNameString", value);
   if (status != reg::kSuccess || value.type != reg::kTypeString) return kUnknownProcessorName;
   // The value is read into a 512-byte buffer: a longer one is cut there.
   if (value.data.size() > 512) value.data.resize(512);

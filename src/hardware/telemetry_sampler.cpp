@@ -33,10 +33,9 @@ float cpu_load_between(const SystemTimes& before, const SystemTimes& after) {
   const std::uint64_t idle = delta(before.idle, after.idle);
   const std::uint64_t kernel = delta(before.kernel, after.kernel);
   const std::uint64_t user = delta(before.user, after.user);
-  const std::uint64_t total =
-      kernel > std::numeric_limits<std::uint64_t>::max() - user
-          ? std::numeric_limits<std::uint64_t>::max()
-          : kernel + user;  // kernel time includes idle time
+  const std::uint64_t total = kernel > std::numeric_limits<std::uint64_t>::max() - user
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : kernel + user;  // kernel time includes idle time
   if (total == 0) return 0.0f;
   const double busy = static_cast<double>(total > idle ? total - idle : 0);
   return static_cast<float>(std::min(busy / static_cast<double>(total) * 100.0, 100.0));
@@ -77,9 +76,8 @@ std::string gpu_throttle_reason_text(unsigned long long mask) {
     const char* name;
   };
   static constexpr Reason kReasons[] = {
-      {0x40, "HW Thermal"},  {0x20, "SW Thermal"},   {0x4, "Power Cap"},
-      {0x8, "HW Slowdown"},  {0x80, "Power Brake"},  {0x2, "Locked Clock"},
-      {0x10, "Sync Boost"},  {0x100, "Display Clock"},
+      {0x40, "HW Thermal"},  {0x20, "SW Thermal"},  {0x4, "Power Cap"},   {0x8, "HW Slowdown"},
+      {0x80, "Power Brake"}, {0x2, "Locked Clock"}, {0x10, "Sync Boost"}, {0x100, "Display Clock"},
   };
   std::string text;
   for (const Reason& reason : kReasons) {
@@ -114,8 +112,7 @@ ThermalStage gpu_thermal_stage(float temp_c, float target_c, bool throttling) {
   return ThermalStage::Cool;
 }
 
-std::optional<WmiReading> fresh_sensor_reading(WmiTempWorker& worker, float load_pct,
-                                               Instant now) {
+std::optional<WmiReading> fresh_sensor_reading(WmiTempWorker& worker, float load_pct, Instant now) {
   std::unique_lock lock(worker.mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return std::nullopt;
   const WmiTempState& state = worker.state();
@@ -134,13 +131,13 @@ std::optional<WmiReading> fresh_sensor_reading(WmiTempWorker& worker, float load
 }
 
 TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
-                                      const SamplerContext& context,
-                                      const SampleRequest& request) {
+                                      const SamplerContext& context, const SampleRequest& request) {
   TelemetrySample sample;
 
   // CPU load since the previous reading.
   const auto times = context.probe.system_times();
-  if (times && state.system_times) sample.cpu_load_pct = cpu_load_between(*state.system_times, *times);
+  if (times && state.system_times)
+    sample.cpu_load_pct = cpu_load_between(*state.system_times, *times);
   if (times) state.system_times = times;
 
   const CpuClocks clocks = read_cpu_clocks(context.probe);
@@ -154,11 +151,14 @@ TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
   kick_wmi_temperature(context.worker, sample.cpu_load_pct);
 
   // The estimator always runs, so it follows the load while sensor readings are used.
-  const float estimated = state.estimator.update(sample.cpu_load_pct, sample.cpu_mhz, state.cpu_max_mhz);
-  if (const auto reading = fresh_sensor_reading(*context.worker, sample.cpu_load_pct, context.clock.now())) {
+  const float estimated =
+      state.estimator.update(sample.cpu_load_pct, sample.cpu_mhz, state.cpu_max_mhz);
+  if (const auto reading =
+          fresh_sensor_reading(*context.worker, sample.cpu_load_pct, context.clock.now())) {
     sample.cpu_temp_c = reading->celsius;
     sample.temp_source = reading->source;
-    if (reading->celsius >= 20.0f && reading->celsius <= 110.0f) state.estimator.anchor(reading->celsius);
+    if (reading->celsius >= 20.0f && reading->celsius <= 110.0f)
+      state.estimator.anchor(reading->celsius);
   } else {
     sample.cpu_temp_c = estimated;
     sample.temp_source = TempSource::Estimator;
@@ -179,11 +179,14 @@ TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
     } else {
       sample.gpu_present = true;
       sample.gpu_temp_c = static_cast<float>(celsius);
-      if (const auto load = gpu.utilization_pct()) sample.gpu_load_pct = static_cast<float>(std::min(*load, 100u));
+      if (const auto load = gpu.utilization_pct())
+        sample.gpu_load_pct = static_cast<float>(std::min(*load, 100u));
       sample.gpu_mhz = gpu.graphics_clock_mhz();
       sample.gpu_max_mhz = gpu.reported_max_graphics_mhz().value_or(gpu.max_graphics_mhz());
-      if (const auto mw = gpu.power_usage_mw()) sample.gpu_power_w = static_cast<float>(*mw) / 1000.0f;
-      if (const auto mw = gpu.power_limit_mw()) sample.gpu_power_limit_w = static_cast<float>(*mw) / 1000.0f;
+      if (const auto mw = gpu.power_usage_mw())
+        sample.gpu_power_w = static_cast<float>(*mw) / 1000.0f;
+      if (const auto mw = gpu.power_limit_mw())
+        sample.gpu_power_limit_w = static_cast<float>(*mw) / 1000.0f;
       reasons = gpu.throttle_reasons();
       sample.gpu_throttle_reasons = gpu_throttle_reason_text(reasons);
       sample.gpu_throttling = gpu_reasons_throttle(reasons);
@@ -195,10 +198,12 @@ TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
     sample.gpu_throttle_reasons = "Unavailable";
   }
 
-  sample.cpu_stage = cpu_thermal_stage(sample.cpu_temp_c, request.target_cpu_temp_c, sample.cpu_throttling);
-  sample.gpu_stage = sample.gpu_present ? gpu_thermal_stage(sample.gpu_temp_c, request.target_gpu_temp_c,
-                                                            sample.gpu_throttling)
-                                        : ThermalStage::Cool;
+  sample.cpu_stage =
+      cpu_thermal_stage(sample.cpu_temp_c, request.target_cpu_temp_c, sample.cpu_throttling);
+  sample.gpu_stage =
+      sample.gpu_present
+          ? gpu_thermal_stage(sample.gpu_temp_c, request.target_gpu_temp_c, sample.gpu_throttling)
+          : ThermalStage::Cool;
 
   sample.timestamp_ms = context.clock.unix_millis();
   sample.time_label = format_time_of_day(context.clock.local_now());

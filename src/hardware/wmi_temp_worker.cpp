@@ -121,8 +121,9 @@ void record_wmi_result(WmiTempState& state, const std::optional<WmiReading>& res
 }
 
 std::vector<std::string> powershell_arguments(bool acpi_only) {
-  return {"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden", "-Command",
-          std::string(acpi_only ? kWmiAcpiOnlyScript : kWmiFullScript)};
+  return {"-NoProfile",   "-NonInteractive",
+          "-WindowStyle", "Hidden",
+          "-Command",     std::string(acpi_only ? kWmiAcpiOnlyScript : kWmiFullScript)};
 }
 
 void wmi_temperature_probe(const std::shared_ptr<WmiTempWorker>& worker, float load_at_launch,
@@ -130,8 +131,8 @@ void wmi_temperature_probe(const std::shared_ptr<WmiTempWorker>& worker, float l
   const WmiWorkerServices& services = worker->services();
   std::optional<WmiReading> result;
   if (services.powershell) {
-    const ProcessResult run = services.runner->run(
-        ProcessRequest{*services.powershell, powershell_arguments(acpi_only), services.run_timeout});
+    const ProcessResult run = services.runner->run(ProcessRequest{
+        *services.powershell, powershell_arguments(acpi_only), services.run_timeout});
     if (run.outcome == ProcessResult::Outcome::Exited && run.exit_code == 0) {
       result = parse_wmi_output(run.std_out);
     }
@@ -150,13 +151,14 @@ void kick_wmi_temperature(const std::shared_ptr<WmiTempWorker>& worker, float cp
   const auto interval = backing_off ? kWmiBackoff : kWmiInterval;
   if (state.last_launch) {
     if (now < *state.last_launch) return;
-    const auto whole_seconds = std::chrono::duration_cast<std::chrono::seconds>(now - *state.last_launch);
+    const auto whole_seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now - *state.last_launch);
     if (whole_seconds < interval) return;
   }
   state.running = true;
   state.last_launch = now;
-  const bool started = worker->services().start_thread(
-      "corvane-wmi-temp", [worker, cpu_load_pct, backing_off] {
+  const bool started =
+      worker->services().start_thread("corvane-wmi-temp", [worker, cpu_load_pct, backing_off] {
         wmi_temperature_probe(worker, cpu_load_pct, backing_off);
       });
   if (!started) state.running = false;

@@ -47,8 +47,8 @@ bool literal_is_large(std::string_view literal) {
     }
     if (negative) exponent = -exponent;
   }
-  const long long magnitude =
-      digits_before_point > 0 ? digits_before_point + exponent : exponent - leading_zeros_after_point;
+  const long long magnitude = digits_before_point > 0 ? digits_before_point + exponent
+                                                      : exponent - leading_zeros_after_point;
   return magnitude > 0;
 }
 
@@ -258,17 +258,15 @@ Result<std::string> Reader::describe_next_value() {
     case 'n':
       if (auto s = parse_literal("null"); !s) return Error{s.error()};
       return std::string("null");
-    case '[':
-      return std::string("sequence");
-    case '{':
-      return std::string("map");
-    default:
-      break;
+    case '[': return std::string("sequence");
+    case '{': return std::string("map");
+    default: break;
   }
   if (c == '-' || is_digit(c)) {
     Number number;
     if (auto s = parse_number(number); !s) return Error{s.error()};
-    return format("{} `{}`", number.integral ? "integer" : "floating point", shortened(number.text));
+    return format("{} `{}`", number.integral ? "integer" : "floating point",
+                  shortened(number.text));
   }
   return error_at(pos_, "expected value");
 }
@@ -484,7 +482,8 @@ Status Reader::record_object(std::span<const Field> fields) {
   leave();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (seen[i]) continue;
-    if (!fields[i].optional) return error_at(close_at, format("missing field `{}`", fields[i].name));
+    if (!fields[i].optional)
+      return error_at(close_at, format("missing field `{}`", fields[i].name));
     if (fields[i].on_absent) fields[i].on_absent();
   }
   return ok_status();
@@ -532,8 +531,8 @@ Status Reader::read_variant(std::span<const std::string_view> names,
     if (!name) return Error{name.error()};
     const std::size_t index = find_name(names, *name);
     if (index == names.size()) {
-      return error_at(name_at, format("unknown variant `{}`, {}", shortened(*name),
-                                      expected_variants(names)));
+      return error_at(
+          name_at, format("unknown variant `{}`, {}", shortened(*name), expected_variants(names)));
     }
     value_start_ = name_at;
     return on_variant(*this, index, false);
@@ -550,8 +549,8 @@ Status Reader::read_variant(std::span<const std::string_view> names,
   if (!name) return Error{name.error()};
   const std::size_t index = find_name(names, *name);
   if (index == names.size()) {
-    return error_at(name_at, format("unknown variant `{}`, {}", shortened(*name),
-                                    expected_variants(names)));
+    return error_at(name_at,
+                    format("unknown variant `{}`, {}", shortened(*name), expected_variants(names)));
   }
   const int colon = peek();
   if (colon == -1) return error_at(pos_, "EOF while parsing an object");

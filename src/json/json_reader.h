@@ -57,8 +57,7 @@ class Reader {
   // Any JSON number; one beyond the float range becomes the largest float of its sign.
   Status read_float(float& out);
   template <std::integral Int>
-    requires(!std::same_as<Int, bool>)
-  Status read_integer(Int& out);
+  requires(!std::same_as<Int, bool>) Status read_integer(Int& out);
   // Consumes a null when one comes next and says so; otherwise consumes nothing.
   bool read_null();
   // Reads and discards one value of any kind.
@@ -104,8 +103,7 @@ class Reader {
   Status parse_literal(std::string_view word);
   Result<std::string> describe_next_value();
   Status read_integer_core(std::int64_t min, std::uint64_t max, std::string_view noun,
-                           std::int64_t& signed_out, std::uint64_t& unsigned_out,
-                           bool& negative);
+                           std::int64_t& signed_out, std::uint64_t& unsigned_out, bool& negative);
   Status record_object(std::span<const Field> fields);
   Status record_array(std::string_view noun, std::span<const Field> fields);
   Status expect_separator(char close, std::string_view what);
@@ -129,15 +127,13 @@ constexpr std::string_view integer_noun() {
 }
 
 template <std::integral Int>
-  requires(!std::same_as<Int, bool>)
-Status Reader::read_integer(Int& out) {
+requires(!std::same_as<Int, bool>) Status Reader::read_integer(Int& out) {
   std::int64_t signed_value = 0;
   std::uint64_t unsigned_value = 0;
   bool negative = false;
-  Status status = read_integer_core(
-      static_cast<std::int64_t>(std::numeric_limits<Int>::min()),
-      static_cast<std::uint64_t>(std::numeric_limits<Int>::max()), integer_noun<Int>(),
-      signed_value, unsigned_value, negative);
+  Status status = read_integer_core(static_cast<std::int64_t>(std::numeric_limits<Int>::min()),
+                                    static_cast<std::uint64_t>(std::numeric_limits<Int>::max()),
+                                    integer_noun<Int>(), signed_value, unsigned_value, negative);
   if (!status) return status;
   out = negative ? static_cast<Int>(signed_value) : static_cast<Int>(unsigned_value);
   return ok_status();

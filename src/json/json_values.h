@@ -11,7 +11,8 @@
 //   Status json_read(json::Reader& r, AlgoConfig& c) {
 //     return json::read_fields(r, "struct AlgoConfig", c, kAlgoFields);
 //   }
-//   void json_write(json::Writer& w, const AlgoConfig& c) { json::write_fields(w, c, kAlgoFields); }
+//   void json_write(json::Writer& w, const AlgoConfig& c) { json::write_fields(w, c, kAlgoFields);
+//   }
 //
 // A field of type std::optional<T> may be absent (it then reads as none) and may be
 // null. Nested records, enumerations and other types hook in with free functions found
@@ -57,7 +58,9 @@ Status read_value(Reader& reader, T& out) {
     if (auto status = read_value(reader, value); !status) return status;
     out = std::move(value);
     return ok_status();
-  } else if constexpr (requires { { T::from_json(reader) } -> std::same_as<Result<T>>; }) {
+  } else if constexpr (requires {
+                         { T::from_json(reader) } -> std::same_as<Result<T>>;
+                       }) {
     auto value = T::from_json(reader);
     if (!value) return Error{value.error()};
     out = std::move(*value);

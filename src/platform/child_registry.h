@@ -42,7 +42,8 @@ class ChildRegistry {
   bool closed() const;
 
   // Closes the registry, waits for starts in progress, ends every child still tracked
-  // and waits for them, all within `timeout`. Returns how many had not ended by then. Safe to call more than once.
+  // and waits for them, all within `timeout`. Returns how many had not ended by then. Safe to call
+  // more than once.
   std::size_t close_and_end(std::chrono::milliseconds timeout);
 
  private:

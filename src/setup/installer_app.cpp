@@ -124,7 +124,8 @@ void InstallerApp::draw_options_card(FontRegistry& fonts, const Painter& painter
   const Rect card{top, {top.x + width, ImGui::GetItemRectMax().y + kCardMargin}};
   list->ChannelsSetCurrent(0);
   painter.rect_filled(card, CornerRadii::all(kCardRadius), kCardFill);
-  painter.rect_stroke(card, CornerRadii::all(kCardRadius), {1.0f, kBorder}, StrokePlacement::Inside);
+  painter.rect_stroke(card, CornerRadii::all(kCardRadius), {1.0f, kBorder},
+                      StrokePlacement::Inside);
   list->ChannelsMerge();
   ImGui::SetCursorScreenPos({top.x, card.max.y});
   ImGui::Dummy({width, 0.0f});
@@ -161,12 +162,13 @@ void InstallerApp::draw_result_or_buttons(WindowContext& window, const Painter& 
   FontRegistry& fonts = window.fonts();
   if (!status_) {
     const Vec2 row = to_vec2(ImGui::GetCursorScreenPos());
-    if (accent_button(painter, uninstall_ ? "UNINSTALL CORVANE" : "INSTALL CORVANE", {170.0f, 34.0f})) {
+    if (accent_button(painter, uninstall_ ? "UNINSTALL CORVANE" : "INSTALL CORVANE",
+                      {170.0f, 34.0f})) {
       act();
       window.request_repaint();
     }
-    const float cancel_width = std::max(90.0f, ImGui::CalcTextSize("Cancel").x +
-                                                   2.0f * ImGui::GetStyle().FramePadding.x);
+    const float cancel_width =
+        std::max(90.0f, ImGui::CalcTextSize("Cancel").x + 2.0f * ImGui::GetStyle().FramePadding.x);
     ImGui::SameLine();
     ImGui::SetCursorScreenPos({row.x + width - cancel_width, row.y});
     if (plain_button("Cancel", {cancel_width, 34.0f})) window.commands().close();
@@ -186,7 +188,8 @@ void InstallerApp::draw_result_or_buttons(WindowContext& window, const Painter& 
 
 bool InstallerApp::accent_button(const Painter& painter, const char* text, Vec2 min_size) {
   const Vec2 text_size = painter.text_size(text, kButtonText);
-  const Vec2 size{std::max(min_size.x, text_size.x + 24.0f), std::max(min_size.y, text_size.y + 10.0f)};
+  const Vec2 size{std::max(min_size.x, text_size.x + 24.0f),
+                  std::max(min_size.y, text_size.y + 10.0f)};
   const Vec2 pos = to_vec2(ImGui::GetCursorScreenPos());
   const bool pressed = ImGui::InvisibleButton(text, {size.x, size.y});
   note_control(text);

@@ -9,11 +9,11 @@
 namespace corvane::setup {
 
 enum class SetupMode {
-  PrintVersion,      // --check or --version, whatever else is given
-  SilentInstall,     // --silent or /S
-  SilentUninstall,   // --uninstall with --silent or /S
-  WindowInstall,     // nothing of the above
-  WindowUninstall,   // --uninstall alone
+  PrintVersion,     // --check or --version, whatever else is given
+  SilentInstall,    // --silent or /S
+  SilentUninstall,  // --uninstall with --silent or /S
+  WindowInstall,    // nothing of the above
+  WindowUninstall,  // --uninstall alone
 };
 
 SetupMode parse_setup_arguments(const std::vector<std::string>& arguments);

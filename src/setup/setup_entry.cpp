@@ -29,9 +29,7 @@ WindowOptions installer_window(bool uninstall) {
 int run_setup(const std::vector<std::string>& arguments, SetupSystem& system, SetupShell& shell) {
   const SetupMode mode = parse_setup_arguments(arguments);
   switch (mode) {
-    case SetupMode::PrintVersion:
-      shell.write_out(version_line(system.payload().size()));
-      return 0;
+    case SetupMode::PrintVersion: shell.write_out(version_line(system.payload().size())); return 0;
     case SetupMode::SilentUninstall: {
       const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
       if (outcome.cleanup) system.start_self_cleanup(*outcome.cleanup);
@@ -41,8 +39,7 @@ int run_setup(const std::vector<std::string>& arguments, SetupSystem& system, Se
       (void)run_install(system, default_install_dir(system.environment()), InstallOptions{});
       return 0;
     case SetupMode::WindowInstall:
-    case SetupMode::WindowUninstall:
-      break;
+    case SetupMode::WindowUninstall: break;
   }
 
   const bool uninstall = mode == SetupMode::WindowUninstall;

@@ -40,6 +40,8 @@ void remove_autostart(Registry& registry) {
   (void)registry.delete_value(kHive, kRunKey, kRunValue);
 }
 
-void remove_uninstall_entry(Registry& registry) { (void)registry.delete_tree(kHive, kUninstallKey); }
+void remove_uninstall_entry(Registry& registry) {
+  (void)registry.delete_tree(kHive, kUninstallKey);
+}
 
 }  // namespace corvane::setup

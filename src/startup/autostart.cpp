@@ -69,7 +69,8 @@ Status enable_autostart(Registry& registry, const Environment& env) {
   if (const long status = registry.create_key(kHive, kRunKey); status != reg::kSuccess) {
     return make_error(format("RegCreateKeyExW({}) failed with error {}", kRunKey, status));
   }
-  const long set = registry.set_value(kHive, kRunKey, kAutostartValueName, registry_string(*command));
+  const long set =
+      registry.set_value(kHive, kRunKey, kAutostartValueName, registry_string(*command));
   if (set != reg::kSuccess) {
     return make_error(format("RegSetValueExW({}) failed with error {}", kAutostartValueName, set));
   }
@@ -92,7 +93,8 @@ Status disable_autostart(Registry& registry) {
   if (!*exists) return ok_status();
   const long status = registry.delete_value(kHive, kRunKey, kAutostartValueName);
   if (status == reg::kSuccess || status == reg::kNotFound) return ok_status();
-  return make_error(format("RegDeleteValueW({}) failed with error {}", kAutostartValueName, status));
+  return make_error(
+      format("RegDeleteValueW({}) failed with error {}", kAutostartValueName, status));
 }
 
 Result<AutostartStatus> query_autostart_status(Registry& registry, const Environment& env) {
@@ -117,7 +119,8 @@ Result<AutostartStatus> query_autostart_status(Registry& registry, const Environ
   auto approved = read_startup_approved(registry);
   if (!approved) return make_error(approved.error());
 
-  if (!stored || trim_whitespace(*stored).empty()) return AutostartStatus{AutostartStatus::Disabled{}};
+  if (!stored || trim_whitespace(*stored).empty())
+    return AutostartStatus{AutostartStatus::Disabled{}};
   if (marked_disabled(*approved)) return AutostartStatus{AutostartStatus::BlockedByTaskManager{}};
   const std::string_view current = trim_whitespace(*stored);
   if (equal_ignoring_ascii_case(current, trim_whitespace(*expected))) {

@@ -4,7 +4,8 @@
 
 namespace corvane {
 
-bool shutdown_daemon_bounded(const Sender<DaemonCommand>& commands, std::chrono::milliseconds limit) {
+bool shutdown_daemon_bounded(const Sender<DaemonCommand>& commands,
+                             std::chrono::milliseconds limit) {
   (void)commands.send(DaemonCommand{DaemonCommand::Shutdown{}});
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (commands.receiver_alive()) {

@@ -12,6 +12,7 @@ namespace corvane {
 // Sends Shutdown and waits until the daemon has dropped its end of the channel (its
 // shutdown, with the stock restore and the watchdog save, is then done) or the time is
 // up. True when the daemon ended in time.
-bool shutdown_daemon_bounded(const Sender<DaemonCommand>& commands, std::chrono::milliseconds limit);
+bool shutdown_daemon_bounded(const Sender<DaemonCommand>& commands,
+                             std::chrono::milliseconds limit);
 
 }  // namespace corvane

@@ -28,7 +28,8 @@ int run_probe(const AppConfig& config, ConsoleWriter& console, HardwareServices 
 }
 
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console) {
-  return run_safe_stock(config, console, system_hardware_services(), [] { mark_watchdog_clean_if_present(); });
+  return run_safe_stock(config, console, system_hardware_services(),
+                        [] { mark_watchdog_clean_if_present(); });
 }
 
 int run_probe(const AppConfig& config, ConsoleWriter& console) {

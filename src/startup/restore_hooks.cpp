@@ -22,7 +22,8 @@ ConsoleHookSlot& console_slot() {
 
 }  // namespace
 
-std::shared_ptr<std::atomic<bool>> install_safe_stock_panic_hook(std::function<void()> restore_stock) {
+std::shared_ptr<std::atomic<bool>> install_safe_stock_panic_hook(
+    std::function<void()> restore_stock) {
   auto fired = std::make_shared<std::atomic<bool>>(false);
   set_panic_hook([fired, restore = std::move(restore_stock)](std::string_view) {
     if (fired->exchange(true)) return;
@@ -31,7 +32,8 @@ std::shared_ptr<std::atomic<bool>> install_safe_stock_panic_hook(std::function<v
   return fired;
 }
 
-std::shared_ptr<std::atomic<bool>> install_default_config_panic_hook(std::function<HardwareServices()> services) {
+std::shared_ptr<std::atomic<bool>> install_default_config_panic_hook(
+    std::function<HardwareServices()> services) {
   return install_safe_stock_panic_hook([services = std::move(services)] {
     {
       HardwareController controller(AppConfig::defaults(), services());
@@ -47,8 +49,7 @@ bool console_control_handled(std::uint32_t type) {
     case ConsoleControl::CtrlBreak:
     case ConsoleControl::Close:
     case ConsoleControl::Logoff:
-    case ConsoleControl::Shutdown:
-      return true;
+    case ConsoleControl::Shutdown: return true;
   }
   return false;
 }

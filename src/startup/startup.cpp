@@ -48,23 +48,27 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   if (options.safe_stock) return platform.run_safe_stock(config);
   if (options.probe) return platform.run_probe(config);
 
-  if (options.wait_pid && *options.wait_pid != 0) platform.wait_for_process(*options.wait_pid, 5000);
+  if (options.wait_pid && *options.wait_pid != 0)
+    platform.wait_for_process(*options.wait_pid, 5000);
 
   const std::string desktop = platform.desktop_name();
   GuardOutcome outcome = platform.acquire_guard(desktop);
-  if (std::holds_alternative<GuardSecondary>(outcome) && options.wait_pid && *options.wait_pid != 0) {
+  if (std::holds_alternative<GuardSecondary>(outcome) && options.wait_pid &&
+      *options.wait_pid != 0) {
     // An elevated relaunch whose old instance is still quitting: wait for it a while
     // longer and try again, so that the relaunch does not give up and leave nothing running.
     platform.wait_for_process(*options.wait_pid, 30000);
     outcome = platform.acquire_guard(desktop);
   }
   if (std::holds_alternative<GuardSecondary>(outcome)) {
-    platform.write_log(false, format("Secondary launch signaled primary instance on desktop='{}' and exited.",
-                                     desktop));
+    platform.write_log(
+        false,
+        format("Secondary launch signaled primary instance on desktop='{}' and exited.", desktop));
     return 0;
   }
   std::unique_ptr<InstanceGuard> guard;
-  if (auto* owned = std::get_if<std::unique_ptr<InstanceGuard>>(&outcome)) guard = std::move(*owned);
+  if (auto* owned = std::get_if<std::unique_ptr<InstanceGuard>>(&outcome))
+    guard = std::move(*owned);
 
   // The hardware and its state files (snapshot, watchdog state, log) are the machine's:
   // only the instance holding the machine-wide lock writes them. Any other instance (on
@@ -76,11 +80,13 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   if (!hardware_lock) read_only = hardware_lock.error();
   const bool truncate_log = !read_only;
   if (auto* error = std::get_if<Error>(&outcome)) {
-    platform.write_log(truncate_log, format("SingleInstanceGuard::acquire error on desktop='{}': {}", desktop,
-                                            error->text));
+    platform.write_log(
+        truncate_log,
+        format("SingleInstanceGuard::acquire error on desktop='{}': {}", desktop, error->text));
   } else {
-    platform.write_log(truncate_log, format("Primary start: desktop='{}', minimized={}, wait_pid={}", desktop,
-                                            bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
+    platform.write_log(truncate_log,
+                       format("Primary start: desktop='{}', minimized={}, wait_pid={}", desktop,
+                              bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
   }
   if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
 
@@ -94,8 +100,8 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
 
   // The daemon: controller, first sample, controller state, boot check, shared status
   // and the thread. Forced Simulation is saved inside (never by a read-only instance).
-  DaemonHandle daemon =
-      platform.start_daemon(config, platform.build_hardware(config, read_only.has_value()), repaint, read_only);
+  DaemonHandle daemon = platform.start_daemon(
+      config, platform.build_hardware(config, read_only.has_value()), repaint, read_only);
 
   auto [show_sender, show_receiver] = make_channel<ShowRequest>();
   if (guard) {

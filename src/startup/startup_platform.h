@@ -79,10 +79,12 @@ class StartupPlatform {
   virtual Status save_config(const AppConfig& config) = 0;
   virtual void install_panic_hook() = 0;
   // Read-only: no boot recovery and no hardware or snapshot write.
-  virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) = 0;
+  virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config,
+                                                         bool read_only) = 0;
   // With a read-only reason the daemon stays in Simulation and writes no state file.
   virtual DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
-                                    RepaintHandle repaint, std::optional<std::string> read_only_reason) = 0;
+                                    RepaintHandle repaint,
+                                    std::optional<std::string> read_only_reason) = 0;
   // Stores the console shutdown hook (sending Shutdown) and registers the routine.
   virtual void register_console_handler(Sender<DaemonCommand> commands) = 0;
   // Runs the window until it closes; the callback builds the application object.

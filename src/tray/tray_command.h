@@ -20,7 +20,15 @@ enum class TrayCommand : std::uint8_t {
 };
 
 // The actionable menu items, in the order the menu handler compares them.
-enum class TrayMenuItem { Open, AutoAdaptive, Conservative, MaxCooling, ManualOverride, SafeStockReset, Quit };
+enum class TrayMenuItem {
+  Open,
+  AutoAdaptive,
+  Conservative,
+  MaxCooling,
+  ManualOverride,
+  SafeStockReset,
+  Quit
+};
 
 TrayCommand tray_command_for(TrayMenuItem item);
 

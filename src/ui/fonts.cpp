@@ -10,7 +10,7 @@ namespace corvane {
 namespace {
 
 // The sizes the window's instrument text and labels use, in points.
-constexpr float kMonospaceSizes[] = {9.0f, 9.5f, 10.0f, 10.5f, 11.0f, 11.5f,
+constexpr float kMonospaceSizes[] = {9.0f,  9.5f,  10.0f, 10.5f, 11.0f, 11.5f,
                                      12.0f, 12.5f, 13.0f, 14.5f, 16.0f};
 constexpr float kProportionalSizes[] = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f,
                                         12.5f, 13.0f, 14.0f, 16.0f};
@@ -101,8 +101,8 @@ ImFont* FontRegistry::get(FontFamily family, float size) {
   ImFont* nearest = nullptr;
   int best = 0;
   for (const auto& [baked_key, font] : baked_) {
-    const int distance = std::abs(baked_key.second - key.second) +
-                         (baked_key.first == family ? 0 : 100000);
+    const int distance =
+        std::abs(baked_key.second - key.second) + (baked_key.first == family ? 0 : 100000);
     if (!nearest || distance < best) {
       nearest = font;
       best = distance;
@@ -131,9 +131,9 @@ bool FontRegistry::rebuild_if_needed(ImGuiIO& io) {
       config.OversampleV = 1;
       config.PixelSnapH = false;
       const float points = static_cast<float>(key.second) / 4.0f;
-      ImFont* font = atlas.AddFontFromMemoryTTF(
-          const_cast<unsigned char*>(source.data), static_cast<int>(source.size),
-          points * ppp, &config, kGlyphRanges);
+      ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(source.data),
+                                                static_cast<int>(source.size), points * ppp,
+                                                &config, kGlyphRanges);
       baked_[key] = font;
     }
     if (faces_ok_ && !atlas.Build()) faces_ok_ = false;

@@ -25,8 +25,7 @@ bool FrameRunner::prepare(float native_pixels_per_point) {
   return context_.fonts().rebuild_if_needed(ImGui::GetIO());
 }
 
-FrameResult FrameRunner::run(FrameInput input,
-                             const std::function<void(WindowContext&)>& draw) {
+FrameResult FrameRunner::run(FrameInput input, const std::function<void(WindowContext&)>& draw) {
   ImGuiIO& io = ImGui::GetIO();
   const float ppp = pixels_per_point_;
   const float width = std::max(input.framebuffer_width, 0.0f) / ppp;

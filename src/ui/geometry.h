@@ -24,9 +24,13 @@ struct Rect {
   float height() const { return max.y - min.y; }
   Vec2 center() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
   float center_y() const { return (min.y + max.y) * 0.5f; }
-  bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
   // Grown by dx left and right and dy above and below (negative shrinks).
-  Rect expand(float dx, float dy) const { return {{min.x - dx, min.y - dy}, {max.x + dx, max.y + dy}}; }
+  Rect expand(float dx, float dy) const {
+    return {{min.x - dx, min.y - dy}, {max.x + dx, max.y + dy}};
+  }
   Rect expand(float d) const { return expand(d, d); }
   Rect intersect(const Rect& o) const {
     return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)},

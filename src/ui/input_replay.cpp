@@ -14,10 +14,8 @@ bool is_transition(const InputEvent& event) {
     case InputEvent::Kind::MouseButton:
     case InputEvent::Kind::Key:
     case InputEvent::Kind::FocusLost:
-    case InputEvent::Kind::ReleaseButtons:
-      return true;
-    default:
-      return false;
+    case InputEvent::Kind::ReleaseButtons: return true;
+    default: return false;
   }
 }
 
@@ -58,16 +56,12 @@ bool InputReplay::apply(const InputEvent& event) {
     case InputEvent::Kind::MouseMove:
       state_.pointer = std::array<float, 2>{event.x, event.y};
       return false;
-    case InputEvent::Kind::MouseLeave:
-      state_.pointer.reset();
-      return false;
+    case InputEvent::Kind::MouseLeave: state_.pointer.reset(); return false;
     case InputEvent::Kind::Wheel:
       state_.wheel_x += event.x;
       state_.wheel_y += event.y;
       return false;
-    case InputEvent::Kind::Char:
-      state_.chars.push_back(event.unit);
-      return false;
+    case InputEvent::Kind::Char: state_.chars.push_back(event.unit); return false;
     case InputEvent::Kind::MouseButton: {
       bool& held = state_.buttons[static_cast<int>(event.button)];
       if (held == event.down) return false;

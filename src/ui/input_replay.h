@@ -23,8 +23,8 @@ struct InputState {
   std::array<bool, 256> keys{};  // by virtual-key code; Shift, Ctrl, Alt also by side
   float wheel_x = 0.0f;          // this frame's notches
   float wheel_y = 0.0f;
-  std::vector<char16_t> chars;   // this frame's typed text
-  bool focus_lost = false;       // this frame
+  std::vector<char16_t> chars;  // this frame's typed text
+  bool focus_lost = false;      // this frame
 };
 
 class InputReplay {

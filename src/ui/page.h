@@ -18,8 +18,8 @@ enum class Page : std::uint8_t {
 };
 
 inline constexpr std::size_t kPageCount = 5;
-inline constexpr std::array<Page, kPageCount> kAllPages = {Page::Home, Page::Control, Page::Algorithm,
-                                                          Page::Appearance, Page::Settings};
+inline constexpr std::array<Page, kPageCount> kAllPages = {
+    Page::Home, Page::Control, Page::Algorithm, Page::Appearance, Page::Settings};
 
 // "HOME", "CONTROL", "ALGORITHM", "APPEARANCE", "SETTINGS".
 constexpr std::string_view page_name(Page page) {

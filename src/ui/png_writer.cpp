@@ -28,8 +28,8 @@ Result<std::string> encode_png(const RgbaImage& image) {
     return make_error(format("png header: image too large ({}x{})", image.width, image.height));
   }
   if (!image.well_formed()) {
-    return make_error(format("png header: {} pixel bytes for a {}x{} image",
-                             image.pixels.size(), image.width, image.height));
+    return make_error(format("png header: {} pixel bytes for a {}x{} image", image.pixels.size(),
+                             image.width, image.height));
   }
   std::string bytes;
   const int ok = stbi_write_png_to_func(append_bytes, &bytes, static_cast<int>(image.width),

@@ -20,8 +20,7 @@ class RepaintSchedule {
 
   // After a frame drawn at `now`: the next one follows after the cadence, or after
   // `requested` when the frame asked for an earlier one (zero: at once).
-  void frame_drawn(Instant now, bool visible,
-                   std::optional<std::chrono::milliseconds> requested);
+  void frame_drawn(Instant now, bool visible, std::optional<std::chrono::milliseconds> requested);
   // A repaint request, input or anything else that wants a frame at once.
   void request_now(Instant now);
 

@@ -78,7 +78,7 @@ struct AfterFramePlan {
   std::optional<ViewportCommand> pointer_op;
 };
 
-AfterFramePlan plan_after_frame(const std::vector<ViewportCommand>& commands,
-                                bool close_requested, bool primary_button_held);
+AfterFramePlan plan_after_frame(const std::vector<ViewportCommand>& commands, bool close_requested,
+                                bool primary_button_held);
 
 }  // namespace corvane

@@ -26,7 +26,8 @@ struct Bandit {
   }
   std::size_t choose(float cap_limit = 100.0f, std::int32_t floor = -110, float min_cap = 55.0f,
                      float bonus = 0.0f) {
-    const ArmChoice c = choose_arm(kBanditArms, stats, current, kBucket, floor, min_cap, cap_limit, bonus);
+    const ArmChoice c =
+        choose_arm(kBanditArms, stats, current, kBucket, floor, min_cap, cap_limit, bonus);
     EXPECT_EQ(c.offset_mv, kBanditArms[c.index].offset_mv);
     EXPECT_EQ(c.cap_pct, kBanditArms[c.index].cap_pct);
     EXPECT_EQ(current[index_of(kBucket)], c.index);
@@ -54,12 +55,12 @@ TEST(ChooseArm, AfterTheFirstStockPull) {
     float bonus;
     std::size_t want;
   } cases[] = {
-      {0.90f, 0.0f, 1},     // arm 1 scores 0.995
-      {0.98f, 0.0f, 0},     // 0.98 + 0.02 > 0.995: stickiness keeps stock
-      {0.96f, 0.0f, 1},     // 0.98 < 0.995
-      {0.96f, -0.5f, 0},    // bonus limited to -0.03: arm 1 scores 0.965, within stickiness
-      {0.96f, kNan, 1},     // a bonus that is not a number counts as 0
-      {0.99f, 0.03f, 1},    // arm 1 scores 1.025; 0.99 + 0.02 does not hold stock
+      {0.90f, 0.0f, 1},   // arm 1 scores 0.995
+      {0.98f, 0.0f, 0},   // 0.98 + 0.02 > 0.995: stickiness keeps stock
+      {0.96f, 0.0f, 1},   // 0.98 < 0.995
+      {0.96f, -0.5f, 0},  // bonus limited to -0.03: arm 1 scores 0.965, within stickiness
+      {0.96f, kNan, 1},   // a bonus that is not a number counts as 0
+      {0.99f, 0.03f, 1},  // arm 1 scores 1.025; 0.99 + 0.02 does not hold stock
   };
   for (const Case& c : cases) {
     Bandit b;
@@ -85,7 +86,7 @@ TEST(ChooseArm, SafeFloorExcludesDeeperArms) {
   for (std::size_t i : {0u, 1u, 2u, 3u}) b.pulled(i, 0.2f);
   Bandit unfloored = b;
   EXPECT_EQ(unfloored.choose(100.0f, -150), 4u);  // -60 mV, untried
-  EXPECT_EQ(b.choose(100.0f, -50), 8u);            // only -45 mV arm 8 is still untried
+  EXPECT_EQ(b.choose(100.0f, -50), 8u);           // only -45 mV arm 8 is still untried
 }
 
 TEST(ChooseArm, NoFeasibleArmFallsBackToTheOffsetOnlyScan) {
@@ -133,8 +134,8 @@ TEST(ChooseArm, StatisticsThatAreNotNumbersFallBackToStock) {
 }
 
 // A full window of 10 one-second cycles, credited to the window's arm.
-void fill_window(DaemonState& s, const TuningConfig& tuning, WorkloadClass bucket, std::uint32_t mhz,
-                 float temp_c, int throttled_cycles = 0, int cycles = 10) {
+void fill_window(DaemonState& s, const TuningConfig& tuning, WorkloadClass bucket,
+                 std::uint32_t mhz, float temp_c, int throttled_cycles = 0, int cycles = 10) {
   for (int i = 0; i < cycles; ++i) {
     advance_reward_window(s, tuning, {bucket, 1.0f, mhz, temp_c, i < throttled_cycles}, 0.0f);
   }
@@ -170,10 +171,10 @@ TEST(UpdateArmReward, WindowsThatAreNotCredited) {
     RewardWindow window;
     std::size_t arm;
   } cases[] = {
-      {{30000.0, 720.0, 10.0f, 0.0f, 0, kBucket}, 1},      // no samples
-      {{30000.0, 720.0, 9.5f, 0.0f, 10, kBucket}, 1},      // too short
-      {{30000.0, 720.0, kNan, 0.0f, 10, kBucket}, 1},      // length not a number
-      {{30000.0, 720.0, 10.0f, 0.0f, 10, kBucket}, 9},     // not an arm
+      {{30000.0, 720.0, 10.0f, 0.0f, 0, kBucket}, 1},   // no samples
+      {{30000.0, 720.0, 9.5f, 0.0f, 10, kBucket}, 1},   // too short
+      {{30000.0, 720.0, kNan, 0.0f, 10, kBucket}, 1},   // length not a number
+      {{30000.0, 720.0, 10.0f, 0.0f, 10, kBucket}, 9},  // not an arm
   };
   for (const Case& c : cases) {
     DaemonState s = fresh_state();

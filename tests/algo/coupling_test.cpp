@@ -46,9 +46,12 @@ TEST(Coupling, Cases) {
       {-35, 1.0e-8f, kI32Min, 100.0f, kI32Min, 99.0f, -150, 100.0f},  // huge pull-up estimate
   };
   for (const Case& c : cases) {
-    const CoupledTarget got = couple_offset_and_cap(c.knee, c.gain, c.offset, c.cap, c.floor, c.cap_floor);
-    EXPECT_EQ(got.offset_mv, c.want_offset) << c.offset << " gain " << c.gain << " floor " << c.cap_floor;
-    EXPECT_NEAR(got.cap_pct, c.want_cap, 1e-4f) << c.offset << " gain " << c.gain << " floor " << c.cap_floor;
+    const CoupledTarget got =
+        couple_offset_and_cap(c.knee, c.gain, c.offset, c.cap, c.floor, c.cap_floor);
+    EXPECT_EQ(got.offset_mv, c.want_offset)
+        << c.offset << " gain " << c.gain << " floor " << c.cap_floor;
+    EXPECT_NEAR(got.cap_pct, c.want_cap, 1e-4f)
+        << c.offset << " gain " << c.gain << " floor " << c.cap_floor;
   }
 }
 

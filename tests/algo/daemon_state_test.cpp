@@ -76,7 +76,8 @@ TEST(DaemonState, ResetLearnedModelKeepsFilterDomainsAndSwitch) {
   s.mode_dwell_s = 12.0f;
   s.window_arm = 4;
   s.reward_window = {100.0, 50.0, 3.0f, 1.0f, 3, WorkloadClass::GamingMixed};
-  for (int i = 0; i < 30; ++i) predictor_step(s.predictor, {1.0f, {}, 60.0f, 50.0f, false, 0.2f, 0.0f});
+  for (int i = 0; i < 30; ++i)
+    predictor_step(s.predictor, {1.0f, {}, 60.0f, 50.0f, false, 0.2f, 0.0f});
   ASSERT_GT(s.predictor.samples_trained, 0u);
   s.filter.initialized = true;
   s.filter.cpu_temp_ema_c = 77.0f;

@@ -20,10 +20,22 @@ TEST(Numeric, RoundsHalvesAwayFromZeroAndSaturates) {
     float x;
     std::int32_t want;
   } cases[] = {
-      {2.5f, 3},       {-2.5f, -3},     {0.49999997f, 0}, {-0.5f, -1},
-      {-103.5f, -104}, {-103.49f, -103}, {kNan, 0},        {3.0e9f, kI32Max},
-      {-3.0e9f, kI32Min}, {kInf, kI32Max}, {-kInf, kI32Min}, {2147483648.0f, kI32Max},
-      {-0.49999997f, 0},  {1.5f, 2},       {2.4999998f, 2},   {8388609.0f, 8388609},
+      {2.5f, 3},
+      {-2.5f, -3},
+      {0.49999997f, 0},
+      {-0.5f, -1},
+      {-103.5f, -104},
+      {-103.49f, -103},
+      {kNan, 0},
+      {3.0e9f, kI32Max},
+      {-3.0e9f, kI32Min},
+      {kInf, kI32Max},
+      {-kInf, kI32Min},
+      {2147483648.0f, kI32Max},
+      {-0.49999997f, 0},
+      {1.5f, 2},
+      {2.4999998f, 2},
+      {8388609.0f, 8388609},
       {2147483520.0f, 2147483520},  // the largest float below 2^31
   };
   for (const Case& c : cases) EXPECT_EQ(num::round_i32(c.x), c.want) << c.x;

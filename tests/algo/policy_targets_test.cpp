@@ -24,15 +24,20 @@ PolicyTargets targets(const PolicyInputs& in, const TuningConfig& tuning = Tunin
 }
 
 TEST(PolicyProfile, PerPolicy) {
-  EXPECT_EQ(policy_profile(ThermalPolicy::Conservative), (PolicyProfile{-25, 2.0f, -65, -35, 1.8f, -75}));
-  EXPECT_EQ(policy_profile(ThermalPolicy::MaxCooling), (PolicyProfile{-30, 3.0f, -120, -40, 2.6f, -135}));
-  EXPECT_EQ(policy_profile(ThermalPolicy::AutoAdaptive), (PolicyProfile{-35, 2.2f, -110, -45, 2.0f, -125}));
-  EXPECT_EQ(policy_profile(ThermalPolicy::ManualOverride), policy_profile(ThermalPolicy::AutoAdaptive));
+  EXPECT_EQ(policy_profile(ThermalPolicy::Conservative),
+            (PolicyProfile{-25, 2.0f, -65, -35, 1.8f, -75}));
+  EXPECT_EQ(policy_profile(ThermalPolicy::MaxCooling),
+            (PolicyProfile{-30, 3.0f, -120, -40, 2.6f, -135}));
+  EXPECT_EQ(policy_profile(ThermalPolicy::AutoAdaptive),
+            (PolicyProfile{-35, 2.2f, -110, -45, 2.0f, -125}));
+  EXPECT_EQ(policy_profile(ThermalPolicy::ManualOverride),
+            policy_profile(ThermalPolicy::AutoAdaptive));
 }
 
 TEST(PolicyTargets, GpuOffsetOfEveryArm) {
   const std::int32_t want[kArmCount] = {0, -17, -35, -52, -69, -86, -104, -69, -52};
-  for (std::size_t i = 0; i < kArmCount; ++i) EXPECT_EQ(gpu_offset_for(kBanditArms[i].offset_mv), want[i]);
+  for (std::size_t i = 0; i < kArmCount; ++i)
+    EXPECT_EQ(gpu_offset_for(kBanditArms[i].offset_mv), want[i]);
 }
 
 TEST(PolicyTargets, AutoAdaptivePerMode) {
@@ -69,7 +74,7 @@ TEST(PolicyTargets, AutoAdaptiveEmergencyHalvesTheVerifiedOffsets) {
   } cases[] = {
       {-41, -61, 55.0f, {-20, 62.0f, -30, 62.0f}},  // halves truncate toward zero
       {-80, -90, 70.0f, {-25, 70.0f, -30, 70.0f}},
-      {0, -1, 40.0f, {0, 62.0f, 0, 62.0f}},          // cap floor 40 counts as 45
+      {0, -1, 40.0f, {0, 62.0f, 0, 62.0f}},  // cap floor 40 counts as 45
   };
   for (const Case& c : cases) {
     PolicyInputs in = inputs(ThermalPolicy::AutoAdaptive, ThermalMode::EmergencyCool);
@@ -109,7 +114,8 @@ TEST(PolicyTargets, FixedTables) {
     TuningConfig tuning;
     tuning.cpu_min_clock_cap_pct = c.cap_floor;
     tuning.gpu_min_clock_cap_pct = c.cap_floor;
-    EXPECT_EQ(targets(in, tuning), c.want) << static_cast<int>(c.policy) << "/" << static_cast<int>(c.mode);
+    EXPECT_EQ(targets(in, tuning), c.want)
+        << static_cast<int>(c.policy) << "/" << static_cast<int>(c.mode);
   }
 }
 

@@ -5,7 +5,8 @@
 namespace corvane {
 namespace {
 
-ArmStats pulled(float reward, float mean_mhz, std::uint32_t pulls = 1, float throttle_free = 90.0f) {
+ArmStats pulled(float reward, float mean_mhz, std::uint32_t pulls = 1,
+                float throttle_free = 90.0f) {
   ArmStats s;
   s.pulls = pulls;
   s.reward = reward;
@@ -68,8 +69,8 @@ TEST(BucketSummaries, OnePerBucketInClassOrder) {
   ArmStatsTable table{};
   table[3][1] = pulled(0.5f, 2000.0f, 2);
   const auto all = bucket_summaries(kBanditArms, table);
-  const char* names[] = {"Idle", "Light Burst", "Gaming Mixed", "CPU Heavy", "GPU Heavy",
-                         "Combined Full Load"};
+  const char* names[] = {"Idle",      "Light Burst", "Gaming Mixed",
+                         "CPU Heavy", "GPU Heavy",   "Combined Full Load"};
   for (std::size_t i = 0; i < kWorkloadClassCount; ++i) {
     EXPECT_EQ(all[i].name, names[i]);
     EXPECT_EQ(all[i].pulls, i == 3 ? 2u : 0u);

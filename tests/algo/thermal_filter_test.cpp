@@ -104,9 +104,9 @@ TEST(ThermalFilter, ThrottleFreeAverage) {
     bool gpu_throttling;
     float want;
   } cases[] = {
-      {true, false, false, 97.531f},   // weight 1 - e^(-0.5/20) = 0.02469
+      {true, false, false, 97.531f},  // weight 1 - e^(-0.5/20) = 0.02469
       {false, true, true, 97.531f},
-      {false, false, true, 100.0f},    // a GPU flag without a GPU does not count
+      {false, false, true, 100.0f},  // a GPU flag without a GPU does not count
       {false, true, false, 100.0f},
   };
   for (const Case& c : cases) {
@@ -143,7 +143,7 @@ TEST(Features, GpuPowerShare) {
     float want;
   } cases[] = {
       {true, 180.0f, 120.0f, 1.5f},
-      {true, 20.0f, 0.5f, 0.3f},   // a limit of 0.5 W is no limit: the load stands in
+      {true, 20.0f, 0.5f, 0.3f},  // a limit of 0.5 W is no limit: the load stands in
       {false, 60.0f, 120.0f, 0.3f},
       {true, kNan, 120.0f, 0.0f},  // not a number becomes 0
   };
@@ -191,8 +191,8 @@ TEST(WorkloadClass, Buckets) {
 }
 
 TEST(WorkloadClass, DisplayNames) {
-  const char* want[] = {"Idle", "Light Burst", "Gaming Mixed", "CPU Heavy", "GPU Heavy",
-                        "Combined Full Load"};
+  const char* want[] = {"Idle",      "Light Burst", "Gaming Mixed",
+                        "CPU Heavy", "GPU Heavy",   "Combined Full Load"};
   for (std::size_t i = 0; i < kWorkloadClassCount; ++i) {
     EXPECT_EQ(display_name(static_cast<WorkloadClass>(i)), want[i]);
   }

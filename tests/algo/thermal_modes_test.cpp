@@ -60,7 +60,8 @@ TEST(ModeSelection, LeadBypassNeedsTwoDegreesAboveTheLimit) {
     float ema;
     float bonus;
     bool bypass;
-  } cases[] = {{87.9f, 4.0f, false}, {88.0f, 4.0f, true}, {88.0f, 10.0f, true}, {82.0f, 10.0f, false}};
+  } cases[] = {
+      {87.9f, 4.0f, false}, {88.0f, 4.0f, true}, {88.0f, 10.0f, true}, {82.0f, 10.0f, false}};
   for (const Case& c : cases) {
     DaemonState s = state_with_filter(c.ema, 45.0f);
     ModeInputs in = cpu_only(80.0f, 70.0f);
@@ -79,8 +80,10 @@ TEST(ModeSelection, ThrottlingBypassTextAndGpuRules) {
     float raw_gpu;
     const char* want;  // null: no bypass
   } cases[] = {
-      {true, false, false, 45.0f, "Immediate EmergencyCool bypass: hardware thermal throttling active"},
-      {false, true, true, 45.0f, "Immediate EmergencyCool bypass: hardware thermal throttling active"},
+      {true, false, false, 45.0f,
+       "Immediate EmergencyCool bypass: hardware thermal throttling active"},
+      {false, true, true, 45.0f,
+       "Immediate EmergencyCool bypass: hardware thermal throttling active"},
       {false, true, false, 45.0f, nullptr},  // a GPU flag without a GPU
       {false, false, false, 95.0f, nullptr},
       {false, false, true, 85.0f,
@@ -150,20 +153,15 @@ TEST(ModeSelection, DwellAndHysteresisScript) {
       {81.0f, 81.0f, ThermalMode::ThermalClamp},   // dwell 3
       {81.0f, 90.0f, ThermalMode::EmergencyCool},  // raw at E: bypass
       {70.0f, 70.0f, ThermalMode::EmergencyCool},  // dwell 1..5: relaxation waits 6 s
-      {70.0f, 70.0f, ThermalMode::EmergencyCool},
-      {70.0f, 70.0f, ThermalMode::EmergencyCool},
-      {70.0f, 70.0f, ThermalMode::EmergencyCool},
-      {70.0f, 70.0f, ThermalMode::EmergencyCool},
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},   // dwell 6: always to THERMAL CLAMP first
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},   // dwell 1..7
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},
-      {70.0f, 70.0f, ThermalMode::ThermalClamp},
-      {70.0f, 70.0f, ThermalMode::DeepUv},         // dwell 8: to the relaxation level 2
-      {77.0f, 77.0f, ThermalMode::DeepUv},         // e = 2 = m, r = 3 > m: hold
+      {70.0f, 70.0f, ThermalMode::EmergencyCool}, {70.0f, 70.0f, ThermalMode::EmergencyCool},
+      {70.0f, 70.0f, ThermalMode::EmergencyCool}, {70.0f, 70.0f, ThermalMode::EmergencyCool},
+      {70.0f, 70.0f, ThermalMode::ThermalClamp},  // dwell 6: always to THERMAL CLAMP first
+      {70.0f, 70.0f, ThermalMode::ThermalClamp},  // dwell 1..7
+      {70.0f, 70.0f, ThermalMode::ThermalClamp},  {70.0f, 70.0f, ThermalMode::ThermalClamp},
+      {70.0f, 70.0f, ThermalMode::ThermalClamp},  {70.0f, 70.0f, ThermalMode::ThermalClamp},
+      {70.0f, 70.0f, ThermalMode::ThermalClamp},  {70.0f, 70.0f, ThermalMode::ThermalClamp},
+      {70.0f, 70.0f, ThermalMode::DeepUv},  // dwell 8: to the relaxation level 2
+      {77.0f, 77.0f, ThermalMode::DeepUv},  // e = 2 = m, r = 3 > m: hold
       {50.0f, 50.0f, ThermalMode::DeepUv},
   };
   DaemonState s = state_with_filter(75.0f, 45.0f);
@@ -183,7 +181,8 @@ TEST(ModeSelection, RelaxationTextAndEmergencyHoldAboveRelaxLevel) {
   choose_thermal_mode(s, cpu_only(80.0f, 50.0f));
   EXPECT_EQ(s.mode, ThermalMode::ThermalClamp);
   EXPECT_EQ(s.decision,
-            "Relaxed EMERGENCY COOL -> THERMAL CLAMP after hysteresis + dwell (EMA CPU 50.0°C, GPU 40.0°C)");
+            "Relaxed EMERGENCY COOL -> THERMAL CLAMP after hysteresis + dwell (EMA CPU 50.0°C, GPU "
+            "40.0°C)");
 
   DaemonState hot = state_with_filter(84.0f, 40.0f);  // at Rc: relaxation level 4
   hot.mode = ThermalMode::EmergencyCool;

@@ -43,8 +43,13 @@ TEST(CanaryReason, TagsAndNames) {
       {CanaryReason::SafeModeLocked{3}},
       {CanaryReason::UnlockedByUser{}},
   };
-  const char* names[] = {"None", "ProbeStarted", "Validated", "ThermalOrStabilityFault",
-                         "DirtyBootRecovery", "SafeModeLocked", "UnlockedByUser"};
+  const char* names[] = {"None",
+                         "ProbeStarted",
+                         "Validated",
+                         "ThermalOrStabilityFault",
+                         "DirtyBootRecovery",
+                         "SafeModeLocked",
+                         "UnlockedByUser"};
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(reasons[i].tag(), i);
     EXPECT_EQ(variant_name(reasons[i]), names[i]);
@@ -60,7 +65,7 @@ TEST(ProbeStep, StartsProbes) {
     std::int32_t want_target;
   } cases[] = {
       {0, -80, -80, -30, -5},
-      {0, -80, -80, -3, -3},      // a wanted offset within 5 mV is itself the target
+      {0, -80, -80, -3, -3},        // a wanted offset within 5 mV is itself the target
       {-20, -22, -110, -100, -22},  // the floor wins over the 5 mV step
       {-20, -80, -21, -100, -21},   // the configured floor too
       {-40, -80, -80, -300, -45},
@@ -157,13 +162,11 @@ TEST(ProbeStep, StepTimeAndLoadAccounting) {
     float want_loaded;
     float want_low;
   } cases[] = {
-      {7.0f, 50.0f, 5.0f, 0.0f},   // 7 s counts as 5
-      {kNan, 50.0f, 0.0f, 0.0f},   // not a number counts as 0
-      {-2.0f, 50.0f, 0.0f, 0.0f},
-      {1.0f, kNan, 0.0f, 1.0f},    // unknown load is low load
-      {1.0f, 35.0f, 1.0f, 0.0f},   // 35 % is loaded
-      {1.0f, 34.9f, 0.0f, 1.0f},
-      {1.0f, 250.0f, 1.0f, 0.0f},
+      {7.0f, 50.0f, 5.0f, 0.0f},                             // 7 s counts as 5
+      {kNan, 50.0f, 0.0f, 0.0f},                             // not a number counts as 0
+      {-2.0f, 50.0f, 0.0f, 0.0f}, {1.0f, kNan, 0.0f, 1.0f},  // unknown load is low load
+      {1.0f, 35.0f, 1.0f, 0.0f},                             // 35 % is loaded
+      {1.0f, 34.9f, 0.0f, 1.0f},  {1.0f, 250.0f, 1.0f, 0.0f},
   };
   for (const Case& c : cases) {
     DomainWatchdogState d = record(-20, -80, -25);
@@ -185,12 +188,15 @@ TEST(ProbeStep, PromotionNeedsWallLoadedAndLowLoadTime) {
   d.consecutive_faults = 2;
   ASSERT_EQ(probe_step(d, -60, -80, 50.0f, 1.0f, true).offset_mv, -25);
   ASSERT_TRUE(d.dirty_boot_flag);
-  for (int i = 0; i < 85; ++i) ASSERT_EQ(probe_step(d, -60, -80, 50.0f, 1.0f, true), (ProbeResult{-25, false}));
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(probe_step(d, -60, -80, 10.0f, 1.0f, true), (ProbeResult{-25, false}));
+  for (int i = 0; i < 85; ++i)
+    ASSERT_EQ(probe_step(d, -60, -80, 50.0f, 1.0f, true), (ProbeResult{-25, false}));
+  for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(probe_step(d, -60, -80, 10.0f, 1.0f, true), (ProbeResult{-25, false}));
   // 90 s on trial, 85 loaded, 5 at low load: not yet.
   EXPECT_EQ(d.probe_wall_s, 90.0f);
   EXPECT_FLOAT_EQ(probe_progress(d), 0.5f);
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(probe_step(d, -60, -80, 10.0f, 1.0f, true), (ProbeResult{-25, false}));
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(probe_step(d, -60, -80, 10.0f, 1.0f, true), (ProbeResult{-25, false}));
   EXPECT_EQ(probe_step(d, -60, -80, 10.0f, 1.0f, true), (ProbeResult{-25, true}));
   EXPECT_EQ(d.verified_stable_mv, -25);
   EXPECT_FALSE(d.pending_mv.has_value());
@@ -250,8 +256,9 @@ TEST(ProbeStep, OffsetAlwaysWithinFloorAndZero) {
     if (rng.chance(0.001)) d.safe_mode_locked = !d.safe_mode_locked;
     if (rng.chance(0.002)) d.safe_floor_mv = rng.integer(-300, 50);
     const std::int32_t tuning_floor = rng.integer(-220, 30);
-    const ProbeResult r = probe_step(d, rng.integer(-300, 60), tuning_floor, rng.uniform(-20.0f, 150.0f),
-                                     rng.uniform(-1.0f, 8.0f), rng.chance(0.5));
+    const ProbeResult r =
+        probe_step(d, rng.integer(-300, 60), tuning_floor, rng.uniform(-20.0f, 150.0f),
+                   rng.uniform(-1.0f, 8.0f), rng.chance(0.5));
     ASSERT_LE(r.offset_mv, 0) << i;
     ASSERT_GE(r.offset_mv, floor_in_force(d, tuning_floor)) << i;
     ASSERT_GE(d.verified_stable_mv, floor_in_force(d, tuning_floor)) << i;

@@ -123,7 +123,8 @@ TEST(AppFrame, TrayPolicyCommandsAreSavedAndSentInOrder) {
   EXPECT_EQ(rig.journal, (Journal{"save", "send SetPolicy", "save", "send SetPolicy"}));
   ASSERT_EQ(rig.daemon.sent.size(), 2u);
   EXPECT_EQ(rig.daemon.sent[0], DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::MaxCooling}});
-  EXPECT_EQ(rig.daemon.sent[1], DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::Conservative}});
+  EXPECT_EQ(rig.daemon.sent[1],
+            DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::Conservative}});
   ASSERT_EQ(rig.services.saved.size(), 2u);
   EXPECT_EQ(rig.services.saved[0].tuning.policy, ThermalPolicy::MaxCooling);
   EXPECT_EQ(rig.services.saved[1].tuning.policy, ThermalPolicy::Conservative);
@@ -206,7 +207,8 @@ TEST(AppFrame, TrayTextIsKeptCurrentWhileHidden) {
   options.visible = false;
   AppRig rig(options);
   rig.frame();
-  EXPECT_EQ(rig.tray_record.tooltips, std::vector<std::string>{tray_text(SharedState::initial().latest)});
+  EXPECT_EQ(rig.tray_record.tooltips,
+            std::vector<std::string>{tray_text(SharedState::initial().latest)});
 }
 
 TEST(AppFrame, RepaintCadenceFollowsVisibility) {
@@ -261,7 +263,7 @@ TEST(AppFrame, CtrlDigitsChooseThePageBeforeThePanelsDraw) {
       {{vk::control}, vk::key_4, Page::Appearance},
       {{vk::control}, vk::key_5, Page::Settings},
       {{vk::control, vk::shift}, vk::key_1, Page::Home},
-      {{}, vk::key_3, Page::Control},           // without Ctrl nothing changes
+      {{}, vk::key_3, Page::Control},             // without Ctrl nothing changes
       {{vk::control}, vk::key_0, Page::Control},  // no page 0 shortcut
   };
   for (const Case& c : cases) {
@@ -293,7 +295,8 @@ TEST(AppFrame, CtrlShiftRQueuesOneResetPerKeyRepeat) {
   rig.frames(3);
   EXPECT_EQ(rig.journal, (Journal{"save", "send EmergencySafeStock"}));
   rig.frame();
-  EXPECT_EQ(rig.shown_notice(), "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
+  EXPECT_EQ(rig.shown_notice(),
+            "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
 
   // Held down, the key repeats (every 50 ms after 275 ms): each repeat is one reset.
   rig.clear_journal();
@@ -335,11 +338,13 @@ TEST(AppFrame, PolicyTileSavesThreeTimesAndSendsConfigThenCommand) {
     chosen = true;
     f.config.tuning.policy = ThermalPolicy::MaxCooling;
     apply_config_edit(f.config, f.actions);
-    f.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::MaxCooling}}});
+    f.actions.push_back(
+        UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::MaxCooling}}});
   });
   rig.frame();
   EXPECT_EQ(rig.journal, (Journal{"save", "save", "send UpdateConfig", "save", "send SetPolicy"}));
-  for (const AppConfig& saved : rig.services.saved) EXPECT_EQ(saved.tuning.policy, ThermalPolicy::MaxCooling);
+  for (const AppConfig& saved : rig.services.saved)
+    EXPECT_EQ(saved.tuning.policy, ThermalPolicy::MaxCooling);
 }
 
 TEST(AppFrame, NoticeIsShownForSixSeconds) {
@@ -370,10 +375,12 @@ TEST(AppFrame, WindowOutlineFollowsHighContrast) {
     rig.app().set_paint_recorder(&recorder);
     rig.frame();
     const ThemePalette& p = options.config.palette;
-    const Stroke expected = high_contrast ? Stroke{1.5f, opaque(p.text_primary)} : Stroke{1.0f, opaque(p.border)};
+    const Stroke expected =
+        high_contrast ? Stroke{1.5f, opaque(p.text_primary)} : Stroke{1.0f, opaque(p.border)};
     int outlines = 0;
     for (const PaintOp* op : recorder.of_kind(PaintOp::Kind::RectStroke)) {
-      if (op->requested_rect == Rect{{0, 0}, {1180, 740}} && op->placement == StrokePlacement::Inside) {
+      if (op->requested_rect == Rect{{0, 0}, {1180, 740}} &&
+          op->placement == StrokePlacement::Inside) {
         ++outlines;
         EXPECT_EQ(op->stroke, expected) << high_contrast;
         EXPECT_EQ(op->radii, CornerRadii{});
@@ -412,7 +419,8 @@ TEST(AppFrame, EdgeBandsBeginSizingUnlessMaximised) {
       EXPECT_EQ(r.plan.pointer_op->direction, *c.direction);
       EXPECT_EQ(r.cursor, c.cursor);
     } else {
-      EXPECT_FALSE(r.plan.pointer_op && r.plan.pointer_op->kind == ViewportCommand::Kind::BeginResize);
+      EXPECT_FALSE(r.plan.pointer_op &&
+                   r.plan.pointer_op->kind == ViewportCommand::Kind::BeginResize);
       EXPECT_NE(r.cursor, ImGuiMouseCursor_ResizeNWSE);
     }
   }

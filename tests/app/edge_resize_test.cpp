@@ -38,7 +38,8 @@ TEST(EdgeResize, BandsInsideEachEdge) {
 
 TEST(EdgeResize, OffsetWindow) {
   const Rect window{{100, 50}, {300, 250}};
-  EXPECT_EQ(edge_resize_hit(window, {104, 51}), (EdgeHit{ResizeDirection::NorthWest, ResizeCursor::NorthWestSouthEast}));
+  EXPECT_EQ(edge_resize_hit(window, {104, 51}),
+            (EdgeHit{ResizeDirection::NorthWest, ResizeCursor::NorthWestSouthEast}));
   EXPECT_EQ(edge_resize_hit(window, {4, 51}), std::nullopt);
 }
 

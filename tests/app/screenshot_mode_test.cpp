@@ -94,8 +94,10 @@ TEST(ScreenshotDemo, TablesFilledOnlyWhenEmptyAndRealHistoryKept) {
   SharedState s = SharedState::initial();
   fill_demo_data(s);
   ASSERT_EQ(s.algorithm.buckets.size(), 3u);
-  EXPECT_EQ(s.algorithm.buckets[0], (BucketSummary{"GamingMixed", true, 4.8f, -45, 14, 4180.0f, 99.4f, 92}));
-  EXPECT_EQ(s.algorithm.buckets[2], (BucketSummary{"GpuHeavy", true, 5.4f, -60, 11, 2685.0f, 100.0f, 90}));
+  EXPECT_EQ(s.algorithm.buckets[0],
+            (BucketSummary{"GamingMixed", true, 4.8f, -45, 14, 4180.0f, 99.4f, 92}));
+  EXPECT_EQ(s.algorithm.buckets[2],
+            (BucketSummary{"GpuHeavy", true, 5.4f, -60, 11, 2685.0f, 100.0f, 90}));
   ASSERT_EQ(s.algorithm.mae_history.size(), 24u);
   EXPECT_EQ(s.algorithm.mae_history[0].samples_trained, 10u);
   EXPECT_EQ(s.algorithm.mae_history[23].samples_trained, 240u);
@@ -172,7 +174,8 @@ TEST(ScreenshotMode, FivePagesFiveImagesThenQuit) {
   EXPECT_TRUE(run.closed);
   EXPECT_EQ(run.frames, 25);
   for (std::uint64_t i = 0; i < 5; ++i) {
-    Result<std::string> png = system_file_system().read_file(join_path(shots, screenshot_file_name(i)));
+    Result<std::string> png =
+        system_file_system().read_file(join_path(shots, screenshot_file_name(i)));
     ASSERT_TRUE(png.ok()) << i;
     EXPECT_EQ(png->substr(1, 3), "PNG") << i;
   }

@@ -36,12 +36,11 @@ TelemetrySample sample() {
 }
 
 TEST(TelemetryCsv, FileNameFromLocalTime) {
-  EXPECT_EQ(telemetry_csv_file_name({2026, 3, 12, 14, 15, 3}), "corvane_telemetry_20260312_141503.csv");
+  EXPECT_EQ(telemetry_csv_file_name({2026, 3, 12, 14, 15, 3}),
+            "corvane_telemetry_20260312_141503.csv");
 }
 
-TEST(TelemetryCsv, EmptyHistoryIsTheHeaderAlone) {
-  EXPECT_EQ(format_telemetry_csv({}), kHeader);
-}
+TEST(TelemetryCsv, EmptyHistoryIsTheHeaderAlone) { EXPECT_EQ(format_telemetry_csv({}), kHeader); }
 
 TEST(TelemetryCsv, RowFormat) {
   TelemetrySample special = sample();

@@ -42,26 +42,45 @@ TEST(UiActionDrain, EachKindSavesSendsAndReports) {
     std::optional<std::string> notice = std::nullopt;
     bool closes = false;
   } cases[] = {
-      {"config changed", UiAction::ConfigChanged{edited}, {"save", "send UpdateConfig"},
+      {"config changed",
+       UiAction::ConfigChanged{edited},
+       {"save", "send UpdateConfig"},
        [&](AppConfig& c) {
          c = edited;
          c.tuning.cpu_safe_floor_mv = -150;
        }},
-      {"set control mode", UiAction::Daemon{cmd(DaemonCommand::SetControlMode{ControlMode::Simulation})},
-       {"save", "send SetControlMode"}, [](AppConfig& c) { c.tuning.control_mode = ControlMode::Simulation; }},
-      {"set policy", UiAction::Daemon{cmd(DaemonCommand::SetPolicy{ThermalPolicy::ManualOverride})},
-       {"save", "send SetPolicy"}, [](AppConfig& c) { c.tuning.policy = ThermalPolicy::ManualOverride; }},
-      {"set neural", UiAction::Daemon{cmd(DaemonCommand::SetNeuralEnabled{true})}, {"save", "send SetNeuralEnabled"},
+      {"set control mode",
+       UiAction::Daemon{cmd(DaemonCommand::SetControlMode{ControlMode::Simulation})},
+       {"save", "send SetControlMode"},
+       [](AppConfig& c) { c.tuning.control_mode = ControlMode::Simulation; }},
+      {"set policy",
+       UiAction::Daemon{cmd(DaemonCommand::SetPolicy{ThermalPolicy::ManualOverride})},
+       {"save", "send SetPolicy"},
+       [](AppConfig& c) { c.tuning.policy = ThermalPolicy::ManualOverride; }},
+      {"set neural",
+       UiAction::Daemon{cmd(DaemonCommand::SetNeuralEnabled{true})},
+       {"save", "send SetNeuralEnabled"},
        [](AppConfig& c) { c.algo.experimental_neural_enabled = true; }},
       // Kinds that mirror nothing still save.
-      {"reset model", UiAction::Daemon{cmd(DaemonCommand::ResetLearnedModel{})}, {"save", "send ResetLearnedModel"},
+      {"reset model",
+       UiAction::Daemon{cmd(DaemonCommand::ResetLearnedModel{})},
+       {"save", "send ResetLearnedModel"},
        [](AppConfig&) {}},
-      {"poll interval", UiAction::Daemon{cmd(DaemonCommand::SetPollInterval{2000})}, {"save", "send SetPollInterval"},
+      {"poll interval",
+       UiAction::Daemon{cmd(DaemonCommand::SetPollInterval{2000})},
+       {"save", "send SetPollInterval"},
        [](AppConfig&) {}},
-      {"safe stock", UiAction::SafeStockReset{}, {"save", "send EmergencySafeStock"},
+      {"safe stock",
+       UiAction::SafeStockReset{},
+       {"save", "send EmergencySafeStock"},
        [](AppConfig& c) { c.tuning.control_mode = ControlMode::Simulation; },
        "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation."},
-      {"quit", UiAction::Quit{}, {"save", "shutdown", "tray dropped"}, [](AppConfig&) {}, std::nullopt, true},
+      {"quit",
+       UiAction::Quit{},
+       {"save", "shutdown", "tray dropped"},
+       [](AppConfig&) {},
+       std::nullopt,
+       true},
       {"hide", UiAction::HideToTray{}, {"hide native"}, [](AppConfig&) {}},
   };
   for (const Case& c : cases) {
@@ -118,8 +137,11 @@ TEST(UiActionDrain, ActionsAfterAQuitStillRunButTheirCommandsGoNowhere) {
   AppRig rig;
   rig.frame();
   rig.clear_journal();
-  rig.frame_with_actions({UiAction::Quit{}, UiAction::Daemon{cmd(DaemonCommand::SetPolicy{ThermalPolicy::MaxCooling})}});
-  EXPECT_EQ(rig.journal, (Journal{"save", "shutdown", "tray dropped", "save", "dropped SetPolicy"}));
+  rig.frame_with_actions(
+      {UiAction::Quit{},
+       UiAction::Daemon{cmd(DaemonCommand::SetPolicy{ThermalPolicy::MaxCooling})}});
+  EXPECT_EQ(rig.journal,
+            (Journal{"save", "shutdown", "tray dropped", "save", "dropped SetPolicy"}));
   EXPECT_EQ(rig.services.saved.back().tuning.policy, ThermalPolicy::MaxCooling);
 }
 
@@ -189,13 +211,29 @@ TEST(UiActionDrain, AutostartChangesReportTheirOutcome) {
     bool status_enabled;
   } cases[] = {
       {true, false, false, {"enable autostart", "save"}, "Windows auto-start enabled.", true, true},
-      {false, false, false, {"disable autostart", "save"}, "Windows auto-start disabled.", false, true},
+      {false,
+       false,
+       false,
+       {"disable autostart", "save"},
+       "Windows auto-start disabled.",
+       false,
+       true},
       // A query error after the change is stored as Disabled.
       {true, false, true, {"enable autostart", "save"}, "Windows auto-start enabled.", true, false},
-      {true, true, false, {"enable autostart"}, "Auto-start update failed: RegSetValueExW(Corvane) failed with error 5",
-       false, false},
-      {false, true, false, {"disable autostart"},
-       "Auto-start update failed: RegSetValueExW(Corvane) failed with error 5", true, false},
+      {true,
+       true,
+       false,
+       {"enable autostart"},
+       "Auto-start update failed: RegSetValueExW(Corvane) failed with error 5",
+       false,
+       false},
+      {false,
+       true,
+       false,
+       {"disable autostart"},
+       "Auto-start update failed: RegSetValueExW(Corvane) failed with error 5",
+       true,
+       false},
   };
   for (const Case& c : cases) {
     AppRigOptions options;
@@ -205,11 +243,13 @@ TEST(UiActionDrain, AutostartChangesReportTheirOutcome) {
     rig.clear_journal();
     const Status failure = make_error("RegSetValueExW(Corvane) failed with error 5");
     if (c.fails) rig.services.enable_autostart = rig.services.disable_autostart = failure;
-    if (c.query_fails) rig.services.query_autostart = make_error("RegOpenKeyExW(Run) failed with error 2");
+    if (c.query_fails)
+      rig.services.query_autostart = make_error("RegOpenKeyExW(Run) failed with error 2");
     rig.frame_with_actions({UiAction::SetAutostart{c.enable}});
     EXPECT_EQ(rig.journal, c.journal) << c.notice;
     EXPECT_EQ(rig.app().config().system.autostart_with_windows, c.config_autostart) << c.notice;
-    EXPECT_EQ(rig.app().autostart_status().is<AutostartStatus::Enabled>(), c.status_enabled) << c.notice;
+    EXPECT_EQ(rig.app().autostart_status().is<AutostartStatus::Enabled>(), c.status_enabled)
+        << c.notice;
     rig.frame();
     EXPECT_EQ(rig.shown_notice(), c.notice);
   }
@@ -229,7 +269,8 @@ TEST(UiActionDrain, FailedAutostartWriteRestoresTheSavedFlag) {
     AppConfig toggled = rig.app().config();
     toggled.system.autostart_with_windows = enable;
     rig.frame_with_actions({UiAction::ConfigChanged{toggled}, UiAction::SetAutostart{enable}});
-    const Journal expected{"save", "send UpdateConfig", enable ? "enable autostart" : "disable autostart", "save"};
+    const Journal expected{"save", "send UpdateConfig",
+                           enable ? "enable autostart" : "disable autostart", "save"};
     EXPECT_EQ(rig.journal, expected);
     EXPECT_EQ(rig.app().config().system.autostart_with_windows, !enable);
   }
@@ -269,7 +310,8 @@ TEST(UiActionDrain, CsvExportWritesTheLiveHistory) {
     bool ok;
   } cases[] = {
       {join_path(dir.path(), "exports"), true},
-      {join_path(join_path(dir.path(), "a-file"), "exports"), false},  // a file stands where a folder must be
+      {join_path(join_path(dir.path(), "a-file"), "exports"),
+       false},  // a file stands where a folder must be
   };
   ASSERT_TRUE(system_file_system().write_file(join_path(dir.path(), "a-file"), "x", false));
   for (const Case& c : cases) {

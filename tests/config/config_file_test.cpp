@@ -54,9 +54,12 @@ class ConfigFile : public testing::Test {
     ASSERT_TRUE(fs.create_directories(parent_path(file)).ok());
     ASSERT_TRUE(fs.write_file(file, bytes, false).ok());
   }
-  std::string read(const std::string& file) const { return fs.read_file(file).value_or("<missing>"); }
+  std::string read(const std::string& file) const {
+    return fs.read_file(file).value_or("<missing>");
+  }
   Status save(const AppConfig& config) {
-    return save_config(config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); }, clock);
+    return save_config(
+        config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); }, clock);
   }
   AppConfig load() const { return load_config(fs, env, false); }
   // The n-th file kept aside at the fake clock's time (09:05:07 on 13 December 2026).
@@ -115,8 +118,8 @@ struct LoadCase {
 class LoadCases : public ConfigFile, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadCases, LoadAsDocumented) {
-  const std::string marked =
-      replaced(test::default_config_json_text(), "\"poll_interval_ms\": 1000", "\"poll_interval_ms\": 2000");
+  const std::string marked = replaced(test::default_config_json_text(),
+                                      "\"poll_interval_ms\": 1000", "\"poll_interval_ms\": 2000");
   const std::string text = GetParam().text(marked);
   put(path(), text);
   AppConfig expected;
@@ -133,64 +136,104 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadCases,
     testing::Values(
         LoadCase{"marked", [](const std::string& m) { return m; }, kPoll2000},
-        LoadCase{"unknown keys", [](const std::string& m) {
+        LoadCase{"unknown keys",
+                 [](const std::string& m) {
                    return replaced(replaced(m, "{\n", "{\n  \"zzz\": [1, {\"a\": null}],\n"),
                                    "\"enabled\": true,", "\"enabled\": true, \"later\": \"x\",");
-                 }, kPoll2000},
-        LoadCase{"missing key", [](const std::string& m) { return replaced(m, "\"close_to_tray\": true,", ""); },
+                 },
+                 kPoll2000},
+        LoadCase{"missing key",
+                 [](const std::string& m) { return replaced(m, "\"close_to_tray\": true,", ""); },
                  kIgnored},
-        LoadCase{"duplicate key", [](const std::string& m) {
-                   return replaced(m, "\"policy\": \"AutoAdaptive\",", "\"policy\": \"AutoAdaptive\", \"policy\": \"MaxCooling\",");
-                 }, kIgnored},
-        LoadCase{"fraction in an integer", [](const std::string& m) {
+        LoadCase{"duplicate key",
+                 [](const std::string& m) {
+                   return replaced(m, "\"policy\": \"AutoAdaptive\",",
+                                   "\"policy\": \"AutoAdaptive\", \"policy\": \"MaxCooling\",");
+                 },
+                 kIgnored},
+        LoadCase{"fraction in an integer",
+                 [](const std::string& m) {
                    return replaced(m, "\"boot_grace_seconds\": 15", "\"boot_grace_seconds\": 15.0");
-                 }, kIgnored},
-        LoadCase{"variant name in the wrong case", [](const std::string& m) {
-                   return replaced(m, "\"Simulation\"", "\"simulation\"");
-                 }, kIgnored},
-        LoadCase{"variant as an object", [](const std::string& m) {
+                 },
+                 kIgnored},
+        LoadCase{
+            "variant name in the wrong case",
+            [](const std::string& m) { return replaced(m, "\"Simulation\"", "\"simulation\""); },
+            kIgnored},
+        LoadCase{"variant as an object",
+                 [](const std::string& m) {
                    return replaced(m, "\"Simulation\"", "{\"LiveHardware\": null}");
-                 }, [](AppConfig& c) { kPoll2000(c); c.tuning.control_mode = ControlMode::LiveHardware; }},
+                 },
+                 [](AppConfig& c) {
+                   kPoll2000(c);
+                   c.tuning.control_mode = ControlMode::LiveHardware;
+                 }},
         LoadCase{"text after the root", [](const std::string& m) { return m + "\n}"; }, kIgnored},
-        LoadCase{"whitespace after the root", [](const std::string& m) { return m + "\r\n\n  "; }, kPoll2000},
-        LoadCase{"byte-order mark", [](const std::string& m) { return "\xEF\xBB\xBF" + m; }, kIgnored},
-        LoadCase{"invalid UTF-8", [](const std::string& m) {
-                   return replaced(m, "\"ryzenadj_path\": \"\"", "\"ryzenadj_path\": \"C:\\\\\xFF\"");
-                 }, kIgnored},
+        LoadCase{"whitespace after the root", [](const std::string& m) { return m + "\r\n\n  "; },
+                 kPoll2000},
+        LoadCase{"byte-order mark", [](const std::string& m) { return "\xEF\xBB\xBF" + m; },
+                 kIgnored},
+        LoadCase{"invalid UTF-8",
+                 [](const std::string& m) {
+                   return replaced(m, "\"ryzenadj_path\": \"\"",
+                                   "\"ryzenadj_path\": \"C:\\\\\xFF\"");
+                 },
+                 kIgnored},
         LoadCase{"empty file", [](const std::string&) { return std::string(); }, kIgnored},
-        LoadCase{"reduced motion missing", [](const std::string& m) {
+        LoadCase{"reduced motion missing",
+                 [](const std::string& m) {
                    return replaced(m, "\"reduced_motion_override\": null,", "");
-                 }, kPoll2000},
-        LoadCase{"reduced motion true", [](const std::string& m) {
-                   return replaced(m, "\"reduced_motion_override\": null", "\"reduced_motion_override\": true");
-                 }, [](AppConfig& c) { kPoll2000(c); c.a11y.reduced_motion_override = true; }},
-        LoadCase{"out of range values are clamped", [](const std::string& m) {
-                   return replaced(replaced(m, "\"poll_interval_ms\": 2000", "\"poll_interval_ms\": 50"),
-                                   "\"cpu_safe_floor_mv\": -110", "\"cpu_safe_floor_mv\": 20");
-                 }, [](AppConfig& c) {
+                 },
+                 kPoll2000},
+        LoadCase{"reduced motion true",
+                 [](const std::string& m) {
+                   return replaced(m, "\"reduced_motion_override\": null",
+                                   "\"reduced_motion_override\": true");
+                 },
+                 [](AppConfig& c) {
+                   kPoll2000(c);
+                   c.a11y.reduced_motion_override = true;
+                 }},
+        LoadCase{"out of range values are clamped",
+                 [](const std::string& m) {
+                   return replaced(
+                       replaced(m, "\"poll_interval_ms\": 2000", "\"poll_interval_ms\": 50"),
+                       "\"cpu_safe_floor_mv\": -110", "\"cpu_safe_floor_mv\": 20");
+                 },
+                 [](AppConfig& c) {
                    c.algo.poll_interval_ms = 500;
                    c.tuning.cpu_safe_floor_mv = 0;
                    c.tuning.manual_cpu_uv_mv = 0;
                  }},
-        LoadCase{"integer beyond its type", [](const std::string& m) {
-                   return replaced(m, "\"cpu_safe_floor_mv\": -110", "\"cpu_safe_floor_mv\": -2147483649");
-                 }, kIgnored},
-        LoadCase{"colour channel 256", [](const std::string& m) { return replaced(m, "17,", "256,"); }, kIgnored},
-        LoadCase{"array root of seven", [](const std::string&) {
+        LoadCase{"integer beyond its type",
+                 [](const std::string& m) {
+                   return replaced(m, "\"cpu_safe_floor_mv\": -110",
+                                   "\"cpu_safe_floor_mv\": -2147483649");
+                 },
+                 kIgnored},
+        LoadCase{"colour channel 256",
+                 [](const std::string& m) { return replaced(m, "17,", "256,"); }, kIgnored},
+        LoadCase{"array root of seven",
+                 [](const std::string&) {
                    AppConfig c;
                    kPoll2000(c);
                    return array_root(c, 7);
-                 }, kPoll2000},
-        LoadCase{"array root of six", [](const std::string&) {
+                 },
+                 kPoll2000},
+        LoadCase{"array root of six",
+                 [](const std::string&) {
                    AppConfig c;
                    kPoll2000(c);
                    return array_root(c, 6);
-                 }, kIgnored},
-        LoadCase{"array root of eight", [](const std::string&) {
+                 },
+                 kIgnored},
+        LoadCase{"array root of eight",
+                 [](const std::string&) {
                    AppConfig c;
                    kPoll2000(c);
                    return array_root(c, 8);
-                 }, kIgnored}));
+                 },
+                 kIgnored}));
 
 TEST_F(ConfigFile, UnknownKeyDisappearsAtTheNextSave) {
   put(path(), replaced(test::default_config_json_text(), "{\n", "{\n  \"zzz\": 1,\n"));
@@ -238,8 +281,9 @@ TEST_F(ConfigFile, RejectedFileIsKeptAsideAtTheFirstSave) {
   EXPECT_EQ(read(path()), test::default_config_json_text());
   EXPECT_EQ(read(kept(1)), broken);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "config.json was rejected (trailing characters at line 154 column 3); "
-                    "kept it as config.json.rejected-20261213_090507");
+  EXPECT_EQ(log[0],
+            "config.json was rejected (trailing characters at line 154 column 3); "
+            "kept it as config.json.rejected-20261213_090507");
 
   ASSERT_TRUE(save(AppConfig::defaults()).ok());  // the new file is fine: nothing more moves
   EXPECT_EQ(read(kept(1)), broken);
@@ -260,7 +304,8 @@ TEST_F(ConfigFile, EachRejectedFileIsKeptBesideTheEarlierOnes) {
 }
 
 TEST_F(ConfigFile, AcceptedFileIsReplacedWithoutKeepingIt) {
-  put(path(), replaced(test::default_config_json_text(), "\"poll_interval_ms\": 1000", "\"poll_interval_ms\": 1"));
+  put(path(), replaced(test::default_config_json_text(), "\"poll_interval_ms\": 1000",
+                       "\"poll_interval_ms\": 1"));
   ASSERT_TRUE(save(AppConfig::defaults()).ok());
   EXPECT_FALSE(fs.is_regular_file(kept(1)));
   EXPECT_TRUE(log.empty());
@@ -278,7 +323,8 @@ class HeldConfigDisk final : public StdFileSystem {
     return StdFileSystem::read_file(path);
   }
   Status replace_file(const std::string& from, const std::string& to) override {
-    if (refuse_moves && to.find(".rejected-") != std::string::npos) return make_error("Access is denied (os error 5)");
+    if (refuse_moves && to.find(".rejected-") != std::string::npos)
+      return make_error("Access is denied (os error 5)");
     return StdFileSystem::replace_file(from, to);
   }
   int failing_reads = 0;
@@ -289,8 +335,9 @@ class HeldConfigDisk final : public StdFileSystem {
 class HeldConfigFile : public ConfigFile {
  protected:
   ConfigStore store(HeldConfigDisk& disk) {
-    return ConfigStore(disk, env, false, clock, [this](std::string_view line) { log.emplace_back(line); },
-                      [this](std::chrono::milliseconds delay) { sleeps.push_back(delay); });
+    return ConfigStore(
+        disk, env, false, clock, [this](std::string_view line) { log.emplace_back(line); },
+        [this](std::chrono::milliseconds delay) { sleeps.push_back(delay); });
   }
   HeldConfigDisk disk;
   std::vector<std::chrono::milliseconds> sleeps;
@@ -303,7 +350,8 @@ TEST_F(HeldConfigFile, ShortHoldAtStartIsWaitedOut) {
   disk.failing_reads = kConfigReadAttempts - 1;
   auto file = store(disk);
   EXPECT_EQ(file.load(), mine);
-  EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(kConfigReadAttempts - 1, kConfigReadRetryDelay));
+  EXPECT_EQ(sleeps,
+            std::vector<std::chrono::milliseconds>(kConfigReadAttempts - 1, kConfigReadRetryDelay));
   ASSERT_TRUE(file.save(mine).ok());
   EXPECT_FALSE(fs.is_regular_file(kept(1)));
   EXPECT_TRUE(log.empty());
@@ -325,8 +373,9 @@ TEST_F(HeldConfigFile, FileUnreadableAtStartIsKeptBeforeTheFirstSave) {
   EXPECT_EQ(read(kept(1)), text);
   EXPECT_EQ(read(path()), test::default_config_json_text());
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "config.json was rejected (could not be read at start: The process cannot access the "
-                    "file (os error 32)); kept it as config.json.rejected-20261213_090507");
+  EXPECT_EQ(log[0],
+            "config.json was rejected (could not be read at start: The process cannot access the "
+            "file (os error 32)); kept it as config.json.rejected-20261213_090507");
 }
 
 TEST_F(HeldConfigFile, RejectedFileThatCannotBeMovedIsNotOverwritten) {
@@ -342,9 +391,10 @@ TEST_F(HeldConfigFile, RejectedFileThatCannotBeMovedIsNotOverwritten) {
   EXPECT_EQ(read(path()), "{ broken");
   EXPECT_FALSE(fs.is_regular_file(path() + ".tmp"));
   ASSERT_EQ(log.size(), 1u) << "reported once";
-  EXPECT_EQ(log[0], "config.json was rejected (key must be a string at line 1 column 3) and could not be "
-                    "moved to config.json.rejected-20261213_090507 (Access is denied (os error 5)); it was "
-                    "not overwritten");
+  EXPECT_EQ(log[0],
+            "config.json was rejected (key must be a string at line 1 column 3) and could not be "
+            "moved to config.json.rejected-20261213_090507 (Access is denied (os error 5)); it was "
+            "not overwritten");
 }
 
 TEST_F(HeldConfigFile, SavesThatAlwaysFailAreLoggedOnceAndLeaveNoTemporaryFile) {
@@ -383,7 +433,8 @@ TEST(ConfigFolders, PortableSaveAndLoad) {
   AppConfig config;
   config.system.close_to_tray = false;
   ASSERT_TRUE(save_config(config, fs, env, true, [](std::string_view) {}).ok());
-  EXPECT_TRUE(fs.is_regular_file(join_path(join_path(join_path(dir.path(), "App"), "CorvaneData"), "config.json")));
+  EXPECT_TRUE(fs.is_regular_file(
+      join_path(join_path(join_path(dir.path(), "App"), "CorvaneData"), "config.json")));
   EXPECT_EQ(load_config(fs, env, true), config);
 }
 

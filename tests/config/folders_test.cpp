@@ -96,7 +96,8 @@ TEST_F(LogFileTest, TruncatesThenAppendsWithPidAndTime) {
   LogContext context{fs, env, clock, false};
   write_log_line(context, true, "Primary start: desktop='Default', minimized=false, wait_pid=None");
   env.pid = 7;
-  write_log_line(context, false, "Secondary launch signaled primary instance on desktop='Default' and exited.");
+  write_log_line(context, false,
+                 "Secondary launch signaled primary instance on desktop='Default' and exited.");
   const std::string path = join_path(join_path(dir.path(), "lad"), "Corvane/corvane.log");
   EXPECT_EQ(read(path),
             "[2026-12-13 09:05:07] [pid=4242] Primary start: desktop='Default', minimized=false, "

@@ -13,8 +13,8 @@ std::string palette_text(bool reversed = false, std::string_view extra_member = 
   std::vector<std::string> members = {"\"is_dark\": true"};
   for (std::size_t i = 0; i < kPaletteTokenCount; ++i) {
     const Rgb& c = p.token(i);
-    members.push_back("\"" + std::string(kPaletteTokenKeys[i]) + "\": [" + std::to_string(c.r) + ", " +
-                      std::to_string(c.g) + ", " + std::to_string(c.b) + "]");
+    members.push_back("\"" + std::string(kPaletteTokenKeys[i]) + "\": [" + std::to_string(c.r) +
+                      ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]");
   }
   if (reversed) std::reverse(members.begin(), members.end());
   if (!extra_member.empty()) members.insert(members.begin() + 3, std::string(extra_member));
@@ -71,8 +71,9 @@ TEST(PaletteJson, ArrayFormOfTwentyOneElements) {
   ThemePalette expected;
   for (std::size_t i = 0; i < kPaletteTokenCount; ++i) expected.token(i) = {1, 2, 3};
   EXPECT_EQ(*import_palette_json(text + "]"), expected);
-  EXPECT_EQ(import_error(text + ", [1, 2, 3]]"),
-            "invalid length 22, expected struct ThemePalette with 21 elements at line 1 column 228");
+  EXPECT_EQ(
+      import_error(text + ", [1, 2, 3]]"),
+      "invalid length 22, expected struct ThemePalette with 21 elements at line 1 column 228");
 }
 
 struct ImportCase {
@@ -90,15 +91,20 @@ TEST_P(ImportErrors, ShowTheReadersMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Palette, ImportErrors,
     testing::Values(
-        ImportCase{"focus ring missing", with(palette_text(), ", \"focus_ring\": [242, 193, 78]", ""),
+        ImportCase{"focus ring missing",
+                   with(palette_text(), ", \"focus_ring\": [242, 193, 78]", ""),
                    "missing field `focus_ring` at line 1 column 596"},
-        ImportCase{"two channels", with(palette_text(), "[17, 18, 20]", "[17, 18]"),
-                   "invalid length 2, expected tuple struct Rgb with 3 elements at line 1 column 32"},
-        ImportCase{"four channels", with(palette_text(), "[17, 18, 20]", "[17, 18, 20, 21]"),
-                   "invalid length 4, expected tuple struct Rgb with 3 elements at line 1 column 38"},
-        ImportCase{"hex string", with(palette_text(), "[17, 18, 20]", "\"#111214\""),
-                   "invalid type: string \"#111214\", expected tuple struct Rgb at line 1 column 25"},
-        ImportCase{"colour object", with(palette_text(), "[17, 18, 20]", "{\"r\": 17, \"g\": 18, \"b\": 20}"),
+        ImportCase{
+            "two channels", with(palette_text(), "[17, 18, 20]", "[17, 18]"),
+            "invalid length 2, expected tuple struct Rgb with 3 elements at line 1 column 32"},
+        ImportCase{
+            "four channels", with(palette_text(), "[17, 18, 20]", "[17, 18, 20, 21]"),
+            "invalid length 4, expected tuple struct Rgb with 3 elements at line 1 column 38"},
+        ImportCase{
+            "hex string", with(palette_text(), "[17, 18, 20]", "\"#111214\""),
+            "invalid type: string \"#111214\", expected tuple struct Rgb at line 1 column 25"},
+        ImportCase{"colour object",
+                   with(palette_text(), "[17, 18, 20]", "{\"r\": 17, \"g\": 18, \"b\": 20}"),
                    "invalid type: map, expected tuple struct Rgb at line 1 column 25"},
         ImportCase{"channel 300", with(palette_text(), "[17, 18, 20]", "[17, 18, 300]"),
                    "invalid value: integer `300`, expected u8 at line 1 column 34"},
@@ -106,16 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "invalid value: integer `-1`, expected u8 at line 1 column 26"},
         ImportCase{"fraction", with(palette_text(), "[17, 18, 20]", "[17.5, 18, 20]"),
                    "invalid type: floating point `17.5`, expected u8 at line 1 column 26"},
-        ImportCase{"is_dark not a boolean", with(palette_text(), "\"is_dark\": true", "\"is_dark\": 1"),
+        ImportCase{"is_dark not a boolean",
+                   with(palette_text(), "\"is_dark\": true", "\"is_dark\": 1"),
                    "invalid type: integer `1`, expected a boolean at line 1 column 13"},
         ImportCase{"duplicate key", with(palette_text(), "{", "{\"bg\": [0, 0, 0], "),
                    "duplicate field `bg` at line 1 column 36"},
         ImportCase{"not a palette", "\"ProArt Graphite\"",
-                   "invalid type: string \"ProArt Graphite\", expected struct ThemePalette at line 1 column 1"},
-        ImportCase{"second object", palette_text() + "\n{}", "trailing characters at line 2 column 1"},
+                   "invalid type: string \"ProArt Graphite\", expected struct ThemePalette at line "
+                   "1 column 1"},
+        ImportCase{"second object", palette_text() + "\n{}",
+                   "trailing characters at line 2 column 1"},
         ImportCase{"empty", "  ", "EOF while parsing a value at line 1 column 3"},
         ImportCase{"short array", "[true, [1, 2, 3]]",
-                   "invalid length 2, expected struct ThemePalette with 21 elements at line 1 column 17"}));
+                   "invalid length 2, expected struct ThemePalette with 21 elements at line 1 "
+                   "column 17"}));
 
 }  // namespace
 }  // namespace corvane

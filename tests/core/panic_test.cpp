@@ -14,8 +14,7 @@ TEST(PanicDeathTest, RunsHookOnceThenAborts) {
         static int runs = 0;
         set_panic_hook([](std::string_view message) {
           ++runs;
-          fprintf(stderr, "hook:%d:%.*s\n", runs, static_cast<int>(message.size()),
-                  message.data());
+          fprintf(stderr, "hook:%d:%.*s\n", runs, static_cast<int>(message.size()), message.data());
         });
         run_panic_hook_once("first");
         panic("second");

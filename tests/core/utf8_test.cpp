@@ -28,7 +28,8 @@ TEST_P(DecodeUtf8, ReadsOneCharacterOrRejectsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeUtf8,
-    ::testing::Values(DecodeCase{"ascii", "A", U'A', 1}, DecodeCase{"two bytes", "\xC3\xA9", 0xE9, 2},
+    ::testing::Values(DecodeCase{"ascii", "A", U'A', 1},
+                      DecodeCase{"two bytes", "\xC3\xA9", 0xE9, 2},
                       DecodeCase{"three bytes", "\xE2\x82\xAC", 0x20AC, 3},
                       DecodeCase{"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
                       DecodeCase{"highest code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
@@ -56,7 +57,10 @@ TEST(TrimWhitespace, AnOverlongSpaceIsNotWhiteSpace) {
 
 TEST(Utf8Lossy, ReplacesEachBrokenByteAndKeepsTheRest) {
   EXPECT_EQ(utf8_lossy("ok"), "ok");
-  EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf8_lossy("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(utf8_lossy("\xC0\xA0"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong: two bytes, two marks
   EXPECT_EQ(utf8_lossy("\xE2\x82\xAC\xE2\x82"), "\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD");
 }

@@ -5,9 +5,7 @@
 namespace corvane {
 namespace {
 
-TEST(ToWide, EmptyTextIsTheTerminatorAlone) {
-  EXPECT_EQ(to_wide(""), WideBuffer{0});
-}
+TEST(ToWide, EmptyTextIsTheTerminatorAlone) { EXPECT_EQ(to_wide(""), WideBuffer{0}); }
 
 TEST(ToWide, AsciiWordGetsOneTerminator) {
   const WideBuffer wide = to_wide("Corvane");
@@ -62,12 +60,12 @@ TEST(Utf8Validation, Table) {
   } cases[] = {
       {"", true},
       {"plain", true},
-      {"\xC2\xB0", true},              // °
-      {"\xEF\xBF\xBD", true},          // a literal U+FFFD
-      {"\xED\xA0\x80", false},         // encoded surrogate
-      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
-      {"\xC2", false},                 // truncated
-      {"\x80", false},                 // stray continuation byte
+      {"\xC2\xB0", true},           // °
+      {"\xEF\xBF\xBD", true},       // a literal U+FFFD
+      {"\xED\xA0\x80", false},      // encoded surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xC2", false},              // truncated
+      {"\x80", false},              // stray continuation byte
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
 }

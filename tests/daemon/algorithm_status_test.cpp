@@ -27,7 +27,8 @@ TEST(AlgorithmStatus, ALockedDomainPrefixesTheDecisionAndStopsItsProgress) {
   state.gpu_domain.consecutive_faults = 1;
   const DecisionStep step = run_decision_step(state, config, test::quiet_sample(), 1.0f);
   const AlgorithmStatus s = build_algorithm_status(state, step);
-  EXPECT_EQ(s.decision, "SAFE MODE LOCKED (0 mV stock after 3 consecutive faults) — " + state.decision);
+  EXPECT_EQ(s.decision,
+            "SAFE MODE LOCKED (0 mV stock after 3 consecutive faults) — " + state.decision);
   EXPECT_TRUE(s.safe_mode_locked);
   EXPECT_EQ(s.max_consecutive_faults, 3u);
   EXPECT_EQ(s.cpu_probe_progress, 0.0f);
@@ -44,10 +45,12 @@ TEST(AlgorithmStatus, ALockedDomainPrefixesTheDecisionAndStopsItsProgress) {
 
 TEST(SharedStatus, PublishingIntoAPoisonedLockDoesNothing) {
   auto status = make_shared_status(SharedState::initial());
-  EXPECT_TRUE(publish_cycle(status, test::quiet_sample(), test::test_hardware_info(), AlgorithmStatus{}));
+  EXPECT_TRUE(
+      publish_cycle(status, test::quiet_sample(), test::test_hardware_info(), AlgorithmStatus{}));
   EXPECT_EQ(snapshot_shared_state(status).history.size(), 1u);
   status->poison();
-  EXPECT_FALSE(publish_cycle(status, test::quiet_sample(), test::test_hardware_info(), AlgorithmStatus{}));
+  EXPECT_FALSE(
+      publish_cycle(status, test::quiet_sample(), test::test_hardware_info(), AlgorithmStatus{}));
   EXPECT_EQ(snapshot_shared_state(status).latest.cpu_name, "Detecting CPU...");
 }
 

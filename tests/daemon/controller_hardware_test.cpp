@@ -14,14 +14,16 @@ TEST(ControllerHardware, PassesTheDaemonsCallsThrough) {
   EXPECT_FALSE(hw.boot_recovery_forced_simulation());
   EXPECT_EQ(&hw.info(), &hw.controller().info());
 
-  const TelemetrySample s = hw.sample_telemetry(ControlMode::LiveHardware, ThermalPolicy::MaxCooling, 80.0f, 70.0f);
+  const TelemetrySample s =
+      hw.sample_telemetry(ControlMode::LiveHardware, ThermalPolicy::MaxCooling, 80.0f, 70.0f);
   EXPECT_EQ(s.control_mode, ControlMode::LiveHardware);
   EXPECT_EQ(s.policy, ThermalPolicy::MaxCooling);
 
   // A temperature limit travels as the controller's flag and value.
   (void)hw.apply(HardwareWrite{true, -12, 100.0f, 0, 70u});
   (void)hw.apply(HardwareWrite{true, -12, 100.0f, 0, std::nullopt});
-  EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{{"--set-coall=1048564", "--tctl-temp=70"}}));
+  EXPECT_EQ(rig.ryzenadj_runs(),
+            (std::vector<std::vector<std::string>>{{"--set-coall=1048564", "--tctl-temp=70"}}));
   EXPECT_TRUE(hw.controller().anything_applied());
 
   EXPECT_EQ(hw.restore_stock(), std::nullopt);

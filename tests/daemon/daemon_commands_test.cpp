@@ -20,22 +20,45 @@ TEST(DaemonCommands, EventsAndHardwareCallsTable) {
     Lines calls;
   };
   const Case cases[] = {
-      {"live mode restores nothing", cmd(DaemonCommand::SetControlMode{ControlMode::LiveHardware}),
-       {"CONTROL: Control mode set to LIVE HARDWARE"}, {}},
-      {"simulation restores even from simulation", cmd(DaemonCommand::SetControlMode{ControlMode::Simulation}),
-       {"CONTROL: Control mode set to SIMULATION (READ-ONLY)"}, {"restore"}},
-      {"policy", cmd(DaemonCommand::SetPolicy{ThermalPolicy::ManualOverride}),
-       {"POLICY: Policy switched to MANUAL OVERRIDE"}, {}},
+      {"live mode restores nothing",
+       cmd(DaemonCommand::SetControlMode{ControlMode::LiveHardware}),
+       {"CONTROL: Control mode set to LIVE HARDWARE"},
+       {}},
+      {"simulation restores even from simulation",
+       cmd(DaemonCommand::SetControlMode{ControlMode::Simulation}),
+       {"CONTROL: Control mode set to SIMULATION (READ-ONLY)"},
+       {"restore"}},
+      {"policy",
+       cmd(DaemonCommand::SetPolicy{ThermalPolicy::ManualOverride}),
+       {"POLICY: Policy switched to MANUAL OVERRIDE"},
+       {}},
       {"manual targets", cmd(DaemonCommand::SetManualTargets{-40, 90.0f, -50, 80.0f}), {}, {}},
       {"poll interval", cmd(DaemonCommand::SetPollInterval{100}), {}, {}},
-      {"neural on", cmd(DaemonCommand::SetNeuralEnabled{true}), {"ML: Experimental 8->12->3 neural predictor ENABLED"}, {}},
-      {"neural off", cmd(DaemonCommand::SetNeuralEnabled{false}), {"ML: Experimental 8->12->3 neural predictor DISABLED"}, {}},
-      {"reset model", cmd(DaemonCommand::ResetLearnedModel{}), {"ML: Contextual bandit & neural predictor weights reset."}, {}},
-      {"unlock", cmd(DaemonCommand::UnlockSafeMode{}), {"WATCHDOG: Safe-mode lock cleared by user."}, {}},
-      {"emergency stock", cmd(DaemonCommand::EmergencySafeStock{}),
-       {"SAFE STOCK! Emergency Safe Stock restored (0 mV / 100% stock clocks, Simulation mode)."}, {"restore"}},
+      {"neural on",
+       cmd(DaemonCommand::SetNeuralEnabled{true}),
+       {"ML: Experimental 8->12->3 neural predictor ENABLED"},
+       {}},
+      {"neural off",
+       cmd(DaemonCommand::SetNeuralEnabled{false}),
+       {"ML: Experimental 8->12->3 neural predictor DISABLED"},
+       {}},
+      {"reset model",
+       cmd(DaemonCommand::ResetLearnedModel{}),
+       {"ML: Contextual bandit & neural predictor weights reset."},
+       {}},
+      {"unlock",
+       cmd(DaemonCommand::UnlockSafeMode{}),
+       {"WATCHDOG: Safe-mode lock cleared by user."},
+       {}},
+      {"emergency stock",
+       cmd(DaemonCommand::EmergencySafeStock{}),
+       {"SAFE STOCK! Emergency Safe Stock restored (0 mV / 100% stock clocks, Simulation mode)."},
+       {"restore"}},
       {"update config", cmd(DaemonCommand::UpdateConfig{AppConfig{}}), {}, {"ryzenadj off "}},
-      {"shutdown", cmd(DaemonCommand::Shutdown{}), {"DAEMON: Clean shutdown & stock baseline verified."}, {"restore"}},
+      {"shutdown",
+       cmd(DaemonCommand::Shutdown{}),
+       {"DAEMON: Clean shutdown & stock baseline verified."},
+       {"restore"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,12 +91,14 @@ TEST(DaemonCommands, AReadOnlyDaemonStaysInSimulationAndWritesNothing) {
 
   const Lines events = rig.event_lines();
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front(), "CONTROL! Live Hardware refused: this instance is read-only (another Corvane instance "
-                            "holds the machine-wide hardware lock).");
+  EXPECT_EQ(events.front(),
+            "CONTROL! Live Hardware refused: this instance is read-only (another Corvane instance "
+            "holds the machine-wide hardware lock).");
   EXPECT_EQ(events.back(), "DAEMON: Clean shutdown & stock baseline verified.");
   const Lines calls = rig.calls();
   for (const std::string& call : calls) {
-    EXPECT_TRUE(call == "sample" || call == "apply off" || call == "restore" || call.rfind("ryzenadj ", 0) == 0)
+    EXPECT_TRUE(call == "sample" || call == "apply off" || call == "restore" ||
+                call.rfind("ryzenadj ", 0) == 0)
         << call;
   }
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "restore"), 1);  // the emergency button's only
@@ -100,7 +125,8 @@ TEST(DaemonCommands, ConfigurationEdits) {
 }
 
 TEST(DaemonCommands, PollIntervalIsClamped) {
-  const std::pair<std::uint64_t, std::uint64_t> cases[] = {{100, 500}, {9000, 5000}, {500, 500}, {5000, 5000}, {0, 500}};
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+      {100, 500}, {9000, 5000}, {500, 500}, {5000, 5000}, {0, 500}};
   for (auto [given, stored] : cases) {
     DaemonRig rig;
     rig.start().handle(cmd(DaemonCommand::SetPollInterval{given}));
@@ -129,7 +155,8 @@ TEST(DaemonCommands, ResetKeepsTheSwitchTheFilterAndTheWatchdog) {
 
 TEST(DaemonCommands, UnlockClearsBothLocksWithoutSaving) {
   DaemonRig rig;
-  DaemonState state = DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
+  DaemonState state =
+      DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
   state.cpu_domain.safe_mode_locked = true;
   state.cpu_domain.consecutive_faults = 3;
   state.cpu_domain.safe_floor_mv = -20;
@@ -148,7 +175,8 @@ TEST(DaemonCommands, UnlockClearsBothLocksWithoutSaving) {
 TEST(DaemonCommands, EmergencyStockGoesConservativeSimulationAndSavesClean) {
   DaemonRig rig;
   rig.config.tuning.control_mode = ControlMode::LiveHardware;
-  DaemonState state = DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
+  DaemonState state =
+      DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
   state.cpu_domain.pending_mv = -5;
   state.cpu_domain.dirty_boot_flag = true;
   DaemonCore& core = rig.start_with(std::move(state));
@@ -156,8 +184,8 @@ TEST(DaemonCommands, EmergencyStockGoesConservativeSimulationAndSavesClean) {
   core.handle(cmd(DaemonCommand::EmergencySafeStock{}));
   EXPECT_EQ(core.config().tuning.policy, ThermalPolicy::Conservative);
   EXPECT_EQ(core.config().tuning.control_mode, ControlMode::Simulation);
-  EXPECT_EQ(rig.event_lines(),
-            Lines{"SAFE STOCK! Safe Stock restore completed with warning: Power plan elevation required: no"});
+  EXPECT_EQ(rig.event_lines(), Lines{"SAFE STOCK! Safe Stock restore completed with warning: Power "
+                                     "plan elevation required: no"});
   ASSERT_EQ(rig.saved.size(), 1u);
   EXPECT_TRUE(rig.saved[0].clean_shutdown);
   EXPECT_FALSE(rig.saved[0].cpu.pending_mv);
@@ -203,14 +231,33 @@ TEST(DaemonCommands, ShutdownTable) {
     Lines events;
     Lines log;
   } cases[] = {
-      {"simulation, no restore on exit", ControlMode::Simulation, false, std::nullopt, 0,
-       {"DAEMON: Clean shutdown & stock baseline verified."}, {}},
-      {"simulation, restore on exit", ControlMode::Simulation, true, std::nullopt, 1,
-       {"DAEMON: Clean shutdown & stock baseline verified."}, {}},
-      {"live always restores", ControlMode::LiveHardware, false, std::nullopt, 1,
-       {"DAEMON: Clean shutdown & stock baseline verified."}, {}},
+      {"simulation, no restore on exit",
+       ControlMode::Simulation,
+       false,
+       std::nullopt,
+       0,
+       {"DAEMON: Clean shutdown & stock baseline verified."},
+       {}},
+      {"simulation, restore on exit",
+       ControlMode::Simulation,
+       true,
+       std::nullopt,
+       1,
+       {"DAEMON: Clean shutdown & stock baseline verified."},
+       {}},
+      {"live always restores",
+       ControlMode::LiveHardware,
+       false,
+       std::nullopt,
+       1,
+       {"DAEMON: Clean shutdown & stock baseline verified."},
+       {}},
       // A restore that reported a problem is not logged as a verified baseline.
-      {"restore warning", ControlMode::LiveHardware, true, "NVML requires elevation: x", 1,
+      {"restore warning",
+       ControlMode::LiveHardware,
+       true,
+       "NVML requires elevation: x",
+       1,
        {"DAEMON! Shutdown stock restore completed with warning: NVML requires elevation: x"},
        {"Shutdown stock restore completed with warning: NVML requires elevation: x"}},
   };
@@ -219,7 +266,8 @@ TEST(DaemonCommands, ShutdownTable) {
     DaemonRig rig;
     rig.config.tuning.control_mode = c.mode;
     rig.config.system.restore_stock_on_exit = c.restore_on_exit;
-    DaemonState state = DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
+    DaemonState state =
+        DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
     state.gpu_domain.pending_mv = -10;
     state.gpu_domain.probe_wall_s = 40.0f;
     DaemonCore& core = rig.start_with(std::move(state));

@@ -17,8 +17,8 @@ TelemetrySample at_temp(float cpu_c, float cpu_load = 50.0f) {
 }
 
 int count_calls(const std::vector<std::string>& calls, std::string_view prefix) {
-  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  return static_cast<int>(std::count_if(
+      calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
 
 TEST(DaemonCycle, StepTimeFromTheGapBetweenCycles) {
@@ -47,8 +47,10 @@ TEST(DaemonCycle, SimulationAsksForStockEveryCycleAndStillLogsTargets) {
   EXPECT_EQ(count_calls(calls, "apply off"), 6);
   EXPECT_EQ(calls.size(), 12u);
   const auto lines = rig.event_lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.rfind("MODE", 0) == 0; }));
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.rfind("UNDERVOLT", 0) == 0; }));
+  EXPECT_TRUE(
+      std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.rfind("MODE", 0) == 0; }));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](auto& l) { return l.rfind("UNDERVOLT", 0) == 0; }));
 }
 
 TEST(DaemonCycle, LiveWritesAfterTheBootGraceAndThenEvery1500Ms) {
@@ -67,7 +69,8 @@ TEST(DaemonCycle, LiveWritesAfterTheBootGraceAndThenEvery1500Ms) {
 
   // Cool again: after the relaxation the writes are spaced.
   rig.hw->steady = at_temp(40.0f, 5.0f);
-  for (int i = 0; i < 60 && rig.core->state().mode == ThermalMode::EmergencyCool; ++i) rig.run_cycles(1);
+  for (int i = 0; i < 60 && rig.core->state().mode == ThermalMode::EmergencyCool; ++i)
+    rig.run_cycles(1);
   ASSERT_NE(rig.core->state().mode, ThermalMode::EmergencyCool);
   rig.clear_calls();
   rig.run_cycles(6);
@@ -114,7 +117,9 @@ TEST(DaemonCycle, ModeEventsWarnOnlyForClampAndEmergency) {
     EXPECT_EQ(e.warning, hot) << e.message;
   }
   EXPECT_EQ(modes, 4);
-  EXPECT_EQ(rig.events().back().message.rfind("Transition COOL GLIDE -> SUSTAINED UV (CPU 70.0°C / ", 0), 0u)
+  EXPECT_EQ(
+      rig.events().back().message.rfind("Transition COOL GLIDE -> SUSTAINED UV (CPU 70.0°C / ", 0),
+      0u)
       << rig.events().back().message;
 }
 
@@ -133,7 +138,8 @@ TEST(DaemonCycle, OnlyOffsetChangesLogUndervoltEvents) {
   // A deeper manual offset starts a 5 mV probe: the offset changes, the event follows.
   core.handle(DaemonCommand{DaemonCommand::SetManualTargets{-30, 70.0f, 0, 60.0f}});
   rig.run_cycles(1);
-  EXPECT_EQ(rig.event_lines().back(), "UNDERVOLT: Target updated: CPU -5 mV (cap 70%) | GPU 0 mV (cap 60%)");
+  EXPECT_EQ(rig.event_lines().back(),
+            "UNDERVOLT: Target updated: CPU -5 mV (cap 70%) | GPU 0 mV (cap 60%)");
 }
 
 TEST(DaemonCycle, AProbeChangeSavesTheWatchdogFile) {
@@ -165,7 +171,8 @@ TEST(DaemonCycle, FillsTheDaemonsFieldsOfThePublishedSample) {
   EXPECT_EQ(x.cpu.cap_pct, rig.core->state().last_cpu_cap_pct);
   EXPECT_EQ(x.cpu.safe_floor_mv, -110);
   EXPECT_EQ(x.cpu.max_mhz, 4000u);
-  EXPECT_EQ(x.cpu.clock_limit_mhz, static_cast<std::uint32_t>(x.cpu.cap_pct / 100.0f * 4000.0f + 0.5f));
+  EXPECT_EQ(x.cpu.clock_limit_mhz,
+            static_cast<std::uint32_t>(x.cpu.cap_pct / 100.0f * 4000.0f + 0.5f));
   EXPECT_EQ(x.gpu.max_mhz, 2000u);
   EXPECT_EQ(x.cpu_slope_c_per_s, rig.core->state().filter.cpu_slope_c_per_s);
   EXPECT_EQ(x.throttle_free_pct, rig.core->state().throttle_free_ema_pct);
@@ -215,7 +222,8 @@ TEST(DaemonCycle, NoRepaintBeforeTheWindowFillsTheSlot) {
   rig.start();
   rig.run_cycles(2);
   int late = 0;
-  ASSERT_TRUE(rig.repaint.fill(RepaintHandle::bound_to([&](WindowSignal) { ++late; }, std::nullopt)));
+  ASSERT_TRUE(
+      rig.repaint.fill(RepaintHandle::bound_to([&](WindowSignal) { ++late; }, std::nullopt)));
   rig.run_cycles(1);
   EXPECT_EQ(late, 1);
 }

@@ -17,7 +17,7 @@ struct ScriptedSource {
     RecvStatus status;
     std::optional<DaemonCommand> command;
   };
-  std::deque<Step> waits;        // what each recv_timeout returns
+  std::deque<Step> waits;            // what each recv_timeout returns
   std::deque<DaemonCommand> queued;  // what try_recv drains after a command
   bool closed_after_queue = false;
   std::vector<std::chrono::milliseconds> timeouts;
@@ -30,7 +30,8 @@ struct ScriptedSource {
     return {s.status, std::move(s.command)};
   }
   RecvResult<DaemonCommand> try_recv() {
-    if (queued.empty()) return {closed_after_queue ? RecvStatus::Disconnected : RecvStatus::Timeout, std::nullopt};
+    if (queued.empty())
+      return {closed_after_queue ? RecvStatus::Disconnected : RecvStatus::Timeout, std::nullopt};
     DaemonCommand c = std::move(queued.front());
     queued.pop_front();
     return {RecvStatus::Value, std::move(c)};
@@ -47,7 +48,8 @@ TEST(DaemonLoop, WaitsOneClampedPollIntervalReadBeforeEveryWait) {
     DaemonCore& core = rig.start();
     ScriptedSource source;
     source.waits.push_back({RecvStatus::Timeout, std::nullopt});
-    source.waits.push_back({RecvStatus::Value, DaemonCommand{DaemonCommand::SetPollInterval{2500}}});
+    source.waits.push_back(
+        {RecvStatus::Value, DaemonCommand{DaemonCommand::SetPollInterval{2500}}});
     run_daemon_loop(core, source);
     ASSERT_EQ(source.timeouts.size(), 3u);
     EXPECT_EQ(source.timeouts[0].count(), waited) << configured;

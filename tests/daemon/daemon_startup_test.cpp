@@ -44,7 +44,8 @@ struct StartupRig {
   }
   static Lines lines(const SharedState& s) {
     Lines out;
-    for (const EventLogEntry& e : s.events) out.push_back(e.time + " " + e.category + (e.warning ? "! " : ": ") + e.message);
+    for (const EventLogEntry& e : s.events)
+      out.push_back(e.time + " " + e.category + (e.warning ? "! " : ": ") + e.message);
     return out;
   }
 };
@@ -52,8 +53,8 @@ struct StartupRig {
 TEST(DaemonStartup, CleanStartKeepsTheModeAndLogsOneLine) {
   StartupRig rig;
   PreparedDaemon p = rig.prepare();
-  EXPECT_EQ(StartupRig::lines(p.shared),
-            Lines{"08:15:30 DAEMON: Daemon initialized in LIVE HARDWARE mode (CPU: Test CPU | GPU: Test GPU)"});
+  EXPECT_EQ(StartupRig::lines(p.shared), Lines{"08:15:30 DAEMON: Daemon initialized in LIVE "
+                                               "HARDWARE mode (CPU: Test CPU | GPU: Test GPU)"});
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::LiveHardware);
   EXPECT_TRUE(rig.saved_configs.empty());
   // The first sample taken with the configuration's mode and policy.
@@ -63,13 +64,15 @@ TEST(DaemonStartup, CleanStartKeepsTheModeAndLogsOneLine) {
   EXPECT_EQ(p.shared.history.front(), p.shared.latest);
   EXPECT_EQ(p.shared.hardware, rig.info);
   EXPECT_EQ(p.state.cpu_base_mhz, 4700u);  // the largest clock known
-  EXPECT_EQ(p.state.cpu_domain, DomainWatchdogState::fresh("CPU", rig.config.tuning.cpu_safe_floor_mv));
+  EXPECT_EQ(p.state.cpu_domain,
+            DomainWatchdogState::fresh("CPU", rig.config.tuning.cpu_safe_floor_mv));
 }
 
 TEST(DaemonStartup, RecoveryAndDirtyExitForceSimulationAndLogInOrder) {
   StartupRig rig;
   rig.boot_recovery = true;
-  rig.info.boot_recovery_note = "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+  rig.info.boot_recovery_note =
+      "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
   WatchdogDiskState file;
   file.clean_shutdown = false;
   file.cpu = DomainWatchdogState::fresh("CPU", -80);
@@ -81,8 +84,10 @@ TEST(DaemonStartup, RecoveryAndDirtyExitForceSimulationAndLogInOrder) {
 
   PreparedDaemon p = rig.prepare();
   EXPECT_EQ(StartupRig::lines(p.shared),
-            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test CPU | GPU: Test GPU)",
-                   "08:15:30 RECOVERY! Detected unclean prior exit; hardware restored to stock and Simulation mode forced.",
+            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test "
+                   "CPU | GPU: Test GPU)",
+                   "08:15:30 RECOVERY! Detected unclean prior exit; hardware restored to stock and "
+                   "Simulation mode forced.",
                    std::string("08:15:30 WATCHDOG! ") + kDirtyExitEventText}));
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   ASSERT_FALSE(rig.saved_configs.empty());
@@ -107,7 +112,8 @@ TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
   EXPECT_EQ(p.shared.events.back().category, "WATCHDOG");
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_EQ(rig.saved_configs.size(), 1u);
-  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::LiveHardware);  // sampled before the boot check
+  EXPECT_EQ(p.shared.latest.control_mode,
+            ControlMode::LiveHardware);  // sampled before the boot check
 }
 
 TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWatchdog) {
@@ -120,12 +126,15 @@ TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWat
   rig.file.state = file;
   PreparedDaemon p = rig.prepare();
   EXPECT_EQ(StartupRig::lines(p.shared),
-            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test CPU | GPU: Test GPU)",
-                   "08:15:30 HARDWARE! Read-only instance (another Corvane instance holds the machine-wide hardware "
+            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test "
+                   "CPU | GPU: Test GPU)",
+                   "08:15:30 HARDWARE! Read-only instance (another Corvane instance holds the "
+                   "machine-wide hardware "
                    "lock): Simulation mode forced; no hardware value or state file is written."}));
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_TRUE(rig.saved_configs.empty());
-  EXPECT_EQ(p.state.gpu_domain, DomainWatchdogState::fresh("GPU", rig.config.tuning.gpu_safe_floor_mv));
+  EXPECT_EQ(p.state.gpu_domain,
+            DomainWatchdogState::fresh("GPU", rig.config.tuning.gpu_safe_floor_mv));
   EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
 }
 

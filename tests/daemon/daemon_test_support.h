@@ -28,7 +28,8 @@ struct DaemonRig {
   DaemonRig() {
     hw->steady = quiet_sample();
     repaint.fill(RepaintHandle::bound_to(
-        [this](WindowSignal signal) { repaints += signal == WindowSignal::Repaint; }, std::nullopt));
+        [this](WindowSignal signal) { repaints += signal == WindowSignal::Repaint; },
+        std::nullopt));
   }
 
   DaemonIo io() {
@@ -49,8 +50,8 @@ struct DaemonRig {
     return start_with(std::move(state));
   }
   DaemonCore& start_with(DaemonState state) {
-    core = std::make_unique<DaemonCore>(std::make_unique<FakeDaemonHardware>(hw), std::move(state), config, shared,
-                                        repaint, io());
+    core = std::make_unique<DaemonCore>(std::make_unique<FakeDaemonHardware>(hw), std::move(state),
+                                        config, shared, repaint, io());
     return *core;
   }
 

@@ -43,12 +43,15 @@ struct ThreadRig {
       std::lock_guard lock(log_mutex);
       log_lines.emplace_back(line);
     };
-    DaemonState state = DaemonState::create(config, test::test_hardware_info(), test::quiet_sample());
-    return spawn_daemon_thread({std::make_unique<test::FakeDaemonHardware>(hw), std::move(state), config, shared,
-                                std::move(channel.second), RepaintHandle(), io});
+    DaemonState state =
+        DaemonState::create(config, test::test_hardware_info(), test::quiet_sample());
+    return spawn_daemon_thread({std::make_unique<test::FakeDaemonHardware>(hw), std::move(state),
+                                config, shared, std::move(channel.second), RepaintHandle(), io});
   }
   void send(DaemonCommand c) { ASSERT_TRUE(channel.first.send(std::move(c))); }
-  EventLog events() const { return *shared->read([](const SharedState& s) { return s.events; }); }
+  EventLog events() const {
+    return *shared->read([](const SharedState& s) { return s.events; });
+  }
   int count(std::string_view category) const {
     int n = 0;
     for (const auto& e : events()) n += e.category == category;
@@ -60,7 +63,8 @@ DaemonCommand policy(ThermalPolicy p) { return DaemonCommand{DaemonCommand::SetP
 
 TEST(DaemonThread, ABurstOfCommandsGivesOneCycle) {
   ThreadRig rig;
-  for (int i = 0; i < 10; ++i) rig.send(policy(i % 2 ? ThermalPolicy::MaxCooling : ThermalPolicy::Conservative));
+  for (int i = 0; i < 10; ++i)
+    rig.send(policy(i % 2 ? ThermalPolicy::MaxCooling : ThermalPolicy::Conservative));
   std::thread t = rig.spawn();
   ASSERT_TRUE(eventually([&] { return rig.hw->sample_count() >= 1; }));
   rig.channel.first.reset();  // every sender gone: the thread restores and ends
@@ -80,7 +84,8 @@ TEST(DaemonThread, ShutdownInABurstEndsTheLoopWithoutACycle) {
   EXPECT_EQ(rig.hw->sample_count(), 0);
   EXPECT_EQ(rig.count("POLICY"), 1);
   EXPECT_EQ(rig.events().front().message, "Clean shutdown & stock baseline verified.");
-  EXPECT_FALSE(rig.channel.first.send(policy(ThermalPolicy::AutoAdaptive)));  // the receiver is gone
+  EXPECT_FALSE(
+      rig.channel.first.send(policy(ThermalPolicy::AutoAdaptive)));  // the receiver is gone
 }
 
 TEST(DaemonThread, DroppingEverySenderRestoresStockOnce) {
@@ -105,7 +110,8 @@ TEST(DaemonThread, AFailureInsideRestoresStockAndIsLoggedNotThrown) {
   const EventLogEntry last = rig.events().front();
   EXPECT_EQ(last.category, "DAEMON");
   EXPECT_TRUE(last.warning);
-  EXPECT_EQ(last.message, "Daemon stopped after an internal error (sensor exploded); stock values restored.");
+  EXPECT_EQ(last.message,
+            "Daemon stopped after an internal error (sensor exploded); stock values restored.");
   std::lock_guard lock(rig.log_mutex);
   EXPECT_EQ(rig.log_lines, std::vector<std::string>{last.message});
 }
@@ -136,7 +142,8 @@ struct HandleRig {
     io.save_watchdog = [](const WatchdogDiskState&) { return ok_status(); };
     io.save_config = [](const AppConfig&) { return ok_status(); };
     io.log_line = [](std::string_view) {};
-    return start_daemon(config, std::make_unique<test::FakeDaemonHardware>(hw), RepaintHandle(), io);
+    return start_daemon(config, std::make_unique<test::FakeDaemonHardware>(hw), RepaintHandle(),
+                        io);
   }
 };
 

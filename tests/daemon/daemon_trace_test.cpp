@@ -31,8 +31,9 @@ std::string run_trace() {
   rig.config.algo.boot_grace_seconds = 5;
   rig.start();
   const Phase phases[] = {
-      {6, 55.0f, 10.0f, 45.0f, 5.0f},  {8, 72.0f, 60.0f, 62.0f, 40.0f}, {8, 86.0f, 95.0f, 78.0f, 90.0f},
-      {4, 95.0f, 100.0f, 80.0f, 95.0f}, {2, 80.0f, 90.0f, 70.0f, 60.0f, true}, {14, 58.0f, 20.0f, 50.0f, 10.0f},
+      {6, 55.0f, 10.0f, 45.0f, 5.0f},        {8, 72.0f, 60.0f, 62.0f, 40.0f},
+      {8, 86.0f, 95.0f, 78.0f, 90.0f},       {4, 95.0f, 100.0f, 80.0f, 95.0f},
+      {2, 80.0f, 90.0f, 70.0f, 60.0f, true}, {14, 58.0f, 20.0f, 50.0f, 10.0f},
   };
   std::ostringstream out;
   int t = 0;
@@ -51,7 +52,8 @@ std::string run_trace() {
       s.cpu_throttling = p.cpu_throttling;
       rig.hw->locked([&](auto& r) {
         r.samples.push_back(s);
-        r.apply_warning = t >= 24 && t <= 27 ? std::optional<std::string>("NVML unavailable: lost") : std::nullopt;
+        r.apply_warning = t >= 24 && t <= 27 ? std::optional<std::string>("NVML unavailable: lost")
+                                             : std::nullopt;
         return 0;
       });
       rig.clear_calls();
@@ -59,13 +61,15 @@ std::string run_trace() {
       rig.run_cycles(1);
 
       const DaemonState& st = rig.core->state();
-      out << format("t={:02} {:<14} cpu {:>4} mV {:5.1f}% gpu {:>4} mV {:5.1f}%", t, display_name(st.mode),
-                    st.last_cpu_offset_mv, st.last_cpu_cap_pct, st.last_gpu_offset_mv, st.last_gpu_cap_pct);
+      out << format("t={:02} {:<14} cpu {:>4} mV {:5.1f}% gpu {:>4} mV {:5.1f}%", t,
+                    display_name(st.mode), st.last_cpu_offset_mv, st.last_cpu_cap_pct,
+                    st.last_gpu_offset_mv, st.last_gpu_cap_pct);
       if (rig.saved.size() != saves_before) {
         const WatchdogDiskState& w = rig.saved.back();
         out << format(" | save cpu {}/{} gpu {}/{}", w.cpu.verified_stable_mv,
                       w.cpu.pending_mv ? format("{}", *w.cpu.pending_mv) : std::string("-"),
-                      w.gpu.verified_stable_mv, w.gpu.pending_mv ? format("{}", *w.gpu.pending_mv) : std::string("-"));
+                      w.gpu.verified_stable_mv,
+                      w.gpu.pending_mv ? format("{}", *w.gpu.pending_mv) : std::string("-"));
       }
       out << "\n";
       for (const std::string& c : rig.calls()) {
@@ -73,7 +77,8 @@ std::string run_trace() {
       }
       const EventLog log = rig.events();
       for (std::size_t k = log.size() - seen_events; k-- > 0;) {
-        out << "    ev: " << log[k].category << (log[k].warning ? "! " : ": ") << log[k].message << "\n";
+        out << "    ev: " << log[k].category << (log[k].warning ? "! " : ": ") << log[k].message
+            << "\n";
       }
       seen_events = log.size();
     }

@@ -11,8 +11,9 @@ constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
-DomainWatchdogState record(const char* name, std::int32_t verified, std::optional<std::int32_t> pending,
-                           std::int32_t floor, std::uint32_t faults = 0, bool dirty = false, bool locked = false) {
+DomainWatchdogState record(const char* name, std::int32_t verified,
+                           std::optional<std::int32_t> pending, std::int32_t floor,
+                           std::uint32_t faults = 0, bool dirty = false, bool locked = false) {
   DomainWatchdogState d = DomainWatchdogState::fresh(name, floor);
   d.safe_floor_mv = floor;  // as read: not clamped
   d.verified_stable_mv = verified;
@@ -57,20 +58,44 @@ TEST(WatchdogBackOff, FaultedRecordTable) {
     DomainWatchdogState in;
     Expect out;
   } cases[] = {
-      {"probe at -25 over verified -20", record("CPU", -20, -25, -80, 0, true), {-20, -20, 1, false, {R::DirtyBootRecovery{-20, -20}}}},
-      {"probe at -22 limited by the wanted offset", record("CPU", -20, -22, -80), {-17, -17, 1, false, {R::DirtyBootRecovery{-17, -17}}}},
-      {"no probe, dirty, verified -40", record("GPU", -40, std::nullopt, -80, 0, true), {-30, -30, 1, false, {R::DirtyBootRecovery{-30, -30}}}},
-      {"no probe, verified -5: back to 0", record("GPU", -5, std::nullopt, -80, 1, true), {0, 0, 2, false, {R::DirtyBootRecovery{0, 0}}}},
-      {"floor already shallower stays", record("CPU", -20, -25, -10), {-10, -10, 1, false, {R::DirtyBootRecovery{-10, -10}}}},
-      {"third fault locks at stock", record("CPU", -20, -25, -80, 2, true), {0, -20, 3, true, {R::SafeModeLocked{3}}}},
-      {"fault count saturates", record("CPU", -20, -25, -80, kU32Max), {0, -20, kU32Max, true, {R::SafeModeLocked{kU32Max}}}},
+      {"probe at -25 over verified -20",
+       record("CPU", -20, -25, -80, 0, true),
+       {-20, -20, 1, false, {R::DirtyBootRecovery{-20, -20}}}},
+      {"probe at -22 limited by the wanted offset",
+       record("CPU", -20, -22, -80),
+       {-17, -17, 1, false, {R::DirtyBootRecovery{-17, -17}}}},
+      {"no probe, dirty, verified -40",
+       record("GPU", -40, std::nullopt, -80, 0, true),
+       {-30, -30, 1, false, {R::DirtyBootRecovery{-30, -30}}}},
+      {"no probe, verified -5: back to 0",
+       record("GPU", -5, std::nullopt, -80, 1, true),
+       {0, 0, 2, false, {R::DirtyBootRecovery{0, 0}}}},
+      {"floor already shallower stays",
+       record("CPU", -20, -25, -10),
+       {-10, -10, 1, false, {R::DirtyBootRecovery{-10, -10}}}},
+      {"third fault locks at stock",
+       record("CPU", -20, -25, -80, 2, true),
+       {0, -20, 3, true, {R::SafeModeLocked{3}}}},
+      {"fault count saturates",
+       record("CPU", -20, -25, -80, kU32Max),
+       {0, -20, kU32Max, true, {R::SafeModeLocked{kU32Max}}}},
       // Values only a foreign file holds: no overflow, results within 32 bits.
-      {"pending at the i32 maximum", record("CPU", -20, kI32Max, -80), {0, 0, 1, false, {R::DirtyBootRecovery{0, 0}}}},
-      {"verified at the i32 maximum, no probe", record("CPU", kI32Max, std::nullopt, -80, 0, true), {0, 0, 1, false, {R::DirtyBootRecovery{0, 0}}}},
-      {"everything at the i32 minimum", record("CPU", kI32Min, kI32Min, kI32Min), {kI32Min + 5, kI32Min + 5, 1, false, {R::DirtyBootRecovery{kI32Min + 5, kI32Min + 5}}}},
-      {"verified at the minimum, no probe", record("CPU", kI32Min, std::nullopt, kI32Min, 0, true), {kI32Min + 10, kI32Min + 10, 1, false, {R::DirtyBootRecovery{kI32Min + 10, kI32Min + 10}}}},
+      {"pending at the i32 maximum",
+       record("CPU", -20, kI32Max, -80),
+       {0, 0, 1, false, {R::DirtyBootRecovery{0, 0}}}},
+      {"verified at the i32 maximum, no probe",
+       record("CPU", kI32Max, std::nullopt, -80, 0, true),
+       {0, 0, 1, false, {R::DirtyBootRecovery{0, 0}}}},
+      {"everything at the i32 minimum",
+       record("CPU", kI32Min, kI32Min, kI32Min),
+       {kI32Min + 5, kI32Min + 5, 1, false, {R::DirtyBootRecovery{kI32Min + 5, kI32Min + 5}}}},
+      {"verified at the minimum, no probe",
+       record("CPU", kI32Min, std::nullopt, kI32Min, 0, true),
+       {kI32Min + 10, kI32Min + 10, 1, false, {R::DirtyBootRecovery{kI32Min + 10, kI32Min + 10}}}},
       // A lock the file records stays, at stock, whatever the fault count says.
-      {"locked record keeps its lock", record("GPU", -30, -35, -80, 0, true, true), {0, -30, 1, true, {R::SafeModeLocked{1}}}},
+      {"locked record keeps its lock",
+       record("GPU", -30, -35, -80, 0, true, true),
+       {0, -30, 1, true, {R::SafeModeLocked{1}}}},
   };
   for (auto& c : cases) {
     DomainWatchdogState d = c.in;
@@ -116,9 +141,12 @@ TEST(WatchdogBootCheck, CleanFileIsTakenWholeAndChangesNothingElse) {
 TEST(WatchdogBootCheck, UncleanFileFaultsEveryRecordWithAVerifiedUndervolt) {
   BootRig rig;
   // The CPU probe ran in Live Hardware; the GPU had settled at -40 without a probe.
-  EXPECT_TRUE(rig.run(file_of(record("CPU", -20, -25, -80, 0, true), record("GPU", -40, std::nullopt, -80), false)));
-  expect_backed_off(rig.cpu, {-20, -20, 1, false, {CanaryReason::DirtyBootRecovery{-20, -20}}}, "cpu");
-  expect_backed_off(rig.gpu, {-30, -30, 1, false, {CanaryReason::DirtyBootRecovery{-30, -30}}}, "gpu");
+  EXPECT_TRUE(rig.run(file_of(record("CPU", -20, -25, -80, 0, true),
+                              record("GPU", -40, std::nullopt, -80), false)));
+  expect_backed_off(rig.cpu, {-20, -20, 1, false, {CanaryReason::DirtyBootRecovery{-20, -20}}},
+                    "cpu");
+  expect_backed_off(rig.gpu, {-30, -30, 1, false, {CanaryReason::DirtyBootRecovery{-30, -30}}},
+                    "gpu");
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
 }
 

@@ -124,19 +124,31 @@ TEST(WatchdogFileFormat, ReaderCases) {
   const Case cases[] = {
       {"schema 7 is read like 1", edited("\"schema_version\": 1", "\"schema_version\": 7"), true},
       {"pending_mv absent", edited("\"pending_mv\": null,", ""), true},
-      {"unit reason as object with null", edited("\"last_reason\": \"None\"", "\"last_reason\": {\"None\": null}"), true},
-      {"unlock as bare string", edited("\"last_reason\": \"None\"", "\"last_reason\": \"UnlockedByUser\""), true},
+      {"unit reason as object with null",
+       edited("\"last_reason\": \"None\"", "\"last_reason\": {\"None\": null}"), true},
+      {"unlock as bare string",
+       edited("\"last_reason\": \"None\"", "\"last_reason\": \"UnlockedByUser\""), true},
       {"payload as array", edited("{\n        \"target_mv\": -25\n      }", "[-25]"), true},
-      {"dirty boot payload as array", edited("\"last_reason\": \"None\"", "\"last_reason\": {\"DirtyBootRecovery\": [-20, -20]}"), true},
-      {"unknown key skipped", edited("\"schema_version\": 1,", "\"schema_version\": 1, \"extra\": [1, {}],"), true},
-      {"payload reason as bare string", edited("\"last_reason\": \"None\"", "\"last_reason\": \"Validated\""), false},
+      {"dirty boot payload as array",
+       edited("\"last_reason\": \"None\"", "\"last_reason\": {\"DirtyBootRecovery\": [-20, -20]}"),
+       true},
+      {"unknown key skipped",
+       edited("\"schema_version\": 1,", "\"schema_version\": 1, \"extra\": [1, {}],"), true},
+      {"payload reason as bare string",
+       edited("\"last_reason\": \"None\"", "\"last_reason\": \"Validated\""), false},
       {"unknown reason", edited("\"last_reason\": \"None\"", "\"last_reason\": \"Melted\""), false},
-      {"unit reason with a payload", edited("\"last_reason\": \"None\"", "\"last_reason\": {\"None\": {}}"), false},
+      {"unit reason with a payload",
+       edited("\"last_reason\": \"None\"", "\"last_reason\": {\"None\": {}}"), false},
       {"payload field missing", edited("\"target_mv\": -25", "\"other\": -25"), false},
       {"missing key", edited("\"clean_shutdown\": false,", ""), false},
-      {"duplicate key", edited("\"clean_shutdown\": false,", "\"clean_shutdown\": false, \"clean_shutdown\": true,"), false},
-      {"faults beyond u32", edited("\"consecutive_faults\": 0,\n    \"safe_mode_locked\": false,\n    \"dirty_boot_flag\": true",
-                                   "\"consecutive_faults\": 4294967296,\n    \"safe_mode_locked\": false,\n    \"dirty_boot_flag\": true"),
+      {"duplicate key",
+       edited("\"clean_shutdown\": false,", "\"clean_shutdown\": false, \"clean_shutdown\": true,"),
+       false},
+      {"faults beyond u32",
+       edited("\"consecutive_faults\": 0,\n    \"safe_mode_locked\": false,\n    "
+              "\"dirty_boot_flag\": true",
+              "\"consecutive_faults\": 4294967296,\n    \"safe_mode_locked\": false,\n    "
+              "\"dirty_boot_flag\": true"),
        false},
       {"trailing text", std::string(kProbingFile) + " x", false},
   };
@@ -220,7 +232,8 @@ TEST(WatchdogSalvage, ARejectedFileStillShowsItsLocksAndFloors) {
   // beyond 32 bits.
   std::string text = edited("\"last_reason\": \"None\"", "\"last_reason\": \"FutureReason\"");
   const std::string gpu_lock = "\"safe_mode_locked\": false,\n    \"dirty_boot_flag\": false";
-  text.replace(text.find(gpu_lock), gpu_lock.size(), "\"safe_mode_locked\": true,\n    \"dirty_boot_flag\": false");
+  text.replace(text.find(gpu_lock), gpu_lock.size(),
+               "\"safe_mode_locked\": true,\n    \"dirty_boot_flag\": false");
   const std::string gpu_faults = "\"consecutive_faults\": 0";
   text.replace(text.rfind(gpu_faults), gpu_faults.size(), "\"consecutive_faults\": 99999999999");
   ASSERT_FALSE(watchdog_state_from_json(text));

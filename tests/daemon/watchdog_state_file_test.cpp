@@ -44,7 +44,8 @@ TEST_F(WatchdogStateFile, LivesBesideTheLogInTheStateFolder) {
   env.variables.erase("LOCALAPPDATA");
   env.local = dir.path() + "/local";
   env.roaming = dir.path() + "/roaming";
-  EXPECT_EQ(watchdog_state_path(env, false), dir.path() + "/local/corvane/Corvane/data/watchdog_state.json");
+  EXPECT_EQ(watchdog_state_path(env, false),
+            dir.path() + "/local/corvane/Corvane/data/watchdog_state.json");
 }
 
 TEST_F(WatchdogStateFile, SaveCreatesTheFolderAndLoadReadsItBack) {

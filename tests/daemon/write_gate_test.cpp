@@ -53,12 +53,9 @@ TEST(WriteGate, TemperatureLimitOnlyWhenClampingTable) {
     float target;
     std::optional<std::uint32_t> limit;
   } cases[] = {
-      {ThermalMode::CoolGlide, 82.0f, std::nullopt},
-      {ThermalMode::DeepUv, 82.0f, std::nullopt},
-      {ThermalMode::ThermalClamp, 82.0f, 82},
-      {ThermalMode::ThermalClamp, 82.5f, 83},
-      {ThermalMode::EmergencyCool, 100.0f, 95},
-      {ThermalMode::EmergencyCool, 20.0f, 65},
+      {ThermalMode::CoolGlide, 82.0f, std::nullopt}, {ThermalMode::DeepUv, 82.0f, std::nullopt},
+      {ThermalMode::ThermalClamp, 82.0f, 82},        {ThermalMode::ThermalClamp, 82.5f, 83},
+      {ThermalMode::EmergencyCool, 100.0f, 95},      {ThermalMode::EmergencyCool, 20.0f, 65},
       {ThermalMode::EmergencyCool, NAN, 65},
   };
   for (const Case& c : cases) {

@@ -10,13 +10,13 @@
 namespace corvane {
 namespace {
 
-const BaselineSnapshot kRecorded{
-    true,
-    "381b4222-f694-41f0-9685-ff5bb260df2e",
-    PowerPlanBaseline{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 100, std::nullopt, std::nullopt},
-    true,
-    false,
-    1700000000};
+const BaselineSnapshot kRecorded{true,
+                                 "381b4222-f694-41f0-9685-ff5bb260df2e",
+                                 PowerPlanBaseline{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0,
+                                                   0, 100, 100, std::nullopt, std::nullopt},
+                                 true,
+                                 false,
+                                 1700000000};
 
 // The file as the program writes it, byte for byte.
 constexpr const char* kRecordedText = R"({
@@ -139,10 +139,12 @@ TEST_F(FileSnapshotStoreTest, ACorruptFileReadsAsTheDefault) {
 TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {
   const std::string blocker = join_path(dir.path(), "file");
   ASSERT_TRUE(files.write_file(blocker, "x", false).ok());
-  FileSnapshotStore under_a_file(files, join_path(join_path(blocker, "Corvane"), "baseline_snapshot.json"));
+  FileSnapshotStore under_a_file(
+      files, join_path(join_path(blocker, "Corvane"), "baseline_snapshot.json"));
   const Status failed = under_a_file.save(kRecorded);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().rfind("Failed to create snapshot directory " + join_path(blocker, "Corvane") + ": ", 0),
+  EXPECT_EQ(failed.error().rfind(
+                "Failed to create snapshot directory " + join_path(blocker, "Corvane") + ": ", 0),
             0u)
       << failed.error();
 
@@ -151,14 +153,16 @@ TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {
   ASSERT_TRUE(files.create_directories(path + ".tmp").ok());  // the temporary name is taken
   const Status blocked = store.save(BaselineSnapshot{});
   ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.error().rfind("Failed to write temp snapshot " + path + ".tmp: ", 0), 0u) << blocked.error();
+  EXPECT_EQ(blocked.error().rfind("Failed to write temp snapshot " + path + ".tmp: ", 0), 0u)
+      << blocked.error();
   EXPECT_EQ(files.read_file(path).value(), kRecordedText);
 
   BaselineSnapshot unwritable = kRecorded;
   unwritable.scheme_guid_str = "\xFF";
   const Status bad_text = store.save(unwritable);
   ASSERT_FALSE(bad_text.ok());
-  EXPECT_EQ(bad_text.error().rfind("Failed to serialize baseline snapshot: ", 0), 0u) << bad_text.error();
+  EXPECT_EQ(bad_text.error().rfind("Failed to serialize baseline snapshot: ", 0), 0u)
+      << bad_text.error();
 }
 
 }  // namespace

@@ -13,26 +13,36 @@ using test::FakeProcessRunner;
 using test::HardwareRig;
 using Journal = std::vector<std::string>;
 
-const Journal kCapture{
-    "PowerGetActiveScheme",
-    "PowerReadACValueIndex PROCFREQMAX",     "PowerReadDCValueIndex PROCFREQMAX",
-    "PowerReadACValueIndex PROCFREQMAX1",    "PowerReadDCValueIndex PROCFREQMAX1",
-    "PowerReadACValueIndex PROCTHROTTLEMAX", "PowerReadDCValueIndex PROCTHROTTLEMAX",
-    "PowerReadACValueIndex PERFBOOSTMODE",   "PowerReadDCValueIndex PERFBOOSTMODE"};
+const Journal kCapture{"PowerGetActiveScheme",
+                       "PowerReadACValueIndex PROCFREQMAX",
+                       "PowerReadDCValueIndex PROCFREQMAX",
+                       "PowerReadACValueIndex PROCFREQMAX1",
+                       "PowerReadDCValueIndex PROCFREQMAX1",
+                       "PowerReadACValueIndex PROCTHROTTLEMAX",
+                       "PowerReadDCValueIndex PROCTHROTTLEMAX",
+                       "PowerReadACValueIndex PERFBOOSTMODE",
+                       "PowerReadDCValueIndex PERFBOOSTMODE"};
 
-const Journal kRestoreStockPlan{
-    "PowerWriteACValueIndex PROCTHROTTLEMAX=100", "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
-    "PowerWriteACValueIndex PROCFREQMAX=0",       "PowerWriteDCValueIndex PROCFREQMAX=0",
-    "PowerWriteACValueIndex PROCFREQMAX1=0",      "PowerWriteDCValueIndex PROCFREQMAX1=0",
-    "PowerWriteACValueIndex PERFBOOSTMODE=2",     "PowerWriteDCValueIndex PERFBOOSTMODE=1",
-    "PowerSetActiveScheme"};
+const Journal kRestoreStockPlan{"PowerWriteACValueIndex PROCTHROTTLEMAX=100",
+                                "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
+                                "PowerWriteACValueIndex PROCFREQMAX=0",
+                                "PowerWriteDCValueIndex PROCFREQMAX=0",
+                                "PowerWriteACValueIndex PROCFREQMAX1=0",
+                                "PowerWriteDCValueIndex PROCFREQMAX1=0",
+                                "PowerWriteACValueIndex PERFBOOSTMODE=2",
+                                "PowerWriteDCValueIndex PERFBOOSTMODE=1",
+                                "PowerSetActiveScheme"};
 
-Journal cap_writes(std::uint32_t throttle, std::uint32_t freq, std::uint32_t boost_ac, std::uint32_t boost_dc) {
+Journal cap_writes(std::uint32_t throttle, std::uint32_t freq, std::uint32_t boost_ac,
+                   std::uint32_t boost_dc) {
   const auto t = std::to_string(throttle);
   const auto f = std::to_string(freq);
-  return {"PowerWriteACValueIndex PROCTHROTTLEMAX=" + t, "PowerWriteDCValueIndex PROCTHROTTLEMAX=" + t,
-          "PowerWriteACValueIndex PROCFREQMAX=" + f,     "PowerWriteDCValueIndex PROCFREQMAX=" + f,
-          "PowerWriteACValueIndex PROCFREQMAX1=" + f,    "PowerWriteDCValueIndex PROCFREQMAX1=" + f,
+  return {"PowerWriteACValueIndex PROCTHROTTLEMAX=" + t,
+          "PowerWriteDCValueIndex PROCTHROTTLEMAX=" + t,
+          "PowerWriteACValueIndex PROCFREQMAX=" + f,
+          "PowerWriteDCValueIndex PROCFREQMAX=" + f,
+          "PowerWriteACValueIndex PROCFREQMAX1=" + f,
+          "PowerWriteDCValueIndex PROCFREQMAX1=" + f,
           "PowerWriteACValueIndex PERFBOOSTMODE=" + std::to_string(boost_ac),
           "PowerWriteDCValueIndex PERFBOOSTMODE=" + std::to_string(boost_dc),
           "PowerSetActiveScheme"};
@@ -91,7 +101,8 @@ TEST_F(HardwareControllerTest, NewProbesTheMachineAndWritesNothing) {
 
 TEST_F(HardwareControllerTest, WithoutElevationOrTheNameTheFlagsSaySo) {
   rig.system.elevated = false;
-  rig.registry.delete_value(RegistryHive::LocalMachine, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+  rig.registry.delete_value(RegistryHive::LocalMachine,
+                            "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
                             "ProcessorNameString");
   rig.power.failures["PowerGetActiveScheme"] = 120;
   rig.libraries.in_system_folder = false;
@@ -125,17 +136,18 @@ TEST_F(HardwareControllerTest, RepeatedDecisionsAreNotWrittenAgain) {
   (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   rig.take_journal();
   EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), std::nullopt);
-  EXPECT_EQ(rig.take_journal(), (Journal{"save override=1 gpu=1 ryzenadj=1", "save override=1 gpu=1 ryzenadj=1"}));
+  EXPECT_EQ(rig.take_journal(),
+            (Journal{"save override=1 gpu=1 ryzenadj=1", "save override=1 gpu=1 ryzenadj=1"}));
   EXPECT_TRUE(controller.info().powrprof_write_permitted);
   EXPECT_TRUE(controller.info().nvml_write_permitted);
 
   // A temperature limit runs the tool on every decision.
   (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, 100});
   (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, 100});
-  EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{
-                                     {"--set-coall=1048556"},
-                                     {"--set-coall=1048556", "--tctl-temp=95"},
-                                     {"--set-coall=1048556", "--tctl-temp=95"}}));
+  EXPECT_EQ(rig.ryzenadj_runs(),
+            (std::vector<std::vector<std::string>>{{"--set-coall=1048556"},
+                                                   {"--set-coall=1048556", "--tctl-temp=95"},
+                                                   {"--set-coall=1048556", "--tctl-temp=95"}}));
 }
 
 struct CapCase {
@@ -146,9 +158,10 @@ struct CapCase {
 };
 
 TEST_F(HardwareControllerTest, CapsBecomeThrottleAndFrequencyWithinTheFloors) {
-  const std::vector<CapCase> cases{{50.0f, 3200, 50, 1600}, {20.0f, 3200, 45, 1440},  {74.4f, 3200, 74, 2381},
-                                   {80.0f, 0, 80, 0},       {60.0f, 600, 60, 600},     {45.5f, 1000, 46, 800},
-                                   {NAN, 3200, 45, 1440},   {-5.0f, 3200, 45, 1440},  {99.4f, 4000, 99, 3976}};
+  const std::vector<CapCase> cases{
+      {50.0f, 3200, 50, 1600}, {20.0f, 3200, 45, 1440}, {74.4f, 3200, 74, 2381},
+      {80.0f, 0, 80, 0},       {60.0f, 600, 60, 600},   {45.5f, 1000, 46, 800},
+      {NAN, 3200, 45, 1440},   {-5.0f, 3200, 45, 1440}, {99.4f, 4000, 99, 3976}};
   for (const CapCase& c : cases) {
     HardwareRig fresh;
     if (c.cpu_max_mhz == 0) {
@@ -161,9 +174,11 @@ TEST_F(HardwareControllerTest, CapsBecomeThrottleAndFrequencyWithinTheFloors) {
     (void)controller.apply(HardwareWrite{true, 0, c.cap_pct, 0, std::nullopt});
     const auto calls = fresh.power.take_calls();
     ASSERT_EQ(calls.size(), kCapture.size() + 9) << c.cap_pct;
-    EXPECT_EQ(calls[kCapture.size()], "PowerWriteACValueIndex PROCTHROTTLEMAX=" + std::to_string(c.throttle))
+    EXPECT_EQ(calls[kCapture.size()],
+              "PowerWriteACValueIndex PROCTHROTTLEMAX=" + std::to_string(c.throttle))
         << c.cap_pct;
-    EXPECT_EQ(calls[kCapture.size() + 2], "PowerWriteACValueIndex PROCFREQMAX=" + std::to_string(c.freq))
+    EXPECT_EQ(calls[kCapture.size() + 2],
+              "PowerWriteACValueIndex PROCFREQMAX=" + std::to_string(c.freq))
         << c.cap_pct;
   }
 }
@@ -184,13 +199,14 @@ TEST_F(HardwareControllerTest, GpuLimitsLockOrUnlockTheGraphicsClock) {
   HardwareController controller = make();
   (void)controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt});
   (void)controller.apply(HardwareWrite{true, 0, 100.0f, 1500, std::nullopt});
-  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 2100, std::nullopt});  // at the maximum: unlocked
+  (void)controller.apply(
+      HardwareWrite{true, 0, 100.0f, 2100, std::nullopt});  // at the maximum: unlocked
   (void)controller.apply(HardwareWrite{true, 0, 100.0f, 1500, std::nullopt});
   (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // no limit: unlocked
   EXPECT_EQ(rig.nvml.lifecycle_calls(),
-            (Journal{"nvmlDeviceSetGpuLockedClocks 210 600", "nvmlDeviceSetGpuLockedClocks 210 1500",
-                     "nvmlDeviceResetGpuLockedClocks", "nvmlDeviceSetGpuLockedClocks 210 1500",
-                     "nvmlDeviceResetGpuLockedClocks"}));
+            (Journal{"nvmlDeviceSetGpuLockedClocks 210 600",
+                     "nvmlDeviceSetGpuLockedClocks 210 1500", "nvmlDeviceResetGpuLockedClocks",
+                     "nvmlDeviceSetGpuLockedClocks 210 1500", "nvmlDeviceResetGpuLockedClocks"}));
   EXPECT_FALSE(stored().gpu_locked);
 
   // A GPU that reports no maximum takes any limit.
@@ -208,10 +224,12 @@ TEST_F(HardwareControllerTest, GpuRefusalsAreReportedAndLeaveNoMarker) {
             "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
   EXPECT_FALSE(controller.info().nvml_write_permitted);
   EXPECT_FALSE(stored().gpu_locked);
-  EXPECT_EQ(controller.info().last_hw_note, "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
+  EXPECT_EQ(controller.info().last_hw_note,
+            "nvmlDeviceSetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
 
   rig.nvml.set_rc = 999;
-  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt}), "NVML nvmlDeviceSetGpuLockedClocks failed (code 999)");
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt}),
+            "NVML nvmlDeviceSetGpuLockedClocks failed (code 999)");
   rig.nvml.set_rc = nvml::kErrorNotSupported;
   EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 100.0f, 400, std::nullopt}), std::nullopt);
   EXPECT_FALSE(controller.info().last_hw_note.has_value());
@@ -230,12 +248,14 @@ TEST_F(HardwareControllerTest, RyzenadjCountsAndTemperatureLimits) {
   (void)controller.apply(HardwareWrite{true, -12, 100.0f, 0, std::nullopt});
   (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, 70});
   (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // back to stock
-  (void)controller.apply(HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // nothing in force: nothing run
+  (void)controller.apply(
+      HardwareWrite{true, 0, 100.0f, 0, std::nullopt});  // nothing in force: nothing run
   (void)controller.apply(HardwareWrite{true, 15, 100.0f, 0, std::nullopt});  // never positive
-  EXPECT_EQ(rig.ryzenadj_runs(), (std::vector<std::vector<std::string>>{{"--set-coall=1048546"},
-                                                                        {"--set-coall=1048564"},
-                                                                        {"--set-coall=0", "--tctl-temp=70"},
-                                                                        {"--set-coall=0"}}));
+  EXPECT_EQ(rig.ryzenadj_runs(),
+            (std::vector<std::vector<std::string>>{{"--set-coall=1048546"},
+                                                   {"--set-coall=1048564"},
+                                                   {"--set-coall=0", "--tctl-temp=70"},
+                                                   {"--set-coall=0"}}));
   EXPECT_FALSE(stored().ryzenadj_applied);
 }
 
@@ -248,7 +268,8 @@ TEST_F(HardwareControllerTest, RyzenadjFailuresKeepTheMarkerUnlessTheToolNeverSt
 
   HardwareRig other;
   HardwareController second(other.config_with_ryzenadj(), other.services());
-  other.tool_result = FakeProcessRunner::failed(ProcessResult::Outcome::SpawnFailed, "Access is denied. (os error 5)");
+  other.tool_result = FakeProcessRunner::failed(ProcessResult::Outcome::SpawnFailed,
+                                                "Access is denied. (os error 5)");
   EXPECT_EQ(second.apply(HardwareWrite{true, -10, 100.0f, 0, std::nullopt}),
             "Failed to spawn ryzenadj.exe: Access is denied. (os error 5)");
   EXPECT_FALSE(other.snapshots->stored->ryzenadj_applied);
@@ -260,7 +281,8 @@ TEST_F(HardwareControllerTest, RestoreStockPutsEverythingBackAndClearsTheFlags) 
   rig.take_journal();
   EXPECT_EQ(controller.restore_stock(), std::nullopt);
   EXPECT_EQ(rig.take_journal(),
-            concat({kRestoreStockPlan, kRestoreStockPlan,  // the kept baseline, then the file's
+            concat({kRestoreStockPlan,
+                    kRestoreStockPlan,  // the kept baseline, then the file's
                     {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
                      "save override=0 gpu=0 ryzenadj=0"}}));
   EXPECT_FALSE(controller.anything_applied());
@@ -273,7 +295,8 @@ TEST_F(HardwareControllerTest, ApplyDisabledRestoresOnceWhenSomethingIsApplied) 
   (void)controller.apply(HardwareWrite{true, 0, 60.0f, 0, std::nullopt});
   rig.take_journal();
   EXPECT_EQ(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}), std::nullopt);
-  EXPECT_EQ(rig.take_journal(), concat({kRestoreStockPlan, kRestoreStockPlan, {"save override=0 gpu=0 ryzenadj=0"}}));
+  EXPECT_EQ(rig.take_journal(),
+            concat({kRestoreStockPlan, kRestoreStockPlan, {"save override=0 gpu=0 ryzenadj=0"}}));
   EXPECT_EQ(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}), std::nullopt);
   EXPECT_TRUE(rig.take_journal().empty());
 }
@@ -286,8 +309,10 @@ TEST_F(HardwareControllerTest, AFailedRestoreKeepsItsMarkerAndIsTriedAgain) {
   rig.tool_result = FakeProcessRunner::exited(3);
   rig.take_journal();
   EXPECT_EQ(controller.restore_stock(),
-            "Power plan elevation required: PowerWriteACValueIndex(restore) returned ERROR_ACCESS_DENIED (5); run "
-            "elevated to adjust Windows Power Plan. | NVML nvmlDeviceResetGpuLockedClocks failed (code 999) | "
+            "Power plan elevation required: PowerWriteACValueIndex(restore) returned "
+            "ERROR_ACCESS_DENIED (5); run "
+            "elevated to adjust Windows Power Plan. | NVML nvmlDeviceResetGpuLockedClocks failed "
+            "(code 999) | "
             "ryzenadj.exe exited with status exit code: 3: ");
   EXPECT_TRUE(stored().active_override);
   EXPECT_TRUE(stored().gpu_locked);
@@ -297,8 +322,9 @@ TEST_F(HardwareControllerTest, AFailedRestoreKeepsItsMarkerAndIsTriedAgain) {
   rig.power.failures.clear();
   rig.nvml.reset_rc = nvml::kErrorNoPermission;
   rig.tool_result = FakeProcessRunner::exited(0);
-  EXPECT_EQ(controller.restore_stock(),
-            "NVML requires elevation: nvmlDeviceResetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
+  EXPECT_EQ(
+      controller.restore_stock(),
+      "NVML requires elevation: nvmlDeviceResetGpuLockedClocks returned NVML_ERROR_NO_PERMISSION");
   EXPECT_TRUE(stored().active_override);
   EXPECT_TRUE(stored().gpu_locked);
   EXPECT_FALSE(stored().ryzenadj_applied);
@@ -323,7 +349,8 @@ TEST_F(HardwareControllerTest, ChangingTheToolWhileAValueIsInForceResetsWithTheO
   (void)controller.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt});
   rig.take_journal();
   EXPECT_EQ(controller.set_ryzenadj_settings(false, rig.ryzenadj_path), std::nullopt);
-  EXPECT_EQ(rig.take_journal(), (Journal{"run ryzenadj.exe --set-coall=0", "save override=1 gpu=0 ryzenadj=0"}));
+  EXPECT_EQ(rig.take_journal(),
+            (Journal{"run ryzenadj.exe --set-coall=0", "save override=1 gpu=0 ryzenadj=0"}));
   EXPECT_FALSE(controller.info().ryzenadj_configured);
   EXPECT_FALSE(controller.info().ryzenadj_verified);
   EXPECT_EQ(controller.restore_stock(), std::nullopt);  // nothing left to reset
@@ -339,7 +366,8 @@ TEST_F(HardwareControllerTest, WithoutTheMarkerOnDiskNothingIsWritten) {
   rig.snapshots->failing_saves = -1;
   const auto warning = controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   EXPECT_EQ(warning,
-            "Baseline snapshot could not be saved, so no hardware value was changed: Failed to write temp snapshot "
+            "Baseline snapshot could not be saved, so no hardware value was changed: Failed to "
+            "write temp snapshot "
             "baseline_snapshot.json.tmp: Disk full");
   Journal journal = rig.take_journal();
   for (const auto& entry : journal) {
@@ -354,7 +382,8 @@ TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
   HardwareController controller = make_with_ryzenadj();
   rig.snapshots->refuse = [](const BaselineSnapshot& s) { return s.gpu_locked; };
   EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 100.0f, 400, std::nullopt}),
-            "Baseline snapshot could not be saved, so the GPU clocks were not locked: Failed to write temp snapshot "
+            "Baseline snapshot could not be saved, so the GPU clocks were not locked: Failed to "
+            "write temp snapshot "
             "baseline_snapshot.json.tmp: Disk full");
   EXPECT_TRUE(rig.nvml.lifecycle_calls().empty());
   EXPECT_EQ(rig.ryzenadj_runs().size(), 1u);  // its own marker went through
@@ -363,7 +392,8 @@ TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
   HardwareController second(other.config_with_ryzenadj(), other.services());
   other.snapshots->refuse = [](const BaselineSnapshot& s) { return s.ryzenadj_applied; };
   EXPECT_EQ(second.apply(HardwareWrite{true, -20, 100.0f, 400, std::nullopt}),
-            "Baseline snapshot could not be saved, so ryzenadj.exe was not run: Failed to write temp snapshot "
+            "Baseline snapshot could not be saved, so ryzenadj.exe was not run: Failed to write "
+            "temp snapshot "
             "baseline_snapshot.json.tmp: Disk full");
   EXPECT_TRUE(other.ryzenadj_runs().empty());
 }
@@ -371,7 +401,8 @@ TEST_F(HardwareControllerTest, GpuAndRyzenadjWaitForTheirOwnMarkers) {
 TEST_F(HardwareControllerTest, APartlyWrittenCapIsWrittenAgainAndRestored) {
   HardwareController controller = make();
   rig.power.failures["PowerWriteDCValueIndex PROCFREQMAX"] = 87;
-  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}), "PowerWriteDCValueIndex (Win32 error 87)");
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}),
+            "PowerWriteDCValueIndex (Win32 error 87)");
   rig.power.failures.clear();
   rig.power.calls.clear();
   EXPECT_TRUE(controller.anything_applied());
@@ -384,7 +415,8 @@ TEST_F(HardwareControllerTest, ARefusedFirstWriteLeavesNothingToRestore) {
   HardwareController controller = make();
   rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 5;
   EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}),
-            "PowerWriteACValueIndex returned ERROR_ACCESS_DENIED (5); run elevated to adjust Windows Power Plan.");
+            "PowerWriteACValueIndex returned ERROR_ACCESS_DENIED (5); run elevated to adjust "
+            "Windows Power Plan.");
   EXPECT_FALSE(controller.info().powrprof_write_permitted);
   rig.power.calls.clear();
   EXPECT_EQ(controller.restore_stock(), std::nullopt);
@@ -395,8 +427,9 @@ TEST_F(HardwareControllerTest, ARefusedFirstWriteLeavesNothingToRestore) {
 TEST_F(HardwareControllerTest, WithoutAPowerPlanTheOtherBackEndsStillWork) {
   rig.power.failures["PowerGetActiveScheme"] = 120;  // as under Wine
   HardwareController controller = make_with_ryzenadj();
-  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), "PowerGetActiveScheme (Win32 error 120) | "
-                                                               "PowerGetActiveScheme (Win32 error 120)");
+  EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}),
+            "PowerGetActiveScheme (Win32 error 120) | "
+            "PowerGetActiveScheme (Win32 error 120)");
   EXPECT_TRUE(stored().active_override);
   EXPECT_TRUE(stored().gpu_locked);
   EXPECT_TRUE(stored().ryzenadj_applied);
@@ -457,10 +490,11 @@ TEST_F(HardwareControllerTest, BootRecoveryRestoresWhatTheFileRecords) {
   rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, true, true, 42};
   rig.power.value("PROCTHROTTLEMAX") = {60, 60};
   HardwareController controller(rig.config_with_ryzenadj(), rig.services());
-  EXPECT_EQ(rig.take_journal(), concat({{"nvmlInit_v2", "PowerGetActiveScheme"},
-                                        kRestoreStockPlan,
-                                        {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
-                                         "save override=0 gpu=0 ryzenadj=0"}}));
+  EXPECT_EQ(rig.take_journal(),
+            concat({{"nvmlInit_v2", "PowerGetActiveScheme"},
+                    kRestoreStockPlan,
+                    {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
+                     "save override=0 gpu=0 ryzenadj=0"}}));
   EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
   EXPECT_TRUE(controller.boot_recovery_forced_simulation());
   EXPECT_TRUE(controller.info().boot_recovery_triggered);
@@ -480,12 +514,14 @@ TEST_F(HardwareControllerTest, ACleanFileRunsNoRecovery) {
 TEST_F(HardwareControllerTest, AFailedRecoveryKeepsItsMarkersAndTheRecordedStockValues) {
   rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, true, 42};
   rig.power.failures["PowerWriteDCValueIndex PROCFREQMAX"] = 5;
-  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // what the crashed run left behind
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};               // what the crashed run left behind
   HardwareController controller(AppConfig{}, rig.services());  // ryzenadj is off here
   EXPECT_EQ(controller.info().boot_recovery_note,
             "Boot recovery attempted stock restore with warnings (Power plan elevation required: "
-            "PowerWriteDCValueIndex(restore) returned ERROR_ACCESS_DENIED (5); run elevated to adjust Windows Power "
-            "Plan. | " + std::string(kRyzenAdjResetNotRun) + "); Simulation mode forced.");
+            "PowerWriteDCValueIndex(restore) returned ERROR_ACCESS_DENIED (5); run elevated to "
+            "adjust Windows Power "
+            "Plan. | " +
+                std::string(kRyzenAdjResetNotRun) + "); Simulation mode forced.");
   EXPECT_TRUE(stored().active_override);
   EXPECT_TRUE(stored().ryzenadj_applied);
   EXPECT_TRUE(controller.anything_applied());
@@ -505,7 +541,8 @@ TEST_F(HardwareControllerTest, ARecoveryThatCannotReachTheGpuKeepsItsMarker) {
   rig.libraries.in_system_folder = false;
   HardwareController controller(AppConfig{}, rig.services());
   EXPECT_EQ(controller.info().boot_recovery_note,
-            "Boot recovery attempted stock restore with warnings (GPU clock lock reset not run: NVML is not "
+            "Boot recovery attempted stock restore with warnings (GPU clock lock reset not run: "
+            "NVML is not "
             "available; a locked clock range may still be in force.); Simulation mode forced.");
   EXPECT_TRUE(stored().gpu_locked);
   EXPECT_TRUE(stored().active_override);
@@ -516,9 +553,11 @@ TEST_F(HardwareControllerTest, AReadOnlyControllerNeitherRecoversNorWrites) {
   {
     HardwareController controller = make(rig.config_with_ryzenadj(), ControllerAccess::ReadOnly);
     EXPECT_FALSE(controller.boot_recovery_forced_simulation());
-    EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), kReadOnlyControllerNote);
+    EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}),
+              kReadOnlyControllerNote);
     EXPECT_EQ(controller.restore_stock(), kReadOnlyControllerNote);
-    (void)controller.sample_telemetry(ControlMode::Simulation, ThermalPolicy::AutoAdaptive, 82.0f, 76.0f);
+    (void)controller.sample_telemetry(ControlMode::Simulation, ThermalPolicy::AutoAdaptive, 82.0f,
+                                      76.0f);
   }
   for (const auto& entry : rig.take_journal()) {
     EXPECT_TRUE(entry == "nvmlShutdown") << entry;

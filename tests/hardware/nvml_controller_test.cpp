@@ -37,9 +37,9 @@ TEST_F(NvmlBindingTest, BindsGpuZeroFromTheSystemFolder) {
     EXPECT_EQ(gpu->max_graphics_mhz(), 2100u);
     EXPECT_FALSE(gpu->clocks_locked());
     EXPECT_TRUE(gpu->can_lock_clocks());
-    EXPECT_EQ(nvml.take_calls(),
-              (std::vector<std::string>{"nvmlInit_v2", "nvmlDeviceGetCount_v2",
-                                        "nvmlDeviceGetHandleByIndex_v2 0", "nvmlDeviceGetName 96"}));
+    EXPECT_EQ(nvml.take_calls(), (std::vector<std::string>{"nvmlInit_v2", "nvmlDeviceGetCount_v2",
+                                                           "nvmlDeviceGetHandleByIndex_v2 0",
+                                                           "nvmlDeviceGetName 96"}));
   }
   EXPECT_EQ(nvml.calls, std::vector<std::string>{"nvmlShutdown"});
   EXPECT_EQ(loader.calls, (std::vector<std::string>{"load system nvml.dll", "unload"}));
@@ -48,7 +48,8 @@ TEST_F(NvmlBindingTest, BindsGpuZeroFromTheSystemFolder) {
 
 TEST_F(NvmlBindingTest, FallsBackToTheNvsmiFolder) {
   test::TempDir program_files;
-  const std::string folder = join_path(join_path(program_files.path(), "NVIDIA Corporation"), "NVSMI");
+  const std::string folder =
+      join_path(join_path(program_files.path(), "NVIDIA Corporation"), "NVSMI");
   ASSERT_TRUE(files.create_directories(folder).ok());
   const std::string dll = join_path(folder, "nvml.dll");
   ASSERT_TRUE(files.write_file(dll, "MZ", false).ok());
@@ -63,16 +64,18 @@ TEST_F(NvmlBindingTest, FallsBackToTheNvsmiFolder) {
 
 TEST_F(NvmlBindingTest, NeitherFolderHoldsTheLibrary) {
   loader.in_system_folder = false;
-  EXPECT_EQ(error_of(bind()), "NVML unavailable: nvml.dll not found in System32 or NVIDIA NVSMI directory");
+  EXPECT_EQ(error_of(bind()),
+            "NVML unavailable: nvml.dll not found in System32 or NVIDIA NVSMI directory");
 
   // A folder named nvml.dll is not a library.
   test::TempDir program_files;
-  const std::string folder =
-      join_path(join_path(join_path(program_files.path(), "NVIDIA Corporation"), "NVSMI"), "nvml.dll");
+  const std::string folder = join_path(
+      join_path(join_path(program_files.path(), "NVIDIA Corporation"), "NVSMI"), "nvml.dll");
   ASSERT_TRUE(files.create_directories(folder).ok());
   env.variables["ProgramFiles"] = program_files.path();
   loader.loadable_path = folder;
-  EXPECT_EQ(error_of(bind()), "NVML unavailable: nvml.dll not found in System32 or NVIDIA NVSMI directory");
+  EXPECT_EQ(error_of(bind()),
+            "NVML unavailable: nvml.dll not found in System32 or NVIDIA NVSMI directory");
   EXPECT_EQ(loader.calls.back(), "load system nvml.dll");
 }
 
@@ -84,12 +87,17 @@ TEST_F(NvmlBindingTest, FailuresUnloadTheLibraryAndShutDownOnlyAfterInit) {
   };
   const std::vector<Case> cases{
       {[](FakeNvml&, FakeNvmlLoader& l) { l.missing = {"nvmlShutdown"}; },
-       "NVML unavailable: nvmlShutdown missing: The specified procedure could not be found. (os error 127)", false},
-      {[](FakeNvml& n, FakeNvmlLoader&) { n.init_rc = 9; }, "NVML nvmlInit_v2 failed (code 9)", false},
-      {[](FakeNvml& n, FakeNvmlLoader&) { n.count_rc = 999; }, "NVML nvmlDeviceGetCount_v2 failed (code 999)", true},
-      {[](FakeNvml& n, FakeNvmlLoader&) { n.count = 0; }, "NVML unavailable: No NVIDIA GPUs detected by NVML", true},
-      {[](FakeNvml& n, FakeNvmlLoader&) { n.handle_rc = 2; }, "NVML nvmlDeviceGetHandleByIndex_v2 failed (code 2)",
-       true},
+       "NVML unavailable: nvmlShutdown missing: The specified procedure could not be found. (os "
+       "error 127)",
+       false},
+      {[](FakeNvml& n, FakeNvmlLoader&) { n.init_rc = 9; }, "NVML nvmlInit_v2 failed (code 9)",
+       false},
+      {[](FakeNvml& n, FakeNvmlLoader&) { n.count_rc = 999; },
+       "NVML nvmlDeviceGetCount_v2 failed (code 999)", true},
+      {[](FakeNvml& n, FakeNvmlLoader&) { n.count = 0; },
+       "NVML unavailable: No NVIDIA GPUs detected by NVML", true},
+      {[](FakeNvml& n, FakeNvmlLoader&) { n.handle_rc = 2; },
+       "NVML nvmlDeviceGetHandleByIndex_v2 failed (code 2)", true},
       {[](FakeNvml& n, FakeNvmlLoader&) { n.null_handle = true; },
        "NVML nvmlDeviceGetHandleByIndex_v2 failed (code 0)", true},
   };
@@ -101,7 +109,8 @@ TEST_F(NvmlBindingTest, FailuresUnloadTheLibraryAndShutDownOnlyAfterInit) {
     EXPECT_EQ(error_of(binding), c.error);
     EXPECT_EQ(fresh_loader.open_handles, 0) << c.error;
     const auto& calls = fresh.calls;
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "nvmlShutdown") != calls.end(), c.shut_down) << c.error;
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "nvmlShutdown") != calls.end(), c.shut_down)
+        << c.error;
   }
 }
 
@@ -152,9 +161,9 @@ TEST_F(NvmlBindingTest, LockedClocksAreSetOncePerRangeAndResetWhileLocked) {
   EXPECT_EQ(gpu.reset_locked_clocks(), nvml::kErrorNotSupported);
   EXPECT_FALSE(gpu.clocks_locked());
   EXPECT_EQ(gpu.last_locked_range(), std::nullopt);
-  EXPECT_EQ(nvml.take_calls(),
-            (std::vector<std::string>{"nvmlDeviceSetGpuLockedClocks 210 600", "nvmlDeviceResetGpuLockedClocks",
-                                      "nvmlDeviceResetGpuLockedClocks"}));
+  EXPECT_EQ(nvml.take_calls(), (std::vector<std::string>{"nvmlDeviceSetGpuLockedClocks 210 600",
+                                                         "nvmlDeviceResetGpuLockedClocks",
+                                                         "nvmlDeviceResetGpuLockedClocks"}));
 }
 
 TEST_F(NvmlBindingTest, DroppingWhileLockedResetsBeforeShutdownAndMovesOwnNothing) {
@@ -165,7 +174,8 @@ TEST_F(NvmlBindingTest, DroppingWhileLockedResetsBeforeShutdownAndMovesOwnNothin
     NvmlController moved = std::move(gpu);
     nvml.calls.clear();
   }
-  EXPECT_EQ(nvml.calls, (std::vector<std::string>{"nvmlDeviceResetGpuLockedClocks", "nvmlShutdown"}));
+  EXPECT_EQ(nvml.calls,
+            (std::vector<std::string>{"nvmlDeviceResetGpuLockedClocks", "nvmlShutdown"}));
   EXPECT_EQ(loader.open_handles, 0);
 }
 

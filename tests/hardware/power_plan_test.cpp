@@ -19,9 +19,10 @@ TEST(SchemeGuid, ParsesBracedUpperCaseAndFormatsLowerCase) {
 }
 
 TEST(SchemeGuid, RejectsMalformedTextWithTheWholeInput) {
-  for (const char* bad : {"381b4222-f694-41f0-9685ff5bb260df2e", "381b4222-f694-41f0-968-5ff5bb260df2e",
-                          "381b4222-f694-41f0-9685-ff5bb260df2g", "", "{}", "+81b4222-f694-41f0-9685-ff5bb260df2e",
-                          "381b4222-f694-41f0-9685-ff5bb260df2e-00"}) {
+  for (const char* bad :
+       {"381b4222-f694-41f0-9685ff5bb260df2e", "381b4222-f694-41f0-968-5ff5bb260df2e",
+        "381b4222-f694-41f0-9685-ff5bb260df2g", "", "{}", "+81b4222-f694-41f0-9685-ff5bb260df2e",
+        "381b4222-f694-41f0-9685-ff5bb260df2e-00"}) {
     const auto guid = parse_scheme_guid(bad);
     ASSERT_FALSE(guid.ok()) << bad;
     EXPECT_EQ(guid.error().text(), std::string("Invalid power scheme GUID: ") + bad);
@@ -29,10 +30,12 @@ TEST(SchemeGuid, RejectsMalformedTextWithTheWholeInput) {
 }
 
 TEST(PowerPlanError, TextsNameTheCall) {
-  EXPECT_EQ(power_call_error("PowerSetActiveScheme", 87).text(), "PowerSetActiveScheme (Win32 error 87)");
-  EXPECT_EQ(power_call_error("PowerWriteACValueIndex", 5).text(),
-            "Power plan elevation required: PowerWriteACValueIndex returned ERROR_ACCESS_DENIED (5); "
-            "run elevated to adjust Windows Power Plan.");
+  EXPECT_EQ(power_call_error("PowerSetActiveScheme", 87).text(),
+            "PowerSetActiveScheme (Win32 error 87)");
+  EXPECT_EQ(
+      power_call_error("PowerWriteACValueIndex", 5).text(),
+      "Power plan elevation required: PowerWriteACValueIndex returned ERROR_ACCESS_DENIED (5); "
+      "run elevated to adjust Windows Power Plan.");
 }
 
 TEST(CapturePowerBaseline, ReadsTheFourSettingsOnceAcThenDc) {
@@ -42,10 +45,11 @@ TEST(CapturePowerBaseline, ReadsTheFourSettingsOnceAcThenDc) {
   ASSERT_TRUE(baseline.ok());
   EXPECT_EQ(api.take_calls(),
             (std::vector<std::string>{
-                "PowerGetActiveScheme", "PowerReadACValueIndex PROCFREQMAX", "PowerReadDCValueIndex PROCFREQMAX",
-                "PowerReadACValueIndex PROCFREQMAX1", "PowerReadDCValueIndex PROCFREQMAX1",
-                "PowerReadACValueIndex PROCTHROTTLEMAX", "PowerReadDCValueIndex PROCTHROTTLEMAX",
-                "PowerReadACValueIndex PERFBOOSTMODE", "PowerReadDCValueIndex PERFBOOSTMODE"}));
+                "PowerGetActiveScheme", "PowerReadACValueIndex PROCFREQMAX",
+                "PowerReadDCValueIndex PROCFREQMAX", "PowerReadACValueIndex PROCFREQMAX1",
+                "PowerReadDCValueIndex PROCFREQMAX1", "PowerReadACValueIndex PROCTHROTTLEMAX",
+                "PowerReadDCValueIndex PROCTHROTTLEMAX", "PowerReadACValueIndex PERFBOOSTMODE",
+                "PowerReadDCValueIndex PERFBOOSTMODE"}));
   PowerPlanBaseline expected{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 100, 2, 1};
   EXPECT_EQ(baseline.value(), expected);
 
@@ -74,9 +78,11 @@ TEST(CapturePowerBaseline, MissingSettingReadsAsAbsentAndErrorsStopIt) {
 
   FakePowerApi wine;  // PowerGetActiveScheme is not implemented there
   wine.failures["PowerGetActiveScheme"] = 120;
-  EXPECT_EQ(capture_power_baseline(wine, fresh).error().text(), "PowerGetActiveScheme (Win32 error 120)");
+  EXPECT_EQ(capture_power_baseline(wine, fresh).error().text(),
+            "PowerGetActiveScheme (Win32 error 120)");
   FakePowerApi no_scheme;  // success without a scheme
-  EXPECT_EQ(capture_power_baseline(no_scheme, fresh).error().text(), "PowerGetActiveScheme (Win32 error 0)");
+  EXPECT_EQ(capture_power_baseline(no_scheme, fresh).error().text(),
+            "PowerGetActiveScheme (Win32 error 0)");
 }
 
 TEST(WriteCpuCap, WritesThrottleFrequenciesBoostThenActivates) {
@@ -87,13 +93,14 @@ TEST(WriteCpuCap, WritesThrottleFrequenciesBoostThenActivates) {
   bool wrote = false;
   EXPECT_FALSE(write_cpu_cap(api, baseline, 50, 1600, wrote).has_value());
   EXPECT_TRUE(wrote);
-  EXPECT_EQ(api.take_calls(),
-            (std::vector<std::string>{
-                "PowerWriteACValueIndex PROCTHROTTLEMAX=50", "PowerWriteDCValueIndex PROCTHROTTLEMAX=50",
-                "PowerWriteACValueIndex PROCFREQMAX=1600", "PowerWriteDCValueIndex PROCFREQMAX=1600",
-                "PowerWriteACValueIndex PROCFREQMAX1=1600", "PowerWriteDCValueIndex PROCFREQMAX1=1600",
-                "PowerWriteACValueIndex PERFBOOSTMODE=0", "PowerWriteDCValueIndex PERFBOOSTMODE=0",
-                "PowerSetActiveScheme"}));
+  EXPECT_EQ(
+      api.take_calls(),
+      (std::vector<std::string>{
+          "PowerWriteACValueIndex PROCTHROTTLEMAX=50", "PowerWriteDCValueIndex PROCTHROTTLEMAX=50",
+          "PowerWriteACValueIndex PROCFREQMAX=1600", "PowerWriteDCValueIndex PROCFREQMAX=1600",
+          "PowerWriteACValueIndex PROCFREQMAX1=1600", "PowerWriteDCValueIndex PROCFREQMAX1=1600",
+          "PowerWriteACValueIndex PERFBOOSTMODE=0", "PowerWriteDCValueIndex PERFBOOSTMODE=0",
+          "PowerSetActiveScheme"}));
 
   // At 75 % and above boost goes back to its stock values.
   EXPECT_FALSE(write_cpu_cap(api, baseline, 80, 2560, wrote).has_value());
@@ -116,7 +123,8 @@ TEST(WriteCpuCap, WithoutStockBoostValuesLeavesBoostAlone) {
   api.calls.clear();
   state.applied = true;
   EXPECT_FALSE(restore_power_plan(api, state).has_value());
-  for (const auto& call : api.calls) EXPECT_EQ(call.find("PERFBOOSTMODE"), std::string::npos) << call;
+  for (const auto& call : api.calls)
+    EXPECT_EQ(call.find("PERFBOOSTMODE"), std::string::npos) << call;
 }
 
 TEST(WriteCpuCap, ToleratesMissingFrequencySettingsButNotAMissingThrottle) {
@@ -142,7 +150,8 @@ TEST(WriteCpuCap, ToleratesMissingFrequencySettingsButNotAMissingThrottle) {
 
   PowerPlanBaseline broken = baseline;
   broken.scheme_guid_str = "nonsense";
-  EXPECT_EQ(write_cpu_cap(api, broken, 50, 1600, wrote)->text(), "Invalid power scheme GUID: nonsense");
+  EXPECT_EQ(write_cpu_cap(api, broken, 50, 1600, wrote)->text(),
+            "Invalid power scheme GUID: nonsense");
 }
 
 TEST(RestorePowerPlan, WritesPresentValuesUnderRestoreNamesAndKeepsStateOnFailure) {
@@ -159,22 +168,24 @@ TEST(RestorePowerPlan, WritesPresentValuesUnderRestoreNamesAndKeepsStateOnFailur
   api.failures["PowerWriteDCValueIndex PROCFREQMAX"] = 5;
   const auto failed = restore_power_plan(api, state);
   ASSERT_TRUE(failed.has_value());
-  EXPECT_EQ(failed->text(),
-            "Power plan elevation required: PowerWriteDCValueIndex(restore) returned ERROR_ACCESS_DENIED "
-            "(5); run elevated to adjust Windows Power Plan.");
+  EXPECT_EQ(
+      failed->text(),
+      "Power plan elevation required: PowerWriteDCValueIndex(restore) returned ERROR_ACCESS_DENIED "
+      "(5); run elevated to adjust Windows Power Plan.");
   EXPECT_TRUE(state.applied);
   EXPECT_EQ(state.last_throttle_pct, 50u);
 
   api.failures.clear();
   api.calls.clear();
   EXPECT_FALSE(restore_power_plan(api, state).has_value());
-  EXPECT_EQ(api.calls,
-            (std::vector<std::string>{
-                "PowerWriteACValueIndex PROCTHROTTLEMAX=100", "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
-                "PowerWriteACValueIndex PROCFREQMAX=0", "PowerWriteDCValueIndex PROCFREQMAX=0",
-                "PowerWriteACValueIndex PROCFREQMAX1=0", "PowerWriteDCValueIndex PROCFREQMAX1=0",
-                "PowerWriteACValueIndex PERFBOOSTMODE=2", "PowerWriteDCValueIndex PERFBOOSTMODE=1",
-                "PowerSetActiveScheme"}));
+  EXPECT_EQ(
+      api.calls,
+      (std::vector<std::string>{
+          "PowerWriteACValueIndex PROCTHROTTLEMAX=100",
+          "PowerWriteDCValueIndex PROCTHROTTLEMAX=100", "PowerWriteACValueIndex PROCFREQMAX=0",
+          "PowerWriteDCValueIndex PROCFREQMAX=0", "PowerWriteACValueIndex PROCFREQMAX1=0",
+          "PowerWriteDCValueIndex PROCFREQMAX1=0", "PowerWriteACValueIndex PERFBOOSTMODE=2",
+          "PowerWriteDCValueIndex PERFBOOSTMODE=1", "PowerSetActiveScheme"}));
   EXPECT_FALSE(state.applied);
   EXPECT_EQ(state.last_throttle_pct, std::nullopt);
   EXPECT_EQ(state.last_freq_mhz, std::nullopt);

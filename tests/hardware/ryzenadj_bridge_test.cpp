@@ -45,7 +45,8 @@ TEST_F(RyzenAdjTest, OnlyAnAbsolutePathToAPlainFileNamedRyzenadjExeIsUsable) {
   EXPECT_EQ(usable_ryzenadj_path(bridge_at(tool, false), files), std::nullopt);  // disabled
   EXPECT_EQ(usable_ryzenadj_path(bridge_at("   "), files), std::nullopt);
   EXPECT_EQ(usable_ryzenadj_path(bridge_at(other), files), std::nullopt);  // another program
-  EXPECT_EQ(usable_ryzenadj_path(bridge_at(join_path(folder, "ryzenadj.exe")), files), std::nullopt);
+  EXPECT_EQ(usable_ryzenadj_path(bridge_at(join_path(folder, "ryzenadj.exe")), files),
+            std::nullopt);
   EXPECT_EQ(usable_ryzenadj_path(bridge_at("ryzenadj.exe"), files), std::nullopt);  // relative
   EXPECT_EQ(usable_ryzenadj_path(bridge_at(join_path(dir.path(), "missing/ryzenadj.exe")), files),
             std::nullopt);
@@ -75,10 +76,12 @@ TEST_F(RyzenAdjTest, OutcomesBecomeTheirTexts) {
   };
   const std::vector<Case> cases{
       {FakeProcessRunner::exited(0), std::nullopt, true},
-      {FakeProcessRunner::exited(1, "", "error\r\n"), "ryzenadj.exe exited with status exit code: 1: error", true},
+      {FakeProcessRunner::exited(1, "", "error\r\n"),
+       "ryzenadj.exe exited with status exit code: 1: error", true},
       {FakeProcessRunner::exited(0xC0000005u, "", "\xFF"),
        "ryzenadj.exe exited with status exit code: 0xc0000005: \xEF\xBF\xBD", true},
-      {FakeProcessRunner::failed(Outcome::TimedOut, ""), "ryzenadj.exe timed out after 3s and was terminated.", true},
+      {FakeProcessRunner::failed(Outcome::TimedOut, ""),
+       "ryzenadj.exe timed out after 3s and was terminated.", true},
       {FakeProcessRunner::failed(Outcome::SpawnFailed, "Access is denied. (os error 5)"),
        "Failed to spawn ryzenadj.exe: Access is denied. (os error 5)", false},
       {FakeProcessRunner::failed(Outcome::WaitFailed, "The handle is invalid. (os error 6)"),

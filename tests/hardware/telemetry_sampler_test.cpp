@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/std_file_system.h"
 #include "support/fake_clock.h"
+#include "support/fake_environment.h"
 #include "support/hardware/deferred_threads.h"
 #include "support/hardware/fake_nvml.h"
 #include "support/hardware/fake_process_runner.h"
 #include "support/hardware/fake_system_probe.h"
-#include "support/fake_environment.h"
-#include "platform/posix/std_file_system.h"
 
 namespace corvane {
 namespace {
@@ -16,8 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(CpuClocks, MeanCurrentLargestMaximumAndLimit) {
-  const CpuClocks clocks = aggregate_cpu_clocks({{0, 3200, 1000, 3000, 0, 0}, {1, 4000, 2001, 2500, 0, 0},
-                                                 {2, 3600, 3000, 3100, 0, 0}});
+  const CpuClocks clocks = aggregate_cpu_clocks(
+      {{0, 3200, 1000, 3000, 0, 0}, {1, 4000, 2001, 2500, 0, 0}, {2, 3600, 3000, 3100, 0, 0}});
   EXPECT_TRUE(clocks.ok);
   EXPECT_EQ(clocks.current_mhz, 2000u);  // 6001 / 3, integer division
   EXPECT_EQ(clocks.max_mhz, 4000u);
@@ -31,7 +31,8 @@ TEST(CpuClocks, MeanCurrentLargestMaximumAndLimit) {
 TEST(CpuLoad, BusyShareOfKernelPlusUserTime) {
   EXPECT_FLOAT_EQ(cpu_load_between({100, 200, 100}, {150, 300, 200}), 75.0f);  // 50 idle of 200
   EXPECT_FLOAT_EQ(cpu_load_between({100, 200, 100}, {100, 200, 100}), 0.0f);
-  EXPECT_FLOAT_EQ(cpu_load_between({500, 200, 100}, {100, 300, 200}), 100.0f);  // idle went back: floored
+  EXPECT_FLOAT_EQ(cpu_load_between({500, 200, 100}, {100, 300, 200}),
+                  100.0f);                                            // idle went back: floored
   EXPECT_FLOAT_EQ(cpu_load_between({0, 0, 0}, {400, 200, 0}), 0.0f);  // idle above total: capped
 }
 
@@ -52,7 +53,7 @@ TEST(ThermalEstimator, IdleWithoutClocksReads39AndRisesFasterThanItFalls) {
   const float down = top - estimator.update(0.0f, 0, 0);
   EXPECT_NEAR(down, (top - 39.0f) * 0.09f, 1e-5);
   estimator.anchor(120.0f);
-  EXPECT_FLOAT_EQ(estimator.update(0.0f, 0, 0) , 99.0f);  // reported within 32..99
+  EXPECT_FLOAT_EQ(estimator.update(0.0f, 0, 0), 99.0f);  // reported within 32..99
 }
 
 TEST(GpuThrottleReasons, NamesInFixedOrder) {
@@ -64,7 +65,8 @@ TEST(GpuThrottleReasons, NamesInFixedOrder) {
   EXPECT_FALSE(gpu_reasons_throttle(0x2));
   EXPECT_EQ(gpu_throttle_reason_text(0), "None");
   EXPECT_EQ(gpu_throttle_reason_text(0x1FF),
-            "HW Thermal, SW Thermal, Power Cap, HW Slowdown, Power Brake, Locked Clock, Sync Boost, Display Clock");
+            "HW Thermal, SW Thermal, Power Cap, HW Slowdown, Power Brake, Locked Clock, Sync "
+            "Boost, Display Clock");
   EXPECT_EQ(gpu_throttle_reason_text(0x200), "None");
 }
 
@@ -131,7 +133,9 @@ class SampleTest : public SensorReadingTest {
  protected:
   TelemetrySample sample(NvmlController* gpu = nullptr) {
     const SamplerContext context{probe, clock, worker, gpu, cpu_name};
-    return take_telemetry_sample(state, info, context, SampleRequest{ControlMode::LiveHardware, ThermalPolicy::ManualOverride, 82.0f, 76.0f});
+    return take_telemetry_sample(
+        state, info, context,
+        SampleRequest{ControlMode::LiveHardware, ThermalPolicy::ManualOverride, 82.0f, 76.0f});
   }
 
   test::FakeSystemProbe probe;

@@ -33,7 +33,8 @@ TEST_P(ParseWmiOutput, ReadsOneTaggedTemperature) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseWmiOutput,
-    ::testing::Values(ParseCase{"LHM:61.5\r\n", WmiReading{TempSource::LibreHardwareMonitor, 61.5f}},
+    ::testing::Values(ParseCase{"LHM:61.5\r\n",
+                                WmiReading{TempSource::LibreHardwareMonitor, 61.5f}},
                       ParseCase{"OHM: 58", WmiReading{TempSource::OpenHardwareMonitor, 58.0f}},
                       ParseCase{"  ACPI:27.85 ", WmiReading{TempSource::AcpiThermalZone, 27.85f}},
                       ParseCase{"LHM:+45", WmiReading{TempSource::LibreHardwareMonitor, 45.0f}},
@@ -50,7 +51,8 @@ TEST(RecordWmiResult, SensorToolsClearTheBackoffAndAreTrusted) {
   WmiTempState state;
   state.running = true;
   state.backoff_until = Instant{} + 30s;
-  record_wmi_result(state, WmiReading{TempSource::LibreHardwareMonitor, 61.5f}, 40.0f, false, Instant{} + 5s);
+  record_wmi_result(state, WmiReading{TempSource::LibreHardwareMonitor, 61.5f}, 40.0f, false,
+                    Instant{} + 5s);
   EXPECT_FALSE(state.backoff_until.has_value());
   EXPECT_EQ(state.reading, 61.5f);
   EXPECT_EQ(state.source, TempSource::LibreHardwareMonitor);
@@ -68,7 +70,8 @@ TEST(RecordWmiResult, NoReadingBacksOffAndDropsTheOldReading) {
 
 TEST(RecordWmiResult, AcpiPlaceholdersAreRememberedButRefused) {
   WmiTempState state;
-  record_wmi_result(state, WmiReading{TempSource::AcpiThermalZone, 27.85f}, 40.0f, false, Instant{});
+  record_wmi_result(state, WmiReading{TempSource::AcpiThermalZone, 27.85f}, 40.0f, false,
+                    Instant{});
   EXPECT_EQ(state.prev_acpi, 27.85f);
   EXPECT_FALSE(state.reading_at.has_value());
   EXPECT_EQ(state.backoff_until, Instant{} + 30s);  // the full script found no sensor tool
@@ -82,7 +85,8 @@ TEST(RecordWmiResult, AcpiPlaceholdersAreRememberedButRefused) {
 
   // An ACPI-only run does not extend the back-off.
   WmiTempState acpi_only;
-  record_wmi_result(acpi_only, WmiReading{TempSource::AcpiThermalZone, 50.0f}, 40.0f, true, Instant{});
+  record_wmi_result(acpi_only, WmiReading{TempSource::AcpiThermalZone, 50.0f}, 40.0f, true,
+                    Instant{});
   EXPECT_FALSE(acpi_only.backoff_until.has_value());
   EXPECT_TRUE(acpi_only.reading_at.has_value());
 }
@@ -92,7 +96,8 @@ TEST(RecordWmiResult, AFrozenAcpiValueUnderLoadIsRefusedFromTheFifthRepeat) {
     WmiTempState state;
     std::vector<bool> accepted;
     for (int i = 0; i < 6; ++i) {
-      record_wmi_result(state, WmiReading{TempSource::AcpiThermalZone, 48.0f}, load, false, Instant{});
+      record_wmi_result(state, WmiReading{TempSource::AcpiThermalZone, 48.0f}, load, false,
+                        Instant{});
       accepted.push_back(state.reading_at.has_value());
     }
     if (load > 15.0f) {
@@ -100,7 +105,8 @@ TEST(RecordWmiResult, AFrozenAcpiValueUnderLoadIsRefusedFromTheFifthRepeat) {
     } else {
       EXPECT_EQ(accepted, std::vector<bool>(6, true));
     }
-    record_wmi_result(state, WmiReading{TempSource::AcpiThermalZone, 49.0f}, load, false, Instant{});
+    record_wmi_result(state, WmiReading{TempSource::AcpiThermalZone, 49.0f}, load, false,
+                      Instant{});
     EXPECT_EQ(state.acpi_repeats, 0u);
     EXPECT_TRUE(state.reading_at.has_value());
   }
@@ -138,8 +144,8 @@ TEST_F(WmiWorkerTest, RunsPowerShellWithTheFullScriptOnANamedThread) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].program, "C:\\Windows\\System32\\powershell.exe");
   EXPECT_EQ(requests[0].arguments,
-            (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden", "-Command",
-                                      std::string(kWmiFullScript)}));
+            (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden",
+                                      "-Command", std::string(kWmiFullScript)}));
   EXPECT_EQ(requests[0].timeout, 30000ms);
   EXPECT_FALSE(state().running);
   EXPECT_EQ(state().reading, 61.5f);
@@ -150,7 +156,8 @@ TEST_F(WmiWorkerTest, ScriptsHaveTheirFixedLengths) {
   EXPECT_EQ(kWmiAcpiOnlyScript.size(), 299u);
   EXPECT_EQ(kWmiFullScript.front(), '\n');
   EXPECT_EQ(kWmiFullScript.back(), '\n');
-  EXPECT_EQ(kWmiFullScript.substr(kWmiFullScript.size() - kWmiAcpiOnlyScript.size()), kWmiAcpiOnlyScript);
+  EXPECT_EQ(kWmiFullScript.substr(kWmiFullScript.size() - kWmiAcpiOnlyScript.size()),
+            kWmiAcpiOnlyScript);
 }
 
 TEST_F(WmiWorkerTest, RunsAreSpacedByThreeWholeSeconds) {
@@ -267,7 +274,9 @@ namespace {
 // touched under its lock (run under ThreadSanitizer).
 TEST(WmiWorkerThreads, ARealRunAndTheSamplerShareTheStateSafely) {
   test::FakeProcessRunner runner;
-  runner.respond = [](const ProcessRequest&) { return test::FakeProcessRunner::exited(0, "OHM:57.25"); };
+  runner.respond = [](const ProcessRequest&) {
+    return test::FakeProcessRunner::exited(0, "OHM:57.25");
+  };
   test::FakeClock clock;
   auto worker = std::make_shared<WmiTempWorker>(WmiWorkerServices{
       &runner, &clock, std::string("powershell.exe"), kWmiRunTimeout, start_detached_thread});

@@ -52,11 +52,17 @@ constexpr auto kSingleFields = [](auto& self, auto&& visit) { visit("only", self
 
 Status json_read(json::Reader& r, Colour& c) { return json::read_enum_as(r, c, kColourNames); }
 void json_write(json::Writer& w, Colour c) { w.write_string(kColourNames[static_cast<int>(c)]); }
-Status json_read(json::Reader& r, Inner& v) { return json::read_fields(r, "struct Inner", v, kInnerFields); }
+Status json_read(json::Reader& r, Inner& v) {
+  return json::read_fields(r, "struct Inner", v, kInnerFields);
+}
 void json_write(json::Writer& w, const Inner& v) { json::write_fields(w, v, kInnerFields); }
-Status json_read(json::Reader& r, Outer& v) { return json::read_fields(r, "struct Outer", v, kOuterFields); }
+Status json_read(json::Reader& r, Outer& v) {
+  return json::read_fields(r, "struct Outer", v, kOuterFields);
+}
 void json_write(json::Writer& w, const Outer& v) { json::write_fields(w, v, kOuterFields); }
-Status json_read(json::Reader& r, Single& v) { return json::read_fields(r, "struct Single", v, kSingleFields); }
+Status json_read(json::Reader& r, Single& v) {
+  return json::read_fields(r, "struct Single", v, kSingleFields);
+}
 
 const char* const kValidOuter =
     R"({"flag": true, "small": 7, "inner": {"a": -3, "b": 1.5}, "maybe": false, "text": "hi", "colour": "Green"})";
@@ -89,7 +95,8 @@ TEST(JsonRecord, WrittenRecordReadsBackEqual) {
   auto text = json::write_document(expected_outer());
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text,
-            "{\n  \"flag\": true,\n  \"small\": 7,\n  \"inner\": {\n    \"a\": -3,\n    \"b\": 1.5\n  },\n"
+            "{\n  \"flag\": true,\n  \"small\": 7,\n  \"inner\": {\n    \"a\": -3,\n    \"b\": "
+            "1.5\n  },\n"
             "  \"maybe\": false,\n  \"text\": \"hi\",\n  \"colour\": \"Green\"\n}");
   EXPECT_EQ(*json::parse_document<Outer>(*text), expected_outer());
 }
@@ -134,28 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase{R"({"flag": true, "flag": false})", "duplicate field `flag` at line 1 column 16"},
         ErrorCase{R"({"zz": 1, "zz": 2})", "duplicate field `zz` at line 1 column 11"},
-        ErrorCase{"{\"flag\": true, \"small\": 7,\n \"inner\": {\"a\": 1, \"b\": 2}, \"colour\": \"Red\"\n}",
+        ErrorCase{"{\"flag\": true, \"small\": 7,\n \"inner\": {\"a\": 1, \"b\": 2}, \"colour\": "
+                  "\"Red\"\n}",
                   "missing field `text` at line 3 column 1"},
-        ErrorCase{R"({"flag": true, "small": 7, "inner": {"a": 1}, "maybe": null, "text": "", "colour": "Red"})",
-                  "missing field `b` at line 1 column 44"},
+        ErrorCase{
+            R"({"flag": true, "small": 7, "inner": {"a": 1}, "maybe": null, "text": "", "colour": "Red"})",
+            "missing field `b` at line 1 column 44"},
         ErrorCase{R"([true, 7, [1, 2], null, "t"])",
                   "invalid length 5, expected struct Outer with 6 elements at line 1 column 28"},
         ErrorCase{R"([true, 7, [1, 2], null, "t", "Red", 1, 2])",
                   "invalid length 8, expected struct Outer with 6 elements at line 1 column 37"},
-        ErrorCase{R"([])", "invalid length 0, expected struct Outer with 6 elements at line 1 column 2"},
-        ErrorCase{R"("text")", "invalid type: string \"text\", expected struct Outer at line 1 column 1"},
+        ErrorCase{R"([])",
+                  "invalid length 0, expected struct Outer with 6 elements at line 1 column 2"},
+        ErrorCase{R"("text")",
+                  "invalid type: string \"text\", expected struct Outer at line 1 column 1"},
         ErrorCase{R"(12)", "invalid type: integer `12`, expected struct Outer at line 1 column 1"},
-        ErrorCase{R"({"flag": 1})", "invalid type: integer `1`, expected a boolean at line 1 column 10"},
-        ErrorCase{R"({"flag": null})", "invalid type: null, expected a boolean at line 1 column 10"},
-        ErrorCase{R"({"text": 5})", "invalid type: integer `5`, expected a string at line 1 column 10"},
+        ErrorCase{R"({"flag": 1})",
+                  "invalid type: integer `1`, expected a boolean at line 1 column 10"},
+        ErrorCase{R"({"flag": null})",
+                  "invalid type: null, expected a boolean at line 1 column 10"},
+        ErrorCase{R"({"text": 5})",
+                  "invalid type: integer `5`, expected a string at line 1 column 10"},
         ErrorCase{R"({"inner": {"a": 1, "b": "x"}})",
                   "invalid type: string \"x\", expected f32 at line 1 column 25"},
-        ErrorCase{R"({"inner": {"a": 1, "b": [1]}})", "invalid type: sequence, expected f32 at line 1 column 25"},
+        ErrorCase{R"({"inner": {"a": 1, "b": [1]}})",
+                  "invalid type: sequence, expected f32 at line 1 column 25"},
         ErrorCase{R"({"text": {}})", "invalid type: map, expected a string at line 1 column 10"},
-        ErrorCase{R"({"small": 300})", "invalid value: integer `300`, expected u8 at line 1 column 11"},
-        ErrorCase{R"({"small": -1})", "invalid value: integer `-1`, expected u8 at line 1 column 11"},
-        ErrorCase{R"({"small": 1.0})", "invalid type: floating point `1.0`, expected u8 at line 1 column 11"},
-        ErrorCase{R"({"small": 1e2})", "invalid type: floating point `1e2`, expected u8 at line 1 column 11"},
+        ErrorCase{R"({"small": 300})",
+                  "invalid value: integer `300`, expected u8 at line 1 column 11"},
+        ErrorCase{R"({"small": -1})",
+                  "invalid value: integer `-1`, expected u8 at line 1 column 11"},
+        ErrorCase{R"({"small": 1.0})",
+                  "invalid type: floating point `1.0`, expected u8 at line 1 column 11"},
+        ErrorCase{R"({"small": 1e2})",
+                  "invalid type: floating point `1e2`, expected u8 at line 1 column 11"},
         ErrorCase{R"({"inner": {"a": 2147483648}})",
                   "invalid value: integer `2147483648`, expected i32 at line 1 column 17"},
         ErrorCase{R"({"inner": {"a": -2147483649}})",
@@ -164,10 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown variant `green`, expected `Red` or `Green` at line 1 column 12"},
         ErrorCase{R"({"colour": {"Blue": null}})",
                   "unknown variant `Blue`, expected `Red` or `Green` at line 1 column 13"},
-        ErrorCase{R"({"colour": {"Red": 1}})", "invalid type: integer `1`, expected null at line 1 column 20"},
+        ErrorCase{R"({"colour": {"Red": 1}})",
+                  "invalid type: integer `1`, expected null at line 1 column 20"},
         ErrorCase{R"({"colour": {"Red": null, "Green": null}})",
                   "expected `}` after the one variant key at line 1 column 24"},
-        ErrorCase{R"({"colour": 0})", "invalid type: integer `0`, expected variant identifier at line 1 column 12"},
+        ErrorCase{R"({"colour": 0})",
+                  "invalid type: integer `0`, expected variant identifier at line 1 column 12"},
         ErrorCase{R"({"colour": {}})", "expected a variant name at line 1 column 13"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,12 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{R"({"zz": +1})", "expected value at line 1 column 8"},
         ErrorCase{R"({"zz": "abc)", "EOF while parsing a string at line 1 column 12"},
         ErrorCase{R"({"zz": [1, 2)", "EOF while parsing a list at line 1 column 13"},
-        ErrorCase{"{\"zz\": \"a\tb\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10"},
+        ErrorCase{
+            "{\"zz\": \"a\tb\"}",
+            "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10"},
         ErrorCase{R"({"zz": "\x"})", "invalid escape at line 1 column 9"},
         ErrorCase{R"({"zz": "\u12G4"})", "invalid \\u escape at line 1 column 9"},
         ErrorCase{R"({"zz": "\ud83d"})", "lone leading surrogate in hex escape at line 1 column 9"},
-        ErrorCase{R"({"zz": "\ud83d\u0041"})", "lone leading surrogate in hex escape at line 1 column 9"},
-        ErrorCase{R"({"zz": "\ude00"})", "lone trailing surrogate in hex escape at line 1 column 9"},
+        ErrorCase{R"({"zz": "\ud83d\u0041"})",
+                  "lone leading surrogate in hex escape at line 1 column 9"},
+        ErrorCase{R"({"zz": "\ude00"})",
+                  "lone trailing surrogate in hex escape at line 1 column 9"},
         ErrorCase{"{\"zz\": \"\xC0\xAF\"}", "invalid UTF-8 in string at line 1 column 9"},
         ErrorCase{"{\"zz\": \"\xED\xA0\x80\"}", "invalid UTF-8 in string at line 1 column 9"},
         ErrorCase{"{\"zz\": \"\xF4\x90\x80\x80\"}", "invalid UTF-8 in string at line 1 column 9"},
@@ -209,13 +234,15 @@ TEST(JsonReader, TrailingTextAfterRoot) {
   std::string text = kValidOuter;
   EXPECT_EQ(outer_error(text + " {}"), "trailing characters at line 1 column 107");
   EXPECT_EQ(outer_error(text + "\n\n \t\r\n"), "<parsed>");
-  EXPECT_EQ(json::parse_document<bool>("true \xFF").error(), "trailing characters at line 1 column 6");
+  EXPECT_EQ(json::parse_document<bool>("true \xFF").error(),
+            "trailing characters at line 1 column 6");
 }
 
 TEST(JsonReader, SingleFieldRecordSaysElement) {
   auto parsed = json::parse_document<Single>("[1, 2]");
   ASSERT_FALSE(parsed.ok());
-  EXPECT_EQ(parsed.error(), "invalid length 2, expected struct Single with 1 element at line 1 column 5");
+  EXPECT_EQ(parsed.error(),
+            "invalid length 2, expected struct Single with 1 element at line 1 column 5");
   EXPECT_EQ(json::parse_document<Single>("[18446744073709551615]")->only,
             std::numeric_limits<std::uint64_t>::max());
   EXPECT_EQ(json::parse_document<Single>("[18446744073709551616]").error(),
@@ -227,7 +254,8 @@ TEST(JsonReader, NestingLimitIsAnErrorNotACrash) {
   const auto nested = [](int depth) {
     return "{\"zz\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
   };
-  EXPECT_EQ(outer_error(nested(json::Reader::kMaxDepth - 1)), "missing field `flag` at line 1 column 262");
+  EXPECT_EQ(outer_error(nested(json::Reader::kMaxDepth - 1)),
+            "missing field `flag` at line 1 column 262");
   EXPECT_EQ(outer_error(nested(json::Reader::kMaxDepth)),
             "recursion limit exceeded at line 1 column 135");
   EXPECT_NE(outer_error("{\"zz\": " + std::string(1'000'000, '[')).find("recursion limit exceeded"),
@@ -261,9 +289,9 @@ TEST(JsonReader, FloatsTakeAnyNumberAndStayFinite) {
   };
   const float max = std::numeric_limits<float>::max();
   const Case cases[] = {
-      {"1", 1.0f},         {"-2e3", -2000.0f}, {"0.11", 0.11f},  {"1E+2", 100.0f},
-      {"1e39", max},       {"-1e400", -max},   {"1e-400", 0.0f}, {"0.0000001e-60", 0.0f},
-      {"340282356779733661637539395458142568448", max},
+      {"1", 1.0f},      {"-2e3", -2000.0f},      {"0.11", 0.11f},
+      {"1E+2", 100.0f}, {"1e39", max},           {"-1e400", -max},
+      {"1e-400", 0.0f}, {"0.0000001e-60", 0.0f}, {"340282356779733661637539395458142568448", max},
   };
   for (const Case& c : cases) {
     auto parsed = json::parse_document<float>(c.json);
@@ -275,7 +303,8 @@ TEST(JsonReader, FloatsTakeAnyNumberAndStayFinite) {
 TEST(JsonReader, NullReadsAsNoneForOptionals) {
   EXPECT_EQ(*json::parse_document<std::optional<bool>>(" null "), std::nullopt);
   EXPECT_EQ(*json::parse_document<std::optional<bool>>("true"), true);
-  EXPECT_EQ(json::parse_document<std::optional<bool>>("nul").error(), "invalid literal at line 1 column 1");
+  EXPECT_EQ(json::parse_document<std::optional<bool>>("nul").error(),
+            "invalid literal at line 1 column 1");
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST(JsonWriter, PrettyLayoutIsExact) {
 }
 
 TEST(JsonWriter, StringsAreEscapedAndReadBack) {
-  const std::string original = std::string("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f \xC3\xA9 ") + '\0' + "end";
+  const std::string original =
+      std::string("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f \xC3\xA9 ") + '\0' + "end";
   auto text = json::write_document(original);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text, "\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f \xC3\xA9 \\u0000end\"");

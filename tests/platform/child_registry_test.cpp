@@ -15,7 +15,8 @@ struct Trace {
 
 class FakeChild : public RunningChild {
  public:
-  FakeChild(Trace& trace, std::string name, bool ends) : trace_(trace), name_(std::move(name)), ends_(ends) {}
+  FakeChild(Trace& trace, std::string name, bool ends)
+      : trace_(trace), name_(std::move(name)), ends_(ends) {}
   void terminate() override { trace_.steps.push_back("terminate " + name_); }
   bool wait_gone(std::chrono::milliseconds timeout) override {
     trace_.steps.push_back("wait " + name_ + " " + std::to_string(timeout.count() > 0));
@@ -43,7 +44,8 @@ TEST(ChildRegistry, EndingTellsEveryRunningChildFirstThenWaitsAndCountsTheStubbo
   registry.remove(*c);  // its run ended by itself
 
   EXPECT_EQ(registry.close_and_end(std::chrono::milliseconds(2000)), 1u);
-  EXPECT_EQ(trace.steps, (std::vector<std::string>{"terminate a", "terminate b", "wait a 1", "wait b 1"}));
+  EXPECT_EQ(trace.steps,
+            (std::vector<std::string>{"terminate a", "terminate b", "wait a 1", "wait b 1"}));
 }
 
 TEST(ChildRegistry, OnceClosedNoChildIsTrackedAndEndingAgainIsHarmless) {
@@ -65,7 +67,8 @@ TEST(ChildRegistry, EndingWaitsForAStartInProgressAndThenRefusesIt) {
   std::thread maker([&] {
     while (!registry.closed()) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // ending now waits for this start
-    EXPECT_FALSE(registry.finish_start(std::make_shared<FakeChild>(trace, "made late", true)).has_value());
+    EXPECT_FALSE(
+        registry.finish_start(std::make_shared<FakeChild>(trace, "made late", true)).has_value());
   });
   EXPECT_EQ(registry.close_and_end(std::chrono::seconds(10)), 0u);
   maker.join();

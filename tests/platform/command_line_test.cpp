@@ -22,20 +22,16 @@ TEST_P(QuoteArgument, GivesTheArgumentBackUnderWindowsSplitting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuoteArgument,
-    ::testing::Values(QuoteCase{"--set-coall=1048546", "--set-coall=1048546"},
-                      QuoteCase{"", "\"\""},
-                      QuoteCase{"two words", "\"two words\""},
-                      QuoteCase{"tab\there", "\"tab\there\""},
-                      QuoteCase{"line\nbreak", "\"line\nbreak\""},
-                      QuoteCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
-                      QuoteCase{"a\"b", "\"a\\\"b\""},
-                      QuoteCase{"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
-                      QuoteCase{"C:\\Tools\\ryzenadj.exe", "C:\\Tools\\ryzenadj.exe"},
-                      QuoteCase{"back\\\\slashes", "back\\\\slashes"},
-                      QuoteCase{"x\\\"y", "\"x\\\\\\\"y\""},
-                      QuoteCase{"end \\\\", "\"end \\\\\\\\\""},
-                      QuoteCase{"$s = 'a' | b", "\"$s = 'a' | b\""},
-                      QuoteCase{"%PATH% & calc", "\"%PATH% & calc\""}));
+    ::testing::Values(
+        QuoteCase{"--set-coall=1048546", "--set-coall=1048546"}, QuoteCase{"", "\"\""},
+        QuoteCase{"two words", "\"two words\""}, QuoteCase{"tab\there", "\"tab\there\""},
+        QuoteCase{"line\nbreak", "\"line\nbreak\""}, QuoteCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
+        QuoteCase{"a\"b", "\"a\\\"b\""},
+        QuoteCase{"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
+        QuoteCase{"C:\\Tools\\ryzenadj.exe", "C:\\Tools\\ryzenadj.exe"},
+        QuoteCase{"back\\\\slashes", "back\\\\slashes"}, QuoteCase{"x\\\"y", "\"x\\\\\\\"y\""},
+        QuoteCase{"end \\\\", "\"end \\\\\\\\\""}, QuoteCase{"$s = 'a' | b", "\"$s = 'a' | b\""},
+        QuoteCase{"%PATH% & calc", "\"%PATH% & calc\""}));
 
 TEST(BuildCommandLine, QuotesTheProgramAlwaysAndArgumentsWhenNeeded) {
   EXPECT_EQ(build_command_line("C:\\Tools\\ryzenadj.exe", {"--set-coall=0"}),

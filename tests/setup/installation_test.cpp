@@ -16,7 +16,8 @@ using test::RecordingSetupSystem;
 using S = RecordingSetupSystem;
 
 constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr const char* kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
+constexpr const char* kUninstall =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
 
 std::string step(std::string a, std::string b = "") { return a + b; }
 
@@ -100,8 +101,8 @@ TEST(Installation, FileFailuresStopWithTheirTexts) {
   const std::string dir = S::kInstallDir;
   const Case cases[] = {
       {dir, "create install dir " + dir + ": Access is denied. (os error 5)", false},
-      {dir + "/corvane.exe.tmp", "write payload " + dir + "/corvane.exe.tmp: Access is denied. (os error 5)",
-       false},
+      {dir + "/corvane.exe.tmp",
+       "write payload " + dir + "/corvane.exe.tmp: Access is denied. (os error 5)", false},
   };
   for (const Case& c : cases) {
     RecordingSetupSystem system;
@@ -122,7 +123,8 @@ TEST(Installation, FailedRenameKeepsTheTemporaryFileAndStops) {
   system.fs.fail_rename[temp] = "The process cannot access the file. (os error 32)";
   const Result<std::string> result = install(system);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), step("finalize ", S::kProgram) + ": The process cannot access the file. (os error 32)");
+  EXPECT_EQ(result.error(),
+            step("finalize ", S::kProgram) + ": The process cannot access the file. (os error 32)");
   EXPECT_EQ(system.fs.files[temp], system.payload_bytes);
   EXPECT_EQ(system.fs.files[S::kProgram], "old program");
   EXPECT_FALSE(system.has_step(step("copy ", S::kSetupExe) + " -> " + S::kUninstaller));
@@ -182,7 +184,8 @@ TEST(Installation, IgnoredFailures) {
   system.fs.fail["/home/u/Desktop"] = "Access is denied. (os error 5)";
   const Result<std::string> result = install(system);
   ASSERT_TRUE(result.ok()) << result.error();
-  EXPECT_TRUE(system.has_step(step("shortcut ", S::kDesktopLink) + " -> " + S::kProgram + " in " + S::kInstallDir));
+  EXPECT_TRUE(system.has_step(step("shortcut ", S::kDesktopLink) + " -> " + S::kProgram + " in " +
+                              S::kInstallDir));
   EXPECT_EQ(system.reg.dword(kUninstall, "NoRepair"), 1u);
   EXPECT_TRUE(system.has_step(step("launch ", S::kProgram) + " in " + S::kInstallDir));
 }
@@ -205,7 +208,8 @@ TEST(Installation, MissingUserFoldersLeaveTheirShortcutsOut) {
   system.env.variables.erase("APPDATA");
   system.env.variables["USERPROFILE"] = "";
   ASSERT_TRUE(install(system).ok());
-  for (const std::string& s : system.steps) EXPECT_EQ(s.rfind("shortcut ", 0), std::string::npos) << s;
+  for (const std::string& s : system.steps)
+    EXPECT_EQ(s.rfind("shortcut ", 0), std::string::npos) << s;
 }
 
 // uninstall.exe started to install again does not copy itself over itself.
@@ -218,7 +222,8 @@ TEST(Installation, RunningUninstallerIsNotCopiedOverItself) {
   RecordingSetupSystem unknown_self;
   unknown_self.env.exe_path.reset();
   ASSERT_TRUE(install(unknown_self).ok());
-  for (const std::string& s : unknown_self.steps) EXPECT_EQ(s.rfind("copy ", 0), std::string::npos) << s;
+  for (const std::string& s : unknown_self.steps)
+    EXPECT_EQ(s.rfind("copy ", 0), std::string::npos) << s;
 }
 
 // Unticked autostart must stick: the Run value goes, and a first config.json says that
@@ -226,7 +231,8 @@ TEST(Installation, RunningUninstallerIsNotCopiedOverItself) {
 TEST(Installation, AutostartOffRemovesTheValueAndWritesAFirstConfig) {
   RecordingSetupSystem system;
   system.reg.create_key(RegistryHive::CurrentUser, kRun);
-  system.reg.MemoryRegistry::set_value(RegistryHive::CurrentUser, kRun, "Corvane", registry_string("\"old\" --minimized"));
+  system.reg.MemoryRegistry::set_value(RegistryHive::CurrentUser, kRun, "Corvane",
+                                       registry_string("\"old\" --minimized"));
   InstallOptions options;
   options.autostart_minimized = false;
   ASSERT_TRUE(install(system, options).ok());

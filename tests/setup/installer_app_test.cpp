@@ -60,9 +60,10 @@ TEST_F(InstallerWindow, InstallPageShowsFolderOptionsAndHeader) {
   system.payload_bytes.assign(6279680, 'x');
   open(false);
   EXPECT_EQ(app().install_dir(), S::kInstallDir);
-  for (const char* label : {"Add Start Menu shortcut", "Add Desktop shortcut",
-                            "Start minimized in system tray when Windows boots",
-                            "Launch Corvane immediately after install", "INSTALL CORVANE", "Cancel"}) {
+  for (const char* label :
+       {"Add Start Menu shortcut", "Add Desktop shortcut",
+        "Start minimized in system tray when Windows boots",
+        "Launch Corvane immediately after install", "INSTALL CORVANE", "Cancel"}) {
     EXPECT_TRUE(shows(label)) << label;
   }
   EXPECT_FALSE(shows("Also delete saved logs and watchdog snapshots in install folder"));
@@ -87,7 +88,8 @@ TEST_F(InstallerWindow, InstallSucceedsThenCloses) {
   click("INSTALL CORVANE");
   ASSERT_TRUE(app().status().has_value());
   ASSERT_TRUE(app().status()->ok());
-  EXPECT_EQ(app().status()->value(), "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
+  EXPECT_EQ(app().status()->value(),
+            "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
   EXPECT_EQ(system.fs.files[S::kProgram], system.payload_bytes);
   EXPECT_TRUE(shows("CLOSE"));
   EXPECT_FALSE(shows("INSTALL CORVANE"));
@@ -115,8 +117,8 @@ TEST_F(InstallerWindow, ErrorOffersRetryWithTheChoicesKept) {
   EXPECT_EQ(app().status()->error(), "RegSetValueExW(DisplayName) error 5");
   EXPECT_TRUE(shows("RETRY"));
   EXPECT_FALSE(shows("INSTALL CORVANE"));
-  EXPECT_FALSE(system.has_step(std::string("shortcut ") + S::kDesktopLink + " -> " + S::kProgram + " in " +
-                               S::kInstallDir));
+  EXPECT_FALSE(system.has_step(std::string("shortcut ") + S::kDesktopLink + " -> " + S::kProgram +
+                               " in " + S::kInstallDir));
 
   click("RETRY");
   EXPECT_FALSE(app().status().has_value());
@@ -147,7 +149,8 @@ TEST_F(InstallerWindow, UninstallKeepsDataByDefaultAndLeavesCleanupForTheEnd) {
   // The window is still open: uninstall.exe can only go once it has ended.
   ASSERT_TRUE(cleanup.has_value());
   EXPECT_EQ(*cleanup, (SelfCleanup{S::kUninstaller, S::kInstallDir}));
-  for (const std::string& s : system.steps) EXPECT_EQ(s.rfind("cleanup", 0), std::string::npos) << s;
+  for (const std::string& s : system.steps)
+    EXPECT_EQ(s.rfind("cleanup", 0), std::string::npos) << s;
   EXPECT_TRUE(shows("CLOSE"));
 }
 

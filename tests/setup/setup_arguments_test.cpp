@@ -14,7 +14,9 @@ struct ArgumentCase {
 
 class SetupArgumentTable : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(SetupArgumentTable, Mode) { EXPECT_EQ(parse_setup_arguments(GetParam().args), GetParam().mode); }
+TEST_P(SetupArgumentTable, Mode) {
+  EXPECT_EQ(parse_setup_arguments(GetParam().args), GetParam().mode);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetupArgumentTable,

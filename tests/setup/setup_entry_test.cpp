@@ -63,8 +63,8 @@ TEST(SetupEntry, SilentInstallWithEveryOption) {
   RecordingSetupSystem system;
   FakeShell shell;
   EXPECT_EQ(run_setup({"/S"}, system, shell), 0);
-  EXPECT_TRUE(system.has_step(std::string("shortcut ") + S::kDesktopLink + " -> " + S::kProgram + " in " +
-                              S::kInstallDir));
+  EXPECT_TRUE(system.has_step(std::string("shortcut ") + S::kDesktopLink + " -> " + S::kProgram +
+                              " in " + S::kInstallDir));
   EXPECT_TRUE(system.has_step(std::string("launch ") + S::kProgram + " in " + S::kInstallDir));
   EXPECT_TRUE(shell.out.empty());
   EXPECT_FALSE(shell.window.has_value());
@@ -90,7 +90,8 @@ TEST(SetupEntry, SilentUninstallCleansUpLast) {
   EXPECT_EQ(run_setup({"--uninstall", "/S"}, system, shell), 0);
   EXPECT_FALSE(system.fs.is_regular_file(std::string(S::kInstallDir) + "/corvane.log"));
   ASSERT_FALSE(system.steps.empty());
-  EXPECT_EQ(system.steps.back(), std::string("cleanup ") + S::kUninstaller + " then " + S::kInstallDir);
+  EXPECT_EQ(system.steps.back(),
+            std::string("cleanup ") + S::kUninstaller + " then " + S::kInstallDir);
 }
 
 TEST(SetupEntry, WindowTitlesAndSize) {
@@ -132,7 +133,8 @@ TEST(SetupEntry, WindowUninstallCleansUpAfterTheWindowCloses) {
   EXPECT_EQ(run_setup({"--uninstall"}, system, shell), 0);
   ASSERT_GE(system.steps.size(), 2u);
   EXPECT_EQ(system.steps[system.steps.size() - 2], "window closed");
-  EXPECT_EQ(system.steps.back(), std::string("cleanup ") + S::kUninstaller + " then " + S::kInstallDir);
+  EXPECT_EQ(system.steps.back(),
+            std::string("cleanup ") + S::kUninstaller + " then " + S::kInstallDir);
 }
 
 TEST(SetupEntry, WindowThatCannotOpenIsAnError) {

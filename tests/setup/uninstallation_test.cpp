@@ -14,7 +14,8 @@ using test::RecordingSetupSystem;
 using S = RecordingSetupSystem;
 
 constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr const char* kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
+constexpr const char* kUninstall =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
 
 std::string in_dir(const char* name) { return std::string(S::kInstallDir) + "/" + name; }
 
@@ -54,7 +55,8 @@ TEST(Uninstallation, StepsInOrder) {
   EXPECT_EQ(system.reg.text(kRun, "Corvane"), std::nullopt);
   EXPECT_FALSE(system.reg.has_key(RegistryHive::CurrentUser, kUninstall));
   EXPECT_TRUE(system.fs.is_regular_file(S::kConfigFile));
-  EXPECT_TRUE(system.fs.is_regular_file("/home/u/AppData/Local/corvane/Corvane/data/telemetry.csv"));
+  EXPECT_TRUE(
+      system.fs.is_regular_file("/home/u/AppData/Local/corvane/Corvane/data/telemetry.csv"));
 }
 
 TEST(Uninstallation, WithoutDataDeletionTheThreeFilesStay) {
@@ -74,7 +76,8 @@ TEST(Uninstallation, WithoutProgramNothingRunsAndLeftoversGo) {
   system.fs.files[S::kDesktopLink] = "lnk";
   const UninstallOutcome outcome = run_uninstall(system, true);
   EXPECT_EQ(outcome.text, "Corvane uninstalled and hardware stock defaults restored.");
-  for (const std::string& s : system.steps) EXPECT_EQ(s.rfind("safe-stock", 0), std::string::npos) << s;
+  for (const std::string& s : system.steps)
+    EXPECT_EQ(s.rfind("safe-stock", 0), std::string::npos) << s;
   EXPECT_FALSE(system.reg.has_key(RegistryHive::CurrentUser, kUninstall));
   EXPECT_FALSE(system.fs.is_regular_file(S::kDesktopLink));
   EXPECT_FALSE(outcome.cleanup.has_value());
@@ -106,7 +109,8 @@ TEST(Uninstallation, TreeDeleteRefusesTheWholeHive) {
             reg::kInvalidParameter);
   EXPECT_TRUE(registry.has_key(RegistryHive::CurrentUser, "Software\\Other"));
   EXPECT_TRUE(names_whole_hive(""));
-  EXPECT_FALSE(names_whole_hive("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane"));
+  EXPECT_FALSE(
+      names_whole_hive("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane"));
 }
 
 }  // namespace

@@ -40,18 +40,20 @@ TEST_F(AutostartTest, QueryTable) {
     const char* label;
   };
   const std::string expected = std::string("\"") + kExe + "\" --minimized";
-  std::string shouting = "  \"C:\\USERS\\ANN\\APPDATA\\LOCAL\\CORVANE\\CORVANE.EXE\" --MINIMIZED \t";
+  std::string shouting =
+      "  \"C:\\USERS\\ANN\\APPDATA\\LOCAL\\CORVANE\\CORVANE.EXE\" --MINIMIZED \t";
   RegistryValue expand = registry_string(expected);
   expand.type = reg::kTypeExpandString;
   const Case cases[] = {
       {"nothing", std::nullopt, std::nullopt, "Disabled"},
       {"only a disabled mark", std::nullopt, std::vector<std::uint8_t>{3, 0}, "Disabled"},
       {"matching", registry_string(expected), std::nullopt, "Enabled (Active at Windows Login)"},
-      {"case and blanks", registry_string(shouting), std::nullopt, "Enabled (Active at Windows Login)"},
+      {"case and blanks", registry_string(shouting), std::nullopt,
+       "Enabled (Active at Windows Login)"},
       {"other path", registry_string("\"D:\\old\\corvane.exe\" --minimized"), std::nullopt,
        "Enabled (Path needs refresh)"},
-      {"other path, disabled", registry_string("\"D:\\old\\corvane.exe\""), std::vector<std::uint8_t>{3},
-       "Blocked by Windows Task Manager"},
+      {"other path, disabled", registry_string("\"D:\\old\\corvane.exe\""),
+       std::vector<std::uint8_t>{3}, "Blocked by Windows Task Manager"},
       {"even first byte", registry_string(expected), std::vector<std::uint8_t>{2, 0, 0},
        "Enabled (Active at Windows Login)"},
       {"empty mark", registry_string(expected), std::vector<std::uint8_t>{},
@@ -110,8 +112,9 @@ TEST_F(AutostartTest, DisableIsIdempotent) {
 
 TEST_F(AutostartTest, ErrorTexts) {
   registry.fail["create_key"] = 5;
-  EXPECT_EQ(enable_autostart(registry, env).error(),
-            "RegCreateKeyExW(Software\\Microsoft\\Windows\\CurrentVersion\\Run) failed with error 5");
+  EXPECT_EQ(
+      enable_autostart(registry, env).error(),
+      "RegCreateKeyExW(Software\\Microsoft\\Windows\\CurrentVersion\\Run) failed with error 5");
   registry.fail.clear();
   registry.fail["set_value"] = 5;
   EXPECT_EQ(enable_autostart(registry, env).error(), "RegSetValueExW(Corvane) failed with error 5");
@@ -121,11 +124,15 @@ TEST_F(AutostartTest, ErrorTexts) {
   EXPECT_EQ(disable_autostart(registry).error(), "RegDeleteValueW(Corvane) failed with error 5");
   registry.fail.clear();
   registry.fail["open_key"] = 1018;
-  EXPECT_EQ(query_autostart_status(registry, env).error(),
-            "RegOpenKeyExW(Software\\Microsoft\\Windows\\CurrentVersion\\Run) failed with error 1018");
+  EXPECT_EQ(
+      query_autostart_status(registry, env).error(),
+      "RegOpenKeyExW(Software\\Microsoft\\Windows\\CurrentVersion\\Run) failed with error 1018");
   env.exe_path.reset();
   registry.fail.clear();
-  EXPECT_EQ(query_autostart_status(registry, env).error().rfind("Failed to resolve current executable path: ", 0), 0u);
+  EXPECT_EQ(query_autostart_status(registry, env)
+                .error()
+                .rfind("Failed to resolve current executable path: ", 0),
+            0u);
 }
 
 TEST_F(AutostartTest, FailedMarkClearStillSucceeds) {
@@ -134,13 +141,14 @@ TEST_F(AutostartTest, FailedMarkClearStillSucceeds) {
   // Only the second write (the mark) fails: let the Run value through first.
   struct FailSecondSet : test::ScriptedRegistry {
     int sets = 0;
-    long set_value(RegistryHive h, std::string_view k, std::string_view n, const RegistryValue& v) override {
+    long set_value(RegistryHive h, std::string_view k, std::string_view n,
+                   const RegistryValue& v) override {
       return ++sets == 2 ? 5 : MemoryRegistry::set_value(h, k, n, v);
     }
   } flaky;
   flaky.create_key(RegistryHive::CurrentUser, kStartupApprovedKey);
-  flaky.MemoryRegistry::set_value(RegistryHive::CurrentUser, kStartupApprovedKey, kAutostartValueName,
-                                  RegistryValue{reg::kTypeBinary, {3}});
+  flaky.MemoryRegistry::set_value(RegistryHive::CurrentUser, kStartupApprovedKey,
+                                  kAutostartValueName, RegistryValue{reg::kTypeBinary, {3}});
   EXPECT_TRUE(enable_autostart(flaky, env).ok());
   auto status = query_autostart_status(flaky, env);
   ASSERT_TRUE(status.ok());

@@ -56,9 +56,9 @@ TEST(LaunchOptions, WaitPidValues) {
       {args({"--wait-pid", "-"}), std::nullopt},
       {args({"--wait-pid", " 42"}), std::nullopt},
       {args({"--wait-pid", "4x"}), std::nullopt},
-      {args({"--wait-pid"}), std::nullopt},                        // no value: unchanged
+      {args({"--wait-pid"}), std::nullopt},                           // no value: unchanged
       {args({"--wait-pid", "12", "--wait-pid", "x"}), std::nullopt},  // bad replaces good
-      {args({"--wait-pid=7", "--wait-pid"}), 7u},                  // trailing option changes nothing
+      {args({"--wait-pid=7", "--wait-pid"}), 7u},  // trailing option changes nothing
   };
   for (const Case& c : cases) EXPECT_EQ(parse_launch_options(c.argv).wait_pid, c.want);
 }
@@ -78,8 +78,9 @@ TEST(LaunchOptions, ScreenshotDirForms) {
             "C:\\shots dir");
   EXPECT_EQ(parse_launch_options(args({"--screenshot-dir="})).screenshot_dir, "");
   EXPECT_EQ(parse_launch_options(args({"--screenshot-dir"})).screenshot_dir, std::nullopt);
-  EXPECT_EQ(parse_launch_options(args({"--screenshot-dir=a", "--screenshot-dir", "b"})).screenshot_dir,
-            "b");
+  EXPECT_EQ(
+      parse_launch_options(args({"--screenshot-dir=a", "--screenshot-dir", "b"})).screenshot_dir,
+      "b");
 }
 
 TEST(LaunchOptions, InvalidUnicodeArgumentsAreSkipped) {

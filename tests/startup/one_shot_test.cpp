@@ -36,13 +36,18 @@ class OneShotTest : public ::testing::Test {
 };
 
 TEST_F(OneShotTest, SafeStockRestoresMarksTheWatchdogCleanThenPrints) {
-  rig.snapshots->stored = BaselineSnapshot{false, "", std::nullopt, true, true, 1};  // a lock left behind
-  EXPECT_EQ(run_safe_stock(rig.config_with_ryzenadj(), console, rig.services(), watchdog_hook()), 0);
+  rig.snapshots->stored =
+      BaselineSnapshot{false, "", std::nullopt, true, true, 1};  // a lock left behind
+  EXPECT_EQ(run_safe_stock(rig.config_with_ryzenadj(), console, rig.services(), watchdog_hook()),
+            0);
   EXPECT_EQ(console.out_text, "Corvane: Hardware restored to safe stock defaults.\n");
   EXPECT_EQ(console.err_text, "");
   const auto journal = rig.take_journal();
-  const std::vector<std::string> tail{"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
-                                      "save override=0 gpu=0 ryzenadj=0", "watchdog marked clean", "print",
+  const std::vector<std::string> tail{"nvmlDeviceResetGpuLockedClocks",
+                                      "run ryzenadj.exe --set-coall=0",
+                                      "save override=0 gpu=0 ryzenadj=0",
+                                      "watchdog marked clean",
+                                      "print",
                                       "nvmlShutdown"};
   ASSERT_GE(journal.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(journal.end() - tail.size(), journal.end()), tail);
@@ -53,7 +58,8 @@ TEST_F(OneShotTest, SafeStockWarningsGoToStandardError) {
   EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), watchdog_hook()), 0);
   EXPECT_EQ(console.out_text, "");
   EXPECT_EQ(console.err_text,
-            "Corvane: Safe stock restore warning: Failed to write temp snapshot baseline_snapshot.json.tmp: "
+            "Corvane: Safe stock restore warning: Failed to write temp snapshot "
+            "baseline_snapshot.json.tmp: "
             "Disk full\n");
 }
 
@@ -74,7 +80,8 @@ TEST_F(OneShotTest, ProbePrintsTheReportAndTheConfiguredMode) {
             "Elevated (Admin): true\n"
             "CPU: AMD Ryzen 7 7840HS w/ Radeon 780M Graphics\n"
             "CPU Clock: 3200 / 3200 MHz (limit 3200 MHz) | Load: 0.0%\n"
-            "CPU Temp: 39.0 \xC2\xB0" "C [Thermal Estimator (Est.) | estimated=true]\n"
+            "CPU Temp: 39.0 \xC2\xB0"
+            "C [Thermal Estimator (Est.) | estimated=true]\n"
             "PowrProf: available=true | write_permitted=true\n"
             "NVML: loaded=false | write_permitted=false | GPU: No NVIDIA NVML GPU detected\n"
             "RyzenAdj: configured=false | verified=false\n"
@@ -85,7 +92,8 @@ TEST_F(OneShotTest, ProbePrintsTheReportAndTheConfiguredMode) {
 
   RecordingConsole simulation{rig.journal};
   (void)run_probe(AppConfig{}, simulation, rig.services());
-  EXPECT_NE(simulation.out_text.find("\n\nDefault ControlMode: SIMULATION (READ-ONLY)\n"), std::string::npos);
+  EXPECT_NE(simulation.out_text.find("\n\nDefault ControlMode: SIMULATION (READ-ONLY)\n"),
+            std::string::npos);
 }
 
 TEST_F(OneShotTest, ProbeIsReadOnlyEvenAfterAnUncleanExit) {
@@ -96,8 +104,8 @@ TEST_F(OneShotTest, ProbeIsReadOnlyEvenAfterAnUncleanExit) {
   EXPECT_EQ(*rig.snapshots->stored, left);
   EXPECT_TRUE(rig.snapshots->saves.empty());
   for (const auto& entry : rig.take_journal()) {
-    EXPECT_TRUE(entry == "nvmlInit_v2" || entry == "PowerGetActiveScheme" || entry == "nvmlShutdown" ||
-                entry == "print")
+    EXPECT_TRUE(entry == "nvmlInit_v2" || entry == "PowerGetActiveScheme" ||
+                entry == "nvmlShutdown" || entry == "print")
         << entry;
   }
 }

@@ -17,7 +17,8 @@ TEST(Relaunch, ParametersKeepHiddenAndPortable) {
       {7, true, true, "--wait-pid 7 --portable"},
       {4294967295u, false, true, "--wait-pid 4294967295 --minimized --portable"},
   };
-  for (const Case& c : cases) EXPECT_EQ(relaunch_parameters(c.pid, c.visible, c.portable), c.parameters);
+  for (const Case& c : cases)
+    EXPECT_EQ(relaunch_parameters(c.pid, c.visible, c.portable), c.parameters);
 }
 
 TEST(Relaunch, ErrorTexts) {
@@ -40,13 +41,16 @@ TEST(Relaunch, ErrorTexts) {
 }
 
 TEST(Relaunch, ExecutablePathLookupFailuresHaveTheirOwnTexts) {
-  const Result<std::string> found = relaunch_executable_path(std::u16string(u"C:\\Apps\\corvane\u00e9.exe"));
+  const Result<std::string> found =
+      relaunch_executable_path(std::u16string(u"C:\\Apps\\corvane\u00e9.exe"));
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(*found, "C:\\Apps\\corvane\xC3\xA9.exe");
 
-  const Result<std::string> unresolved = relaunch_executable_path(make_error("Access is denied. (os error 5)"));
+  const Result<std::string> unresolved =
+      relaunch_executable_path(make_error("Access is denied. (os error 5)"));
   ASSERT_FALSE(unresolved.ok());
-  EXPECT_EQ(unresolved.error(), "Cannot resolve current executable for elevation: Access is denied. (os error 5)");
+  EXPECT_EQ(unresolved.error(),
+            "Cannot resolve current executable for elevation: Access is denied. (os error 5)");
 
   const std::u16string lone_surrogate{u'C', u':', u'\\', char16_t(0xD800), u'.', u'e', u'x', u'e'};
   const Result<std::string> mangled = relaunch_executable_path(lone_surrogate);

@@ -16,7 +16,8 @@ TEST(ConsoleControl, TypeTable) {
   struct Case {
     std::uint32_t type;
     bool handled;
-  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, true}, {6, true}, {7, false}};
+  } cases[] = {{0, true},  {1, true}, {2, true}, {3, false},
+               {4, false}, {5, true}, {6, true}, {7, false}};
   for (const Case& c : cases) EXPECT_EQ(console_control_handled(c.type), c.handled) << c.type;
 }
 
@@ -72,7 +73,8 @@ TEST(SafeStockPanicHook, AsWiredRestoresOnceThroughAControllerOfTheDefaults) {
   EXPECT_EQ(controllers, 1);
   EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
   const auto journal = rig.take_journal();
-  EXPECT_NE(std::find(journal.begin(), journal.end(), "nvmlDeviceResetGpuLockedClocks"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "nvmlDeviceResetGpuLockedClocks"),
+            journal.end());
   // The user's ryzenadj settings are not the defaults': the tool is never run.
   EXPECT_TRUE(rig.ryzenadj_runs().empty());
 

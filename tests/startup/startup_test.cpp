@@ -101,7 +101,9 @@ class RecordingPlatform : public StartupPlatform {
     daemon_read_only_reason = std::move(read_only_reason);
     return DaemonHandle{};
   }
-  void register_console_handler(Sender<DaemonCommand>) override { calls.push_back("console_handler"); }
+  void register_console_handler(Sender<DaemonCommand>) override {
+    calls.push_back("console_handler");
+  }
   Status run_window(WindowLaunch l, DaemonHandle, AppConfig) override {
     calls.push_back("run_window");
     launch = std::move(l);
@@ -126,11 +128,13 @@ std::vector<Argument> argv(std::initializer_list<const char*> list) {
 TEST(Startup, OneShotRunsEndEarly) {
   RecordingPlatform p;
   EXPECT_EQ(run_program(parse_launch_options(argv({"--probe", "--safe-stock"})), p), 0);
-  EXPECT_EQ(p.calls, (std::vector<std::string>{"portable=off", "attach_console", "load_config", "safe_stock"}));
+  EXPECT_EQ(p.calls, (std::vector<std::string>{"portable=off", "attach_console", "load_config",
+                                               "safe_stock"}));
   RecordingPlatform q;
   q.portable_file = true;
   EXPECT_EQ(run_program(parse_launch_options(argv({"--probe"})), q), 0);
-  EXPECT_EQ(q.calls, (std::vector<std::string>{"portable=on", "attach_console", "load_config", "probe"}));
+  EXPECT_EQ(q.calls,
+            (std::vector<std::string>{"portable=on", "attach_console", "load_config", "probe"}));
 }
 
 TEST(Startup, EveryWayOutEndsTheChildProcessesLast) {
@@ -141,10 +145,8 @@ TEST(Startup, EveryWayOutEndsTheChildProcessesLast) {
     bool window_ok;
   };
   const Case cases[] = {
-      {"safe stock", argv({"--safe-stock"}), true, true},
-      {"probe", argv({"--probe"}), true, true},
-      {"second instance", argv({}), false, true},
-      {"window closed", argv({}), true, true},
+      {"safe stock", argv({"--safe-stock"}), true, true}, {"probe", argv({"--probe"}), true, true},
+      {"second instance", argv({}), false, true},         {"window closed", argv({}), true, true},
       {"window failed", argv({}), true, false},
   };
   for (const Case& c : cases) {
@@ -161,18 +163,22 @@ TEST(Startup, EveryWayOutEndsTheChildProcessesLast) {
 TEST(Startup, SecondInstanceAppendsOneLineAndExits) {
   RecordingPlatform p;
   EXPECT_EQ(run_program(parse_launch_options(argv({"-m"})), p), 0);
-  EXPECT_EQ(p.calls, (std::vector<std::string>{
-                         "portable=off", "load_config", "acquire_guard",
-                         "log+ Secondary launch signaled primary instance on desktop='Default' and exited."}));
+  EXPECT_EQ(
+      p.calls,
+      (std::vector<std::string>{
+          "portable=off", "load_config", "acquire_guard",
+          "log+ Secondary launch signaled primary instance on desktop='Default' and exited."}));
 }
 
 TEST(Startup, RelaunchWaitsLongerForTheOldInstanceBeforeGivingUp) {
   RecordingPlatform still_there;  // the old instance never lets go
   EXPECT_EQ(run_program(parse_launch_options(argv({"--wait-pid", "+42"})), still_there), 0);
-  EXPECT_EQ(still_there.calls, (std::vector<std::string>{
-                                   "portable=off", "load_config", "wait 42 5000", "acquire_guard",
-                                   "wait 42 30000", "acquire_guard",
-                                   "log+ Secondary launch signaled primary instance on desktop='Default' and exited."}));
+  EXPECT_EQ(
+      still_there.calls,
+      (std::vector<std::string>{
+          "portable=off", "load_config", "wait 42 5000", "acquire_guard", "wait 42 30000",
+          "acquire_guard",
+          "log+ Secondary launch signaled primary instance on desktop='Default' and exited."}));
 
   RecordingPlatform gone_later;
   gone_later.guard_result = nullptr;
@@ -180,7 +186,8 @@ TEST(Startup, RelaunchWaitsLongerForTheOldInstanceBeforeGivingUp) {
   gone_later.config.system.first_run_completed = true;
   EXPECT_EQ(run_program(parse_launch_options(argv({"--wait-pid=42"})), gone_later), 0);
   EXPECT_EQ(gone_later.calls[5], "acquire_guard");
-  EXPECT_EQ(gone_later.calls[6], "log! Primary start: desktop='Default', minimized=false, wait_pid=Some(42)");
+  EXPECT_EQ(gone_later.calls[6],
+            "log! Primary start: desktop='Default', minimized=false, wait_pid=Some(42)");
 }
 
 TEST(Startup, PrimaryStartInOrder) {
@@ -210,13 +217,16 @@ TEST(Startup, WithoutTheHardwareLockTheInstanceRunsReadOnlyAndKeepsTheLog) {
   p.config.system.first_run_completed = true;
   p.config.tuning.control_mode = ControlMode::LiveHardware;
   EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
-  EXPECT_EQ(p.calls, (std::vector<std::string>{
-                         "portable=off", "load_config", "acquire_guard",
-                         "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
-                         "log+ Read-only instance: another Corvane instance holds the machine-wide hardware lock",
-                         "build_hardware read-only", "start_daemon", "start_watcher", "console_handler", "run_window",
-                         "release_guard"}));
-  EXPECT_EQ(p.daemon_read_only_reason, "another Corvane instance holds the machine-wide hardware lock");
+  EXPECT_EQ(
+      p.calls,
+      (std::vector<std::string>{
+          "portable=off", "load_config", "acquire_guard",
+          "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
+          "log+ Read-only instance: another Corvane instance holds the machine-wide hardware lock",
+          "build_hardware read-only", "start_daemon", "start_watcher", "console_handler",
+          "run_window", "release_guard"}));
+  EXPECT_EQ(p.daemon_read_only_reason,
+            "another Corvane instance holds the machine-wide hardware lock");
   ASSERT_TRUE(p.launch.has_value());
   EXPECT_EQ(p.launch->saved_control_mode, ControlMode::LiveHardware);  // saves keep the user's mode
 
@@ -225,7 +235,8 @@ TEST(Startup, WithoutTheHardwareLockTheInstanceRunsReadOnlyAndKeepsTheLog) {
   holder.config.system.first_run_completed = true;
   EXPECT_EQ(run_program(parse_launch_options(argv({})), holder), 0);
   EXPECT_EQ(holder.hardware_lock_requests, 1);
-  EXPECT_EQ(holder.calls[3], "log! Primary start: desktop='Default', minimized=false, wait_pid=None");
+  EXPECT_EQ(holder.calls[3],
+            "log! Primary start: desktop='Default', minimized=false, wait_pid=None");
   EXPECT_EQ(holder.daemon_read_only_reason, std::nullopt);
   ASSERT_TRUE(holder.launch.has_value());
   EXPECT_EQ(holder.launch->saved_control_mode, std::nullopt);
@@ -241,15 +252,35 @@ TEST(Startup, FirstRunAutostartTable) {
     std::vector<std::string> autostart_calls;  // the calls between the log line and the panic hook
   };
   const Case cases[] = {
-      {"enabled already", AutostartStatus{AutostartStatus::Enabled{}}, true, false, false,
+      {"enabled already",
+       AutostartStatus{AutostartStatus::Enabled{}},
+       true,
+       false,
+       false,
        {"query_autostart", "save_config"}},
-      {"blocked by task manager", AutostartStatus{AutostartStatus::BlockedByTaskManager{}}, true, false, false,
+      {"blocked by task manager",
+       AutostartStatus{AutostartStatus::BlockedByTaskManager{}},
+       true,
+       false,
+       false,
        {"query_autostart", "save_config"}},
-      {"path needs refresh", AutostartStatus{AutostartStatus::PathNeedsRefresh{"a", "b"}}, true, false, false,
+      {"path needs refresh",
+       AutostartStatus{AutostartStatus::PathNeedsRefresh{"a", "b"}},
+       true,
+       false,
+       false,
        {"query_autostart", "enable_autostart", "save_config"}},
-      {"registration fails", AutostartStatus{AutostartStatus::Disabled{}}, false, false, false,
+      {"registration fails",
+       AutostartStatus{AutostartStatus::Disabled{}},
+       false,
+       false,
+       false,
        {"query_autostart", "enable_autostart"}},
-      {"query fails", Result<AutostartStatus>(make_error("RegOpenKeyExW")), true, false, false,
+      {"query fails",
+       Result<AutostartStatus>(make_error("RegOpenKeyExW")),
+       true,
+       false,
+       false,
        {"query_autostart"}},
       {"portable skips it", AutostartStatus{AutostartStatus::Disabled{}}, true, true, false, {}},
       {"first run done", AutostartStatus{AutostartStatus::Disabled{}}, true, false, true, {}},
@@ -277,7 +308,9 @@ TEST(Startup, GuardErrorTruncatesLogAndRunsWithoutWatcher) {
   p.guard_result = [] { return GuardOutcome{Error{"CreateMutexW failed with OS error 1450"}}; };
   p.config.system.first_run_completed = true;
   EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
-  EXPECT_EQ(p.calls[3], "log! SingleInstanceGuard::acquire error on desktop='Default': CreateMutexW failed with OS error 1450");
+  EXPECT_EQ(p.calls[3],
+            "log! SingleInstanceGuard::acquire error on desktop='Default': CreateMutexW failed "
+            "with OS error 1450");
   EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "start_watcher"), 0);
 }
 
@@ -288,7 +321,8 @@ TEST(Startup, WindowFailureLogsPrintsAndExitsOne) {
   p.window_ok = false;
   EXPECT_EQ(run_program(parse_launch_options(argv({"--screenshot-dir", "out", "-m"})), p), 1);
   EXPECT_EQ(p.printed, "Error: OpenGL 3.0 or later is needed\n");
-  EXPECT_NE(std::find(p.calls.begin(), p.calls.end(), "log+ Window run failed: OpenGL 3.0 or later is needed"),
+  EXPECT_NE(std::find(p.calls.begin(), p.calls.end(),
+                      "log+ Window run failed: OpenGL 3.0 or later is needed"),
             p.calls.end());
   ASSERT_TRUE(p.launch.has_value());
   EXPECT_FALSE(p.launch->start_hidden);  // a screenshot folder keeps the window visible

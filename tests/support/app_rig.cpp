@@ -33,7 +33,9 @@ class FakeDaemonLink final : public DaemonLink {
 
 class FakeTray final : public TrayPresenter {
  public:
-  FakeTray(TrayRecord& record, Journal& journal) : record_(record), journal_(journal) { record_.alive = true; }
+  FakeTray(TrayRecord& record, Journal& journal) : record_(record), journal_(journal) {
+    record_.alive = true;
+  }
   ~FakeTray() override {
     record_.alive = false;
     journal_.push_back("tray dropped");
@@ -50,8 +52,9 @@ class FakeTray final : public TrayPresenter {
 
 std::string command_name(const DaemonCommand& command) {
   static constexpr std::array<const char*, 10> kNames = {
-      "SetControlMode",    "SetPolicy",      "SetManualTargets",   "SetPollInterval", "SetNeuralEnabled",
-      "ResetLearnedModel", "UnlockSafeMode", "EmergencySafeStock", "UpdateConfig",    "Shutdown"};
+      "SetControlMode",   "SetPolicy",         "SetManualTargets", "SetPollInterval",
+      "SetNeuralEnabled", "ResetLearnedModel", "UnlockSafeMode",   "EmergencySafeStock",
+      "UpdateConfig",     "Shutdown"};
   return kNames.at(command.kind());
 }
 
@@ -105,9 +108,7 @@ AppRig::AppRig(AppRigOptions options) : ui(options.width, options.height) {
 
 AppRig::~AppRig() { app_.reset(); }
 
-const FrameResult& AppRig::frame() {
-  return ui.frame(*app_);
-}
+const FrameResult& AppRig::frame() { return ui.frame(*app_); }
 
 int AppRig::settle() {
   return ui.settle([&](WindowContext& window) { app_->frame(window); });

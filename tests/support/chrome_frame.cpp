@@ -64,8 +64,9 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
              [&] { draw_status_strip(ui, config.algo.poll_interval_ms, snapshot.latest); });
   draw_panel("corvane_nav_rail", r.left, {opaque(p.surface), {6, 10}, std::nullopt, {}},
              [&] { draw_nav_rail(ui, compact, page, snapshot, actions); });
-  draw_panel("corvane_central_panel", r.central, {opaque(p.bg), {14, 12}, std::nullopt, {}},
-             [&] { draw_central_panel(ui, page, config, actions, autostart, shown_notice, view_state, snapshot); });
+  draw_panel("corvane_central_panel", r.central, {opaque(p.bg), {14, 12}, std::nullopt, {}}, [&] {
+    draw_central_panel(ui, page, config, actions, autostart, shown_notice, view_state, snapshot);
+  });
   ui.foreground_painter().rect_stroke({{0, 0}, {display.x, display.y}}, CornerRadii{}, outline,
                                       StrokePlacement::Inside);
 }

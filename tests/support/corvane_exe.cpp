@@ -8,7 +8,8 @@ namespace corvane::test {
 
 ProcessResult run_corvane_exe(std::vector<std::string> arguments) {
   ProcessRequest request;
-  request.program = join_path(system_environment().variable("CORVANE_TEST_BIN_DIR").value_or("."), "corvane.exe");
+  request.program =
+      join_path(system_environment().variable("CORVANE_TEST_BIN_DIR").value_or("."), "corvane.exe");
   request.arguments = std::move(arguments);
   request.timeout = std::chrono::milliseconds(60000);
   return system_process_runner().run(request);

@@ -37,8 +37,8 @@ constexpr Colour kDefaultColours[] = {
 std::string default_config_json_text() {
   std::string palette = "  \"palette\": {\n    \"is_dark\": true";
   for (const Colour& c : kDefaultColours) {
-    palette += ",\n    \"" + std::string(c.key) + "\": [\n      " + std::to_string(c.r) + ",\n      " +
-               std::to_string(c.g) + ",\n      " + std::to_string(c.b) + "\n    ]";
+    palette += ",\n    \"" + std::string(c.key) + "\": [\n      " + std::to_string(c.r) +
+               ",\n      " + std::to_string(c.g) + ",\n      " + std::to_string(c.b) + "\n    ]";
   }
   palette += "\n  },\n";
   return "{\n"

@@ -27,10 +27,10 @@ struct FakeHardwareRecord {
   std::optional<std::string> restore_warning;  // returned by every restore
   bool throw_on_sample = false;
   // Observations.
-  std::vector<std::string> calls;       // one line per call, see FakeDaemonHardware
-  std::vector<HardwareWrite> writes;    // every enabled apply
+  std::vector<std::string> calls;     // one line per call, see FakeDaemonHardware
+  std::vector<HardwareWrite> writes;  // every enabled apply
   int samples_taken = 0;
-  int restores = 0;                     // stock restores actually performed
+  int restores = 0;  // stock restores actually performed
   bool applied = false;
   bool destroyed = false;
 
@@ -87,14 +87,15 @@ inline HardwareInfo test_hardware_info() {
 
 inline std::string describe(const HardwareWrite& w) {
   if (!w.enabled) return "apply off";
-  return format("apply {} mV {:.1f}% gpu {} MHz tctl {}", w.cpu_offset_mv, w.cpu_cap_pct, w.gpu_clock_limit_mhz,
+  return format("apply {} mV {:.1f}% gpu {} MHz tctl {}", w.cpu_offset_mv, w.cpu_cap_pct,
+                w.gpu_clock_limit_mhz,
                 w.tctl_temp_c ? format("{}", *w.tctl_temp_c) : std::string("-"));
 }
 
 class FakeDaemonHardware : public DaemonHardware {
  public:
-  explicit FakeDaemonHardware(std::shared_ptr<FakeHardwareRecord> record, HardwareInfo info = test_hardware_info(),
-                              bool boot_recovery = false)
+  explicit FakeDaemonHardware(std::shared_ptr<FakeHardwareRecord> record,
+                              HardwareInfo info = test_hardware_info(), bool boot_recovery = false)
       : record_(std::move(record)), info_(std::move(info)), boot_recovery_(boot_recovery) {}
 
   ~FakeDaemonHardware() override {

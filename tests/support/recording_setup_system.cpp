@@ -14,7 +14,8 @@ Status RecordingFileSystem::failure(const std::string& path) const {
 
 Result<std::string> RecordingFileSystem::read_file(const std::string& path) const {
   auto it = files.find(path);
-  if (it == files.end()) return make_error("The system cannot find the file specified. (os error 2)");
+  if (it == files.end())
+    return make_error("The system cannot find the file specified. (os error 2)");
   return it->second;
 }
 
@@ -29,7 +30,8 @@ Status RecordingFileSystem::replace_file(const std::string& from, const std::str
   steps_.push_back("rename " + from + " -> " + to);
   if (auto it = fail_rename.find(from); it != fail_rename.end()) return make_error(it->second);
   auto it = files.find(from);
-  if (it == files.end()) return make_error("The system cannot find the file specified. (os error 2)");
+  if (it == files.end())
+    return make_error("The system cannot find the file specified. (os error 2)");
   files[to] = it->second;
   files.erase(from);
   return ok_status();
@@ -38,7 +40,8 @@ Status RecordingFileSystem::replace_file(const std::string& from, const std::str
 Status RecordingFileSystem::remove_file(const std::string& path) {
   steps_.push_back("remove " + path);
   if (Status s = failure(path); !s) return s;
-  if (files.erase(path) == 0) return make_error("The system cannot find the file specified. (os error 2)");
+  if (files.erase(path) == 0)
+    return make_error("The system cannot find the file specified. (os error 2)");
   return ok_status();
 }
 
@@ -49,9 +52,12 @@ Status RecordingFileSystem::create_directories(const std::string& path) {
   return ok_status();
 }
 
-bool RecordingFileSystem::is_regular_file(const std::string& path) const { return files.count(path) != 0; }
+bool RecordingFileSystem::is_regular_file(const std::string& path) const {
+  return files.count(path) != 0;
+}
 
-Status RecordingFileSystem::write_shared(const std::string& path, std::string_view bytes, bool truncate) {
+Status RecordingFileSystem::write_shared(const std::string& path, std::string_view bytes,
+                                         bool truncate) {
   steps_.push_back("append " + path);
   if (truncate) files[path].clear();
   files[path] += std::string(bytes);
@@ -70,7 +76,8 @@ long RecordingRegistry::set_value(RegistryHive hive, std::string_view key, std::
   return MemoryRegistry::set_value(hive, key, name, value);
 }
 
-long RecordingRegistry::delete_value(RegistryHive hive, std::string_view key, std::string_view name) {
+long RecordingRegistry::delete_value(RegistryHive hive, std::string_view key,
+                                     std::string_view name) {
   steps_.push_back(format("reg delete {} {}", key, name));
   return MemoryRegistry::delete_value(hive, key, name);
 }
@@ -82,17 +89,21 @@ long RecordingRegistry::delete_tree(RegistryHive hive, std::string_view key) {
 
 std::optional<std::string> RecordingRegistry::text(std::string_view key, std::string_view name) {
   RegistryValue value;
-  if (query_value(RegistryHive::CurrentUser, key, name, value) != reg::kSuccess) return std::nullopt;
+  if (query_value(RegistryHive::CurrentUser, key, name, value) != reg::kSuccess)
+    return std::nullopt;
   if (value.type != reg::kTypeString) return std::nullopt;
   return registry_string_text(value);
 }
 
 std::optional<std::uint32_t> RecordingRegistry::dword(std::string_view key, std::string_view name) {
   RegistryValue value;
-  if (query_value(RegistryHive::CurrentUser, key, name, value) != reg::kSuccess) return std::nullopt;
+  if (query_value(RegistryHive::CurrentUser, key, name, value) != reg::kSuccess)
+    return std::nullopt;
   if (value.type != reg::kTypeDword || value.data.size() != 4) return std::nullopt;
-  return static_cast<std::uint32_t>(value.data[0]) | (static_cast<std::uint32_t>(value.data[1]) << 8) |
-         (static_cast<std::uint32_t>(value.data[2]) << 16) | (static_cast<std::uint32_t>(value.data[3]) << 24);
+  return static_cast<std::uint32_t>(value.data[0]) |
+         (static_cast<std::uint32_t>(value.data[1]) << 8) |
+         (static_cast<std::uint32_t>(value.data[2]) << 16) |
+         (static_cast<std::uint32_t>(value.data[3]) << 24);
 }
 
 RecordingSetupSystem::RecordingSetupSystem() {
@@ -114,7 +125,8 @@ void RecordingSetupSystem::run_safe_stock(const std::string& program) {
   steps.push_back("safe-stock " + program);
 }
 
-Status RecordingSetupSystem::launch_detached(const std::string& program, const std::string& working_dir) {
+Status RecordingSetupSystem::launch_detached(const std::string& program,
+                                             const std::string& working_dir) {
   steps.push_back("launch " + program + " in " + working_dir);
   if (fail_launch) return make_error("launch refused");
   return ok_status();
@@ -132,7 +144,8 @@ Status RecordingSetupSystem::copy_file(const std::string& from, const std::strin
 }
 
 Status RecordingSetupSystem::create_shortcut(const setup::ShortcutRequest& request) {
-  steps.push_back("shortcut " + request.link_path + " -> " + request.target + " in " + request.working_dir);
+  steps.push_back("shortcut " + request.link_path + " -> " + request.target + " in " +
+                  request.working_dir);
   if (fail_shortcut) return make_error("shortcut refused");
   fs.files[request.link_path] = "lnk";
   return ok_status();

@@ -83,7 +83,8 @@ class RecordingSetupSystem final : public setup::SetupSystem {
       "/home/u/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Corvane.lnk";
   static constexpr const char* kDesktopLink = "/home/u/Desktop/Corvane.lnk";
   static constexpr const char* kSetupExe = "/home/u/Downloads/corvane_setup.exe";
-  static constexpr const char* kConfigFile = "/home/u/AppData/Roaming/corvane/Corvane/config/config.json";
+  static constexpr const char* kConfigFile =
+      "/home/u/AppData/Roaming/corvane/Corvane/config/config.json";
 
   // Whether this exact step was recorded.
   bool has_step(std::string_view step) const;

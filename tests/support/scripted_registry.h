@@ -20,10 +20,12 @@ class ScriptedRegistry : public MemoryRegistry {
   long open_key(RegistryHive h, std::string_view k, bool w) override {
     return failing("open_key") ? fail["open_key"] : MemoryRegistry::open_key(h, k, w);
   }
-  long set_value(RegistryHive h, std::string_view k, std::string_view n, const RegistryValue& v) override {
+  long set_value(RegistryHive h, std::string_view k, std::string_view n,
+                 const RegistryValue& v) override {
     return failing("set_value") ? fail["set_value"] : MemoryRegistry::set_value(h, k, n, v);
   }
-  long query_value(RegistryHive h, std::string_view k, std::string_view n, RegistryValue& out) override {
+  long query_value(RegistryHive h, std::string_view k, std::string_view n,
+                   RegistryValue& out) override {
     return failing("query_value") ? fail["query_value"] : MemoryRegistry::query_value(h, k, n, out);
   }
   long delete_value(RegistryHive h, std::string_view k, std::string_view n) override {

@@ -20,7 +20,8 @@ Colour unpack(ImU32 c) {
 
 }  // namespace
 
-RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float scale, ImU32 clear) {
+RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float scale,
+                    ImU32 clear) {
   const int width = static_cast<int>(draw_data.DisplaySize.x * scale);
   const int height = static_cast<int>(draw_data.DisplaySize.y * scale);
   std::vector<Colour> fb(static_cast<std::size_t>(width) * height, unpack(clear));
@@ -41,7 +42,8 @@ RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float
       for (unsigned int i = 0; i + 2 < cmd.ElemCount; i += 3) {
         const ImDrawVert* v[3];
         for (int k = 0; k < 3; ++k) {
-          v[k] = &list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])];
+          v[k] = &list->VtxBuffer[static_cast<int>(
+              cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])];
         }
         // Doubles: long hairline triangles need the precision.
         const double x0 = v[0]->pos.x * scale, y0 = v[0]->pos.y * scale;
@@ -64,7 +66,8 @@ RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float
             const double d1 = ((x2 - sx) * (y0 - sy) - (x0 - sx) * (y2 - sy)) / area;
             const double d2 = 1.0 - d0 - d1;
             if (d0 < 0.0 || d1 < 0.0 || d2 < 0.0) continue;
-            const float w0 = static_cast<float>(d0), w1 = static_cast<float>(d1), w2 = static_cast<float>(d2);
+            const float w0 = static_cast<float>(d0), w1 = static_cast<float>(d1),
+                        w2 = static_cast<float>(d2);
             Colour c{c0.r * w0 + c1.r * w1 + c2.r * w2, c0.g * w0 + c1.g * w1 + c2.g * w2,
                      c0.b * w0 + c1.b * w1 + c2.b * w2, c0.a * w0 + c1.a * w1 + c2.a * w2};
             const double u = v[0]->uv.x * d0 + v[1]->uv.x * d1 + v[2]->uv.x * d2;
@@ -92,7 +95,8 @@ RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float
   image.pixels.reserve(fb.size() * 4);
   for (const Colour& c : fb) {
     for (float channel : {c.r, c.g, c.b}) {
-      image.pixels.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)));
+      image.pixels.push_back(
+          static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)));
     }
     image.pixels.push_back(255);
   }

@@ -10,6 +10,7 @@
 namespace corvane::test {
 
 // Renders `draw_data` (in points) at `scale` pixels per point onto an opaque background.
-RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float scale, ImU32 clear);
+RgbaImage rasterize(const ImDrawData& draw_data, const ImFontAtlas& atlas, float scale,
+                    ImU32 clear);
 
 }  // namespace corvane::test

@@ -25,7 +25,8 @@ Win32TempDir::Win32TempDir() {
 Win32TempDir::~Win32TempDir() {
   std::error_code ec;
   const WideBuffer wide = to_wide(path_);
-  std::filesystem::remove_all(std::filesystem::path(reinterpret_cast<const wchar_t*>(wide.data())), ec);
+  std::filesystem::remove_all(std::filesystem::path(reinterpret_cast<const wchar_t*>(wide.data())),
+                              ec);
 }
 
 }  // namespace corvane::test

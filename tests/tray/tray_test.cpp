@@ -40,8 +40,8 @@ TEST(TrayCommands, MenuItemsMapToBytes) {
     TrayMenuItem item;
     int byte;
   } cases[] = {
-      {TrayMenuItem::Open, 4},         {TrayMenuItem::AutoAdaptive, 0},
-      {TrayMenuItem::Conservative, 1}, {TrayMenuItem::MaxCooling, 2},
+      {TrayMenuItem::Open, 4},           {TrayMenuItem::AutoAdaptive, 0},
+      {TrayMenuItem::Conservative, 1},   {TrayMenuItem::MaxCooling, 2},
       {TrayMenuItem::ManualOverride, 3}, {TrayMenuItem::SafeStockReset, 6},
       {TrayMenuItem::Quit, 7},
   };

@@ -9,7 +9,8 @@ namespace {
 
 using test::ViewFixture;
 
-constexpr std::string_view kNeuralTitle = "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)";
+constexpr std::string_view kNeuralTitle =
+    "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)";
 
 template <class Command>
 const Command* command(const UiAction& action) {
@@ -28,10 +29,11 @@ std::vector<const AccessNode*> progress_bars(const ViewFixture& f) {
 TEST(AlgorithmView, BeforeTheFirstCycle) {
   ViewFixture f(Page::Algorithm);
   f.draw();
-  for (const char* text : {"0.0°C (+0.00°C/s)", "0.0 s", "IDLE", "DECISION RATIONALE:",
-                           "CPU Probe Validation:", "GPU Probe Validation:",
-                           "Collecting load-bucket trials to populate contextual bandit table...", "INACTIVE", "0%",
-                           "0", "0.00°C / 0.00°C", "0.000", "RESET LEARNED MODEL"}) {
+  for (const char* text :
+       {"0.0°C (+0.00°C/s)", "0.0 s", "IDLE",
+        "DECISION RATIONALE:", "CPU Probe Validation:", "GPU Probe Validation:",
+        "Collecting load-bucket trials to populate contextual bandit table...", "INACTIVE", "0%",
+        "0", "0.00°C / 0.00°C", "0.000", "RESET LEARNED MODEL"}) {
     EXPECT_NE(f.text(text), nullptr) << text;
   }
   EXPECT_EQ(f.node("DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR")->value, "COOL GLIDE");
@@ -41,7 +43,8 @@ TEST(AlgorithmView, BeforeTheFirstCycle) {
   EXPECT_EQ(bars[0]->value, "0%");
   EXPECT_EQ(bars[1]->value, "0%");
   EXPECT_EQ(f.text("UNLOCK SAFE MODE"), nullptr);
-  for (const PaintOp* op : f.texts()) EXPECT_EQ(op->text.rfind("SAFETY LOCKOUT", 0), std::string::npos);
+  for (const PaintOp* op : f.texts())
+    EXPECT_EQ(op->text.rfind("SAFETY LOCKOUT", 0), std::string::npos);
 }
 
 TEST(AlgorithmView, ProgressIsClampedAndNeverNan) {
@@ -50,9 +53,10 @@ TEST(AlgorithmView, ProgressIsClampedAndNeverNan) {
     float gpu;
     const char* cpu_text;
     const char* gpu_text;
-  } cases[] = {{1.3f, -0.5f, "100%", "0%"},
-               {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), "0%", "0%"},
-               {0.5f, 1.0f, "50%", "100%"}};
+  } cases[] = {
+      {1.3f, -0.5f, "100%", "0%"},
+      {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), "0%", "0%"},
+      {0.5f, 1.0f, "50%", "100%"}};
   for (const Case& c : cases) {
     ViewFixture f(Page::Algorithm);
     f.snapshot.algorithm.cpu_probe_progress = c.cpu;
@@ -84,9 +88,9 @@ TEST(AlgorithmView, FullSnapshotFillsTheBanditGridAndTiles) {
   ViewFixture f(Page::Algorithm);
   f.snapshot = test::full_snapshot();
   f.draw();
-  for (const char* text : {"BUCKET", "BEST (-mV, %)", "VISITS", "EFF MHz", "THROT-FREE", "GAIN vs STOCK",
-                           "GamingMixed", "(-45 mV, 92%)", "14", "4180", "99.4%", "+4.80%", "--", "+5.40%", "240",
-                           "62%", "50%"}) {
+  for (const char* text : {"BUCKET", "BEST (-mV, %)", "VISITS", "EFF MHz", "THROT-FREE",
+                           "GAIN vs STOCK", "GamingMixed", "(-45 mV, 92%)", "14", "4180", "99.4%",
+                           "+4.80%", "--", "+5.40%", "240", "62%", "50%"}) {
     const bool painted = f.text(text) != nullptr;
     bool published = false;
     for (const AccessNode& n : f.access.nodes()) published |= n.value == text;
@@ -98,7 +102,8 @@ TEST(AlgorithmView, FullSnapshotFillsTheBanditGridAndTiles) {
   EXPECT_EQ(header->fill, opaque(f.config.palette.accent_primary));
   EXPECT_EQ(f.text("--")->fill, opaque(f.config.palette.voltage_offset_color));
   // Three rows: the grid's area shrinks below its 225 px maximum.
-  EXPECT_LT(f.node("CONTEXTUAL EFFICIENCY BANDIT")->bounds.height(), f.node("ONLINE LEARNING CURVE")->bounds.height());
+  EXPECT_LT(f.node("CONTEXTUAL EFFICIENCY BANDIT")->bounds.height(),
+            f.node("ONLINE LEARNING CURVE")->bounds.height());
 }
 
 TEST(AlgorithmView, NeuralSwitchQueuesTheChangeThenTheCommandAndFlipsTheBadgeAtOnce) {
@@ -117,7 +122,8 @@ TEST(AlgorithmView, NeuralSwitchQueuesTheChangeThenTheCommandAndFlipsTheBadgeAtO
     if (queued.empty()) continue;
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].kind(), UiAction::Kind::ConfigChanged);
-    EXPECT_TRUE(queued[0].get_if<UiAction::ConfigChanged>()->config.algo.experimental_neural_enabled);
+    EXPECT_TRUE(
+        queued[0].get_if<UiAction::ConfigChanged>()->config.algo.experimental_neural_enabled);
     ASSERT_NE(command<DaemonCommand::SetNeuralEnabled>(queued[1]), nullptr);
     EXPECT_TRUE(command<DaemonCommand::SetNeuralEnabled>(queued[1])->enabled);
     EXPECT_EQ(f.node(kNeuralTitle)->value, "ACTIVE (ADVISORY)");

@@ -31,14 +31,32 @@ struct AppearanceFixture : ViewFixture {
 
 TEST(AppearanceView, EveryCardFilled) {
   AppearanceFixture f;
-  for (const char* text : {"ProArt Graphite", "Anodized dark workstation graphite with amber calibration gold",
-                           "EXPORT THEME JSON", "IMPORT THEME JSON", "SURFACES & STRUCTURE", "Window Background",
-                           "Focus Ring", "Enable diagonal vector hatching", "Orthogonal cross-hatch pass (+90°)",
-                           "Angle (°)", "Opacity (%)", "INDEPENDENT SCOPES:", "Header Band", "UI Scale (%)",
-                           "Reduced Motion:", "Follow OS", "Force Off", "CPU 64.2°C  |  -45 mV  |  4120 MHz",
-                           "Muted caption sample // 4.5:1+ verified", "AUTO-FIX CONTRAST", "PAIR", "GRADE",
-                           "Primary Text / Window Bg", "Focus Ring / Surface",
-                           "All 9 critical foreground/background pairs meet WCAG 2.1 thresholds."}) {
+  for (const char* text :
+       {"ProArt Graphite",
+        "Anodized dark workstation graphite with amber calibration gold",
+        "EXPORT THEME JSON",
+        "IMPORT THEME JSON",
+        "SURFACES & STRUCTURE",
+        "Window Background",
+        "Focus Ring",
+        "Enable diagonal vector hatching",
+        "Orthogonal cross-hatch pass (+90°)",
+        "Angle (°)",
+        "Opacity (%)",
+        "INDEPENDENT SCOPES:",
+        "Header Band",
+        "UI Scale (%)",
+        "Reduced Motion:",
+        "Follow OS",
+        "Force Off",
+        "CPU 64.2°C  |  -45 mV  |  4120 MHz",
+        "Muted caption sample // 4.5:1+ verified",
+        "AUTO-FIX CONTRAST",
+        "PAIR",
+        "GRADE",
+        "Primary Text / Window Bg",
+        "Focus Ring / Surface",
+        "All 9 critical foreground/background pairs meet WCAG 2.1 thresholds."}) {
     EXPECT_TRUE(f.text(text) || f.node(text)) << text;
   }
   EXPECT_EQ(f.node("LIVE WCAG 2.1 CONTRAST AUDIT")->value, "ALL 9 PASS");
@@ -114,7 +132,9 @@ TEST(AppearanceView, BadImportShowsTheReaderMessage) {
 
 TEST(AppearanceView, DarkBaseToggleRenamesToCustom) {
   AppearanceFixture f;
-  f.click_node(f.access.nodes().empty() ? "" : "Dark base polarity (dark fallback chrome of the toolkit; off: light)");
+  f.click_node(f.access.nodes().empty()
+                   ? ""
+                   : "Dark base polarity (dark fallback chrome of the toolkit; off: light)");
   ASSERT_NE(config_change(f.actions), nullptr);
   EXPECT_FALSE(config_change(f.actions)->palette.is_dark);
   EXPECT_EQ(config_change(f.actions)->active_preset_name, "Custom");
@@ -139,7 +159,8 @@ TEST(AppearanceView, ReducedMotionChoice) {
   } cases[] = {{"Force Off", false}, {"Force On", true}, {"Follow OS", std::nullopt}};
   for (const Case& c : cases) {
     AppearanceFixture f;
-    f.config.a11y.reduced_motion_override = c.stored ? std::optional<bool>(!*c.stored) : std::optional<bool>(true);
+    f.config.a11y.reduced_motion_override =
+        c.stored ? std::optional<bool>(!*c.stored) : std::optional<bool>(true);
     f.draw();
     f.click_node(c.label);
     ASSERT_NE(config_change(f.actions), nullptr) << c.label;

@@ -10,7 +10,9 @@ namespace corvane {
 namespace {
 
 struct RouterFixture : test::UiFixture {
-  explicit RouterFixture(float width = 952.0f) : UiFixture(1180.0f, 2000.0f) { host = Rect{{0, 0}, {width, 2000}}; }
+  explicit RouterFixture(float width = 952.0f) : UiFixture(1180.0f, 2000.0f) {
+    host = Rect{{0, 0}, {width, 2000}};
+  }
 
   void route(Page page, std::optional<std::string_view> notice = std::nullopt) {
     settle([&] {
@@ -39,14 +41,16 @@ TEST(ViewRouter, HomeCardsInOrderWithTheNoticeOnTop) {
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->value, "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
   EXPECT_EQ(notice->bounds.min.y, 0.0f);
-  const char* order[] = {"CPU THERMAL & UNDERVOLT", "LIVE TELEMETRY OSCILLOSCOPE", "QUICK AUTOPILOT POLICY"};
+  const char* order[] = {"CPU THERMAL & UNDERVOLT", "LIVE TELEMETRY OSCILLOSCOPE",
+                         "QUICK AUTOPILOT POLICY"};
   float y = notice->bounds.max.y;
   for (const char* title : order) {
     const AccessNode& c = f.card(title);
     EXPECT_GT(c.bounds.min.y, y) << title;
     y = c.bounds.min.y;
   }
-  EXPECT_EQ(f.card("CPU THERMAL & UNDERVOLT").bounds.min.y, f.card("GPU THERMAL & UNDERVOLT").bounds.min.y);
+  EXPECT_EQ(f.card("CPU THERMAL & UNDERVOLT").bounds.min.y,
+            f.card("GPU THERMAL & UNDERVOLT").bounds.min.y);
   EXPECT_EQ(f.card("LIVE TELEMETRY OSCILLOSCOPE").value, "ARROW KEYS SCRUB");
   // Without a notice the first card starts at the top.
   f.route(Page::Home);
@@ -66,10 +70,12 @@ TEST(ViewRouter, RouterBadges) {
   f.snapshot.algorithm.mode = ThermalMode::DeepUv;
   f.route(Page::Algorithm);
   EXPECT_EQ(f.card("DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR").value, "DEEP UV");
-  EXPECT_EQ(f.card("[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)").value, "OFF BY DEFAULT");
+  EXPECT_EQ(f.card("[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)").value,
+            "OFF BY DEFAULT");
   f.config.algo.experimental_neural_enabled = true;
   f.route(Page::Algorithm);
-  EXPECT_EQ(f.card("[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)").value, "ACTIVE (ADVISORY)");
+  EXPECT_EQ(f.card("[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)").value,
+            "ACTIVE (ADVISORY)");
 }
 
 TEST(ViewRouter, BootNoticeExactlyWhileAFlagIsSet) {
@@ -142,11 +148,13 @@ TEST(CentralPanel, BackdropHatchCoversThePanelAndScrolls) {
   ViewState view_state;
   const SharedState snapshot = SharedState::initial();
   f.settle([&] {
-    draw_central_panel(f.ui, Page::Home, f.config, actions, autostart, std::nullopt, view_state, snapshot);
+    draw_central_panel(f.ui, Page::Home, f.config, actions, autostart, std::nullopt, view_state,
+                       snapshot);
   });
   std::size_t hatch = 0;
   for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
-    if (op->stroke.color == with_alpha(f.config.palette.diagonal_stripe, 13)) {  // round(0.45 x 0.11 x 255)
+    if (op->stroke.color ==
+        with_alpha(f.config.palette.diagonal_stripe, 13)) {  // round(0.45 x 0.11 x 255)
       ++hatch;
       EXPECT_EQ(op->clip, (Rect{{212, 38}, {1180, 714}}));
     }

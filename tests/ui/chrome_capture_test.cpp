@@ -30,7 +30,8 @@ struct WindowFixture : test::UiFixture {
   RgbaImage capture() {
     for (int i = 0; i < 4; ++i) draw_window();  // fonts baked, layout settled
     const Rgb bg = config.palette.bg;
-    return test::rasterize(harness.draw_data(), *ImGui::GetIO().Fonts, 1.0f, IM_COL32(bg.r, bg.g, bg.b, 255));
+    return test::rasterize(harness.draw_data(), *ImGui::GetIO().Fonts, 1.0f,
+                           IM_COL32(bg.r, bg.g, bg.b, 255));
   }
 
   Rgb pixel(const RgbaImage& image, int x, int y) const {
@@ -84,7 +85,8 @@ TEST(ChromeCapture, FilledViewsWithAFullStatus) {
   struct Case {
     Page page;
     const char* file;
-  } cases[] = {{Page::Home, "view-home.png"}, {Page::Control, "view-control.png"},
+  } cases[] = {{Page::Home, "view-home.png"},
+               {Page::Control, "view-control.png"},
                {Page::Algorithm, "view-algorithm.png"}};
   for (const Case& c : cases) {
     WindowFixture f;

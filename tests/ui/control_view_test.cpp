@@ -26,14 +26,15 @@ TEST(ControlView, GateTextsAndCapabilityLine) {
   EXPECT_EQ(gate->value, "SIMULATION (READ-ONLY)");
   EXPECT_EQ(f.node("MANUAL OVERRIDE TARGETS")->value, "STANDBY");
   EXPECT_EQ(f.node("AUTOPILOT SAFETY FLOORS & TARGETS")->value, "STRICT <= 0 mV");
-  for (const char* label : {"CPU Safe Undervolt Floor (-150..=0 mV)", "GPU Safe Undervolt Floor (-150..=0 mV)",
-                            "CPU Min Clock Cap Floor (45..=100%)", "GPU Min Clock Cap Floor (45..=100%)",
-                            "Target CPU Thermal Ceiling", "Target GPU Thermal Ceiling", "Manual CPU Voltage Offset",
-                            "Manual CPU Clock Cap", "Manual GPU Voltage Offset", "Manual GPU Clock Cap",
-                            "ENGAGE MANUAL OVERRIDE", "Clamped <= 0 mV & <= 100% clock",
-                            "SAFE STOCK RESET (0 mV / 100%)",
-                            "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at "
-                            "config & driver layers."}) {
+  for (const char* label :
+       {"CPU Safe Undervolt Floor (-150..=0 mV)", "GPU Safe Undervolt Floor (-150..=0 mV)",
+        "CPU Min Clock Cap Floor (45..=100%)", "GPU Min Clock Cap Floor (45..=100%)",
+        "Target CPU Thermal Ceiling", "Target GPU Thermal Ceiling", "Manual CPU Voltage Offset",
+        "Manual CPU Clock Cap", "Manual GPU Voltage Offset", "Manual GPU Clock Cap",
+        "ENGAGE MANUAL OVERRIDE", "Clamped <= 0 mV & <= 100% clock",
+        "SAFE STOCK RESET (0 mV / 100%)",
+        "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at "
+        "config & driver layers."}) {
     EXPECT_NE(f.text(label), nullptr) << label;
   }
   const AccessNode* applied = f.node("APPLIED: CPU 0 mV @ 100% (0 MHz) | GPU 0 mV @ 100% (0 MHz)");
@@ -115,7 +116,8 @@ TEST(ControlView, ManualStepperAtItsBoundStillQueuesUnchangedTargets) {
   f.draw();
   f.click_node("-5", kFirstManualMinusFive);
   ASSERT_EQ(f.actions.size(), 2u);
-  EXPECT_EQ(command<DaemonCommand::SetManualTargets>(f.actions[1])->cpu_uv_mv, f.config.tuning.cpu_safe_floor_mv);
+  EXPECT_EQ(command<DaemonCommand::SetManualTargets>(f.actions[1])->cpu_uv_mv,
+            f.config.tuning.cpu_safe_floor_mv);
 }
 
 TEST(ControlView, RaisingAFloorClampsTheManualTargetWithoutATargetsCommand) {

@@ -60,10 +60,8 @@ TEST(FontRegistry, HasTheGlyphsTheTextsUse) {
   ImGuiHarness ui;
   ui.frame(nothing);
   const std::string texts[] = {
-      "Corvane — Adaptive Undervolt & Thermal Control",
-      "CPU 64.2°C  |  -45 mV  |  4120 MHz",
-      "v0.1.0 · Windows x64 · 1.20 MB standalone payload",
-      "■ COOL GLIDE",
+      "Corvane — Adaptive Undervolt & Thermal Control",    "CPU 64.2°C  |  -45 mV  |  4120 MHz",
+      "v0.1.0 · Windows x64 · 1.20 MB standalone payload", "■ COOL GLIDE",
       "−45 ≤ x ≥ 3 ± 1 × 2 … • → ▲ ▼ ● ✓ Jürgen Łódź",
   };
   for (FontFamily family : {FontFamily::Proportional, FontFamily::Monospace}) {
@@ -142,8 +140,7 @@ TEST(FontRegistry, OddSizesAreKeptInRange) {
   });
   EXPECT_FLOAT_EQ(ui.fonts().get(FontFamily::Proportional, -3.0f)->FontSize,
                   FontRegistry::kMinSize);
-  EXPECT_FLOAT_EQ(ui.fonts().get(FontFamily::Proportional, 1e9f)->FontSize,
-                  FontRegistry::kMaxSize);
+  EXPECT_FLOAT_EQ(ui.fonts().get(FontFamily::Proportional, 1e9f)->FontSize, FontRegistry::kMaxSize);
   EXPECT_FLOAT_EQ(ui.fonts().get(FontFamily::Proportional, nan)->FontSize, 12.5f);
   // Quarter points: 11.6 is served by 11.5.
   EXPECT_EQ(ui.fonts().get(FontFamily::Proportional, 11.6f),
@@ -152,8 +149,8 @@ TEST(FontRegistry, OddSizesAreKeptInRange) {
 
 TEST(FontRegistry, FacesThatAreNotFontsFallBackToTheBuiltInFont) {
   static const unsigned char garbage[64] = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
-  ImGuiHarness ui(FontRegistry(FontFace{garbage, sizeof garbage}, FontFace{nullptr, 0}), 800,
-                  600, 1.25f);
+  ImGuiHarness ui(FontRegistry(FontFace{garbage, sizeof garbage}, FontFace{nullptr, 0}), 800, 600,
+                  1.25f);
   ui.settle([&](WindowContext& w) {
     ImFont* font = w.fonts().get(FontFamily::Monospace, 11.0f);
     ASSERT_NE(font, nullptr);

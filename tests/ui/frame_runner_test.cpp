@@ -54,7 +54,7 @@ TEST(FrameRunner, CloseRequestIsReportedForOneFrameAndMayBeCancelled) {
   EXPECT_FALSE(ui.context().viewport().close_requested);  // only in that frame
   EXPECT_TRUE(ui.frame(app).plan.window_ops.empty());
   ui.tap(vk::escape);
-  EXPECT_TRUE(ui.frame(app).plan.close);  // the frame that replays the press
+  EXPECT_TRUE(ui.frame(app).plan.close);     // the frame that replays the press
   EXPECT_TRUE(ui.last().another_frame_now);  // the release still waits
 }
 

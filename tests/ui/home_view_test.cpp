@@ -15,11 +15,12 @@ const DaemonCommand* command_of(const UiAction& action) {
 TEST(HomeView, PlaceholderSnapshotShowsTheStartTexts) {
   ViewFixture f(Page::Home);
   f.draw();
-  for (const char* text : {"Detecting CPU...", "Detecting GPU...", "CALIBRATING", "100.0%", "COOL GLIDE",
-                           "No hardware or safety events recorded yet.", "0 mV", "TEMP (°C)", "CLOCK (MHz)",
-                           "OFFSET (-mV)", "AUTO ADAPTIVE", "Balanced bandit + hysteresis", "CONSERVATIVE",
-                           "Lighter negative mV margin", "MAX COOLING", "Earliest thermal clamp", "MANUAL OVERRIDE",
-                           "Fixed -mV & clock caps"}) {
+  for (const char* text :
+       {"Detecting CPU...", "Detecting GPU...", "CALIBRATING", "100.0%", "COOL GLIDE",
+        "No hardware or safety events recorded yet.", "0 mV", "TEMP (°C)", "CLOCK (MHz)",
+        "OFFSET (-mV)", "AUTO ADAPTIVE", "Balanced bandit + hysteresis", "CONSERVATIVE",
+        "Lighter negative mV margin", "MAX COOLING", "Earliest thermal clamp", "MANUAL OVERRIDE",
+        "Fixed -mV & clock caps"}) {
     EXPECT_NE(f.text(text), nullptr) << text;
   }
   EXPECT_EQ(f.node("GPU THERMAL & UNDERVOLT")->value, "NO DGPU");

@@ -38,8 +38,10 @@ TEST(InstrumentCard, FrameHeaderTitleAndBadge) {
     f.config.a11y.high_contrast = c.hc;
     Rect card;
     f.settle([&] {
-      card = instrument_card(f.ui, "Live telemetry oscilloscope", std::string_view("ARROW KEYS SCRUB"),
-                             c.elevated, [&] { allocate_rect({50, 40}); });
+      card = instrument_card(f.ui, "Live telemetry oscilloscope",
+                             std::string_view("ARROW KEYS SCRUB"), c.elevated, [&] {
+                               allocate_rect({50, 40});
+                             });
     });
     const ThemePalette& p = f.config.palette;
     // 26 header + 6 spacing + 10 margin + 40 body + 10 margin.
@@ -83,7 +85,8 @@ TEST(InstrumentCard, FrameHeaderTitleAndBadge) {
     for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
       if (rgb_of(op->stroke.color) == p.diagonal_stripe) {
         ++hatch;
-        EXPECT_EQ(op->stroke.color.a, c.hc ? 28 : 21);  // round(0.0825 x 255), round(0.111375 x 255)
+        EXPECT_EQ(op->stroke.color.a,
+                  c.hc ? 28 : 21);  // round(0.0825 x 255), round(0.111375 x 255)
         EXPECT_EQ(op->clip, (Rect{{20, 30}, {420, 56}}));
       }
     }
@@ -121,7 +124,9 @@ TEST(MetricTile, GeometryTextsAndOutline) {
   for (bool hc : {false, true}) {
     WidgetFixture f;
     f.config.a11y.high_contrast = hc;
-    f.settle([&] { metric_tile(f.ui, "THROTTLE-FREE STABILITY", "99.5%", opaque(f.config.palette.gpu_color)); });
+    f.settle([&] {
+      metric_tile(f.ui, "THROTTLE-FREE STABILITY", "99.5%", opaque(f.config.palette.gpu_color));
+    });
     const ThemePalette& p = f.config.palette;
     const auto fill = f.rect_fills_of(opaque(p.bg));
     ASSERT_EQ(fill.size(), 1u);
@@ -146,8 +151,8 @@ TEST(MetricTile, KeepsItsMinimumWidthInANarrowColumn) {
 
 // --- thermal meter ---
 
-ThermalMeterInput meter(float temp, float max = 105.0f, float threshold = 82.0f, ThermalStage stage = ThermalStage::Cool,
-                        bool estimated = false) {
+ThermalMeterInput meter(float temp, float max = 105.0f, float threshold = 82.0f,
+                        ThermalStage stage = ThermalStage::Cool, bool estimated = false) {
   ThermalMeterInput in;
   in.meter_id = "home_cpu_temp";
   in.label = "CPU Package Temperature";
@@ -165,12 +170,12 @@ TEST(ThermalMeter, FillAndTick) {
     float fill;  // on a 300 px track
     float tick;
   } cases[] = {
-      {30.0f, 105.0f, 82.0f, 0.0f, 208.0f},    // at the bottom: no bar at all
-      {25.0f, 105.0f, 20.0f, 0.0f, 0.0f},      // threshold below 30: tick at the left end
-      {30.1f, 105.0f, 82.0f, 3.0f, 208.0f},    // just above: the 3 px minimum
-      {67.5f, 105.0f, 150.0f, 150.0f, 300.0f}, // half; threshold beyond the top: right end
-      {120.0f, 105.0f, 82.0f, 300.0f, 208.0f}, // beyond the top: the whole track
-      {31.0f, 31.0f, 82.0f, 300.0f, 300.0f},   // range held at 1
+      {30.0f, 105.0f, 82.0f, 0.0f, 208.0f},     // at the bottom: no bar at all
+      {25.0f, 105.0f, 20.0f, 0.0f, 0.0f},       // threshold below 30: tick at the left end
+      {30.1f, 105.0f, 82.0f, 3.0f, 208.0f},     // just above: the 3 px minimum
+      {67.5f, 105.0f, 150.0f, 150.0f, 300.0f},  // half; threshold beyond the top: right end
+      {120.0f, 105.0f, 82.0f, 300.0f, 208.0f},  // beyond the top: the whole track
+      {31.0f, 31.0f, 82.0f, 300.0f, 300.0f},    // range held at 1
       {32.0f, 20.0f, 30.5f, 300.0f, 150.0f},
   };
   for (const Case& c : cases) {
@@ -195,7 +200,8 @@ TEST(ThermalMeter, DrawsTrackBarHatchTickChipAndNode) {
     bool hc;
     std::uint8_t alpha;
     float spacing;
-  } cases[] = {{ThermalStage::Cool, false, 130, 12}, {ThermalStage::Hot, false, 130, 7},
+  } cases[] = {{ThermalStage::Cool, false, 130, 12},
+               {ThermalStage::Hot, false, 130, 7},
                {ThermalStage::Throttle, true, 185, 6}};
   for (const Case& c : cases) {
     WidgetFixture f(300.0f);
@@ -203,9 +209,9 @@ TEST(ThermalMeter, DrawsTrackBarHatchTickChipAndNode) {
     f.config.pattern.opacity = 0.3f;
     f.settle([&] { draw_thermal_meter(f.ui, meter(67.5f, 105, 82, c.stage)); });
     const ThemePalette& p = f.config.palette;
-    const Rgb tint = c.stage == ThermalStage::Cool ? p.temp_cool
+    const Rgb tint = c.stage == ThermalStage::Cool  ? p.temp_cool
                      : c.stage == ThermalStage::Hot ? p.temp_hot
-                                                     : p.temp_throttle;
+                                                    : p.temp_throttle;
     const auto track = f.rect_fills_of(opaque(p.bg));
     ASSERT_EQ(track.size(), 1u);
     EXPECT_EQ(track[0]->rect, (Rect{{20, 55}, {320, 72}}));
@@ -215,7 +221,8 @@ TEST(ThermalMeter, DrawsTrackBarHatchTickChipAndNode) {
     // The hatch lies on the bar, in text_primary, at the stage's spacing.
     std::vector<float> starts;
     for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
-      if (rgb_of(op->stroke.color) == p.text_primary && op->clip == bar[0]->rect) starts.push_back(op->points[0].x);
+      if (rgb_of(op->stroke.color) == p.text_primary && op->clip == bar[0]->rect)
+        starts.push_back(op->points[0].x);
     }
     ASSERT_GE(starts.size(), 3u);
     const PaintOp* tick = nullptr;

@@ -17,14 +17,21 @@ using test::UiFixture;
 // The rail as the window lays it out: 212 wide (56 compact), margins 6 and 10, between
 // the title bar and the status strip of a 740 high window.
 struct RailFixture : UiFixture {
-  explicit RailFixture(bool compact_rail = false) : UiFixture(1180.0f, 740.0f), compact(compact_rail) {
+  explicit RailFixture(bool compact_rail = false)
+      : UiFixture(1180.0f, 740.0f), compact(compact_rail) {
     host = Rect{{0, 38}, {compact ? 56.0f : 212.0f, 714}};
     padding = {6.0f, 10.0f};
   }
-  void draw() { frame([&] { draw_nav_rail(ui, compact, page, snapshot, actions); }); }
-  void settle_draw() { settle([&] { draw_nav_rail(ui, compact, page, snapshot, actions); }); }
+  void draw() {
+    frame([&] { draw_nav_rail(ui, compact, page, snapshot, actions); });
+  }
+  void settle_draw() {
+    settle([&] { draw_nav_rail(ui, compact, page, snapshot, actions); });
+  }
   // Row i spans y from 48 + 48 i (38 high, the theme's 6 of item spacing plus 4 more).
-  Vec2 row_centre(int i) const { return {compact ? 28.0f : 106.0f, 48.0f + 48.0f * static_cast<float>(i) + 19.0f}; }
+  Vec2 row_centre(int i) const {
+    return {compact ? 28.0f : 106.0f, 48.0f + 48.0f * static_cast<float>(i) + 19.0f};
+  }
 
   bool compact;
   Page page = Page::Home;
@@ -36,8 +43,8 @@ TEST(NavRail, RowsAreTabsWithShortcutsAndSelection) {
   RailFixture f;
   f.page = Page::Algorithm;
   f.draw();
-  const char* descriptions[] = {"Telemetry & Overview", "Undervolt & V/F", "Adaptive Engine", "Theme & Pattern",
-                                "System & Safety"};
+  const char* descriptions[] = {"Telemetry & Overview", "Undervolt & V/F", "Adaptive Engine",
+                                "Theme & Pattern", "System & Safety"};
   for (int i = 0; i < 5; ++i) {
     const AccessNode* node = f.access.find_by_label(descriptions[i]);
     ASSERT_NE(node, nullptr) << descriptions[i];
@@ -61,8 +68,9 @@ TEST(NavRail, RowsAreTabsWithShortcutsAndSelection) {
   EXPECT_EQ(selected[0]->rect, (Rect{{6, 144}, {206, 182}}));
   // (The ALGORITHM icon's filled core is the other accent fill.)
   const auto accents = f.rect_fills_of(opaque(p.accent_primary));
-  EXPECT_TRUE(std::any_of(accents.begin(), accents.end(),
-                          [](const PaintOp* op) { return op->rect == Rect{{6, 144}, {9, 182}}; }));
+  EXPECT_TRUE(std::any_of(accents.begin(), accents.end(), [](const PaintOp* op) {
+    return op->rect == Rect{{6, 144}, {9, 182}};
+  }));
 }
 
 TEST(NavRail, ClickChoosesThePage) {
@@ -146,9 +154,12 @@ TEST(NavRail, StatusBlockTexts) {
     const char* line2;
     const char* gate;
   } cases[] = {
-      {false, false, true, false, ControlMode::Simulation, "ADMIN: STANDARD", "NVML: OFF  |  PWR: N/A", "GATE: SIMULATION"},
-      {true, true, false, true, ControlMode::LiveHardware, "ADMIN: ELEVATED", "NVML: RO  |  PWR: OK", "GATE: LIVE HW"},
-      {true, true, true, true, ControlMode::Simulation, "ADMIN: ELEVATED", "NVML: RW  |  PWR: OK", "GATE: SIMULATION"},
+      {false, false, true, false, ControlMode::Simulation, "ADMIN: STANDARD",
+       "NVML: OFF  |  PWR: N/A", "GATE: SIMULATION"},
+      {true, true, false, true, ControlMode::LiveHardware, "ADMIN: ELEVATED",
+       "NVML: RO  |  PWR: OK", "GATE: LIVE HW"},
+      {true, true, true, true, ControlMode::Simulation, "ADMIN: ELEVATED", "NVML: RW  |  PWR: OK",
+       "GATE: SIMULATION"},
   };
   for (const Case& c : cases) {
     RailFixture f;
@@ -165,7 +176,9 @@ TEST(NavRail, StatusBlockTexts) {
     ASSERT_NE(f.text(c.line2), nullptr) << c.line2;
     EXPECT_EQ(f.text(c.line2)->fill, opaque(p.text_muted));
     ASSERT_NE(f.text(c.gate), nullptr);
-    EXPECT_EQ(f.text(c.gate)->fill, opaque(c.control_mode == ControlMode::LiveHardware ? p.accent_primary : p.text_muted));
+    EXPECT_EQ(
+        f.text(c.gate)->fill,
+        opaque(c.control_mode == ControlMode::LiveHardware ? p.accent_primary : p.text_muted));
     // Block: 64 high, 8 above the 34 px reset button.
     EXPECT_EQ(f.rect_fills_of(opaque(p.bg)).at(0)->rect, (Rect{{6, 598}, {206, 662}}));
   }

@@ -57,9 +57,9 @@ TEST(PngWriter, WritesARgbaPngThatDecodesToTheSamePixels) {
   int w = 0;
   int h = 0;
   int channels = 0;
-  unsigned char* decoded = stbi_load_from_memory(
-      reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()), &w,
-      &h, &channels, 4);
+  unsigned char* decoded =
+      stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                            static_cast<int>(bytes->size()), &w, &h, &channels, 4);
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(w, 37);
   EXPECT_EQ(h, 5);

@@ -15,8 +15,8 @@ TEST(RepaintSchedule, CadenceDependsOnVisibilityAndEarlierRequestsWin) {
     milliseconds wait;
   };
   const Case cases[] = {
-      {true, std::nullopt, milliseconds{250}},  {false, std::nullopt, milliseconds{300}},
-      {true, milliseconds{0}, milliseconds{0}}, {true, milliseconds{40}, milliseconds{40}},
+      {true, std::nullopt, milliseconds{250}},      {false, std::nullopt, milliseconds{300}},
+      {true, milliseconds{0}, milliseconds{0}},     {true, milliseconds{40}, milliseconds{40}},
       {true, milliseconds{900}, milliseconds{250}},  // never later than the cadence
       {false, milliseconds{-5}, milliseconds{0}},
   };

@@ -18,15 +18,27 @@ UiAction daemon(DaemonCommand::UnlockSafeMode c) { return UiAction::Daemon{Daemo
 
 TEST(SettingsView, EveryCardFilled) {
   SettingsFixture f;
-  for (const char* text : {"Start with Windows (minimized background daemon)", "Registry status: Disabled",
+  for (const char* text : {"Start with Windows (minimized background daemon)",
+                           "Registry status: Disabled",
                            "Minimize to System Tray on window close",
-                           "Restore stock clocks/voltages on clean daemon quit", "Polling interval (ms)",
-                           "Boot grace delay (s)", "CPU:", "GPU:", "NVML:", "PowrProf:", "Elevation:",
-                           "No NVIDIA NVML GPU detected (0 MHz stock)", "Loaded=false | Write=false",
-                           "Standard User (Read-only powercfg)", "RELAUNCH AS ADMINISTRATOR (UAC)",
-                           "Enable verified ryzenadj.exe Curve Optimizer writes", "Executable path:",
-                           "Status: disabled (optional AMD mobile Curve Optimizer backend).", "EXPORT TELEMETRY CSV",
-                           "RESET ALL DEFAULTS", "QUIT DAEMON & RESTORE STOCK"}) {
+                           "Restore stock clocks/voltages on clean daemon quit",
+                           "Polling interval (ms)",
+                           "Boot grace delay (s)",
+                           "CPU:",
+                           "GPU:",
+                           "NVML:",
+                           "PowrProf:",
+                           "Elevation:",
+                           "No NVIDIA NVML GPU detected (0 MHz stock)",
+                           "Loaded=false | Write=false",
+                           "Standard User (Read-only powercfg)",
+                           "RELAUNCH AS ADMINISTRATOR (UAC)",
+                           "Enable verified ryzenadj.exe Curve Optimizer writes",
+                           "Executable path:",
+                           "Status: disabled (optional AMD mobile Curve Optimizer backend).",
+                           "EXPORT TELEMETRY CSV",
+                           "RESET ALL DEFAULTS",
+                           "QUIT DAEMON & RESTORE STOCK"}) {
     EXPECT_TRUE(f.text(text) || f.node(text)) << text;
   }
   EXPECT_FALSE(f.node("BOOT-CANARY RECOVERY NOTICE"));
@@ -46,8 +58,9 @@ TEST(SettingsView, NoticeCardUnlocks) {
   SettingsFixture f;
   f.snapshot.algorithm.safe_mode_locked = true;
   f.draw();
-  EXPECT_TRUE(f.text(
-      "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock is engaged."));
+  EXPECT_TRUE(
+      f.text("Previous run experienced an unclean shutdown or consecutive hardware faults; Safe "
+             "Stock is engaged."));
   f.click_node("ACKNOWLEDGE & UNLOCK SAFE MODE");
   ASSERT_EQ(f.actions.size(), 1u);
   EXPECT_EQ(f.actions[0], daemon(DaemonCommand::UnlockSafeMode{}));

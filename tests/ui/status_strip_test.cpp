@@ -8,15 +8,20 @@ namespace corvane {
 namespace {
 
 struct StripFixture : test::UiFixture {
-  explicit StripFixture(float width) : UiFixture(width, 300.0f) { host = Rect{{0, 100}, {width, 126}}; }
-  void draw() { frame([&] { draw_status_strip(ui, config.algo.poll_interval_ms, latest); }); }
+  explicit StripFixture(float width) : UiFixture(width, 300.0f) {
+    host = Rect{{0, 100}, {width, 126}};
+  }
+  void draw() {
+    frame([&] { draw_status_strip(ui, config.algo.poll_interval_ms, latest); });
+  }
   TelemetrySample latest = SharedState::initial().latest;
 };
 
 TEST(StatusStrip, SegmentsSeparatorsAndPlaceholderTime) {
   StripFixture f(1180.0f);
   f.draw();
-  const char* texts[] = {"POLL: 1000ms", "MODE: COOL GLIDE", "CPU: 0mV", "GPU: 0mV", "THROT-FREE: 100.0%", "CTL: SIM"};
+  const char* texts[] = {"POLL: 1000ms", "MODE: COOL GLIDE",   "CPU: 0mV",
+                         "GPU: 0mV",     "THROT-FREE: 100.0%", "CTL: SIM"};
   float x = 10.0f;
   for (const char* t : texts) {
     const PaintOp* op = f.text(t);
@@ -39,7 +44,8 @@ TEST(StatusStrip, SegmentsSeparatorsAndPlaceholderTime) {
   EXPECT_EQ(lines, 6u);
   const AccessNode* node = f.access.find_by_label("Status");
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->value, "POLL: 1000ms; MODE: COOL GLIDE; CPU: 0mV; GPU: 0mV; THROT-FREE: 100.0%; CTL: SIM");
+  EXPECT_EQ(node->value,
+            "POLL: 1000ms; MODE: COOL GLIDE; CPU: 0mV; GPU: 0mV; THROT-FREE: 100.0%; CTL: SIM");
 }
 
 TEST(StatusStrip, NarrowWindowDropsTheTimeFirstThenSegments) {
@@ -48,7 +54,8 @@ TEST(StatusStrip, NarrowWindowDropsTheTimeFirstThenSegments) {
     bool time;
     bool ctl;
     bool mode;
-  } cases[] = {{1180.0f, true, true, true}, {600.0f, false, true, true}, {300.0f, false, false, true}};
+  } cases[] = {
+      {1180.0f, true, true, true}, {600.0f, false, true, true}, {300.0f, false, false, true}};
   for (const Case& c : cases) {
     StripFixture f(c.width);
     f.draw();

@@ -10,13 +10,16 @@ namespace corvane {
 namespace {
 
 struct StepperFixture : test::UiFixture {
-  explicit StepperFixture(float width = 500.0f) : UiFixture(1180.0f, 740.0f) { host = Rect{{0, 0}, {width, 400}}; }
+  explicit StepperFixture(float width = 500.0f) : UiFixture(1180.0f, 740.0f) {
+    host = Rect{{0, 0}, {width, 400}};
+  }
 
   // Centre of the button with this text (from its accessibility node).
   Vec2 button(std::string_view label, std::size_t nth = 0) const {
     std::size_t seen = 0;
     for (const AccessNode& node : access.nodes()) {
-      if (node.role == AccessRole::Button && node.label == label && seen++ == nth) return node.bounds.center();
+      if (node.role == AccessRole::Button && node.label == label && seen++ == nth)
+        return node.bounds.center();
     }
     ADD_FAILURE() << "no button " << label;
     return {};
@@ -40,7 +43,8 @@ TEST(StepperSlider, ButtonsStepAndReportAChangeEvenAtTheBound) {
     const char* button;
     std::int32_t start;
     std::int32_t want;
-  } cases[] = {{"-5", -150, -150}, {"-1", -150, -150}, {"+5", -8, -5}, {"+1", -30, -29}, {"-5", -30, -35}};
+  } cases[] = {
+      {"-5", -150, -150}, {"-1", -150, -150}, {"+5", -8, -5}, {"+1", -30, -29}, {"-5", -30, -35}};
   for (const Case& c : cases) {
     StepperFixture f;
     std::int32_t value = c.start;
@@ -80,7 +84,8 @@ TEST(StepperSlider, ReadoutsAndButtonTexts) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->style, proportional(11.5f));
   EXPECT_EQ(label->fill, opaque(p.text_primary));
-  for (const char* b : {"-5", "-1", "+1", "+5", "-3", "+3"}) EXPECT_NE(f.access.find_by_label(b), nullptr) << b;
+  for (const char* b : {"-5", "-1", "+1", "+5", "-3", "+3"})
+    EXPECT_NE(f.access.find_by_label(b), nullptr) << b;
 }
 
 TEST(StepperSlider, FloatStepsAreNotSnapped) {

@@ -20,8 +20,12 @@ struct GraphFixture : test::UiFixture {
     in.height = 210.0f;
     draw_telemetry_graph(ui, in, table_view, scrub);
   }
-  void frame_draw() { frame([&] { draw(); }); }
-  void settle_draw() { settle([&] { draw(); }); }
+  void frame_draw() {
+    frame([&] { draw(); });
+  }
+  void settle_draw() {
+    settle([&] { draw(); });
+  }
 
   const AccessNode& chart() const {
     for (const AccessNode& node : access.nodes()) {
@@ -117,7 +121,8 @@ TEST(TelemetryGraph, KeyboardScrubbingAfterAClick) {
   struct Step {
     std::uint16_t key;
     std::optional<std::size_t> want;
-  } steps[] = {{vk::left, 8}, {vk::left, 7}, {vk::right, 8}, {vk::home, 0}, {vk::left, 0}, {vk::end, std::nullopt}};
+  } steps[] = {{vk::left, 8}, {vk::left, 7}, {vk::right, 8},
+               {vk::home, 0}, {vk::left, 0}, {vk::end, std::nullopt}};
   for (const Step& s : steps) {
     f.tap(s.key);
     f.settle_draw();
@@ -214,7 +219,8 @@ TEST(TelemetryGraph, FrameOutlineAndFocusRingFollowTheSettings) {
     // Grid lines: border at alpha 90, or text_primary at alpha 150.
     std::size_t grid = 0;
     for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Segment)) {
-      if (op->stroke.color == (hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90))) ++grid;
+      if (op->stroke.color == (hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90)))
+        ++grid;
     }
     EXPECT_EQ(grid, 5u);
   }

@@ -11,8 +11,8 @@ namespace corvane {
 namespace {
 
 ImVec4 vec4(Rgba c) {
-  return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f,
-          static_cast<float>(c.a) / 255.0f};
+  return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+          static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
 }
 
 void expect_colour(ImGuiCol col, Rgba want) {
@@ -129,7 +129,10 @@ TEST(ThemeApply, ReducedMotionCachesTheEffectiveFlag) {
     std::optional<bool> override_flag;
     bool os;
     bool effective;
-  } cases[] = {{std::nullopt, true, true}, {std::nullopt, false, false}, {false, true, false}, {true, false, true}};
+  } cases[] = {{std::nullopt, true, true},
+               {std::nullopt, false, false},
+               {false, true, false},
+               {true, false, true}};
   for (const Case& c : cases) {
     ThemeFixture f;
     AppConfig config;
@@ -156,7 +159,8 @@ TEST(PresetButtons, SelectionFollowsTheExactName) {
   struct Case {
     const char* active;
     const char* selected;  // null: none
-  } cases[] = {{"ProArt Graphite", "ProArt Graphite"}, {"Custom", nullptr}, {"proart graphite", nullptr}};
+  } cases[] = {
+      {"ProArt Graphite", "ProArt Graphite"}, {"Custom", nullptr}, {"proart graphite", nullptr}};
   for (const Case& c : cases) {
     PresetFixture f;
     f.working.active_preset_name = c.active;
@@ -164,7 +168,8 @@ TEST(PresetButtons, SelectionFollowsTheExactName) {
     for (const ThemePreset& preset : theme_presets()) {
       const AccessNode* node = f.access.find_by_label(preset.name);
       ASSERT_NE(node, nullptr);
-      EXPECT_EQ(node->selected, c.selected && preset.name == c.selected) << c.active << " / " << preset.name;
+      EXPECT_EQ(node->selected, c.selected && preset.name == c.selected)
+          << c.active << " / " << preset.name;
     }
     EXPECT_NE(f.text("Anodized dark workstation graphite with amber calibration gold"), nullptr);
   }

@@ -14,7 +14,9 @@ namespace {
 using test::UiFixture;
 
 struct TitleBarFixture : UiFixture {
-  TitleBarFixture(float width = 1180.0f) : UiFixture(width, 300.0f) { host = Rect{{0, 0}, {width, 38}}; }
+  TitleBarFixture(float width = 1180.0f) : UiFixture(width, 300.0f) {
+    host = Rect{{0, 0}, {width, 38}};
+  }
 
   void draw() {
     frame([&] { draw_title_bar(ui, latest, config.system.close_to_tray, actions); });
@@ -112,7 +114,8 @@ TEST(TitleBar, ButtonsActAndPublishNodes) {
       {3, false, false, UiAction::Kind::Quit, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "button " << c.button << " close_to_tray " << c.close_to_tray);
+    SCOPED_TRACE(testing::Message()
+                 << "button " << c.button << " close_to_tray " << c.close_to_tray);
     TitleBarFixture f;
     f.config.system.close_to_tray = c.close_to_tray;
     f.harness.next_input().maximized = c.maximized;
@@ -121,7 +124,8 @@ TEST(TitleBar, ButtonsActAndPublishNodes) {
     std::vector<ViewportCommand> commands;
     f.settle([&] {
       draw_title_bar(f.ui, f.latest, f.config.system.close_to_tray, f.actions);
-      for (const ViewportCommand& cmd : f.harness.context().commands().queued()) commands.push_back(cmd);
+      for (const ViewportCommand& cmd : f.harness.context().commands().queued())
+        commands.push_back(cmd);
     });
     ASSERT_EQ(f.actions.size(), c.action ? 1u : 0u);
     if (c.action) {
@@ -211,7 +215,8 @@ TEST(TitleBar, DragStartsOnceAndDoubleClickMaximises) {
   std::vector<ViewportCommand> commands;
   auto record = [&] {
     draw_title_bar(f.ui, f.latest, f.config.system.close_to_tray, f.actions);
-    for (const ViewportCommand& cmd : f.harness.context().commands().queued()) commands.push_back(cmd);
+    for (const ViewportCommand& cmd : f.harness.context().commands().queued())
+      commands.push_back(cmd);
   };
   f.move({300, 20});
   f.harness.press();

@@ -38,7 +38,7 @@ TEST(WidgetLayer, ProgressShowsNonFiniteAsZeroAndClamps) {
     float value;
     float fraction;
     const char* text;
-  } cases[] = {{nan, 0.0f, "0%"}, {inf, 0.0f, "0%"}, {-inf, 0.0f, "0%"}, {1.3f, 1.0f, "100%"},
+  } cases[] = {{nan, 0.0f, "0%"},   {inf, 0.0f, "0%"},     {-inf, 0.0f, "0%"}, {1.3f, 1.0f, "100%"},
                {-0.2f, 0.0f, "0%"}, {0.42f, 0.42f, "42%"}, {0.0f, 0.0f, "0%"}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(progress_fraction(c.value), c.fraction) << c.value;
@@ -128,7 +128,8 @@ TEST(WidgetLayer, CardBadgeIsDecidedAfterTheBody) {
   bool on = false;
   auto draw = [&] {
     instrument_card(
-        f.ui, "Neural", [&] { return on ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT"; }, true, [&] {
+        f.ui, "Neural", [&] { return on ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT"; }, true,
+        [&] {
           if (ui_button(f.ui, "TOGGLE")) on = !on;
         });
   };
@@ -242,7 +243,9 @@ TEST(WidgetLayer, CheckboxTogglesAndPublishesItsState) {
 TEST(WidgetLayer, ValueSliderSnapsToStepsFromItsMinimum) {
   WidgetFixture f;
   float value = 1.0f;
-  auto draw = [&] { value_slider(f.ui, "UI scale", value, {0.85f, 1.5f, 0.05f}, format("{:.2f}", value)); };
+  auto draw = [&] {
+    value_slider(f.ui, "UI scale", value, {0.85f, 1.5f, 0.05f}, format("{:.2f}", value));
+  };
   f.settle(draw);
   const Rect track = f.node(AccessRole::Slider).bounds;
   f.click({track.min.x + track.width() * 0.37f, track.center_y()});
@@ -262,12 +265,14 @@ TEST(WidgetLayer, FixedScrollAreaKeepsItsHeightAndShrinkingOneFollowsItsContent)
       const ScrollArea area("fixed", 132.0f, ScrollHeight::Fixed);
       label(f.ui, "one line", mono(11.0f), opaque(f.config.palette.text_muted));
     }
-    fixed = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+    fixed = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+             {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
     {
       const ScrollArea area("shrink", 225.0f, ScrollHeight::ShrinkToFit);
       label(f.ui, "one line", mono(11.0f), opaque(f.config.palette.text_muted));
     }
-    shrink = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+    shrink = {{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+              {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
   };
   f.frame(draw);
   f.frame(draw);

@@ -13,17 +13,11 @@ TEST(AppearanceEdits, HexFieldAcceptsSixDigitsAfterLeadingHashes) {
     const char* text;
     std::optional<Rgb> colour;
   } cases[] = {
-      {"#1a2B3c", Rgb{26, 43, 60}},
-      {"##ff0000", Rgb{255, 0, 0}},
-      {"00FF7f", Rgb{0, 255, 127}},
+      {"#1a2B3c", Rgb{26, 43, 60}}, {"##ff0000", Rgb{255, 0, 0}}, {"00FF7f", Rgb{0, 255, 127}},
       {"#ff000", std::nullopt},    // five digits
       {"#ff00000", std::nullopt},  // seven
-      {"#gg0000", std::nullopt},
-      {"", std::nullopt},
-      {"###", std::nullopt},
-      {" #ff0000", std::nullopt},
-      {"#ff0000 ", std::nullopt},
-      {"#ff#000", std::nullopt},
+      {"#gg0000", std::nullopt},    {"", std::nullopt},           {"###", std::nullopt},
+      {" #ff0000", std::nullopt},   {"#ff0000 ", std::nullopt},   {"#ff#000", std::nullopt},
       {"#-f0000", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_hex_color(c.text), c.colour) << c.text;
@@ -38,7 +32,8 @@ TEST(AppearanceEdits, ExportThenImportKeepsThePaletteAndRenamesIt) {
     config.active_preset_name = std::string(preset.name);
     ViewState state;
     export_theme_json(config.palette, state);
-    EXPECT_EQ(state.theme_status, std::make_pair(true, std::string("Exported active 20-token palette to JSON below.")));
+    EXPECT_EQ(state.theme_status,
+              std::make_pair(true, std::string("Exported active 20-token palette to JSON below.")));
     EXPECT_NE(state.theme_json_text.find("\n  \"bg\": ["), std::string::npos);  // two-space indent
     EXPECT_NE(state.theme_json_text.back(), '\n');
 
@@ -47,7 +42,8 @@ TEST(AppearanceEdits, ExportThenImportKeepsThePaletteAndRenamesIt) {
     import_theme_json(config, actions, state);
     EXPECT_EQ(config.palette, preset.palette) << preset.name;
     EXPECT_EQ(config.active_preset_name, "Imported Custom");
-    EXPECT_EQ(state.theme_status, std::make_pair(true, std::string("Imported custom 20-token palette.")));
+    EXPECT_EQ(state.theme_status,
+              std::make_pair(true, std::string("Imported custom 20-token palette.")));
     EXPECT_EQ(state.theme_json_text, text);
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0].get_if<UiAction::ConfigChanged>()->config, config);
@@ -64,7 +60,8 @@ TEST(AppearanceEdits, BadImportsChangeNothingButTheOutcomeLine) {
       {exported.theme_json_text + ",", "Invalid JSON: trailing characters at line 103 column 2"},
       {"", "Invalid JSON: EOF while parsing a value at line 1 column 1"},
       {"{", "Invalid JSON: EOF while parsing an object at line 1 column 2"},
-      {std::string(200, '['), "Invalid JSON: invalid type: sequence, expected a boolean at line 1 column 2"},
+      {std::string(200, '['),
+       "Invalid JSON: invalid type: sequence, expected a boolean at line 1 column 2"},
   };
   for (const Case& c : cases) {
     AppConfig config;
@@ -97,13 +94,8 @@ TEST(AppearanceEdits, PercentSliders) {
     float opacity;
     float scale;
   } cases[] = {
-      {45.0f, 0.45f, 0.85f},
-      {0.0f, 0.0f, 0.85f},
-      {60.0f, 0.45f, 0.85f},
-      {85.0f, 0.45f, 0.85f},
-      {150.0f, 0.45f, 1.5f},
-      {120.0f, 0.45f, 1.2f},
-      {200.0f, 0.45f, 1.5f},
+      {45.0f, 0.45f, 0.85f}, {0.0f, 0.0f, 0.85f},   {60.0f, 0.45f, 0.85f}, {85.0f, 0.45f, 0.85f},
+      {150.0f, 0.45f, 1.5f}, {120.0f, 0.45f, 1.2f}, {200.0f, 0.45f, 1.5f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(opacity_from_percent(c.percent), c.opacity) << c.percent;

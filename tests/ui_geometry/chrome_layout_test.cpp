@@ -42,7 +42,7 @@ TEST(TitleBarLayout, PillAndReadoutThresholdsUseThePillWidth) {
       // xd = width - 136. Pill while xd - 10 > 300 (xd > 310); readout while xd - 314 > 210.
       {446.0f, false, false},  // xd 310: the pill just disappears
       {447.0f, true, false},
-      {660.0f, true, false},   // xd 524: 210 left, not more
+      {660.0f, true, false},  // xd 524: 210 left, not more
       {661.0f, true, true},
   };
   for (const Case& c : cases) {
@@ -89,11 +89,10 @@ TEST(StatusStripLayout, NarrowStripDropsSegmentsAndTimeFirst) {
     std::size_t drawn;
     bool time;
   } cases[] = {
-      {240.0f, 3, false},  // segment 3 starts at 170 <= 200; after it x = 255
-      {325.0f, 3, false},  // 325 - 255 = 70, not more
-      {326.0f, 3, true},
-      {209.0f, 2, false},  // 170 > 169: the third is not drawn
-      {124.0f, 1, false},  // 85 > 84
+      {240.0f, 3, false},                      // segment 3 starts at 170 <= 200; after it x = 255
+      {325.0f, 3, false},                      // 325 - 255 = 70, not more
+      {326.0f, 3, true},  {209.0f, 2, false},  // 170 > 169: the third is not drawn
+      {124.0f, 1, false},                      // 85 > 84
   };
   for (const Case& c : cases) {
     const StatusStripLayout l = layout_status_strip({{0, 0}, {c.width, 26}}, segments);
@@ -129,7 +128,8 @@ TEST(StatusStripLayout, SegmentTextsAndColours) {
   EXPECT_EQ(segments[5].color, opaque(p.accent_primary));
   s.control_mode = ControlMode::Simulation;
   EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].text, "CTL: SIM");
-  EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].color, opaque(p.text_muted));
+  EXPECT_EQ(status_segments(config.palette, config.algo.poll_interval_ms, s)[5].color,
+            opaque(p.text_muted));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(ContrastAudit, NinePairsInOrder) {
   EXPECT_EQ(pairs[5].background, ThemeToken::ButtonHover);
   EXPECT_EQ(pairs[8].label, "Focus Ring / Surface");
   EXPECT_EQ(pairs[8].foreground, ThemeToken::FocusRing);
-  for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i].required, i < 6 ? 4.5f : 3.0f) << i;
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    EXPECT_EQ(pairs[i].required, i < 6 ? 4.5f : 3.0f) << i;
 }
 
 // Grade, pass test and GRADE cell of one ratio against one requirement.
@@ -42,7 +43,8 @@ TEST(ContrastAudit, GradesPassTestAndGradeCell) {
       {6.999f, 4.5f, ContrastGrade::Aa, true, "AA", ThemeToken::VoltageOffsetColor, "7.00:1"},
       {4.5f, 4.5f, ContrastGrade::Aa, true, "AA", ThemeToken::VoltageOffsetColor, "4.50:1"},
       // Within the tolerance below the requirement: passes, graded by the ratio alone.
-      {4.4995f, 4.5f, ContrastGrade::AaLarge, true, "AA-LG", ThemeToken::VoltageOffsetColor, "4.50:1"},
+      {4.4995f, 4.5f, ContrastGrade::AaLarge, true, "AA-LG", ThemeToken::VoltageOffsetColor,
+       "4.50:1"},
       {4.4985f, 4.5f, ContrastGrade::AaLarge, false, "FAIL", ThemeToken::TempThrottle, "4.50:1"},
       {3.0f, 3.0f, ContrastGrade::AaLarge, true, "AA-LG", ThemeToken::VoltageOffsetColor, "3.00:1"},
       // Passing row whose grade is FAIL: the grade's name in the passing colour.
@@ -85,8 +87,8 @@ TEST(ContrastAudit, EveryPresetPassesAllNine) {
 
 TEST(ContrastAudit, BadgeAndVerdictCountFailingRows) {
   ThemePalette p;
-  p.text_muted = p.surface;     // 1.00:1
-  p.focus_ring = p.surface;     // 1.00:1
+  p.text_muted = p.surface;  // 1.00:1
+  p.focus_ring = p.surface;  // 1.00:1
   const ContrastAudit audit = audit_palette(p);
   EXPECT_EQ(contrast_fail_count(audit), 2);
   EXPECT_EQ(contrast_badge(2), "2 FAIL");
@@ -108,17 +110,16 @@ TEST(ContrastAutoFix, TargetColour) {
     float required;
     Rgb target;
   } cases[] = {
-      {0.0f, 4.5f, white},
-      {0.1f, 4.5f, white},
-      {0.45f, 3.0f, black},  // exactly 0.45 takes black
-      {0.449f, 1.5f, white},
-      {0.449f, 3.0f, black},  // white gives only 2.10:1 there
-      {grey7f, 4.5f, black},  // white 4.00:1, black 5.24:1
-      {grey7f, 3.0f, white},  // white reaches 3:1 on the same grey
+      {0.0f, 4.5f, white},   {0.1f, 4.5f, white},
+      {0.45f, 3.0f, black},                          // exactly 0.45 takes black
+      {0.449f, 1.5f, white}, {0.449f, 3.0f, black},  // white gives only 2.10:1 there
+      {grey7f, 4.5f, black},                         // white 4.00:1, black 5.24:1
+      {grey7f, 3.0f, white},                         // white reaches 3:1 on the same grey
       {1.0f, 4.5f, black},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(contrast_fix_target(c.luminance, c.required), c.target) << c.luminance << " " << c.required;
+    EXPECT_EQ(contrast_fix_target(c.luminance, c.required), c.target)
+        << c.luminance << " " << c.required;
   }
 }
 

@@ -18,8 +18,9 @@ DiagonalPatternConfig config_with(float opacity) {
   return c;
 }
 
-std::optional<HatchPlan> plan(const DiagonalPatternConfig& c, PatternScope scope = PatternScope::HeaderBand,
-                              bool emphasis = false, PatternOverride adjust = {}, Rect rect = kRect) {
+std::optional<HatchPlan> plan(const DiagonalPatternConfig& c,
+                              PatternScope scope = PatternScope::HeaderBand, bool emphasis = false,
+                              PatternOverride adjust = {}, Rect rect = kRect) {
   return plan_diagonal_pattern(rect, c, scope, kStripe, emphasis, adjust);
 }
 
@@ -68,12 +69,12 @@ TEST(DiagonalPattern, AlphaFromOpacityScaleAndEmphasis) {
     bool emphasis;
     std::optional<int> alpha;  // none: nothing drawn
   } cases[] = {
-      {0.45f, 2.0f, false, 230},   // meter stage 3
-      {0.45f, 2.0f, true, 115},    // emphasis caps at 0.45 and so lowers such calls
-      {0.11f, 1.0f, false, 28},    // default: round(28.05)
-      {0.11f, 0.45f, false, 13},   // backdrop
-      {0.11f, 1.0f, true, 38},     // 0.1485 x 255 = 37.87
-      {0.9f, 1.0f, false, 115},    // stored opacity above 0.45 is held at 0.45
+      {0.45f, 2.0f, false, 230},  // meter stage 3
+      {0.45f, 2.0f, true, 115},   // emphasis caps at 0.45 and so lowers such calls
+      {0.11f, 1.0f, false, 28},   // default: round(28.05)
+      {0.11f, 0.45f, false, 13},  // backdrop
+      {0.11f, 1.0f, true, 38},    // 0.1485 x 255 = 37.87
+      {0.9f, 1.0f, false, 115},   // stored opacity above 0.45 is held at 0.45
       {0.0f, 1.0f, false, std::nullopt},
       {0.11f, 0.0f, false, std::nullopt},
       {0.11f, -1.0f, false, std::nullopt},
@@ -110,7 +111,9 @@ TEST(DiagonalPattern, StrokeAngleAndSpacingAreClamped) {
     float want_angle;
     float want_spacing;
     float want_stroke;
-  } cases[] = {{10, 14, 1, 15, 14, 1}, {80, 14, 1, 75, 14, 1}, {45, 2, 0.1f, 45, 6, 0.5f},
+  } cases[] = {{10, 14, 1, 15, 14, 1},
+               {80, 14, 1, 75, 14, 1},
+               {45, 2, 0.1f, 45, 6, 0.5f},
                {45, 100, 9, 45, 48, 6}};
   for (const Case& c : cases) {
     DiagonalPatternConfig config;
@@ -198,8 +201,8 @@ TEST(DiagonalPattern, CornerTouchesAreDropped) {
 TEST(DiagonalPattern, PaintsLinesClippedToTheRectangle) {
   PaintRecorder recorder;
   const Painter painter(&recorder, {{0, 0}, {1000, 1000}});
-  paint_diagonal_pattern(painter, kRect, DiagonalPatternConfig{}, PatternScope::HeaderBand, kStripe, false,
-                         PatternOverride{std::nullopt, std::nullopt, 0.85f, false});
+  paint_diagonal_pattern(painter, kRect, DiagonalPatternConfig{}, PatternScope::HeaderBand, kStripe,
+                         false, PatternOverride{std::nullopt, std::nullopt, 0.85f, false});
   const auto lines = recorder.of_kind(PaintOp::Kind::Segment);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.size(), recorder.ops().size());

@@ -35,20 +35,13 @@ TEST(Icons, ShapeCountsPerKind) {
     IconKind kind;
     std::size_t segments, polylines, closed, rect_strokes, rect_fills, circle_strokes, dots;
   } cases[] = {
-      {IconKind::Home, 0, 1, 0, 1, 0, 0, 0},
-      {IconKind::Control, 3, 0, 0, 0, 3, 0, 0},
-      {IconKind::Algorithm, 12, 0, 0, 1, 1, 0, 0},
-      {IconKind::Appearance, 2, 0, 0, 3, 1, 0, 0},
-      {IconKind::Settings, 0, 0, 1, 0, 0, 1, 0},
-      {IconKind::Cool, 2, 0, 1, 0, 0, 0, 0},
-      {IconKind::Warm, 1, 0, 0, 0, 0, 1, 0},
-      {IconKind::Hot, 1, 0, 1, 0, 0, 0, 1},
-      {IconKind::Throttle, 2, 0, 1, 0, 0, 0, 0},
-      {IconKind::Tray, 6, 0, 0, 0, 0, 0, 0},
-      {IconKind::Minimize, 1, 0, 0, 0, 0, 0, 0},
-      {IconKind::Maximize, 1, 0, 0, 1, 0, 0, 0},
-      {IconKind::Close, 2, 0, 0, 0, 0, 0, 0},
-      {IconKind::ShieldCheck, 2, 0, 1, 0, 0, 0, 0},
+      {IconKind::Home, 0, 1, 0, 1, 0, 0, 0},         {IconKind::Control, 3, 0, 0, 0, 3, 0, 0},
+      {IconKind::Algorithm, 12, 0, 0, 1, 1, 0, 0},   {IconKind::Appearance, 2, 0, 0, 3, 1, 0, 0},
+      {IconKind::Settings, 0, 0, 1, 0, 0, 1, 0},     {IconKind::Cool, 2, 0, 1, 0, 0, 0, 0},
+      {IconKind::Warm, 1, 0, 0, 0, 0, 1, 0},         {IconKind::Hot, 1, 0, 1, 0, 0, 0, 1},
+      {IconKind::Throttle, 2, 0, 1, 0, 0, 0, 0},     {IconKind::Tray, 6, 0, 0, 0, 0, 0, 0},
+      {IconKind::Minimize, 1, 0, 0, 0, 0, 0, 0},     {IconKind::Maximize, 1, 0, 0, 1, 0, 0, 0},
+      {IconKind::Close, 2, 0, 0, 0, 0, 0, 0},        {IconKind::ShieldCheck, 2, 0, 1, 0, 0, 0, 0},
       {IconKind::OctagonAlert, 1, 0, 1, 0, 0, 0, 1},
   };
   for (const Case& c : cases) {

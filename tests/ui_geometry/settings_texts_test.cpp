@@ -12,10 +12,14 @@ TEST(SettingsTexts, RegistryStatusLineAndColour) {
     const char* text;
     ThemeToken token;
   } cases[] = {
-      {{AutostartStatus::Enabled{}}, "Registry status: Enabled (Active at Windows Login)", ThemeToken::VoltageOffsetColor},
-      {{AutostartStatus::PathNeedsRefresh{"a", "b"}}, "Registry status: Enabled (Path needs refresh)",
+      {{AutostartStatus::Enabled{}},
+       "Registry status: Enabled (Active at Windows Login)",
+       ThemeToken::VoltageOffsetColor},
+      {{AutostartStatus::PathNeedsRefresh{"a", "b"}},
+       "Registry status: Enabled (Path needs refresh)",
        ThemeToken::TempWarm},
-      {{AutostartStatus::BlockedByTaskManager{}}, "Registry status: Blocked by Windows Task Manager",
+      {{AutostartStatus::BlockedByTaskManager{}},
+       "Registry status: Blocked by Windows Task Manager",
        ThemeToken::TempHot},
       {{AutostartStatus::Disabled{}}, "Registry status: Disabled", ThemeToken::TextMuted},
   };
@@ -51,11 +55,14 @@ TEST(SettingsTexts, DiagnosticsWithoutAGpuAndElevation) {
 
 TEST(SettingsTexts, RyzenadjStatusAndRecoveryNotice) {
   EXPECT_EQ(ryzenadj_status_text(true, false), "Status: ryzenadj.exe verified on disk.");
-  EXPECT_EQ(ryzenadj_status_text(false, true), "Status: enabled, awaiting valid ryzenadj.exe path.");
-  EXPECT_EQ(ryzenadj_status_text(false, false), "Status: disabled (optional AMD mobile Curve Optimizer backend).");
+  EXPECT_EQ(ryzenadj_status_text(false, true),
+            "Status: enabled, awaiting valid ryzenadj.exe path.");
+  EXPECT_EQ(ryzenadj_status_text(false, false),
+            "Status: disabled (optional AMD mobile Curve Optimizer backend).");
   HardwareInfo hw;
   EXPECT_EQ(canary_notice_text(hw),
-            "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock is engaged.");
+            "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe "
+            "Stock is engaged.");
   hw.boot_recovery_note = "Recovered from an unclean exit";
   EXPECT_EQ(canary_notice_text(hw), "Recovered from an unclean exit");
 }

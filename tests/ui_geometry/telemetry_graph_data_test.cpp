@@ -35,9 +35,12 @@ TEST(GraphData, ChannelsNamesRangesAndColours) {
     Rgb c2;
     std::size_t n;
   } cases[] = {
-      {GraphMode::Temperature, "TEMP (°C)", 30, 105, "°C", "CPU", p.cpu_color, "GPU", p.gpu_color, 2},
-      {GraphMode::Clock, "CLOCK (MHz)", 0, 3300, "", "CPU MHz", p.cpu_color, "GPU MHz", p.gpu_color, 2},
-      {GraphMode::Offset, "OFFSET (-mV)", -150, 0, "mV", "CPU mV", p.voltage_offset_color, "GPU mV", p.gpu_color, 2},
+      {GraphMode::Temperature, "TEMP (°C)", 30, 105, "°C", "CPU", p.cpu_color, "GPU", p.gpu_color,
+       2},
+      {GraphMode::Clock, "CLOCK (MHz)", 0, 3300, "", "CPU MHz", p.cpu_color, "GPU MHz", p.gpu_color,
+       2},
+      {GraphMode::Offset, "OFFSET (-mV)", -150, 0, "mV", "CPU mV", p.voltage_offset_color, "GPU mV",
+       p.gpu_color, 2},
       {GraphMode::LearnCurve, "LEARN CURVE", -5, 25, "", "MAE °C", p.accent_secondary, "GAIN %",
        p.voltage_offset_color, 1},
       {GraphMode::VfCurve, "V/F CURVE", 550, 1350, "mV", "STOCK V/F", p.text_muted, "UNDERVOLT",
@@ -127,16 +130,16 @@ TEST(GraphScrub, KeyboardStepsOncePerFrame) {
     ScrubKeys keys;
     C want;
   } cases[] = {
-      {std::nullopt, 10, {true, false, false, false}, 8},    // from the live end
-      {3, 10, {true, true, true, true}, 2},                  // Left wins
-      {0, 10, {true, false, false, false}, 0},               // not below 0
+      {std::nullopt, 10, {true, false, false, false}, 8},  // from the live end
+      {3, 10, {true, true, true, true}, 2},                // Left wins
+      {0, 10, {true, false, false, false}, 0},             // not below 0
       {std::nullopt, 10, {false, true, false, false}, 9},
       {9, 10, {false, true, false, false}, 9},
-      {4, 10, {false, false, true, true}, 0},                // Home before End
-      {4, 10, {false, false, false, true}, std::nullopt},    // End follows the live end again
+      {4, 10, {false, false, true, true}, 0},              // Home before End
+      {4, 10, {false, false, false, true}, std::nullopt},  // End follows the live end again
       {4, 10, {}, 4},
       {std::nullopt, 0, {true, false, false, false}, std::nullopt},
-      {700, 10, {true, false, false, false}, 8},             // a stale cursor steps from the end
+      {700, 10, {true, false, false, false}, 8},  // a stale cursor steps from the end
       {700, 10, {false, true, false, false}, 9},
   };
   for (const Case& c : cases) {
@@ -152,16 +155,16 @@ TEST(GraphScrub, PointerInsideThePlotIncludingItsEdges) {
     std::size_t n;
     C want;
   } cases[] = {
-      {{100, 150}, 11, 0},           // left edge
-      {{500, 150}, 11, 10},          // right edge
-      {{300, 50}, 11, 5},            // top edge
-      {{339.9f, 150}, 11, 5},        // floor
-      {{99.9f, 150}, 11, 3},         // outside: unchanged
-      {{300, 250.1f}, 11, 3},
-      {{300, 150}, 1, 3},            // a single point does not scrub
+      {{100, 150}, 11, 0},                         // left edge
+      {{500, 150}, 11, 10},                        // right edge
+      {{300, 50}, 11, 5},                          // top edge
+      {{339.9f, 150}, 11, 5},                      // floor
+      {{99.9f, 150}, 11, 3},                       // outside: unchanged
+      {{300, 250.1f}, 11, 3}, {{300, 150}, 1, 3},  // a single point does not scrub
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(scrub_with_pointer(3, c.n, c.pointer, kPlot), c.want) << c.pointer.x << "," << c.pointer.y;
+    EXPECT_EQ(scrub_with_pointer(3, c.n, c.pointer, kPlot), c.want)
+        << c.pointer.x << "," << c.pointer.y;
   }
 }
 
@@ -224,7 +227,8 @@ TEST(GraphText, DescriptionsPerMode) {
 TEST(GraphTable, HistoryRowsNewestFirstAtMost24) {
   SampleHistory history;
   for (int i = 0; i < 30; ++i) {
-    TelemetrySample s = sample_at(60.0f + static_cast<float>(i), 50.0f, 3000 + static_cast<std::uint32_t>(i), 1500);
+    TelemetrySample s =
+        sample_at(60.0f + static_cast<float>(i), 50.0f, 3000 + static_cast<std::uint32_t>(i), 1500);
     s.time_label = "t" + std::to_string(i);
     s.cpu.offset_mv = -10;
     s.gpu.offset_mv = -20;
@@ -250,8 +254,10 @@ TEST(GraphTable, LearningCurveRows) {
   const GraphTable t = build_graph_table(GraphMode::LearnCurve, {}, {}, status);
   EXPECT_EQ(t.headers[4], "||W||");
   ASSERT_EQ(t.rows.size(), 2u);
-  EXPECT_EQ(t.rows[0], (std::array<std::string, 5>{"200", "1.00 °C", "1.50 °C", "+0.00%", "2.000"}));
-  EXPECT_EQ(t.rows[1], (std::array<std::string, 5>{"100", "2.50 °C", "3.25 °C", "-1.50%", "0.123"}));
+  EXPECT_EQ(t.rows[0],
+            (std::array<std::string, 5>{"200", "1.00 °C", "1.50 °C", "+0.00%", "2.000"}));
+  EXPECT_EQ(t.rows[1],
+            (std::array<std::string, 5>{"100", "2.50 °C", "3.25 °C", "-1.50%", "0.123"}));
 }
 
 TEST(GraphTable, VfRowsIgnoreTheCapTruncation) {
@@ -263,7 +269,8 @@ TEST(GraphTable, VfRowsIgnoreTheCapTruncation) {
   ASSERT_EQ(t.rows.size(), 11u);
   // f = 0: stock 720, undervolt clamped at 550.
   EXPECT_EQ(t.rows[0], (std::array<std::string, 5>{"0%", "720 mV", "550 mV", "-170 mV", "50%"}));
-  EXPECT_EQ(t.rows[10], (std::array<std::string, 5>{"100%", "1300 mV", "1100 mV", "-200 mV", "50%"}));
+  EXPECT_EQ(t.rows[10],
+            (std::array<std::string, 5>{"100%", "1300 mV", "1100 mV", "-200 mV", "50%"}));
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST(ThemeTokens, KeysLabelsAndGroupsFollowTokenOrder) {
       {ThemeToken::TextPrimary, "text_primary", "Primary Text", "Typography"},
       {ThemeToken::TextMuted, "text_muted", "Muted Text", "Typography"},
       {ThemeToken::CpuColor, "cpu_color", "CPU Channel", "Telemetry Channels"},
-      {ThemeToken::VoltageOffsetColor, "voltage_offset_color", "Voltage Offset (-mV)", "Telemetry Channels"},
+      {ThemeToken::VoltageOffsetColor, "voltage_offset_color", "Voltage Offset (-mV)",
+       "Telemetry Channels"},
       {ThemeToken::TempCool, "temp_cool", "Thermal Cool", "Thermal & Accessibility"},
       {ThemeToken::FocusRing, "focus_ring", "Focus Ring", "Thermal & Accessibility"},
   };
@@ -96,7 +97,8 @@ TEST(ThemePresets, EachSurvivesTheJsonForm) {
 }
 
 TEST(ThemePresets, LookupIsExactAndCaseSensitive) {
-  for (const char* other : {"proart graphite", "Custom", "Imported Custom", "", "ProArt Graphite "}) {
+  for (const char* other :
+       {"proart graphite", "Custom", "Imported Custom", "", "ProArt Graphite "}) {
     EXPECT_EQ(find_preset(other), nullptr) << other;
     EXPECT_EQ(preset_description(other), "Custom user palette") << other;
   }
@@ -120,8 +122,7 @@ TEST(Contrast, TextColourOnAFill) {
       {0xE09F3E, 0.41f, kContrastTextDark},   // ProArt Graphite accent
       {0xBD4208, 0.15f, kContrastTextLight},  // Braun Field Light accent
       {0x3D9BE9, 0.30f, kContrastTextLight},  // SteamOS Deck Slate accent
-      {0xFFFFFF, 1.00f, kContrastTextDark},
-      {0x000000, 0.00f, kContrastTextLight},
+      {0xFFFFFF, 1.00f, kContrastTextDark},  {0x000000, 0.00f, kContrastTextLight},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(relative_luminance(rgb_hex(c.fill)), c.luminance, 0.01f) << std::hex << c.fill;
@@ -135,7 +136,8 @@ TEST(Contrast, ThresholdIsStrictlyAbove036) {
   // Grey levels around the threshold: the first grey whose luminance exceeds 0.36 flips.
   int first_dark = -1;
   for (int v = 0; v < 256; ++v) {
-    const Rgb grey{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)};
+    const Rgb grey{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
+                   static_cast<std::uint8_t>(v)};
     if (contrast_text_color(grey) == kContrastTextDark) {
       first_dark = v;
       break;
@@ -143,7 +145,8 @@ TEST(Contrast, ThresholdIsStrictlyAbove036) {
   }
   ASSERT_GT(first_dark, 0);
   const auto grey = [](int v) {
-    return Rgb{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)};
+    return Rgb{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
+               static_cast<std::uint8_t>(v)};
   };
   EXPECT_GT(relative_luminance(grey(first_dark)), 0.36f);
   EXPECT_LE(relative_luminance(grey(first_dark - 1)), 0.36f);

@@ -54,8 +54,8 @@ TEST(ThemeStyle, FillsAndTextsOfEveryState) {
   EXPECT_FLOAT_EQ(s.menu_rounding, 3.0f);
   EXPECT_EQ(s.item_spacing, (Vec2{8.0f, 6.0f}));
   EXPECT_EQ(s.button_padding, (Vec2{10.0f, 5.0f}));
-  for (WidgetState state : {WidgetState::NonInteractive, WidgetState::Inactive, WidgetState::Hovered,
-                            WidgetState::Active, WidgetState::Open}) {
+  for (WidgetState state : {WidgetState::NonInteractive, WidgetState::Inactive,
+                            WidgetState::Hovered, WidgetState::Active, WidgetState::Open}) {
     EXPECT_FLOAT_EQ(s.visuals(state).corner_radius, 2.0f);
     EXPECT_FLOAT_EQ(s.visuals(state).expansion, 0.0f);
   }
@@ -79,8 +79,11 @@ TEST(ThemeStyle, ReducedMotion) {
     std::optional<bool> override_flag;
     bool os;
     float animation;
-  } cases[] = {{std::nullopt, true, 0.0f},  {std::nullopt, false, 0.08f}, {false, true, 0.08f},
-               {true, false, 0.0f},         {false, false, 0.08f}};
+  } cases[] = {{std::nullopt, true, 0.0f},
+               {std::nullopt, false, 0.08f},
+               {false, true, 0.08f},
+               {true, false, 0.0f},
+               {false, false, 0.08f}};
   for (const Case& c : cases) {
     AccessibilityConfig a11y;
     a11y.reduced_motion_override = c.override_flag;

@@ -36,9 +36,10 @@ TEST(ThermalAnnouncer, CpuWarmingGivesOnePoliteAnnouncement) {
   Announcer a;
   const AccessNode* node = a.frame(sample(ThermalStage::Warm, 81.25f, ThermalStage::Cool, 60.04f));
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->value,
-            "CPU Warm, active undervolt recommended at 81.2 degrees; GPU Cool, normal thermal margin at "
-            "60.0 degrees");
+  EXPECT_EQ(
+      node->value,
+      "CPU Warm, active undervolt recommended at 81.2 degrees; GPU Cool, normal thermal margin at "
+      "60.0 degrees");
   EXPECT_EQ(node->label, "Thermal state status");
   EXPECT_EQ(node->role, AccessRole::Status);
   EXPECT_EQ(node->live, LiveSetting::Polite);
@@ -101,7 +102,8 @@ TEST(ThermalAnnouncer, StageDescriptions) {
   EXPECT_EQ(stage_description(ThermalStage::Cool), "Cool, normal thermal margin");
   EXPECT_EQ(stage_description(ThermalStage::Warm), "Warm, active undervolt recommended");
   EXPECT_EQ(stage_description(ThermalStage::Hot), "Hot, approaching thermal limit");
-  EXPECT_EQ(stage_description(ThermalStage::Throttle), "Throttling, immediate cooling clamp active");
+  EXPECT_EQ(stage_description(ThermalStage::Throttle),
+            "Throttling, immediate cooling clamp active");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST(Win32ConfigFolders, PortableConfigLivesInCorvaneDataBesideTheExecutable) {
   env.roaming = "C:\\Users\\u\\AppData\\Roaming";
   env.local = "C:\\Users\\u\\AppData\\Local";
   EXPECT_EQ(config_file_path(env, true), "C:\\Apps\\X\\CorvaneData\\config.json");
-  EXPECT_EQ(config_file_path(env, false), "C:\\Users\\u\\AppData\\Roaming\\corvane\\Corvane\\config\\config.json");
+  EXPECT_EQ(config_file_path(env, false),
+            "C:\\Users\\u\\AppData\\Roaming\\corvane\\Corvane\\config\\config.json");
 }
 
 class Win32ConfigFile : public testing::Test {
@@ -32,7 +33,8 @@ class Win32ConfigFile : public testing::Test {
     env.local = join_path(base, "Local");
   }
   Status save(const AppConfig& config) {
-    return save_config(config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); }, clock);
+    return save_config(
+        config, fs, env, false, [this](std::string_view line) { log.emplace_back(line); }, clock);
   }
 
   test::Win32TempDir dir;
@@ -45,7 +47,8 @@ class Win32ConfigFile : public testing::Test {
 TEST_F(Win32ConfigFile, SavesAndLoadsUnderAUtf16FolderName) {
   EXPECT_EQ(load_config(fs, env, false), AppConfig::defaults());
   ASSERT_TRUE(save(AppConfig::defaults()).ok());
-  EXPECT_EQ(fs.read_file(config_file_path(env, false)).value_or(""), test::default_config_json_text());
+  EXPECT_EQ(fs.read_file(config_file_path(env, false)).value_or(""),
+            test::default_config_json_text());
 
   AppConfig changed;
   changed.system.ryzenadj_path = "C:\\Tools\\ryzenadj.exe";
@@ -67,7 +70,8 @@ TEST_F(Win32ConfigFile, RejectedFileIsKeptBesideAnOlderRejectedFile) {
   EXPECT_EQ(fs.read_file(kept + "-2").value_or(""), "{\"active_preset_name\": 1}");
   EXPECT_EQ(fs.read_file(path).value_or(""), test::default_config_json_text());
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("invalid type: integer `1`, expected a string at line 1 column 24"), std::string::npos)
+  EXPECT_NE(log[0].find("invalid type: integer `1`, expected a string at line 1 column 24"),
+            std::string::npos)
       << log[0];
 }
 

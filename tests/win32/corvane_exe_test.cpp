@@ -11,7 +11,8 @@ TEST(CorvaneOneShot, ProbePrintsReportAndControlMode) {
   const ProcessResult result = test::run_corvane_exe({"--probe"});
   ASSERT_EQ(result.outcome, ProcessResult::Outcome::Exited) << result.error_text;
   EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(result.std_out.rfind("=== Corvane Hardware & Thermal Probe ===", 0), 0u) << result.std_out;
+  EXPECT_EQ(result.std_out.rfind("=== Corvane Hardware & Thermal Probe ===", 0), 0u)
+      << result.std_out;
   // Under Wine the power plan answers "not implemented" and there is no NVML.
   EXPECT_NE(result.std_out.find("PowrProf: available=false"), std::string::npos) << result.std_out;
   EXPECT_NE(result.std_out.find("GPU: No NVIDIA NVML GPU detected"), std::string::npos);

@@ -16,7 +16,8 @@ namespace corvane {
 namespace {
 
 bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(Win32Folders, PerUserFoldersComeFromKnownFolders) {
@@ -42,11 +43,12 @@ TEST(Win32Folders, LogFollowsLocalAppDataWithUtf16Path) {
   const WideBuffer wide_local = to_wide(local);
   ASSERT_TRUE(system_file_system().create_directories(local).ok());
   SetEnvironmentVariableW(L"LOCALAPPDATA", reinterpret_cast<const wchar_t*>(wide_local.data()));
-  write_log_line(LogContext{system_file_system(), system_environment(), system_clock(), false}, true,
-                 "first");
-  write_log_line(LogContext{system_file_system(), system_environment(), system_clock(), false}, false,
-                 "second \xE2\x80\x94 dash");
-  const auto content = system_file_system().read_file(join_path(join_path(local, "Corvane"), "corvane.log"));
+  write_log_line(LogContext{system_file_system(), system_environment(), system_clock(), false},
+                 true, "first");
+  write_log_line(LogContext{system_file_system(), system_environment(), system_clock(), false},
+                 false, "second \xE2\x80\x94 dash");
+  const auto content =
+      system_file_system().read_file(join_path(join_path(local, "Corvane"), "corvane.log"));
   ASSERT_TRUE(content.ok()) << content.error();
   EXPECT_EQ(std::count(content->begin(), content->end(), '\n'), 2);
   EXPECT_NE(content->find("] first\n"), std::string::npos);

@@ -19,13 +19,16 @@ struct TrayFixture : ::testing::Test {
 
   std::unique_ptr<TrayIcon> make() {
     TrayIcon::Handlers handlers;
-    handlers.on_icon_event = [this](TrayIconEventKind k, TrayMouseButton b) { icon_events.emplace_back(k, b); };
+    handlers.on_icon_event = [this](TrayIconEventKind k, TrayMouseButton b) {
+      icon_events.emplace_back(k, b);
+    };
     handlers.on_menu_item = [this](TrayMenuItem item) { menu_items.push_back(item); };
-    auto tray = TrayIcon::create(make_app_icon(), handlers, [this](DWORD message, NOTIFYICONDATAW* data) {
-      recorded.messages.push_back(message);
-      if (data->uFlags & NIF_TIP) recorded.last_tip = data->szTip;
-      return TRUE;
-    });
+    auto tray =
+        TrayIcon::create(make_app_icon(), handlers, [this](DWORD message, NOTIFYICONDATAW* data) {
+          recorded.messages.push_back(message);
+          if (data->uFlags & NIF_TIP) recorded.last_tip = data->szTip;
+          return TRUE;
+        });
     EXPECT_TRUE(tray.ok());
     return tray.ok() ? std::move(tray).value() : nullptr;
   }
@@ -53,7 +56,8 @@ TEST_F(TrayFixture, PostedMessagesReachTheHandlers) {
   ASSERT_TRUE(tray);
   PostMessageW(tray->message_window(), TrayIcon::kCallbackMessage, 1, WM_LBUTTONDBLCLK);
   PostMessageW(tray->message_window(), TrayIcon::kCallbackMessage, 1, WM_LBUTTONDOWN);
-  PostMessageW(tray->message_window(), WM_COMMAND, TrayIcon::menu_item_id(TrayMenuItem::MaxCooling), 0);
+  PostMessageW(tray->message_window(), WM_COMMAND, TrayIcon::menu_item_id(TrayMenuItem::MaxCooling),
+               0);
   PostMessageW(tray->message_window(), WM_COMMAND, TrayIcon::menu_item_id(TrayMenuItem::Quit), 0);
   PostMessageW(tray->message_window(), WM_COMMAND, 100, 0);  // the disabled status item
   pump();

@@ -1,8 +1,8 @@
-#include "platform/win32/wide_ptr.h"
 #include "app/win32/create_app.h"
+#include "platform/win32/wide_ptr.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <future>
 #include <optional>
@@ -63,7 +63,8 @@ Result<std::u16string> module_path_units() {
     SetLastError(ERROR_SUCCESS);
     const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) return make_error(win32::last_error_text());
-    if (n < buffer.size()) return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n);
+    if (n < buffer.size())
+      return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n);
     if (buffer.size() >= 32768) return make_error(win32::error_text(ERROR_INSUFFICIENT_BUFFER));
     buffer.resize(buffer.size() * 2);
   }
@@ -76,8 +77,7 @@ Status relaunch_elevated(const std::string& parameters) {
   const WideBuffer params = to_wide(parameters);
   SetLastError(ERROR_SUCCESS);
   const HINSTANCE result = ShellExecuteW(nullptr, L"runas", win32::wide_ptr(file),
-                                         win32::wide_ptr(params), nullptr,
-                                         SW_SHOWNORMAL);
+                                         win32::wide_ptr(params), nullptr, SW_SHOWNORMAL);
   const auto code = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(result));
   if (relaunch_succeeded(code)) return ok_status();
   return make_error(relaunch_error_text(code, GetLastError()));
@@ -86,9 +86,13 @@ Status relaunch_elevated(const std::string& parameters) {
 AppServices system_app_services(HWND hwnd, const RepaintHandle& window, bool portable) {
   AppServices services;
   services.save_config = [](const AppConfig& config) { return save_config(config); };
-  services.enable_autostart = [] { return enable_autostart(system_registry(), system_environment()); };
+  services.enable_autostart = [] {
+    return enable_autostart(system_registry(), system_environment());
+  };
   services.disable_autostart = [] { return disable_autostart(system_registry()); };
-  services.query_autostart = [] { return query_autostart_status(system_registry(), system_environment()); };
+  services.query_autostart = [] {
+    return query_autostart_status(system_registry(), system_environment());
+  };
   services.relaunch_elevated = relaunch_elevated;
   // The window's own raise, on its thread: shown, restored when minimised, in front.
   services.show_native_window = [window] { window.raise_window(); };
@@ -132,7 +136,8 @@ std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& stat
   auto [tray_sender, tray_receiver] = make_channel<TrayCommand>();
   TrayIcon::Handlers handlers;
   const RepaintHandle repaint = state.launch.repaint;
-  handlers.on_icon_event = [sender = tray_sender, repaint](TrayIconEventKind kind, TrayMouseButton button) {
+  handlers.on_icon_event = [sender = tray_sender, repaint](TrayIconEventKind kind,
+                                                           TrayMouseButton button) {
     if (!tray_icon_event_shows_window(kind, button)) return;
     (void)sender.send(TrayCommand::ShowWindow);
     repaint.raise_window();
@@ -152,7 +157,8 @@ std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& stat
     tray = std::make_unique<TrayIconPresenter>(std::move(icon).value());
   } else {
     write_log_line(false, format("TrayIcon created: Err({})", icon.error()));
-    push_event(daemon.shared(), "TRAY", format("System tray initialization warning: {}", icon.error()), true);
+    push_event(daemon.shared(), "TRAY",
+               format("System tray initialization warning: {}", icon.error()), true);
   }
   // Only the tray's handlers send; without them the window's end never yields anything.
   tray_sender.reset();
@@ -221,7 +227,8 @@ Status run_main_window(WindowLaunch launch, DaemonHandle daemon, AppConfig confi
       (void)shutdown_daemon_bounded(state->daemon->sender(), std::chrono::milliseconds(4000));
     }
   };
-  const Status ran = run_window(options, [state](WindowContext& window) { return create_app(window, *state); });
+  const Status ran =
+      run_window(options, [state](WindowContext& window) { return create_app(window, *state); });
   // When the window never took the daemon, releasing the handle here still shuts it down
   // and waits for it.
   state->daemon.reset();

@@ -13,16 +13,20 @@ constexpr std::uint32_t kNotImplemented = 120;  // ERROR_CALL_NOT_IMPLEMENTED
 class UnavailablePowerApi final : public PowerApi {
  public:
   std::uint32_t get_active_scheme(std::optional<Guid>&) override { return kNotImplemented; }
-  std::uint32_t read_ac_value_index(const Guid&, const Guid&, const Guid&, std::uint32_t&) override {
+  std::uint32_t read_ac_value_index(const Guid&, const Guid&, const Guid&,
+                                    std::uint32_t&) override {
     return kNotImplemented;
   }
-  std::uint32_t read_dc_value_index(const Guid&, const Guid&, const Guid&, std::uint32_t&) override {
+  std::uint32_t read_dc_value_index(const Guid&, const Guid&, const Guid&,
+                                    std::uint32_t&) override {
     return kNotImplemented;
   }
-  std::uint32_t write_ac_value_index(const Guid&, const Guid&, const Guid&, std::uint32_t) override {
+  std::uint32_t write_ac_value_index(const Guid&, const Guid&, const Guid&,
+                                     std::uint32_t) override {
     return kNotImplemented;
   }
-  std::uint32_t write_dc_value_index(const Guid&, const Guid&, const Guid&, std::uint32_t) override {
+  std::uint32_t write_dc_value_index(const Guid&, const Guid&, const Guid&,
+                                     std::uint32_t) override {
     return kNotImplemented;
   }
   std::uint32_t set_active_scheme(const Guid&) override { return kNotImplemented; }

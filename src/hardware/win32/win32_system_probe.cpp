@@ -51,15 +51,15 @@ class Win32SystemProbe final : public SystemProbe {
     if (!call) return std::nullopt;
     const DWORD count = std::max<DWORD>(1, GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
     std::vector<ProcessorPowerInformation> records(count, ProcessorPowerInformation{});
-    const LONG status = call(
-        ProcessorInformation, nullptr, 0, records.data(),
-        static_cast<ULONG>(records.size() * sizeof(ProcessorPowerInformation)));
+    const LONG status =
+        call(ProcessorInformation, nullptr, 0, records.data(),
+             static_cast<ULONG>(records.size() * sizeof(ProcessorPowerInformation)));
     if (status != 0) return std::nullopt;
     std::vector<ProcessorPowerRecord> out;
     out.reserve(records.size());
     for (const auto& r : records) {
-      out.push_back({r.Number, r.MaxMhz, r.CurrentMhz, r.MhzLimit, r.MaxIdleState,
-                     r.CurrentIdleState});
+      out.push_back(
+          {r.Number, r.MaxMhz, r.CurrentMhz, r.MhzLimit, r.MaxIdleState, r.CurrentIdleState});
     }
     return out;
   }

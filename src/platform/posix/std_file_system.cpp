@@ -26,9 +26,7 @@ Error os_error(const std::error_code& ec) {
   return make_error(format("{} (os error {})", ec.message(), ec.value()));
 }
 
-Error errno_error(int code) {
-  return os_error(std::error_code(code, std::generic_category()));
-}
+Error errno_error(int code) { return os_error(std::error_code(code, std::generic_category())); }
 
 }  // namespace
 
@@ -92,8 +90,7 @@ bool StdFileSystem::is_plain_file(const std::string& path) const {
   return stdfs::is_regular_file(stdfs::symlink_status(to_path(path), ec));
 }
 
-Status StdFileSystem::write_shared(const std::string& path, std::string_view bytes,
-                                   bool truncate) {
+Status StdFileSystem::write_shared(const std::string& path, std::string_view bytes, bool truncate) {
   std::FILE* file = std::fopen(to_path(path).c_str(), truncate ? "wb" : "ab");
   if (!file) return errno_error(errno);
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

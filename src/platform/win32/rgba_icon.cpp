@@ -41,8 +41,8 @@ Result<UniqueIcon> make_icon(const RgbaImage& image) {
     out[i * 4 + 3] = p[3];
   }
   // The alpha channel decides; the mask only has to exist.
-  UniqueGdiObject mask(CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height),
-                                    1, 1, nullptr));
+  UniqueGdiObject mask(
+      CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, nullptr));
   if (!mask) return make_error(format("icon: CreateBitmap failed: {}", last_error_text()));
 
   ICONINFO info{};

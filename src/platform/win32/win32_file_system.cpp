@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane {
@@ -47,8 +47,8 @@ class Win32FileSystem final : public FileSystem {
 
   Status write_file(const std::string& path, std::string_view bytes, bool flush) override {
     const WideBuffer name = to_wide(path);
-    win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
     if (auto written = write_all(file.get(), bytes); !written) return written;
     if (flush && !FlushFileBuffers(file.get())) return last_error();
@@ -67,7 +67,8 @@ class Win32FileSystem final : public FileSystem {
 
   Status remove_file(const std::string& path) override {
     const WideBuffer name = to_wide(path);
-    if (!DeleteFileW(win32::wide_ptr(name)) && GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
+    if (!DeleteFileW(win32::wide_ptr(name)) && GetLastError() != ERROR_FILE_NOT_FOUND)
+      return last_error();
     return ok_status();
   }
 
@@ -84,7 +85,8 @@ class Win32FileSystem final : public FileSystem {
     if (!parent.empty() && parent != path && parent.back() != ':') {
       if (auto made = create_directories(parent); !made) return made;
     }
-    if (!CreateDirectoryW(win32::wide_ptr(name), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!CreateDirectoryW(win32::wide_ptr(name), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
       return last_error();
     }
     return ok_status();
@@ -111,10 +113,10 @@ class Win32FileSystem final : public FileSystem {
 
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
     const WideBuffer name = to_wide(path);
-    win32::UniqueHandle file(CreateFileW(
-        win32::wide_ptr(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueHandle file(
+        CreateFileW(win32::wide_ptr(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
     return write_all(file.get(), bytes);
   }

@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/child_registry.h"
 #include "platform/command_line.h"
 #include "platform/process_runner.h"
-#include "platform/win32/win32_process_runner.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_process_runner.h"
 
 namespace corvane {
 namespace {
@@ -107,14 +107,16 @@ class AttributeList {
 void keep_standard_handles_from_children() {
   for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     HANDLE handle = GetStdHandle(which);
-    if (handle && handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+    if (handle && handle != INVALID_HANDLE_VALUE)
+      SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
   }
 }
 
 HANDLE duplicate(HANDLE handle) {
   HANDLE copy = nullptr;
   if (!handle) return nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
     return nullptr;
   }
   return copy;
@@ -124,14 +126,16 @@ HANDLE duplicate(HANDLE handle) {
 // valid whatever the run does with its handles.
 class Win32RunningChild final : public RunningChild {
  public:
-  Win32RunningChild(HANDLE process, HANDLE job) : process_(duplicate(process)), job_(duplicate(job)) {}
+  Win32RunningChild(HANDLE process, HANDLE job)
+      : process_(duplicate(process)), job_(duplicate(job)) {}
   void terminate() override {
     if (job_) TerminateJobObject(job_.get(), 1);  // also what the child started
     if (process_) TerminateProcess(process_.get(), 1);
   }
   bool wait_gone(std::chrono::milliseconds timeout) override {
     if (!process_) return true;
-    return WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+    return WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) ==
+           WAIT_OBJECT_0;
   }
 
  private:
@@ -222,7 +226,8 @@ class Win32ProcessRunner final : public ProcessRunner {
     win32::UniqueHandle thread(info.hThread);
     // Without a job (the system refused one) only the registry supervises the child.
     if (job) AssignProcessToJobObject(job.get(), process.get());
-    const auto id = children_.finish_start(std::make_shared<Win32RunningChild>(process.get(), job.get()));
+    const auto id =
+        children_.finish_start(std::make_shared<Win32RunningChild>(process.get(), job.get()));
     if (!id) {
       // The program began to end while this child was being made: it never runs.
       TerminateProcess(process.get(), 1);

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 
 namespace corvane {
 namespace {
@@ -27,8 +27,9 @@ class Win32Registry final : public Registry {
   long create_key(RegistryHive hive, std::string_view key) override {
     const WideBuffer path = to_wide(key);
     HKEY handle = nullptr;
-    const LONG status = RegCreateKeyExW(root(hive), win32::wide_ptr(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        KEY_WRITE, nullptr, &handle, nullptr);
+    const LONG status =
+        RegCreateKeyExW(root(hive), win32::wide_ptr(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE, nullptr, &handle, nullptr);
     win32::UniqueHkey owned(handle);
     return status;
   }
@@ -43,8 +44,8 @@ class Win32Registry final : public Registry {
     win32::UniqueHkey handle;
     if (long status = open(hive, key, KEY_WRITE, handle); status != ERROR_SUCCESS) return status;
     const WideBuffer value_name = to_wide(name);
-    return RegSetValueExW(handle.get(), win32::wide_ptr(value_name), 0, value.type, value.data.data(),
-                          static_cast<DWORD>(value.data.size()));
+    return RegSetValueExW(handle.get(), win32::wide_ptr(value_name), 0, value.type,
+                          value.data.data(), static_cast<DWORD>(value.data.size()));
   }
 
   long query_value(RegistryHive hive, std::string_view key, std::string_view name,
@@ -54,7 +55,8 @@ class Win32Registry final : public Registry {
     const WideBuffer value_name = to_wide(name);
     DWORD type = 0;
     DWORD size = 0;
-    LONG status = RegQueryValueExW(handle.get(), win32::wide_ptr(value_name), nullptr, &type, nullptr, &size);
+    LONG status =
+        RegQueryValueExW(handle.get(), win32::wide_ptr(value_name), nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) return status;
     std::vector<BYTE> data(size);
     status = RegQueryValueExW(handle.get(), win32::wide_ptr(value_name), nullptr, &type,

@@ -53,7 +53,8 @@ bool same_variable_name(std::wstring_view entry, std::wstring_view name) {
 }
 
 // This process's environment with the two variables set, as a sorted block.
-std::vector<wchar_t> environment_with(const std::vector<std::pair<std::wstring, std::wstring>>& added) {
+std::vector<wchar_t> environment_with(
+    const std::vector<std::pair<std::wstring, std::wstring>>& added) {
   std::vector<std::wstring> entries;
   if (wchar_t* block = GetEnvironmentStringsW()) {
     for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
@@ -67,9 +68,10 @@ std::vector<wchar_t> environment_with(const std::vector<std::pair<std::wstring, 
   }
   for (const auto& [name, value] : added) entries.push_back(name + L"=" + value);
   // Windows expects the block sorted by name without regard to case.
-  std::stable_sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
-  });
+  std::stable_sort(
+      entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+      });
   std::vector<wchar_t> out;
   for (const std::wstring& e : entries) {
     out.insert(out.end(), e.begin(), e.end());

@@ -1,7 +1,7 @@
 #include "setup/win32/process_stop.h"
 
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <optional>
@@ -90,7 +90,8 @@ int stop_processes_named(std::wstring_view image_name, std::chrono::milliseconds
     if (!process) continue;
     if (TerminateProcess(process.get(), 1)) ended.push_back(std::move(process));
   }
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max<long long>(0, wait.count()));
+  const ULONGLONG deadline =
+      GetTickCount64() + static_cast<ULONGLONG>(std::max<long long>(0, wait.count()));
   for (const win32::UniqueHandle& process : ended) {
     const ULONGLONG now = GetTickCount64();
     const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);

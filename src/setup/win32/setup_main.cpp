@@ -1,7 +1,7 @@
 // corvane_setup.exe: the installer's entry point.
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cwchar>
 #include <string>
@@ -20,7 +20,8 @@ std::vector<std::string> arguments() {
   std::vector<std::string> out;
   if (!argv) return out;
   for (int i = 1; i < count; ++i) {
-    out.push_back(corvane::from_wide(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])));
+    out.push_back(
+        corvane::from_wide(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])));
   }
   LocalFree(argv);
   return out;

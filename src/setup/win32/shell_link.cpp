@@ -1,9 +1,9 @@
 #include "setup/win32/shell_link.h"
 
-#include <windows.h>
 #include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "core/text_format.h"
 #include "platform/win32/wide_ptr.h"
@@ -58,19 +58,24 @@ Status write_shell_link(const ShortcutRequest& request) {
   if (!com.usable()) return failed("CoInitializeEx", com.result());
 
   ComRef<IShellLinkW> link;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out());
+  HRESULT hr =
+      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out());
   if (FAILED(hr)) return failed("CoCreateInstance", hr);
 
   const WideBuffer target = to_wide(request.target);
   const WideBuffer folder = to_wide(request.working_dir);
   const WideBuffer description = to_wide(request.description);
   if (FAILED(hr = link->SetPath(win32::wide_ptr(target)))) return failed("SetPath", hr);
-  if (FAILED(hr = link->SetWorkingDirectory(win32::wide_ptr(folder)))) return failed("SetWorkingDirectory", hr);
-  if (FAILED(hr = link->SetIconLocation(win32::wide_ptr(target), 0))) return failed("SetIconLocation", hr);
-  if (FAILED(hr = link->SetDescription(win32::wide_ptr(description)))) return failed("SetDescription", hr);
+  if (FAILED(hr = link->SetWorkingDirectory(win32::wide_ptr(folder))))
+    return failed("SetWorkingDirectory", hr);
+  if (FAILED(hr = link->SetIconLocation(win32::wide_ptr(target), 0)))
+    return failed("SetIconLocation", hr);
+  if (FAILED(hr = link->SetDescription(win32::wide_ptr(description))))
+    return failed("SetDescription", hr);
 
   ComRef<IPersistFile> file;
-  if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.out()))) return failed("IPersistFile", hr);
+  if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.out())))
+    return failed("IPersistFile", hr);
   const WideBuffer path = to_wide(request.link_path);
   if (FAILED(hr = file->Save(win32::wide_ptr(path), TRUE))) return failed("Save", hr);
   return ok_status();

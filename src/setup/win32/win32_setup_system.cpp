@@ -36,7 +36,8 @@ void Win32SetupSystem::run_safe_stock(const std::string& program) {
   (void)system_process_runner().run(request);
 }
 
-Status Win32SetupSystem::launch_detached(const std::string& program, const std::string& working_dir) {
+Status Win32SetupSystem::launch_detached(const std::string& program,
+                                         const std::string& working_dir) {
   return start_detached_program(program, working_dir);
 }
 

@@ -1,7 +1,7 @@
 #include "startup/win32/command_line.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cwchar>
 
@@ -15,7 +15,8 @@ std::vector<Argument> read_command_line_arguments() {
   std::vector<Argument> args;
   if (!argv) return args;
   for (int i = 1; i < count; ++i) {
-    args.push_back(from_wide_strict(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])));
+    args.push_back(
+        from_wide_strict(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])));
   }
   LocalFree(argv);
   return args;

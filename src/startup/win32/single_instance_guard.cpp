@@ -1,20 +1,21 @@
-#include "platform/win32/wide_ptr.h"
 #include "startup/win32/single_instance_guard.h"
+#include "platform/win32/wide_ptr.h"
 
 #include <sddl.h>
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
 #include "platform/thread_name.h"
-#include "startup/desktop_name.h"
 #include "platform/win32/shared_object_security.h"
+#include "startup/desktop_name.h"
 
 namespace corvane {
 namespace {
 
 void signal_first_instance(const WideBuffer& event_name) {
   AllowSetForegroundWindow(ASFW_ANY);
-  win32::UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, win32::wide_ptr(event_name)));
+  win32::UniqueHandle event(
+      OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, win32::wide_ptr(event_name)));
   if (event) SetEvent(event.get());
 }
 
@@ -56,10 +57,13 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& des
     return make_error(format("CreateMutexW failed with OS error {}", mutex_error));
   }
 
-  win32::UniqueHandle show(CreateEventW(security.attributes(), FALSE, FALSE, win32::wide_ptr(event_name)));
-  if (!show) return make_error(format("CreateEventW(show) failed with OS error {}", GetLastError()));
+  win32::UniqueHandle show(
+      CreateEventW(security.attributes(), FALSE, FALSE, win32::wide_ptr(event_name)));
+  if (!show)
+    return make_error(format("CreateEventW(show) failed with OS error {}", GetLastError()));
   win32::UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!stop) return make_error(format("CreateEventW(stop) failed with OS error {}", GetLastError()));
+  if (!stop)
+    return make_error(format("CreateEventW(stop) failed with OS error {}", GetLastError()));
   return SingleInstanceGuard(std::move(mutex), std::move(show), std::move(stop));
 }
 

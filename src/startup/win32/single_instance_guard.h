@@ -36,7 +36,8 @@ class SingleInstanceGuard {
   HANDLE show_event() const { return show_event_.get(); }
 
  private:
-  SingleInstanceGuard(win32::UniqueHandle mutex, win32::UniqueHandle show, win32::UniqueHandle stop);
+  SingleInstanceGuard(win32::UniqueHandle mutex, win32::UniqueHandle show,
+                      win32::UniqueHandle stop);
   void release();
 
   win32::UniqueHandle mutex_;

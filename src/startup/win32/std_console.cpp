@@ -14,7 +14,8 @@ void write_to(DWORD which, std::string_view text) {
   if (GetConsoleMode(handle, &mode)) {
     const WideBuffer wide = to_wide(text);
     DWORD written = 0;
-    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size() - 1), &written, nullptr)) {
+    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size() - 1), &written,
+                      nullptr)) {
       return;
     }
   }

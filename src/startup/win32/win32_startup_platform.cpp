@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "app/win32/create_app.h"
-#include "startup/win32/hardware_lock.h"
 #include "config/config_file.h"
 #include "config/log_file.h"
 #include "config/portable_mode.h"
@@ -23,6 +22,7 @@
 #include "startup/one_shot.h"
 #include "startup/portable_decision.h"
 #include "startup/restore_hooks.h"
+#include "startup/win32/hardware_lock.h"
 #include "startup/win32/single_instance_guard.h"
 #include "startup/win32/std_console.h"
 
@@ -32,7 +32,9 @@ namespace {
 class Win32InstanceGuard final : public InstanceGuard {
  public:
   explicit Win32InstanceGuard(SingleInstanceGuard guard) : guard_(std::move(guard)) {}
-  bool start_watcher(std::function<void()> on_show) override { return guard_.start_watcher(std::move(on_show)); }
+  bool start_watcher(std::function<void()> on_show) override {
+    return guard_.start_watcher(std::move(on_show));
+  }
 
  private:
   SingleInstanceGuard guard_;
@@ -94,7 +96,8 @@ GuardOutcome Win32StartupPlatform::acquire_guard(const std::string& desktop) {
 Result<std::unique_ptr<HardwareLock>> Win32StartupPlatform::acquire_hardware_lock() {
   auto lock = MachineHardwareLock::acquire();
   if (!lock) return make_error(lock.error());
-  return std::unique_ptr<HardwareLock>(std::make_unique<Win32HardwareLock>(std::move(lock).value()));
+  return std::unique_ptr<HardwareLock>(
+      std::make_unique<Win32HardwareLock>(std::move(lock).value()));
 }
 
 void Win32StartupPlatform::write_log(bool truncate, std::string_view message) {
@@ -109,7 +112,9 @@ Status Win32StartupPlatform::enable_autostart() {
   return corvane::enable_autostart(system_registry(), system_environment());
 }
 
-Status Win32StartupPlatform::save_config(const AppConfig& config) { return corvane::save_config(config); }
+Status Win32StartupPlatform::save_config(const AppConfig& config) {
+  return corvane::save_config(config);
+}
 
 void Win32StartupPlatform::install_panic_hook() {
   (void)install_default_config_panic_hook(system_hardware_services);
@@ -119,12 +124,16 @@ void Win32StartupPlatform::install_panic_hook() {
   });
 }
 
-std::unique_ptr<DaemonHardware> Win32StartupPlatform::build_hardware(const AppConfig& config, bool read_only) {
-  return make_system_daemon_hardware(config, read_only ? ControllerAccess::ReadOnly : ControllerAccess::ReadWrite);
+std::unique_ptr<DaemonHardware> Win32StartupPlatform::build_hardware(const AppConfig& config,
+                                                                     bool read_only) {
+  return make_system_daemon_hardware(
+      config, read_only ? ControllerAccess::ReadOnly : ControllerAccess::ReadWrite);
 }
 
-DaemonHandle Win32StartupPlatform::start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
-                                                RepaintHandle repaint, std::optional<std::string> read_only_reason) {
+DaemonHandle Win32StartupPlatform::start_daemon(AppConfig& config,
+                                                std::unique_ptr<DaemonHardware> hardware,
+                                                RepaintHandle repaint,
+                                                std::optional<std::string> read_only_reason) {
   DaemonIo io = system_daemon_io();
   if (read_only_reason) io = read_only_daemon_io(std::move(io), std::move(*read_only_reason));
   return corvane::start_daemon(config, std::move(hardware), std::move(repaint), std::move(io));
@@ -140,7 +149,8 @@ void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> comman
   SetConsoleCtrlHandler(console_ctrl_routine, TRUE);
 }
 
-Status Win32StartupPlatform::run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) {
+Status Win32StartupPlatform::run_window(WindowLaunch launch, DaemonHandle daemon,
+                                        AppConfig config) {
   return run_main_window(std::move(launch), std::move(daemon), std::move(config), portable_);
 }
 

@@ -23,7 +23,8 @@ class Win32StartupPlatform final : public StartupPlatform {
   Status save_config(const AppConfig& config) override;
   void install_panic_hook() override;
   std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) override;
-  DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware, RepaintHandle repaint,
+  DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
+                            RepaintHandle repaint,
                             std::optional<std::string> read_only_reason) override;
   void register_console_handler(Sender<DaemonCommand> commands) override;
   Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) override;

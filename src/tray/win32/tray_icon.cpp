@@ -47,7 +47,8 @@ win32::UniqueMenu build_menu() {
   win32::UniqueMenu policies(CreatePopupMenu());
   if (!menu || !policies) return menu;
   HMENU policies_handle = policies.get();
-  if (!AppendMenuW(menu.get(), MF_STRING | MF_GRAYED, kStatusItemId, widen(kTrayStatusItem).c_str()) ||
+  if (!AppendMenuW(menu.get(), MF_STRING | MF_GRAYED, kStatusItemId,
+                   widen(kTrayStatusItem).c_str()) ||
       !AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr)) {
     return menu;
   }
@@ -116,7 +117,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const AppIcon& icon, Handlers
                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   if (!tray->window_) return make_error(format("create tray icon: {}", win32::last_error_text()));
   SetWindowLongPtrW(tray->window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tray.get()));
-  SetWindowLongPtrW(tray->window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrayIcon::window_proc));
+  SetWindowLongPtrW(tray->window_.get(), GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(&TrayIcon::window_proc));
   tray->menu_ = build_menu();
   if (!tray->add_icon()) {
     return make_error(format("create tray icon: {}", "Shell_NotifyIconW(NIM_ADD) failed"));
@@ -173,7 +175,8 @@ Status TrayIcon::set_status_text(std::string_view text) {
 std::string TrayIcon::status_text() const {
   wchar_t buffer[256] = {};
   const int n = GetMenuStringW(menu_.get(), kStatusItemId, buffer, 256, MF_BYCOMMAND);
-  return from_wide(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(n > 0 ? n : 0));
+  return from_wide(reinterpret_cast<const char16_t*>(buffer),
+                   static_cast<std::size_t>(n > 0 ? n : 0));
 }
 
 void TrayIcon::show_menu() {
@@ -182,7 +185,8 @@ void TrayIcon::show_menu() {
   GetCursorPos(&cursor);
   // Without the foreground the menu would not close when the user clicks elsewhere.
   SetForegroundWindow(window_.get());
-  TrackPopupMenu(menu_.get(), TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window_.get(), nullptr);
+  TrackPopupMenu(menu_.get(), TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, cursor.x, cursor.y, 0,
+                 window_.get(), nullptr);
   PostMessageW(window_.get(), WM_NULL, 0, 0);
 }
 

@@ -70,17 +70,19 @@ struct UiAction {
     friend bool operator==(const ResetAllDefaults&, const ResetAllDefaults&) = default;
   };
 
-  using Payload = std::variant<ConfigChanged, Daemon, SafeStockReset, Quit, HideToTray, RelaunchElevated,
-                               SetAutostart, ExportTelemetryCsv, ResetAllDefaults>;
+  using Payload =
+      std::variant<ConfigChanged, Daemon, SafeStockReset, Quit, HideToTray, RelaunchElevated,
+                   SetAutostart, ExportTelemetryCsv, ResetAllDefaults>;
 
   template <class Alternative>
-    requires std::is_constructible_v<Payload, Alternative&&>
-  UiAction(Alternative&& alternative)  // NOLINT: implicit, so views write UiAction::Quit{}
+  requires std::is_constructible_v<Payload, Alternative&&> UiAction(
+      Alternative&& alternative)  // NOLINT: implicit, so views write UiAction::Quit{}
       : payload(std::forward<Alternative>(alternative)) {}
 
   Kind kind() const {
-    return std::visit([](const auto& alternative) { return std::decay_t<decltype(alternative)>::kKind; },
-                      payload);
+    return std::visit(
+        [](const auto& alternative) { return std::decay_t<decltype(alternative)>::kKind; },
+        payload);
   }
 
   // The alternative when the action is of that kind, else null.

@@ -32,7 +32,8 @@ void notice_frame(const UiContext& ui, std::string_view notice) {
   splitter.SetCurrentChannel(window->DrawList, 0);
   const Painter painter = ui.painter();
   painter.rect_filled(frame, CornerRadii::all(2.0f), opaque(p.surface_elevated));
-  painter.rect_stroke(frame, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)}, StrokePlacement::Inside);
+  painter.rect_stroke(frame, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)},
+                      StrokePlacement::Inside);
   splitter.Merge(window->DrawList);
   ImGui::SetCursorScreenPos(cursor);
   ImGui::ItemSize(ImVec2(frame.width(), frame.height()));
@@ -48,8 +49,9 @@ void notice_frame(const UiContext& ui, std::string_view notice) {
 }
 
 // The badge is read after the body ran: a click in the body shows in the same frame.
-void router_card(ViewContext& view, std::string_view title, const std::function<std::string_view()>& badge,
-                 bool elevated, void (*body)(ViewContext&)) {
+void router_card(ViewContext& view, std::string_view title,
+                 const std::function<std::string_view()>& badge, bool elevated,
+                 void (*body)(ViewContext&)) {
   instrument_card(view.ui, title, badge, elevated, [&] { body(view); });
 }
 
@@ -62,30 +64,33 @@ void route_home(ViewContext& view) {
   add_space(kItemGap);
   home_stat_tiles(view);
   add_space(kItemGap);
-  router_card(view, "LIVE TELEMETRY OSCILLOSCOPE", fixed("ARROW KEYS SCRUB"), false, home_oscilloscope_body);
+  router_card(view, "LIVE TELEMETRY OSCILLOSCOPE", fixed("ARROW KEYS SCRUB"), false,
+              home_oscilloscope_body);
   add_space(kItemGap);
   home_policy_and_log_columns(view);
 }
 
 void route_control(ViewContext& view) {
-  router_card(view, "HARDWARE CONTROL SAFETY GATE", [&] { return control_gate_badge(view.config.tuning.control_mode); },
-              true, control_gate_body);
+  router_card(
+      view, "HARDWARE CONTROL SAFETY GATE",
+      [&] { return control_gate_badge(view.config.tuning.control_mode); }, true, control_gate_body);
   add_space(kItemGap);
   control_floors_and_manual_columns(view);
   add_space(kItemGap);
-  router_card(view, "V/F COUPLING CURVE (STOCK VS UNDERVOLTED)", fixed("LIVE OPERATING POINT"), false,
-              control_vf_curve_body);
+  router_card(view, "V/F COUPLING CURVE (STOCK VS UNDERVOLTED)", fixed("LIVE OPERATING POINT"),
+              false, control_vf_curve_body);
 }
 
 void route_algorithm(ViewContext& view) {
-  router_card(view, "DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR", fixed(display_name(view.snapshot.algorithm.mode)),
-              false, algorithm_compensator_body);
+  router_card(view, "DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR",
+              fixed(display_name(view.snapshot.algorithm.mode)), false, algorithm_compensator_body);
   add_space(kItemGap);
   algorithm_bandit_and_learning_columns(view);
   add_space(kItemGap);
-  router_card(view, "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)",
-              [&] { return neural_predictor_badge(view.config.algo.experimental_neural_enabled); }, true,
-              algorithm_neural_body);
+  router_card(
+      view, "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)",
+      [&] { return neural_predictor_badge(view.config.algo.experimental_neural_enabled); }, true,
+      algorithm_neural_body);
 }
 
 void route_appearance(ViewContext& view) {
@@ -107,7 +112,8 @@ void route_appearance(ViewContext& view) {
 
 void route_settings(ViewContext& view) {
   if (shows_boot_notice(view.snapshot)) {
-    router_card(view, "BOOT-CANARY RECOVERY NOTICE", fixed("SAFE STOCK ACTIVE"), true, settings_boot_notice_body);
+    router_card(view, "BOOT-CANARY RECOVERY NOTICE", fixed("SAFE STOCK ACTIVE"), true,
+                settings_boot_notice_body);
     add_space(kItemGap);
   }
   settings_startup_and_diagnostics_columns(view);
@@ -121,7 +127,9 @@ std::string_view control_gate_badge(ControlMode mode) {
   return mode == ControlMode::LiveHardware ? "LIVE HARDWARE" : "SIMULATION (READ-ONLY)";
 }
 
-std::string_view neural_predictor_badge(bool enabled) { return enabled ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT"; }
+std::string_view neural_predictor_badge(bool enabled) {
+  return enabled ? "ACTIVE (ADVISORY)" : "OFF BY DEFAULT";
+}
 
 bool shows_boot_notice(const SharedState& snapshot) {
   return snapshot.hardware.boot_recovery_triggered || snapshot.algorithm.safe_mode_locked;
@@ -141,7 +149,8 @@ void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_p
   FontRegistry* fonts = ui.fonts();
   ImFont* font = fonts ? fonts->get(FontFamily::Proportional, 12.0f) : nullptr;
   if (font) ImGui::PushFont(font);
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(text_primary.r, text_primary.g, text_primary.b, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text,
+                        IM_COL32(text_primary.r, text_primary.g, text_primary.b, 255));
   ImGui::PushTextWrapPos(0.0f);
   text_unformatted(notice);
   ImGui::PopTextWrapPos();
@@ -163,9 +172,10 @@ void route_view(ViewContext& view, Page page, std::optional<std::string_view> no
   }
 }
 
-void draw_central_panel(const UiContext& ui, Page page, AppConfig& config, std::vector<UiAction>& actions,
-                        const AutostartStatus& autostart, std::optional<std::string_view> notice,
-                        ViewState& view_state, const SharedState& snapshot) {
+void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
+                        std::vector<UiAction>& actions, const AutostartStatus& autostart,
+                        std::optional<std::string_view> notice, ViewState& view_state,
+                        const SharedState& snapshot) {
   const Look& look = ui.look();
   const ImRect content = ImGui::GetCurrentWindow()->ContentRegionRect;
   const Rect backdrop = Rect{{content.Min.x, content.Min.y}, {content.Max.x, content.Max.y}}.expand(
@@ -184,7 +194,8 @@ void draw_central_panel(const UiContext& ui, Page page, AppConfig& config, std::
   // The scroll area keeps the panel's width and height and scrolls vertically only; its
   // items join the panel's keyboard navigation.
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
-  ImGui::BeginChild("corvane_central_scroll", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NavFlattened);
+  ImGui::BeginChild("corvane_central_scroll", ImVec2(0.0f, 0.0f), false,
+                    ImGuiWindowFlags_NavFlattened);
   ViewContext view{ui, config, actions, autostart, view_state, snapshot};
   route_view(view, page, notice);
   ImGui::EndChild();

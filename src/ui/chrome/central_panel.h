@@ -25,9 +25,10 @@ inline constexpr float kCentralMarginY = 12.0f;
 
 // Draws into the current Dear ImGui window (the central panel with its margins).
 // `notice` is the one-line notice while it is to be shown (younger than 6 s), else none.
-void draw_central_panel(const UiContext& ui, Page page, AppConfig& config, std::vector<UiAction>& actions,
-                        const AutostartStatus& autostart, std::optional<std::string_view> notice,
-                        ViewState& view_state, const SharedState& snapshot);
+void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
+                        std::vector<UiAction>& actions, const AutostartStatus& autostart,
+                        std::optional<std::string_view> notice, ViewState& view_state,
+                        const SharedState& snapshot);
 
 // The scroll area's content: the notice, then the current page.
 void route_view(ViewContext& view, Page page, std::optional<std::string_view> notice);

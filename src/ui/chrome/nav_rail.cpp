@@ -44,13 +44,16 @@ void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, Rgba 
     painter.rect_filled(row, CornerRadii::all(2.0f), opaque(p.button_hover));
   }
   if (current) {
-    painter.rect_filled({row.min, {row.min.x + 3.0f, row.max.y}}, CornerRadii{}, opaque(p.accent_primary));
+    painter.rect_filled({row.min, {row.min.x + 3.0f, row.max.y}}, CornerRadii{},
+                        opaque(p.accent_primary));
     painter.rect_stroke(row, CornerRadii::all(2.0f), {1.0f, rule}, StrokePlacement::Inside);
   }
   const float cy = row.center_y();
-  const Rect icon_box = compact ? Rect{{row.center().x - 9.0f, cy - 9.0f}, {row.center().x + 9.0f, cy + 9.0f}}
-                                : Rect{{row.min.x + 12.0f, cy - 9.0f}, {row.min.x + 30.0f, cy + 9.0f}};
-  paint_icon(painter, icon_box, static_cast<IconKind>(index), opaque(current ? p.accent_primary : p.text_primary), 1.4f);
+  const Rect icon_box =
+      compact ? Rect{{row.center().x - 9.0f, cy - 9.0f}, {row.center().x + 9.0f, cy + 9.0f}}
+              : Rect{{row.min.x + 12.0f, cy - 9.0f}, {row.min.x + 30.0f, cy + 9.0f}};
+  paint_icon(painter, icon_box, static_cast<IconKind>(index),
+             opaque(current ? p.accent_primary : p.text_primary), 1.4f);
   if (!compact) {
     painter.text({row.min.x + 38.0f, cy}, Anchor::LeftCenter, page_name(row_page), mono(11.0f),
                  opaque(current ? p.text_primary : p.text_muted));
@@ -62,8 +65,8 @@ void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, Rgba 
   if (compact) tooltip(in.hovered, format("{} ({})", page_description(row_page), shortcut));
 }
 
-void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p, const SharedState& snapshot,
-                  Rgba rule) {
+void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
+                  const SharedState& snapshot, Rgba rule) {
   const Painter painter = ui.painter();
   painter.rect_filled(block, CornerRadii::all(2.0f), opaque(p.bg));
   painter.rect_stroke(block, CornerRadii::all(2.0f), {1.0f, rule}, StrokePlacement::Inside);
@@ -74,20 +77,23 @@ void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
   const Rgba admin_color = opaque(hw.elevated ? p.voltage_offset_color : p.temp_warm);
   paint_icon(painter, {{x0 + 8.0f, y0 + 8.0f}, {x0 + 22.0f, y0 + 22.0f}},
              hw.elevated ? IconKind::ShieldCheck : IconKind::OctagonAlert, admin_color, 1.3f);
-  painter.text({x0 + 27.0f, y0 + 15.0f}, Anchor::LeftCenter, hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
-               mono(9.5f), admin_color);
+  painter.text({x0 + 27.0f, y0 + 15.0f}, Anchor::LeftCenter,
+               hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD", mono(9.5f), admin_color);
   painter.text({x0 + 8.0f, y0 + 34.0f}, Anchor::LeftCenter,
-               format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)), mono(9.5f), opaque(p.text_muted));
+               format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)), mono(9.5f),
+               opaque(p.text_muted));
   const bool live = snapshot.latest.control_mode == ControlMode::LiveHardware;
-  painter.text({x0 + 8.0f, y0 + 50.0f}, Anchor::LeftCenter, live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(9.5f),
+  painter.text({x0 + 8.0f, y0 + 50.0f}, Anchor::LeftCenter,
+               live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(9.5f),
                opaque(live ? p.accent_primary : p.text_muted));
 
   AccessNode node;
   node.id = access_id_from_name("corvane_rail_status");
   node.role = AccessRole::Status;
   node.label = "Hardware status";
-  node.value = format("{}; {}; {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD", nvml_status_text(hw),
-                      power_plan_status_text(hw), live ? "GATE: LIVE HW" : "GATE: SIMULATION");
+  node.value = format("{}; {}; {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
+                      nvml_status_text(hw), power_plan_status_text(hw),
+                      live ? "GATE: LIVE HW" : "GATE: SIMULATION");
   node.bounds = block;
   ui.publish(std::move(node));
 }
@@ -120,8 +126,8 @@ void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const SharedSt
   // The rule is the rail panel's last pixel column (the content ends 6 px inside the
   // panel): centred half a pixel in, it is drawn whole instead of half clipped.
   const float rule_x = content.max.x + kNavRailMarginX - 0.5f;
-  ui.panel_painter().line({rule_x, content.min.y - kNavRailMarginY}, {rule_x, content.max.y + kNavRailMarginY},
-                         {1.0f, rule});
+  ui.panel_painter().line({rule_x, content.min.y - kNavRailMarginY},
+                          {rule_x, content.max.y + kNavRailMarginY}, {1.0f, rule});
 
   // The rows read the page as it stood when the frame began; a click shows from the
   // next frame on, as every other part of the window does.
@@ -136,8 +142,8 @@ void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const SharedSt
   ImGui::PopID();
 }
 
-void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snapshot, std::vector<UiAction>& actions,
-                      Rgba rule_color) {
+void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snapshot,
+                      std::vector<UiAction>& actions, Rgba rule_color) {
   const ThemePalette& p = ui.look().palette;
   const Rect content = content_rect();
   const float button_height = compact ? 36.0f : 34.0f;
@@ -146,17 +152,23 @@ void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snap
   const Interaction in = interact(button, id, Sense::Click);
   const Painter painter = ui.painter();
 
-  painter.rect_filled(button, CornerRadii::all(2.0f), in.hovered ? opaque(p.temp_throttle) : with_alpha(p.temp_throttle, 0x1E));
-  painter.rect_stroke(button, CornerRadii::all(2.0f), {1.0f, opaque(p.temp_throttle)}, StrokePlacement::Inside);
-  const Rgba content_color = opaque(in.hovered ? contrast_text_color(p.temp_throttle) : p.temp_throttle);
+  painter.rect_filled(button, CornerRadii::all(2.0f),
+                      in.hovered ? opaque(p.temp_throttle) : with_alpha(p.temp_throttle, 0x1E));
+  painter.rect_stroke(button, CornerRadii::all(2.0f), {1.0f, opaque(p.temp_throttle)},
+                      StrokePlacement::Inside);
+  const Rgba content_color =
+      opaque(in.hovered ? contrast_text_color(p.temp_throttle) : p.temp_throttle);
   const float cy = button.center_y();
   if (compact) {
     const Vec2 c = button.center();
-    paint_icon(painter, {{c.x - 8.0f, cy - 8.0f}, {c.x + 8.0f, cy + 8.0f}}, IconKind::OctagonAlert, content_color, 1.5f);
+    paint_icon(painter, {{c.x - 8.0f, cy - 8.0f}, {c.x + 8.0f, cy + 8.0f}}, IconKind::OctagonAlert,
+               content_color, 1.5f);
   } else {
     const float x0 = button.min.x;
-    paint_icon(painter, {{x0 + 8.0f, cy - 8.0f}, {x0 + 24.0f, cy + 8.0f}}, IconKind::OctagonAlert, content_color, 1.5f);
-    painter.text({x0 + 30.0f, cy}, Anchor::LeftCenter, "RESET TO STOCK", mono(10.5f), content_color);
+    paint_icon(painter, {{x0 + 8.0f, cy - 8.0f}, {x0 + 24.0f, cy + 8.0f}}, IconKind::OctagonAlert,
+               content_color, 1.5f);
+    painter.text({x0 + 30.0f, cy}, Anchor::LeftCenter, "RESET TO STOCK", mono(10.5f),
+                 content_color);
   }
   if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, button, ui.look());
   tooltip(in.hovered, "Immediately restore stock voltage and clock caps (Ctrl+Shift+R)");
@@ -175,7 +187,8 @@ void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snap
 
   if (!compact) {
     const float bottom = button.min.y - 8.0f;
-    status_block(ui, {{content.min.x, bottom - 64.0f}, {content.max.x, bottom}}, p, snapshot, rule_color);
+    status_block(ui, {{content.min.x, bottom - 64.0f}, {content.max.x, bottom}}, p, snapshot,
+                 rule_color);
   }
 }
 

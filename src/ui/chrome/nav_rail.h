@@ -32,7 +32,7 @@ void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const SharedSt
                    std::vector<UiAction>& actions);
 
 // The foot of the rail, laid out from the bottom of the rail's content area upwards.
-void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snapshot, std::vector<UiAction>& actions,
-                      Rgba rule_color);
+void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snapshot,
+                      std::vector<UiAction>& actions, Rgba rule_color);
 
 }  // namespace corvane

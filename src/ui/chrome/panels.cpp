@@ -23,10 +23,12 @@ PanelRects layout_panels(Vec2 display, bool compact) {
   return r;
 }
 
-void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame, const std::function<void()>& body) {
+void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame,
+                const std::function<void()>& body) {
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
-                                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+                                      ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                      ImGuiWindowFlags_NoScrollWithMouse;
   prepare_keyboard_tabbing();
   ImGui::SetNextWindowPos({rect.min.x, rect.min.y});
   ImGui::SetNextWindowSize({std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f)});
@@ -34,7 +36,8 @@ void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame, const
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.0f, 1.0f});
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(frame.fill.r, frame.fill.g, frame.fill.b, frame.fill.a));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg,
+                        IM_COL32(frame.fill.r, frame.fill.g, frame.fill.b, frame.fill.a));
   if (ImGui::Begin(id, nullptr, kFlags)) {
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(4);
@@ -48,9 +51,15 @@ void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame, const
       ImVec2 a;
       ImVec2 b;
       switch (*frame.separator) {
-        case PanelEdge::Top: a = {rect.min.x, rect.min.y + half}, b = {rect.max.x, rect.min.y + half}; break;
-        case PanelEdge::Bottom: a = {rect.min.x, rect.max.y - half}, b = {rect.max.x, rect.max.y - half}; break;
-        case PanelEdge::Right: a = {rect.max.x - half, rect.min.y}, b = {rect.max.x - half, rect.max.y}; break;
+        case PanelEdge::Top:
+          a = {rect.min.x, rect.min.y + half}, b = {rect.max.x, rect.min.y + half};
+          break;
+        case PanelEdge::Bottom:
+          a = {rect.min.x, rect.max.y - half}, b = {rect.max.x, rect.max.y - half};
+          break;
+        case PanelEdge::Right:
+          a = {rect.max.x - half, rect.min.y}, b = {rect.max.x - half, rect.max.y};
+          break;
       }
       list->PathLineTo(a);
       list->PathLineTo(b);

@@ -33,12 +33,13 @@ enum class PanelEdge : std::uint8_t { Top, Bottom, Right };
 
 struct PanelFrame {
   Rgba fill;
-  Vec2 margin;                       // inner margin left/right (x) and top/bottom (y)
+  Vec2 margin;                         // inner margin left/right (x) and top/bottom (y)
   std::optional<PanelEdge> separator;  // the line towards the content
   Stroke separator_stroke;
 };
 
 // Draws one panel: a Dear ImGui window named `id` covering `rect`, with `body` inside.
-void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame, const std::function<void()>& body);
+void draw_panel(const char* id, const Rect& rect, const PanelFrame& frame,
+                const std::function<void()>& body);
 
 }  // namespace corvane

@@ -10,7 +10,8 @@
 
 namespace corvane {
 
-void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms, const TelemetrySample& latest) {
+void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
+                       const TelemetrySample& latest) {
   const ThemePalette& p = ui.look().palette;
   const ImRect window = ImGui::GetCurrentWindow()->Rect();
   const Rect strip{{window.Min.x, window.Min.y}, {window.Max.x, window.Max.y}};
@@ -26,7 +27,8 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms, cons
   std::string spoken;
   for (const PlacedSegment& placed : layout.segments) {
     if (placed.separator_x) {
-      painter.line({*placed.separator_x, strip.min.y + 5.0f}, {*placed.separator_x, strip.max.y - 5.0f}, rule);
+      painter.line({*placed.separator_x, strip.min.y + 5.0f},
+                   {*placed.separator_x, strip.max.y - 5.0f}, rule);
     }
     const StatusSegment& segment = segments[placed.index];
     painter.text({placed.x, cy}, Anchor::LeftCenter, segment.text, mono(10.0f), segment.color);
@@ -34,7 +36,8 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms, cons
     spoken += segment.text;
   }
   if (layout.time_visible) {
-    painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label, mono(10.0f), opaque(p.text_muted));
+    painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label, mono(10.0f),
+                 opaque(p.text_muted));
   }
 
   AccessNode node;

@@ -14,6 +14,7 @@ inline constexpr const char* kStatusStripPanelId = "corvane_status_strip";
 // Draws into the current Dear ImGui window (the bottom panel, no padding); its whole
 // rectangle is the strip.
 // `poll_interval_ms` is the configured poll interval the first segment shows.
-void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms, const TelemetrySample& latest);
+void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
+                       const TelemetrySample& latest);
 
 }  // namespace corvane

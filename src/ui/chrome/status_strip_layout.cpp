@@ -19,7 +19,8 @@ std::vector<StatusSegment> status_segments(const ThemePalette& p, std::uint64_t 
   };
 }
 
-StatusStripLayout layout_status_strip(const Rect& strip, const std::vector<StatusSegment>& segments) {
+StatusStripLayout layout_status_strip(const Rect& strip,
+                                      const std::vector<StatusSegment>& segments) {
   StatusStripLayout layout;
   const float x1 = strip.max.x;
   float x = strip.min.x + 10.0f;

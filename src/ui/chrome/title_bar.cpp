@@ -50,7 +50,8 @@ void paint_brand_mark(const Painter& painter, const Rect& box, const ThemePalett
 
 void drag_area(const UiContext& ui, const TitleBarLayout& layout) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  const Rect clip{{window->ClipRect.Min.x, window->ClipRect.Min.y}, {window->ClipRect.Max.x, window->ClipRect.Max.y}};
+  const Rect clip{{window->ClipRect.Min.x, window->ClipRect.Min.y},
+                  {window->ClipRect.Max.x, window->ClipRect.Max.y}};
   const Rect area = layout.drag_area.intersect(clip);
   const ImGuiID id = widget_id("titlebar_drag_area");
   // The area is the pointer's only: a keyboard user moves and maximises the window with
@@ -77,12 +78,16 @@ void window_button(const UiContext& ui, const Rect& rect, int index, bool close_
   const Interaction in = interact(rect, id, Sense::Click);
   const Painter painter = ui.painter();
 
-  if (in.hovered) painter.rect_filled(rect, CornerRadii::all(2.0f), opaque(danger ? p.temp_throttle : p.button_hover));
+  if (in.hovered)
+    painter.rect_filled(rect, CornerRadii::all(2.0f),
+                        opaque(danger ? p.temp_throttle : p.button_hover));
   const Rgb ink = in.hovered && danger ? contrast_text_color(p.temp_throttle) : p.text_primary;
   const float x = rect.min.x;
   const float y0 = rect.min.y - 4.0f;
-  static constexpr IconKind kIcons[4] = {IconKind::Tray, IconKind::Minimize, IconKind::Maximize, IconKind::Close};
-  paint_icon(painter, {{x + 7.0f, y0 + 11.0f}, {x + 23.0f, y0 + 27.0f}}, kIcons[index], opaque(ink), 1.4f);
+  static constexpr IconKind kIcons[4] = {IconKind::Tray, IconKind::Minimize, IconKind::Maximize,
+                                         IconKind::Close};
+  paint_icon(painter, {{x + 7.0f, y0 + 11.0f}, {x + 23.0f, y0 + 27.0f}}, kIcons[index], opaque(ink),
+             1.4f);
   if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, rect, ui.look());
   tooltip(in.hovered, kTitleBarButtonLabels[index]);
 
@@ -132,7 +137,8 @@ void draw_title_bar(const UiContext& ui, const TelemetrySample& latest, bool clo
   AccessScope scope(ui.access, std::move(pane));
   ImGui::PushID("corvane_title_bar");
 
-  paint_diagonal_pattern(painter, bar, ui.look().pattern, PatternScope::HeaderBand, opaque(p.diagonal_stripe), hc,
+  paint_diagonal_pattern(painter, bar, ui.look().pattern, PatternScope::HeaderBand,
+                         opaque(p.diagonal_stripe), hc,
                          PatternOverride{std::nullopt, std::nullopt, 0.85f, false});
   // The rule lies inside the bar, along its bottom edge.
   const float rule_y = bar.max.y - 0.5f;
@@ -140,19 +146,23 @@ void draw_title_bar(const UiContext& ui, const TelemetrySample& latest, bool clo
 
   drag_area(ui, layout);
   paint_brand_mark(painter, layout.brand_box, p);
-  painter.text(layout.brand_text, Anchor::LeftCenter, "CORVANE // REV 1.0", mono(11.5f), opaque(p.text_primary));
+  painter.text(layout.brand_text, Anchor::LeftCenter, "CORVANE // REV 1.0", mono(11.5f),
+               opaque(p.text_primary));
 
   if (layout.pill_visible) {
     painter.rect_filled(layout.pill, CornerRadii::all(2.0f), with_alpha(p.accent_primary, 0x22));
-    painter.rect_stroke(layout.pill, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)}, StrokePlacement::Inside);
-    painter.text(layout.pill.center(), Anchor::Center, mode_name, mono(9.5f), opaque(p.accent_primary));
+    painter.rect_stroke(layout.pill, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)},
+                        StrokePlacement::Inside);
+    painter.text(layout.pill.center(), Anchor::Center, mode_name, mono(9.5f),
+                 opaque(p.accent_primary));
   }
   if (layout.readout_visible) {
-    const std::string readout = format("CPU {:.0f}°C | {} mV | GPU {:.0f}°C", latest.cpu_temp_c, latest.cpu.offset_mv,
-                                       latest.gpu_temp_c);
+    const std::string readout = format("CPU {:.0f}°C | {} mV | GPU {:.0f}°C", latest.cpu_temp_c,
+                                       latest.cpu.offset_mv, latest.gpu_temp_c);
     painter.text(layout.readout, Anchor::RightCenter, readout, mono(10.5f), opaque(p.text_muted));
   }
-  for (int i = 0; i < 4; ++i) window_button(ui, layout.buttons[static_cast<std::size_t>(i)], i, close_to_tray, actions);
+  for (int i = 0; i < 4; ++i)
+    window_button(ui, layout.buttons[static_cast<std::size_t>(i)], i, close_to_tray, actions);
   ImGui::PopID();
 }
 

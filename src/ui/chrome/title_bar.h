@@ -12,8 +12,8 @@
 
 namespace corvane {
 
-inline constexpr const char* kTitleBarButtonLabels[4] = {"Minimize to tray", "Minimize window",
-                                                         "Maximize or restore window", "Close window"};
+inline constexpr const char* kTitleBarButtonLabels[4] = {
+    "Minimize to tray", "Minimize window", "Maximize or restore window", "Close window"};
 
 // Draws into the current Dear ImGui window (the top panel: no padding, 38 high); its whole
 // rectangle is the bar. Window commands (drag, minimise, maximise) go to `ui.window`.

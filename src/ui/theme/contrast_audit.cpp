@@ -29,7 +29,9 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr float kDarkenFromLuminance = 0.45f;
 constexpr int kFixHalvings = 16;
 
-float ratio_of_luminances(float l1, float l2) { return (std::max(l1, l2) + 0.05f) / (std::min(l1, l2) + 0.05f); }
+float ratio_of_luminances(float l1, float l2) {
+  return (std::max(l1, l2) + 0.05f) / (std::min(l1, l2) + 0.05f);
+}
 
 std::uint8_t blend_channel(std::uint8_t from, std::uint8_t to, float t) {
   const float f = static_cast<float>(from);
@@ -69,7 +71,8 @@ ContrastAudit audit_palette(const ThemePalette& palette) {
     const ContrastPair& pair = kPairs[i];
     ContrastAuditRow& row = audit[i];
     row.label = pair.label;
-    row.ratio = contrast_ratio(token_color(palette, pair.foreground), token_color(palette, pair.background));
+    row.ratio = contrast_ratio(token_color(palette, pair.foreground),
+                               token_color(palette, pair.background));
     row.required = pair.required;
     row.foreground = pair.foreground;
     row.background = pair.background;
@@ -79,9 +82,8 @@ ContrastAudit audit_palette(const ThemePalette& palette) {
 }
 
 int contrast_fail_count(const ContrastAudit& audit) {
-  return static_cast<int>(std::count_if(audit.begin(), audit.end(), [](const ContrastAuditRow& row) {
-    return !row.passes();
-  }));
+  return static_cast<int>(std::count_if(audit.begin(), audit.end(),
+                                        [](const ContrastAuditRow& row) { return !row.passes(); }));
 }
 
 std::string contrast_badge(int fail_count) {
@@ -90,8 +92,10 @@ std::string contrast_badge(int fail_count) {
 }
 
 ContrastVerdict contrast_verdict(int fail_count) {
-  if (fail_count > 0) return {"One or more pairs fall below WCAG 2.1 minimum contrast.", ThemeToken::TempHot};
-  return {"All 9 critical foreground/background pairs meet WCAG 2.1 thresholds.", ThemeToken::VoltageOffsetColor};
+  if (fail_count > 0)
+    return {"One or more pairs fall below WCAG 2.1 minimum contrast.", ThemeToken::TempHot};
+  return {"All 9 critical foreground/background pairs meet WCAG 2.1 thresholds.",
+          ThemeToken::VoltageOffsetColor};
 }
 
 ContrastVerdict grade_cell(const ContrastAuditRow& row) {
@@ -120,7 +124,8 @@ Rgb fix_foreground(Rgb foreground, Rgb background, float required) {
   Rgb kept = target;
   for (int step = 0; step < kFixHalvings; ++step) {
     const float t = (lo + hi) * 0.5f;
-    const Rgb candidate{blend_channel(foreground.r, target.r, t), blend_channel(foreground.g, target.g, t),
+    const Rgb candidate{blend_channel(foreground.r, target.r, t),
+                        blend_channel(foreground.g, target.g, t),
                         blend_channel(foreground.b, target.b, t)};
     if (ratio_of_luminances(lb, relative_luminance(candidate)) >= required) {
       kept = candidate;

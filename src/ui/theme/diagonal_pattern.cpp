@@ -95,15 +95,17 @@ void hatch_line_segments(const Rect& rect, float angle_deg, float spacing,
   }
 }
 
-std::optional<HatchPlan> plan_diagonal_pattern(const Rect& rect, const DiagonalPatternConfig& config,
+std::optional<HatchPlan> plan_diagonal_pattern(const Rect& rect,
+                                               const DiagonalPatternConfig& config,
                                                PatternScope scope, Rgba color, bool emphasis,
                                                const PatternOverride& adjust) {
   if (!config.enabled && !adjust.force) return std::nullopt;
   if (!scope_enabled(config.scopes, scope)) return std::nullopt;
   if (!(rect.min.x < rect.max.x && rect.min.y < rect.max.y)) return std::nullopt;
 
-  float opacity = std::max(adjust.opacity_scale, 0.0f) *
-                  std::min(std::max(config.opacity, limits::kPatternOpacity.min), limits::kPatternOpacity.max);
+  float opacity =
+      std::max(adjust.opacity_scale, 0.0f) *
+      std::min(std::max(config.opacity, limits::kPatternOpacity.min), limits::kPatternOpacity.max);
   if (emphasis) opacity = std::min(opacity * 1.35f, limits::kPatternOpacity.max);
   if (!(opacity > 0.005f)) return std::nullopt;
 

@@ -52,7 +52,8 @@ struct HatchPlan {
 };
 
 // The decision part of paint_diagonal_pattern; none when nothing is to be drawn.
-std::optional<HatchPlan> plan_diagonal_pattern(const Rect& rect, const DiagonalPatternConfig& config,
+std::optional<HatchPlan> plan_diagonal_pattern(const Rect& rect,
+                                               const DiagonalPatternConfig& config,
                                                PatternScope scope, Rgba color, bool emphasis,
                                                const PatternOverride& adjust);
 

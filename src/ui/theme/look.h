@@ -19,7 +19,9 @@ struct Look {
 
   // The outline every bordered element shares: 1 px `border`, or 1.5 px `text_primary`
   // with high contrast.
-  Stroke outline() const { return {outline_width(high_contrast), opaque(outline_color(palette, high_contrast))}; }
+  Stroke outline() const {
+    return {outline_width(high_contrast), opaque(outline_color(palette, high_contrast))};
+  }
   // Whether an element with this keyboard-focus state draws the focus ring.
   bool shows_ring(bool focus_visible) const { return focus_visible || always_show_focus_ring; }
 };

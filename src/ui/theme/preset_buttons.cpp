@@ -30,8 +30,8 @@ bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, A
   ImGui::SameLine();
   const Vec2 size = button_size(ui, preset->name);
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), size.y});
-  ui.painter().text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description, proportional(10.5f),
-                    opaque(ui.look().palette.text_muted));
+  ui.painter().text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description,
+                    proportional(10.5f), opaque(ui.look().palette.text_muted));
   ImGui::PopID();
   return clicked;
 }

@@ -4,8 +4,8 @@ namespace corvane {
 namespace {
 
 ImVec4 to_vec4(Rgba c) {
-  return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f,
-          static_cast<float>(c.a) / 255.0f};
+  return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+          static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
 }
 
 bool cache_is_current(const ThemeCache& cache, const AppConfig& config, bool reduced_motion) {
@@ -60,7 +60,8 @@ ImGuiStyle imgui_style_for(const ThemeStyle& t) {
   return s;
 }
 
-bool apply_theme(ThemeCache& cache, const AppConfig& config, bool os_reduced_motion, WindowContext* window) {
+bool apply_theme(ThemeCache& cache, const AppConfig& config, bool os_reduced_motion,
+                 WindowContext* window) {
   const bool reduced = effective_reduced_motion(config.a11y, os_reduced_motion);
   if (cache_is_current(cache, config, reduced)) return false;
 

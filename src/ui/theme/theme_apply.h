@@ -18,7 +18,7 @@ struct ThemeCache {
   std::uint8_t high_contrast = 2;  // 0 or 1 as last applied; 2: nothing applied yet
   bool reduced_motion = false;     // the effective flag as last applied
   ThemePalette palette;
-  ThemeStyle style;                // the widget style built from the above
+  ThemeStyle style;  // the widget style built from the above
 };
 
 // The theme's style in Dear ImGui's terms, starting from its stock dark or light style.
@@ -26,6 +26,7 @@ ImGuiStyle imgui_style_for(const ThemeStyle& theme);
 
 // Applies the theme unless the cache says it is current; true when it applied. The zoom
 // goes to `window` when it differs from the window's (null: no zoom change).
-bool apply_theme(ThemeCache& cache, const AppConfig& config, bool os_reduced_motion, WindowContext* window);
+bool apply_theme(ThemeCache& cache, const AppConfig& config, bool os_reduced_motion,
+                 WindowContext* window);
 
 }  // namespace corvane

@@ -51,7 +51,8 @@ ThemeStyle build_theme_style(const ThemePalette& p, bool high_contrast, bool red
                       {1.25f, opaque(p.button_text)});
   s.active = visuals(p.accent_primary, {1.5f, opaque(p.focus_ring)},
                      {1.5f, opaque(contrast_text_color(p.accent_primary))});
-  s.open = visuals(p.surface_elevated, {w, opaque(p.accent_primary)}, {1.0f, opaque(p.text_primary)});
+  s.open =
+      visuals(p.surface_elevated, {w, opaque(p.accent_primary)}, {1.0f, opaque(p.text_primary)});
   s.selection_fill = with_alpha(p.accent_primary, 56);
   s.selection_stroke = {1.5f, opaque(p.accent_primary)};
   s.hyperlink = opaque(p.accent_secondary);

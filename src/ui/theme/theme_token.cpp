@@ -6,11 +6,11 @@ namespace corvane {
 namespace {
 
 constexpr std::array<std::string_view, kPaletteTokenCount> kLabels = {
-    "Window Background", "Panel Surface",   "Elevated Surface",    "Hairline Border",
-    "Diagonal Stripe",   "Accent Primary",  "Accent Secondary",    "Button Background",
-    "Button Hover",      "Button Text",     "Primary Text",        "Muted Text",
-    "CPU Channel",       "GPU Channel",     "Voltage Offset (-mV)", "Thermal Cool",
-    "Thermal Warm",      "Thermal Hot",     "Thermal Throttle",    "Focus Ring",
+    "Window Background", "Panel Surface",  "Elevated Surface",     "Hairline Border",
+    "Diagonal Stripe",   "Accent Primary", "Accent Secondary",     "Button Background",
+    "Button Hover",      "Button Text",    "Primary Text",         "Muted Text",
+    "CPU Channel",       "GPU Channel",    "Voltage Offset (-mV)", "Thermal Cool",
+    "Thermal Warm",      "Thermal Hot",    "Thermal Throttle",     "Focus Ring",
 };
 
 std::size_t index_of(ThemeToken token) {

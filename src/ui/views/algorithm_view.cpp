@@ -22,7 +22,8 @@ namespace {
 
 constexpr float kBanditMaxHeight = 225.0f;
 constexpr int kBanditColumns = 6;
-constexpr std::string_view kNeuralSwitchLabel = "Enable the experimental 8 -> 12 -> 3 online thermal predictor";
+constexpr std::string_view kNeuralSwitchLabel =
+    "Enable the experimental 8 -> 12 -> 3 online thermal predictor";
 
 void compensator_tiles(ViewContext& view) {
   const AlgorithmStatus& a = view.snapshot.algorithm;
@@ -31,20 +32,24 @@ void compensator_tiles(ViewContext& view) {
   columns(4, [&](int i) {
     switch (i) {
       case 0:
-        metric_tile(view.ui, "CPU LEAD TEMP / dT/dt", format("{:.1f}°C ({:+.2f}°C/s)", a.cpu_lead_c, s.cpu_slope_c_per_s),
+        metric_tile(view.ui, "CPU LEAD TEMP / dT/dt",
+                    format("{:.1f}°C ({:+.2f}°C/s)", a.cpu_lead_c, s.cpu_slope_c_per_s),
                     opaque(p.cpu_color));
         break;
       case 1:
-        metric_tile(view.ui, "GPU LEAD TEMP / dT/dt", format("{:.1f}°C ({:+.2f}°C/s)", a.gpu_lead_c, s.gpu_slope_c_per_s),
+        metric_tile(view.ui, "GPU LEAD TEMP / dT/dt",
+                    format("{:.1f}°C ({:+.2f}°C/s)", a.gpu_lead_c, s.gpu_slope_c_per_s),
                     opaque(p.gpu_color));
         break;
       case 2:
-        metric_tile(view.ui, "MODE DWELL TIMER", format("{:.1f} s", a.mode_dwell_s), opaque(p.accent_secondary));
+        metric_tile(view.ui, "MODE DWELL TIMER", format("{:.1f} s", a.mode_dwell_s),
+                    opaque(p.accent_secondary));
         break;
       default:
-        metric_tile(view.ui, "ACTIVE LOAD BUCKET",
-                    a.active_bucket.empty() ? std::string_view("IDLE") : std::string_view(a.active_bucket),
-                    opaque(p.accent_primary));
+        metric_tile(
+            view.ui, "ACTIVE LOAD BUCKET",
+            a.active_bucket.empty() ? std::string_view("IDLE") : std::string_view(a.active_bucket),
+            opaque(p.accent_primary));
         break;
     }
   });
@@ -57,8 +62,10 @@ void decision_rationale(ViewContext& view) {
   heading.strong = true;
   label(view.ui, "DECISION RATIONALE:", heading, opaque(p.accent_primary));
   ImGui::SameLine();
-  label(view.ui, decision.empty() ? std::string_view("Monitoring thermal trajectory within verified margins.")
-                                  : std::string_view(decision),
+  label(view.ui,
+        decision.empty()
+            ? std::string_view("Monitoring thermal trajectory within verified margins.")
+            : std::string_view(decision),
         proportional(11.5f), opaque(p.text_primary), true);
 }
 
@@ -83,7 +90,8 @@ void safe_mode_lock_row(ViewContext& view) {
 
 void bandit_grid_rows(ViewContext& view, StripedGrid& grid) {
   const ThemePalette& p = view.ui.look().palette;
-  for (std::string_view heading : {"BUCKET", "BEST (-mV, %)", "VISITS", "EFF MHz", "THROT-FREE", "GAIN vs STOCK"}) {
+  for (std::string_view heading :
+       {"BUCKET", "BEST (-mV, %)", "VISITS", "EFF MHz", "THROT-FREE", "GAIN vs STOCK"}) {
     grid.header(heading, mono(10.0f), opaque(p.accent_primary));
   }
   const TextStyle cell = mono(kButtonTextSize);
@@ -101,8 +109,8 @@ void bandit_grid_rows(ViewContext& view, StripedGrid& grid) {
 
 void bandit_card_body(ViewContext& view) {
   if (view.snapshot.algorithm.buckets.empty()) {
-    label(view.ui, "Collecting load-bucket trials to populate contextual bandit table...", mono(11.0f),
-          opaque(view.ui.look().palette.text_muted));
+    label(view.ui, "Collecting load-bucket trials to populate contextual bandit table...",
+          mono(11.0f), opaque(view.ui.look().palette.text_muted));
     return;
   }
   const ScrollArea area("bandit_scroll", kBanditMaxHeight, ScrollHeight::ShrinkToFit);
@@ -118,7 +126,8 @@ void learning_curve_body(ViewContext& view) {
   graph.latest = &view.snapshot.latest;
   graph.status = &view.snapshot.algorithm;
   graph.height = 215.0f;
-  draw_telemetry_graph(view.ui, graph, view.view_state.learn_table_view, view.view_state.learn_scrub);
+  draw_telemetry_graph(view.ui, graph, view.view_state.learn_table_view,
+                       view.view_state.learn_scrub);
 }
 
 void neural_toggle(ViewContext& view) {
@@ -129,7 +138,8 @@ void neural_toggle(ViewContext& view) {
   if (checkbox(view.ui, kNeuralSwitchLabel, enabled)) {
     view.config.algo.experimental_neural_enabled = enabled;
     apply_config_edit(view.config, view.actions);
-    view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetNeuralEnabled{enabled}}});
+    view.actions.push_back(
+        UiAction::Daemon{DaemonCommand{DaemonCommand::SetNeuralEnabled{enabled}}});
   }
   const IdScope reset_scope("reset_learned_model");
   ButtonOptions reset;
@@ -149,14 +159,22 @@ void neural_tiles(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   columns(5, [&](int i) {
     switch (i) {
-      case 0: metric_tile(view.ui, "SAMPLES TRAINED", format("{}", a.samples_trained), opaque(p.text_primary)); break;
+      case 0:
+        metric_tile(view.ui, "SAMPLES TRAINED", format("{}", a.samples_trained),
+                    opaque(p.text_primary));
+        break;
       case 1:
-        metric_tile(view.ui, "CPU / GPU MAE", format("{:.2f}°C / {:.2f}°C", a.cpu_mae_c, a.gpu_mae_c),
+        metric_tile(view.ui, "CPU / GPU MAE",
+                    format("{:.2f}°C / {:.2f}°C", a.cpu_mae_c, a.gpu_mae_c),
                     opaque(p.accent_secondary));
         break;
-      case 2: metric_tile(view.ui, "WEIGHT L2 NORM", format("{:.3f}", a.weight_norm), opaque(p.text_primary)); break;
+      case 2:
+        metric_tile(view.ui, "WEIGHT L2 NORM", format("{:.3f}", a.weight_norm),
+                    opaque(p.text_primary));
+        break;
       case 3:
-        metric_tile(view.ui, "CONFIDENCE", format("{:.0f}%", 100.0f * a.confidence), opaque(p.voltage_offset_color));
+        metric_tile(view.ui, "CONFIDENCE", format("{:.0f}%", 100.0f * a.confidence),
+                    opaque(p.voltage_offset_color));
         break;
       default:
         metric_tile(view.ui, "15s FORECAST (C/G)",
@@ -193,8 +211,8 @@ void algorithm_compensator_body(ViewContext& view) {
 void algorithm_bandit_and_learning_columns(ViewContext& view) {
   columns(2, [&](int i) {
     if (i == 0) {
-      instrument_card(view.ui, "CONTEXTUAL EFFICIENCY BANDIT", std::string_view("PER LOAD BUCKET"), false,
-                      [&] { bandit_card_body(view); });
+      instrument_card(view.ui, "CONTEXTUAL EFFICIENCY BANDIT", std::string_view("PER LOAD BUCKET"),
+                      false, [&] { bandit_card_body(view); });
     } else {
       instrument_card(view.ui, "ONLINE LEARNING CURVE", std::string_view("MAE & GAIN %"), false,
                       [&] { learning_curve_body(view); });
@@ -206,7 +224,8 @@ void algorithm_neural_body(ViewContext& view) {
   neural_toggle(view);
   add_space(6.0f);
   label(view.ui,
-        "Advisory only: safety clamps, thermal hysteresis, and zero-overvolt gates always supersede neural forecasts.",
+        "Advisory only: safety clamps, thermal hysteresis, and zero-overvolt gates always "
+        "supersede neural forecasts.",
         proportional(11.0f), opaque(view.ui.look().palette.text_muted), true);
   add_space(8.0f);
   neural_tiles(view);

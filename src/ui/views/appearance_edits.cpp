@@ -18,7 +18,9 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::string hex_color_text(Rgb color) { return format("#{:02X}{:02X}{:02X}", color.r, color.g, color.b); }
+std::string hex_color_text(Rgb color) {
+  return format("#{:02X}{:02X}{:02X}", color.r, color.g, color.b);
+}
 
 std::optional<Rgb> parse_hex_color(std::string_view text) {
   const std::size_t start = text.find_first_not_of('#');
@@ -45,7 +47,8 @@ void limit_theme_json_text(std::string& text) {
 void export_theme_json(const ThemePalette& palette, ViewState& view_state) {
   // Writing a palette cannot fail (it holds no text), so there is no "Export failed" path.
   view_state.theme_json_text = export_palette_json(palette);
-  view_state.theme_status = std::make_pair(true, std::string("Exported active 20-token palette to JSON below."));
+  view_state.theme_status =
+      std::make_pair(true, std::string("Exported active 20-token palette to JSON below."));
 }
 
 void import_theme_json(AppConfig& working, std::vector<UiAction>& actions, ViewState& view_state) {
@@ -72,7 +75,8 @@ float opacity_from_percent(float percent) { return std::clamp(percent / 100.0f, 
 float ui_scale_percent(float scale) { return scale * 100.0f; }
 float ui_scale_from_percent(float percent) { return std::clamp(percent / 100.0f, 0.85f, 1.5f); }
 
-std::optional<float> settle_ui_scale_drag(std::optional<float>& dragged, float percent, bool changed, bool held) {
+std::optional<float> settle_ui_scale_drag(std::optional<float>& dragged, float percent,
+                                          bool changed, bool held) {
   if (held) {
     dragged = percent;
     return std::nullopt;
@@ -88,7 +92,8 @@ std::optional<float> settle_ui_scale_drag(std::optional<float>& dragged, float p
 std::string accessibility_card_badge(std::optional<std::string_view> bridge) {
   if (!bridge) return "WCAG / NO SCREEN READER BRIDGE";
   std::string badge = "WCAG / ";
-  for (const char c : *bridge) badge.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  for (const char c : *bridge)
+    badge.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   return badge;
 }
 

@@ -52,7 +52,8 @@ float ui_scale_from_percent(float percent);
 // move the slider under the pointer: while held the value is only remembered in `dragged`
 // (the slider shows it); on release the remembered value is applied, and a change made
 // with the keyboard is applied at once. Returns the percent to apply, if any.
-std::optional<float> settle_ui_scale_drag(std::optional<float>& dragged, float percent, bool changed, bool held);
+std::optional<float> settle_ui_scale_drag(std::optional<float>& dragged, float percent,
+                                          bool changed, bool held);
 
 // The accessibility card's badge: "WCAG / " and the upper-case name of the screen-reader
 // bridge serving the window, or what is true when there is none.

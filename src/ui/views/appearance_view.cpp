@@ -27,9 +27,11 @@ namespace {
 constexpr float kCardGap = 10.0f;
 constexpr float kHexFieldWidth = 84.0f;
 constexpr float kPreviewHeight = 96.0f;
-constexpr std::string_view kDarkBaseLabel = "Dark base polarity (dark fallback chrome of the toolkit; off: light)";
+constexpr std::string_view kDarkBaseLabel =
+    "Dark base polarity (dark fallback chrome of the toolkit; off: light)";
 constexpr std::string_view kShortcutsText =
-    "KEYBOARD SHORTCUTS: Ctrl+1..5 Switch View | Ctrl+Shift+R Safe Stock Reset | Tab/Shift+Tab Focus | "
+    "KEYBOARD SHORTCUTS: Ctrl+1..5 Switch View | Ctrl+Shift+R Safe Stock Reset | Tab/Shift+Tab "
+    "Focus | "
     "Left/Right Scrub Chart";
 
 TextStyle strong(TextStyle style) {
@@ -38,8 +40,9 @@ TextStyle strong(TextStyle style) {
 }
 
 // A control label on the left of a slider that takes the rest of the row.
-bool labelled_slider(const UiContext& ui, std::string_view text, float& value, const SliderRange& range,
-                     std::string_view value_text, Interaction* state = nullptr) {
+bool labelled_slider(const UiContext& ui, std::string_view text, float& value,
+                     const SliderRange& range, std::string_view value_text,
+                     Interaction* state = nullptr) {
   frame_label(ui, text, proportional(kButtonTextSize), opaque(ui.look().palette.text_primary));
   ImGui::SameLine();
   return value_slider(ui, text, value, range, value_text, state);
@@ -48,15 +51,18 @@ bool labelled_slider(const UiContext& ui, std::string_view text, float& value, c
 // --- presets and theme JSON ---
 
 void theme_json_buttons(ViewContext& view) {
-  if (ui_button(view.ui, "EXPORT THEME JSON")) export_theme_json(view.config.palette, view.view_state);
+  if (ui_button(view.ui, "EXPORT THEME JSON"))
+    export_theme_json(view.config.palette, view.view_state);
   ImGui::SameLine();
-  if (ui_button(view.ui, "IMPORT THEME JSON")) import_theme_json(view.config, view.actions, view.view_state);
+  if (ui_button(view.ui, "IMPORT THEME JSON"))
+    import_theme_json(view.config, view.actions, view.view_state);
 }
 
 void presets_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   for (const ThemePreset& preset : theme_presets()) {
-    preset_buttons(view.ui, preset.name, view.config.active_preset_name == preset.name, view.config, view.actions);
+    preset_buttons(view.ui, preset.name, view.config.active_preset_name == preset.name, view.config,
+                   view.actions);
   }
   add_space(6.0f);
   theme_json_buttons(view);
@@ -70,8 +76,8 @@ void presets_card(ViewContext& view) {
     }
   }
   if (const auto& status = view.view_state.theme_status) {
-    label(view.ui, status->second, proportional(10.5f), opaque(status->first ? p.voltage_offset_color : p.temp_throttle),
-          true);
+    label(view.ui, status->second, proportional(10.5f),
+          opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
   }
 }
 
@@ -157,7 +163,8 @@ void pattern_card(ViewContext& view) {
   changed |= labelled_slider(view.ui, "Stroke (px)", pattern.stroke_width, {0.5f, 6.0f, 0.0f},
                              format("{:.2f}", pattern.stroke_width));
   float opacity = opacity_percent(pattern.opacity);
-  if (labelled_slider(view.ui, "Opacity (%)", opacity, {0.0f, 45.0f, 0.0f}, format("{:.1f}", opacity))) {
+  if (labelled_slider(view.ui, "Opacity (%)", opacity, {0.0f, 45.0f, 0.0f},
+                      format("{:.1f}", opacity))) {
     pattern.opacity = opacity_from_percent(opacity);
     changed = true;
   }
@@ -196,8 +203,8 @@ void reduced_motion_choice(ViewContext& view, bool& changed) {
     ImGui::SameLine();
     const float width = label_width(view.ui, option.label, proportional(kButtonTextSize));
     ImGui::SetNextItemWidth(width);
-    if (selectable_label(view.ui, option.label, choice == option.value, proportional(kButtonTextSize),
-                         opaque(p.text_primary))) {
+    if (selectable_label(view.ui, option.label, choice == option.value,
+                         proportional(kButtonTextSize), opaque(p.text_primary))) {
       choice = option.value;
       changed = true;
     }
@@ -207,7 +214,8 @@ void reduced_motion_choice(ViewContext& view, bool& changed) {
 void accessibility_card(ViewContext& view) {
   AccessibilityConfig& a11y = view.config.a11y;
   bool changed = ui_scale_slider(view);
-  changed |= checkbox(view.ui, "High-contrast 1.5px borders & intensified indicators", a11y.high_contrast);
+  changed |=
+      checkbox(view.ui, "High-contrast 1.5px borders & intensified indicators", a11y.high_contrast);
   changed |= checkbox(view.ui, "Always show high-contrast focus ring", a11y.always_show_focus_ring);
   changed |= checkbox(view.ui, "Announce thermal state transitions to screen readers",
                       a11y.announce_thermal_transitions);
@@ -225,24 +233,28 @@ void preview_card(ViewContext& view) {
   const Rect r = allocate_rect({std::max(available_width(), 1.0f), kPreviewHeight});
   const Painter painter = view.ui.painter();
   painter.rect_filled(r, CornerRadii::all(2.0f), opaque(p.bg));
-  paint_diagonal_pattern(painter, r, look.pattern, PatternScope::WindowBackdrop, opaque(p.diagonal_stripe),
-                         look.high_contrast, PatternOverride{std::nullopt, std::nullopt, 0.7f, false});
+  paint_diagonal_pattern(painter, r, look.pattern, PatternScope::WindowBackdrop,
+                         opaque(p.diagonal_stripe), look.high_contrast,
+                         PatternOverride{std::nullopt, std::nullopt, 0.7f, false});
   painter.rect_stroke(r, CornerRadii::all(2.0f), {1.0f, opaque(p.border)}, StrokePlacement::Inside);
   const float x = r.min.x + 10.0f;
-  painter.text({x, r.min.y + 20.0f}, Anchor::LeftCenter, "CPU 64.2°C  |  -45 mV  |  4120 MHz", mono(12.0f),
-               opaque(p.cpu_color));
-  painter.text({x, r.min.y + 40.0f}, Anchor::LeftCenter, "GPU 58.0°C  |  -60 mV  |  1845 MHz", mono(12.0f),
-               opaque(p.gpu_color));
+  painter.text({x, r.min.y + 20.0f}, Anchor::LeftCenter, "CPU 64.2°C  |  -45 mV  |  4120 MHz",
+               mono(12.0f), opaque(p.cpu_color));
+  painter.text({x, r.min.y + 40.0f}, Anchor::LeftCenter, "GPU 58.0°C  |  -60 mV  |  1845 MHz",
+               mono(12.0f), opaque(p.gpu_color));
   painter.text({x, r.min.y + 62.0f}, Anchor::LeftCenter, "Muted caption sample // 4.5:1+ verified",
                proportional(11.0f), opaque(p.text_muted));
-  status_chip(painter, {r.max.x - 160.0f, r.min.y + 12.0f}, ThermalStage::Cool, p, look.high_contrast);
-  status_chip(painter, {r.max.x - 82.0f, r.min.y + 12.0f}, ThermalStage::Hot, p, look.high_contrast);
+  status_chip(painter, {r.max.x - 160.0f, r.min.y + 12.0f}, ThermalStage::Cool, p,
+              look.high_contrast);
+  status_chip(painter, {r.max.x - 82.0f, r.min.y + 12.0f}, ThermalStage::Hot, p,
+              look.high_contrast);
   const Rect track{{r.min.x + 10.0f, r.max.y - 22.0f}, {r.max.x - 10.0f, r.max.y - 10.0f}};
   painter.rect_filled(track, CornerRadii::all(2.0f), opaque(p.surface_elevated));
   const Rect filled{track.min, {track.min.x + track.width() * 0.65f, track.max.y}};
   painter.rect_filled(filled, CornerRadii::all(2.0f), opaque(p.accent_primary));
-  paint_diagonal_pattern(painter, filled, look.pattern, PatternScope::ActiveBars, opaque(p.text_primary),
-                         look.high_contrast, PatternOverride{std::nullopt, std::nullopt, 1.0f, false});
+  paint_diagonal_pattern(painter, filled, look.pattern, PatternScope::ActiveBars,
+                         opaque(p.text_primary), look.high_contrast,
+                         PatternOverride{std::nullopt, std::nullopt, 1.0f, false});
 
   AccessNode node;
   node.id = access_id_from_name("appearance_preview");
@@ -293,8 +305,8 @@ void appearance_left_column(ViewContext& view) {
   instrument_card(view.ui, "CURATED INDUSTRIAL PRESETS", std::string_view("5 PRESETS"), false,
                   [&] { presets_card(view); });
   add_space(kCardGap);
-  instrument_card(view.ui, "PER-ELEMENT COLOR TOKENS (ALL 20)", std::string_view("PICKER + HEX"), false,
-                  [&] { color_tokens_card(view); });
+  instrument_card(view.ui, "PER-ELEMENT COLOR TOKENS (ALL 20)", std::string_view("PICKER + HEX"),
+                  false, [&] { color_tokens_card(view); });
   add_space(kCardGap);
   instrument_card(view.ui, "DIAGONAL PATTERN ENGINE", std::string_view("SLAB-CLIPPED"), false,
                   [&] { pattern_card(view); });
@@ -310,7 +322,8 @@ void appearance_right_column(ViewContext& view) {
   // The preset name may change in the body (a click); the badge shows the name the frame
   // began with, the same the preview was drawn for.
   const std::string preset = view.config.active_preset_name;
-  instrument_card(view.ui, "LIVE INSTRUMENT PREVIEW", std::string_view(preset), false, [&] { preview_card(view); });
+  instrument_card(view.ui, "LIVE INSTRUMENT PREVIEW", std::string_view(preset), false,
+                  [&] { preview_card(view); });
   add_space(kCardGap);
   const std::string badge = contrast_badge(fail_count);
   instrument_card(view.ui, "LIVE WCAG 2.1 CONTRAST AUDIT", std::string_view(badge), true,

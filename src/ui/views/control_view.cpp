@@ -41,16 +41,19 @@ void gate_mode_banner(ViewContext& view, ControlMode mode) {
   const ThemePalette& p = view.ui.look().palette;
   const HardwareInfo& hw = view.snapshot.hardware;
   label(view.ui,
-        mode == ControlMode::LiveHardware
-            ? "LIVE HARDWARE MODE: Writing strictly clamped non-positive (-mV) offsets and boost caps (<=100%) to "
-              "hardware."
-            : "SIMULATION MODE (SAFE DEFAULT): Reading real sensors and running adaptive optimization without "
-              "writing hardware registers.",
+        mode == ControlMode::LiveHardware ? "LIVE HARDWARE MODE: Writing strictly clamped "
+                                            "non-positive (-mV) offsets and boost caps (<=100%) to "
+                                            "hardware."
+                                          : "SIMULATION MODE (SAFE DEFAULT): Reading real sensors "
+                                            "and running adaptive optimization without "
+                                            "writing hardware registers.",
         proportional(12.0f), opaque(p.text_primary), true);
   label(view.ui,
         format("UAC Elevation: {}  |  NVML Write: {}  |  PowrProf Write: {}  |  RyzenAdj: {}",
-               hw.elevated ? "ELEVATED" : "STANDARD", hw.nvml_write_permitted ? "PERMITTED" : "READ-ONLY",
-               hw.powrprof_write_permitted ? "PERMITTED" : "LOCKED", hw.ryzenadj_verified ? "VERIFIED" : "OFF"),
+               hw.elevated ? "ELEVATED" : "STANDARD",
+               hw.nvml_write_permitted ? "PERMITTED" : "READ-ONLY",
+               hw.powrprof_write_permitted ? "PERMITTED" : "LOCKED",
+               hw.ryzenadj_verified ? "VERIFIED" : "OFF"),
         mono(10.5f), opaque(p.text_muted), true);
 }
 
@@ -60,7 +63,8 @@ void gate_status_block(ViewContext& view) {
   WrapRow row;
   row.next(kGateIconSize);
   const Rect icon = allocate_rect({kGateIconSize, kGateIconSize});
-  paint_icon(view.ui.painter(), icon, mode == ControlMode::LiveHardware ? IconKind::OctagonAlert : IconKind::ShieldCheck,
+  paint_icon(view.ui.painter(), icon,
+             mode == ControlMode::LiveHardware ? IconKind::OctagonAlert : IconKind::ShieldCheck,
              opaque(mode_color(p, mode)), 1.5f);
   row.next(kGateBannerMinWidth);
   ImGui::BeginGroup();
@@ -78,7 +82,8 @@ void control_mode_tabs(ViewContext& view) {
     ButtonOptions options;
     options.font = mono(11.0f);
     options.fill = opaque(selected ? mode_color(p, mode) : p.button_bg);
-    options.text_color = opaque(selected ? contrast_text_color(mode_color(p, mode)) : p.text_primary);
+    options.text_color =
+        opaque(selected ? contrast_text_color(mode_color(p, mode)) : p.text_primary);
     options.outline = look.style.inactive.bg_stroke;
     options.selected = selected;
     options.role = AccessRole::Tab;
@@ -104,19 +109,23 @@ void control_mode_tabs(ViewContext& view) {
 void safety_floors_body(ViewContext& view) {
   TuningConfig& t = view.config.tuning;
   bool changed = false;
-  changed |= stepper_slider_mv(view.ui, "CPU Safe Undervolt Floor (-150..=0 mV)", t.cpu_safe_floor_mv, -150, 0);
+  changed |= stepper_slider_mv(view.ui, "CPU Safe Undervolt Floor (-150..=0 mV)",
+                               t.cpu_safe_floor_mv, -150, 0);
   add_space(6.0f);
-  changed |= stepper_slider_mv(view.ui, "GPU Safe Undervolt Floor (-150..=0 mV)", t.gpu_safe_floor_mv, -150, 0);
+  changed |= stepper_slider_mv(view.ui, "GPU Safe Undervolt Floor (-150..=0 mV)",
+                               t.gpu_safe_floor_mv, -150, 0);
   add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "CPU Min Clock Cap Floor (45..=100%)", t.cpu_min_clock_cap_pct, 45.0f,
-                                100.0f, "%", 5.0f);
+  changed |= stepper_slider_f32(view.ui, "CPU Min Clock Cap Floor (45..=100%)",
+                                t.cpu_min_clock_cap_pct, 45.0f, 100.0f, "%", 5.0f);
   add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "GPU Min Clock Cap Floor (45..=100%)", t.gpu_min_clock_cap_pct, 45.0f,
-                                100.0f, "%", 5.0f);
+  changed |= stepper_slider_f32(view.ui, "GPU Min Clock Cap Floor (45..=100%)",
+                                t.gpu_min_clock_cap_pct, 45.0f, 100.0f, "%", 5.0f);
   add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "Target CPU Thermal Ceiling", t.target_cpu_temp_c, 65.0f, 92.0f, "°C", 3.0f);
+  changed |= stepper_slider_f32(view.ui, "Target CPU Thermal Ceiling", t.target_cpu_temp_c, 65.0f,
+                                92.0f, "°C", 3.0f);
   add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "Target GPU Thermal Ceiling", t.target_gpu_temp_c, 60.0f, 86.0f, "°C", 3.0f);
+  changed |= stepper_slider_f32(view.ui, "Target GPU Thermal Ceiling", t.target_gpu_temp_c, 60.0f,
+                                86.0f, "°C", 3.0f);
   // One change for the six; its clamp also pulls the manual targets within new floors.
   if (changed) apply_config_edit(view.config, view.actions);
 }
@@ -129,18 +138,20 @@ void applied_readout(ViewContext& view) {
   const Painter painter = view.ui.painter();
   painter.rect_filled(panel, CornerRadii::all(kReadoutRadius), opaque(p.bg));
   // With high contrast the outline follows the window-wide rule (1.5 px text colour).
-  painter.rect_stroke(panel, CornerRadii::all(kReadoutRadius), look.outline(), StrokePlacement::Inside);
-  const std::string applied = format("APPLIED: CPU {} mV @ {:.0f}% ({} MHz) | GPU {} mV @ {:.0f}% ({} MHz)",
-                                     s.cpu.offset_mv, s.cpu.cap_pct, s.cpu.clock_limit_mhz, s.gpu.offset_mv,
-                                     s.gpu.cap_pct, s.gpu.clock_limit_mhz);
+  painter.rect_stroke(panel, CornerRadii::all(kReadoutRadius), look.outline(),
+                      StrokePlacement::Inside);
+  const std::string applied = format(
+      "APPLIED: CPU {} mV @ {:.0f}% ({} MHz) | GPU {} mV @ {:.0f}% ({} MHz)", s.cpu.offset_mv,
+      s.cpu.cap_pct, s.cpu.clock_limit_mhz, s.gpu.offset_mv, s.gpu.cap_pct, s.gpu.clock_limit_mhz);
   constexpr std::string_view kGuarantee =
-      "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at config & driver layers.";
+      "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at config "
+      "& driver layers.";
   // On a narrow card the texts end at the panel's edge instead of running over it.
   const Painter inside = painter.with_clip(panel.expand(-1.0f));
-  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutFirstRowY}, Anchor::LeftCenter, applied,
-              mono(10.5f), opaque(p.text_primary));
-  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY}, Anchor::LeftCenter, kGuarantee,
-              proportional(10.5f), opaque(p.text_muted));
+  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutFirstRowY}, Anchor::LeftCenter,
+              applied, mono(10.5f), opaque(p.text_primary));
+  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY}, Anchor::LeftCenter,
+              kGuarantee, proportional(10.5f), opaque(p.text_muted));
 
   AccessNode node;
   node.id = widget_id("applied_readout");
@@ -173,15 +184,17 @@ void manual_override_body(ViewContext& view) {
   bool changed = false;
   {
     const DisabledScope disabled(!active);
-    changed |= stepper_slider_mv(view.ui, "Manual CPU Voltage Offset", t.manual_cpu_uv_mv, cpu_floor, 0);
+    changed |=
+        stepper_slider_mv(view.ui, "Manual CPU Voltage Offset", t.manual_cpu_uv_mv, cpu_floor, 0);
     add_space(6.0f);
-    changed |= stepper_slider_f32(view.ui, "Manual CPU Clock Cap", t.manual_cpu_cap_pct, cpu_cap_floor, 100.0f, "%",
-                                  5.0f);
+    changed |= stepper_slider_f32(view.ui, "Manual CPU Clock Cap", t.manual_cpu_cap_pct,
+                                  cpu_cap_floor, 100.0f, "%", 5.0f);
     add_space(6.0f);
-    changed |= stepper_slider_mv(view.ui, "Manual GPU Voltage Offset", t.manual_gpu_uv_mv, gpu_floor, 0);
+    changed |=
+        stepper_slider_mv(view.ui, "Manual GPU Voltage Offset", t.manual_gpu_uv_mv, gpu_floor, 0);
     add_space(6.0f);
-    changed |= stepper_slider_f32(view.ui, "Manual GPU Clock Cap", t.manual_gpu_cap_pct, gpu_cap_floor, 100.0f, "%",
-                                  5.0f);
+    changed |= stepper_slider_f32(view.ui, "Manual GPU Clock Cap", t.manual_gpu_cap_pct,
+                                  gpu_cap_floor, 100.0f, "%", 5.0f);
   }
   if (changed) {
     apply_config_edit(view.config, view.actions);
@@ -203,13 +216,16 @@ void control_gate_body(ViewContext& view) {
 void control_floors_and_manual_columns(ViewContext& view) {
   columns(2, [&](int i) {
     if (i == 0) {
-      instrument_card(view.ui, "AUTOPILOT SAFETY FLOORS & TARGETS", std::string_view("STRICT <= 0 mV"), false,
-                      [&] { safety_floors_body(view); });
+      instrument_card(view.ui, "AUTOPILOT SAFETY FLOORS & TARGETS",
+                      std::string_view("STRICT <= 0 mV"), false, [&] { safety_floors_body(view); });
     } else {
       instrument_card(
           view.ui, "MANUAL OVERRIDE TARGETS",
-          [&] { return view.config.tuning.policy == ThermalPolicy::ManualOverride ? "ACTIVE" : "STANDBY"; }, false,
-          [&] { manual_override_body(view); });
+          [&] {
+            return view.config.tuning.policy == ThermalPolicy::ManualOverride ? "ACTIVE"
+                                                                              : "STANDBY";
+          },
+          false, [&] { manual_override_body(view); });
     }
   });
 }

@@ -43,7 +43,8 @@ constexpr std::array<PolicyTile, 4> kPolicyTiles{{
     {ThermalPolicy::ManualOverride, "Fixed -mV & clock caps"},
 }};
 
-constexpr std::array<GraphMode, 3> kChannels{GraphMode::Temperature, GraphMode::Clock, GraphMode::Offset};
+constexpr std::array<GraphMode, 3> kChannels{GraphMode::Temperature, GraphMode::Clock,
+                                             GraphMode::Offset};
 
 void thermal_card_body(ViewContext& view, bool cpu) {
   const TelemetrySample& s = view.snapshot.latest;
@@ -56,7 +57,8 @@ void thermal_card_body(ViewContext& view, bool cpu) {
   meter.label = cpu ? "CPU Package Temperature" : "GPU Core Temperature";
   meter.temperature_c = cpu ? s.cpu_temp_c : s.gpu_temp_c;
   meter.scale_max_c = cpu ? 105.0f : 95.0f;
-  meter.threshold_c = cpu ? view.config.tuning.target_cpu_temp_c : view.config.tuning.target_gpu_temp_c;
+  meter.threshold_c =
+      cpu ? view.config.tuning.target_cpu_temp_c : view.config.tuning.target_gpu_temp_c;
   meter.stage = cpu ? s.cpu_stage : s.gpu_stage;
   meter.estimated = cpu ? s.cpu_estimated : !s.gpu_present;
   draw_thermal_meter(view.ui, meter);
@@ -65,12 +67,15 @@ void thermal_card_body(ViewContext& view, bool cpu) {
   const DomainReadout& d = cpu ? s.cpu : s.gpu;
   columns(3, [&](int j) {
     if (j == 0) {
-      metric_tile(view.ui, "VOLTAGE OFFSET", format("{} mV", d.offset_mv), opaque(p.voltage_offset_color));
+      metric_tile(view.ui, "VOLTAGE OFFSET", format("{} mV", d.offset_mv),
+                  opaque(p.voltage_offset_color));
     } else if (j == 1) {
-      metric_tile(view.ui, "CLOCK / CAP", format("{} MHz ({:.0f}%)", cpu ? s.cpu_mhz : s.gpu_mhz, d.cap_pct),
+      metric_tile(view.ui, "CLOCK / CAP",
+                  format("{} MHz ({:.0f}%)", cpu ? s.cpu_mhz : s.gpu_mhz, d.cap_pct),
                   opaque(cpu ? p.cpu_color : p.gpu_color));
     } else if (cpu) {
-      metric_tile(view.ui, "VERIFIED FLOOR", format("{} mV", d.verified_stable_mv), opaque(p.text_primary));
+      metric_tile(view.ui, "VERIFIED FLOOR", format("{} mV", d.verified_stable_mv),
+                  opaque(p.text_primary));
     } else {
       metric_tile(view.ui, "THROTTLE REASON", s.gpu_throttle_reasons, opaque(p.text_primary));
     }
@@ -88,13 +93,14 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
   const Painter painter = view.ui.painter();
   const CornerRadii radii = CornerRadii::all(kPolicyTileRadius);
   painter.rect_filled(r, radii, opaque(selected ? p.surface_elevated : p.bg));
-  const Stroke outline = selected ? Stroke{1.5f, opaque(p.accent_primary)}
-                                  : Stroke{1.0f, opaque(look.high_contrast ? p.text_primary : p.border)};
+  const Stroke outline = selected
+                             ? Stroke{1.5f, opaque(p.accent_primary)}
+                             : Stroke{1.0f, opaque(look.high_contrast ? p.text_primary : p.border)};
   painter.rect_stroke(r, radii, outline, StrokePlacement::Inside);
   painter.text({r.min.x + kTextInset, r.min.y + kNameRowY}, Anchor::LeftCenter, name, mono(11.0f),
                opaque(selected ? p.accent_primary : p.text_primary));
-  painter.text({r.min.x + kTextInset, r.min.y + kDescriptionRowY}, Anchor::LeftCenter, tile.description,
-               proportional(10.5f), opaque(p.text_muted));
+  painter.text({r.min.x + kTextInset, r.min.y + kDescriptionRowY}, Anchor::LeftCenter,
+               tile.description, proportional(10.5f), opaque(p.text_muted));
   if (!in.disabled && look.shows_ring(in.focus_visible)) paint_focus_ring(painter, r, look);
 
   AccessNode node;
@@ -130,10 +136,12 @@ void event_row(ViewContext& view, const EventLogEntry& entry) {
   const ImVec2 start = ImGui::GetCursorScreenPos();
   label(view.ui, entry.time, mono(10.0f), opaque(p.text_muted));
   ImGui::SameLine();
-  label(view.ui, format("[{}]", entry.category), mono(10.0f), opaque(entry.warning ? p.temp_warm : p.accent_secondary));
+  label(view.ui, format("[{}]", entry.category), mono(10.0f),
+        opaque(entry.warning ? p.temp_warm : p.accent_secondary));
   ImGui::SameLine();
   // The message is an outside text: drawn as is, wrapped at the area's edge.
-  label(view.ui, entry.message, proportional(11.0f), opaque(entry.warning ? p.temp_hot : p.text_primary), true);
+  label(view.ui, entry.message, proportional(11.0f),
+        opaque(entry.warning ? p.temp_hot : p.text_primary), true);
 
   AccessNode node;
   node.id = widget_id("event_row");  // in the row's own id scope
@@ -167,9 +175,10 @@ void home_thermal_columns(ViewContext& view) {
   const TelemetrySample& s = view.snapshot.latest;
   columns(2, [&](int i) {
     const bool cpu = i == 0;
-    const std::string_view badge = cpu ? display_name(s.temp_source) : (s.gpu_present ? "NVML LIVE" : "NO DGPU");
-    instrument_card(view.ui, cpu ? "CPU THERMAL & UNDERVOLT" : "GPU THERMAL & UNDERVOLT", badge, false,
-                    [&] { thermal_card_body(view, cpu); });
+    const std::string_view badge =
+        cpu ? display_name(s.temp_source) : (s.gpu_present ? "NVML LIVE" : "NO DGPU");
+    instrument_card(view.ui, cpu ? "CPU THERMAL & UNDERVOLT" : "GPU THERMAL & UNDERVOLT", badge,
+                    false, [&] { thermal_card_body(view, cpu); });
   });
 }
 
@@ -183,17 +192,20 @@ void home_stat_tiles(ViewContext& view) {
                     opaque(p.voltage_offset_color));
         break;
       case 1:
-        metric_tile(view.ui, "SUSTAINED CLOCK GAIN",
-                    s.clock_gain_valid ? format("{:+.2f}%", s.clock_gain_pct) : std::string("CALIBRATING"),
-                    opaque(p.accent_primary));
+        metric_tile(
+            view.ui, "SUSTAINED CLOCK GAIN",
+            s.clock_gain_valid ? format("{:+.2f}%", s.clock_gain_pct) : std::string("CALIBRATING"),
+            opaque(p.accent_primary));
         break;
       case 2:
-        metric_tile(view.ui, "THERMAL SLOPE (dT/dt)",
-                    format("CPU {:+.2f} | GPU {:+.2f} °C/s", s.cpu_slope_c_per_s, s.gpu_slope_c_per_s),
-                    opaque(p.accent_secondary));
+        metric_tile(
+            view.ui, "THERMAL SLOPE (dT/dt)",
+            format("CPU {:+.2f} | GPU {:+.2f} °C/s", s.cpu_slope_c_per_s, s.gpu_slope_c_per_s),
+            opaque(p.accent_secondary));
         break;
       default:
-        metric_tile(view.ui, "ACTIVE THERMAL STAGE", display_name(s.thermal_mode), opaque(p.accent_primary));
+        metric_tile(view.ui, "ACTIVE THERMAL STAGE", display_name(s.thermal_mode),
+                    opaque(p.accent_primary));
         break;
     }
   });
@@ -205,7 +217,8 @@ void home_oscilloscope_body(ViewContext& view) {
   for (GraphMode mode : kChannels) {
     ButtonOptions options;
     options.font = mono(10.5f);
-    options.text_color = opaque(view.view_state.home_channel == mode ? p.accent_primary : p.text_primary);
+    options.text_color =
+        opaque(view.view_state.home_channel == mode ? p.accent_primary : p.text_primary);
     const std::string_view name = channel_name(mode);
     row.next(button_size(view.ui, name, options).x);
     if (ui_button(view.ui, name, options)) {
@@ -230,11 +243,12 @@ void home_policy_and_log_columns(ViewContext& view) {
   columns(2, [&](int i) {
     if (i == 0) {
       instrument_card(
-          view.ui, "QUICK AUTOPILOT POLICY", [&] { return display_name(view.config.tuning.policy); }, false,
+          view.ui, "QUICK AUTOPILOT POLICY",
+          [&] { return display_name(view.config.tuning.policy); }, false,
           [&] { policy_card_body(view); });
     } else {
-      instrument_card(view.ui, "WATCHDOG & SAFETY AUDIT LOG", std::string_view("LATEST EVENTS"), false,
-                      [&] { audit_log_body(view); });
+      instrument_card(view.ui, "WATCHDOG & SAFETY AUDIT LOG", std::string_view("LATEST EVENTS"),
+                      false, [&] { audit_log_body(view); });
     }
   });
 }

@@ -4,7 +4,8 @@
 
 namespace corvane {
 
-std::optional<std::string> settle_field_draft(std::optional<std::string>& draft, std::string text, FieldFrame frame) {
+std::optional<std::string> settle_field_draft(std::optional<std::string>& draft, std::string text,
+                                              FieldFrame frame) {
   if (frame.active && !frame.deactivated) {
     draft = std::move(text);
     return std::nullopt;

@@ -16,6 +16,7 @@ struct FieldFrame {
 // Keeps the text in `draft` while the field is being edited and returns it once when the
 // field is left (the draft then goes); nothing otherwise. The field shows the draft while
 // there is one, else the stored value.
-std::optional<std::string> settle_field_draft(std::optional<std::string>& draft, std::string text, FieldFrame frame);
+std::optional<std::string> settle_field_draft(std::optional<std::string>& draft, std::string text,
+                                              FieldFrame frame);
 
 }  // namespace corvane

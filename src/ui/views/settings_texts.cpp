@@ -19,10 +19,13 @@ std::array<DiagnosticsRow, 5> diagnostics_rows(const HardwareInfo& hw) {
   return {{
       {"CPU:", format("{} ({} MHz nominal)", hw.cpu_name, hw.cpu_max_mhz), std::nullopt},
       {"GPU:", format("{} ({} MHz stock)", hw.gpu_name, hw.gpu_max_mhz), std::nullopt},
-      {"NVML:", format("Loaded={} | Write={}", bool_text(hw.nvml_loaded), bool_text(hw.nvml_write_permitted)),
+      {"NVML:",
+       format("Loaded={} | Write={}", bool_text(hw.nvml_loaded),
+              bool_text(hw.nvml_write_permitted)),
        std::nullopt},
       {"PowrProf:",
-       format("Available={} | Write={}", bool_text(hw.powrprof_available), bool_text(hw.powrprof_write_permitted)),
+       format("Available={} | Write={}", bool_text(hw.powrprof_available),
+              bool_text(hw.powrprof_write_permitted)),
        std::nullopt},
       {"Elevation:",
        std::string(hw.elevated ? "Administrator (Elevated)" : "Standard User (Read-only powercfg)"),
@@ -43,7 +46,8 @@ std::string_view ryzenadj_status_text(bool verified, bool enabled) {
 
 std::string_view canary_notice_text(const HardwareInfo& hardware) {
   if (hardware.boot_recovery_note) return *hardware.boot_recovery_note;
-  return "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock is engaged.";
+  return "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock "
+         "is engaged.";
 }
 
 }  // namespace corvane

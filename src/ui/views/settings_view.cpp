@@ -29,7 +29,8 @@ constexpr std::string_view kCloseToTrayLabel = "Minimize to System Tray on windo
 
 void notice_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
-  label(view.ui, canary_notice_text(view.snapshot.hardware), proportional(kButtonTextSize), opaque(p.temp_warm), true);
+  label(view.ui, canary_notice_text(view.snapshot.hardware), proportional(kButtonTextSize),
+        opaque(p.temp_warm), true);
   add_space(6.0f);
   if (ui_button(view.ui, "ACKNOWLEDGE & UNLOCK SAFE MODE")) {
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::UnlockSafeMode{}}});
@@ -55,17 +56,21 @@ void startup_card(ViewContext& view) {
 
   bool changed = false;
   changed |= checkbox(view.ui, kCloseToTrayLabel, system.close_to_tray);
-  changed |= checkbox(view.ui, "Restore stock clocks/voltages on clean daemon quit", system.restore_stock_on_exit);
+  changed |= checkbox(view.ui, "Restore stock clocks/voltages on clean daemon quit",
+                      system.restore_stock_on_exit);
   add_space(8.0f);
 
   float poll = static_cast<float>(algo.poll_interval_ms);
-  if (value_slider(view.ui, "Polling interval (ms)", poll, {500.0f, 5000.0f, 100.0f}, format("{:.0f} ms", poll))) {
+  if (value_slider(view.ui, "Polling interval (ms)", poll, {500.0f, 5000.0f, 100.0f},
+                   format("{:.0f} ms", poll))) {
     algo.poll_interval_ms = static_cast<std::uint64_t>(std::lround(poll));
-    view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetPollInterval{algo.poll_interval_ms}}});
+    view.actions.push_back(
+        UiAction::Daemon{DaemonCommand{DaemonCommand::SetPollInterval{algo.poll_interval_ms}}});
     changed = true;
   }
   float grace = static_cast<float>(algo.boot_grace_seconds);
-  if (value_slider(view.ui, "Boot grace delay (s)", grace, {5.0f, 60.0f, 1.0f}, format("{:.0f} s", grace))) {
+  if (value_slider(view.ui, "Boot grace delay (s)", grace, {5.0f, 60.0f, 1.0f},
+                   format("{:.0f} s", grace))) {
     algo.boot_grace_seconds = static_cast<std::uint64_t>(std::lround(grace));
     changed = true;
   }
@@ -93,7 +98,8 @@ void diagnostics_card(ViewContext& view) {
   }
   if (!hw.elevated) {
     add_space(8.0f);
-    if (ui_button(view.ui, "RELAUNCH AS ADMINISTRATOR (UAC)")) view.actions.push_back(UiAction::RelaunchElevated{});
+    if (ui_button(view.ui, "RELAUNCH AS ADMINISTRATOR (UAC)"))
+      view.actions.push_back(UiAction::RelaunchElevated{});
   }
 }
 
@@ -120,10 +126,12 @@ bool ryzenadj_path_row(ViewContext& view) {
 void ryzenadj_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   SystemSettings& system = view.config.system;
-  bool changed = checkbox(view.ui, "Enable verified ryzenadj.exe Curve Optimizer writes", system.ryzenadj_enabled);
+  bool changed = checkbox(view.ui, "Enable verified ryzenadj.exe Curve Optimizer writes",
+                          system.ryzenadj_enabled);
   changed |= ryzenadj_path_row(view);
-  label(view.ui, ryzenadj_status_text(view.snapshot.hardware.ryzenadj_verified, system.ryzenadj_enabled), mono(10.5f),
-        opaque(p.text_muted), true);
+  label(view.ui,
+        ryzenadj_status_text(view.snapshot.hardware.ryzenadj_verified, system.ryzenadj_enabled),
+        mono(10.5f), opaque(p.text_muted), true);
   if (changed) apply_config_edit(view.config, view.actions);
 }
 
@@ -134,7 +142,8 @@ void data_action_buttons(ViewContext& view) {
   bool& armed = view.view_state.reset_armed;
   WrapRow row;
   row.next(button_size(view.ui, "EXPORT TELEMETRY CSV").x);
-  if (ui_button(view.ui, "EXPORT TELEMETRY CSV")) view.actions.push_back(UiAction::ExportTelemetryCsv{});
+  if (ui_button(view.ui, "EXPORT TELEMETRY CSV"))
+    view.actions.push_back(UiAction::ExportTelemetryCsv{});
   if (!armed) {
     row.next(button_size(view.ui, "RESET ALL DEFAULTS").x);
     if (ui_button(view.ui, "RESET ALL DEFAULTS")) armed = true;
@@ -160,7 +169,8 @@ void data_actions_card(ViewContext& view) {
   quit.font = mono(kButtonTextSize);
   quit.text_color = opaque(p.temp_throttle);
   quit.outline = Stroke{1.0f, opaque(p.temp_throttle)};
-  if (ui_button(view.ui, "QUIT DAEMON & RESTORE STOCK", quit)) view.actions.push_back(UiAction::Quit{});
+  if (ui_button(view.ui, "QUIT DAEMON & RESTORE STOCK", quit))
+    view.actions.push_back(UiAction::Quit{});
 }
 
 }  // namespace
@@ -173,8 +183,8 @@ void settings_startup_and_diagnostics_columns(ViewContext& view) {
       instrument_card(view.ui, "WINDOWS STARTUP & DAEMON", std::string_view("HKCU\\RUN"), false,
                       [&] { startup_card(view); });
     } else {
-      instrument_card(view.ui, "HARDWARE & ELEVATION DIAGNOSTICS", std::string_view("HOST PROBE"), false,
-                      [&] { diagnostics_card(view); });
+      instrument_card(view.ui, "HARDWARE & ELEVATION DIAGNOSTICS", std::string_view("HOST PROBE"),
+                      false, [&] { diagnostics_card(view); });
     }
   });
 }
@@ -185,8 +195,8 @@ void settings_ryzenadj_and_data_columns(ViewContext& view) {
       instrument_card(view.ui, "OPTIONAL RYZENADJ.EXE (OPT-IN)", std::string_view("AMD CO"), false,
                       [&] { ryzenadj_card(view); });
     } else {
-      instrument_card(view.ui, "DATA EXPORT, RESET & DAEMON EXIT", std::string_view("ACTIONS"), false,
-                      [&] { data_actions_card(view); });
+      instrument_card(view.ui, "DATA EXPORT, RESET & DAEMON EXIT", std::string_view("ACTIONS"),
+                      false, [&] { data_actions_card(view); });
     }
   });
 }

@@ -14,14 +14,14 @@ void home_oscilloscope_body(ViewContext& view);       // body of "LIVE TELEMETRY
 void home_policy_and_log_columns(ViewContext& view);  // two columns: policy and audit-log cards
 
 // CONTROL
-void control_gate_body(ViewContext& view);              // body of "HARDWARE CONTROL SAFETY GATE"
+void control_gate_body(ViewContext& view);  // body of "HARDWARE CONTROL SAFETY GATE"
 void control_floors_and_manual_columns(ViewContext& view);
-void control_vf_curve_body(ViewContext& view);          // body of the V/F coupling card
+void control_vf_curve_body(ViewContext& view);  // body of the V/F coupling card
 
 // ALGORITHM
-void algorithm_compensator_body(ViewContext& view);     // body of the hysteresis card
+void algorithm_compensator_body(ViewContext& view);  // body of the hysteresis card
 void algorithm_bandit_and_learning_columns(ViewContext& view);
-void algorithm_neural_body(ViewContext& view);          // body of the neural predictor card
+void algorithm_neural_body(ViewContext& view);  // body of the neural predictor card
 
 // APPEARANCE
 void appearance_left_column(ViewContext& view);   // presets, colour tokens, pattern, accessibility

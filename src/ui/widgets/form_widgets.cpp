@@ -51,7 +51,8 @@ void finish_item(const UiContext& ui, AccessNode node) {
   const ItemFocus focus = last_item_focus();
   const Rect rect = last_item_rect();
   const bool disabled = in_disabled_scope();
-  if (!disabled && ui.look().shows_ring(focus.visible)) paint_focus_ring(ui.painter(), rect, ui.look());
+  if (!disabled && ui.look().shows_ring(focus.visible))
+    paint_focus_ring(ui.painter(), rect, ui.look());
   node.id = GImGui->LastItemData.ID;
   node.bounds = rect;
   node.focusable = !disabled;
@@ -86,8 +87,8 @@ class FieldColours {
 
 std::string id_label(std::string_view label) { return "##" + std::string(label); }
 
-bool edit_text(const UiContext& ui, std::string_view label, std::string& text, const TextFieldOptions& options,
-               bool multiline) {
+bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
+               const TextFieldOptions& options, bool multiline) {
   const Look& look = ui.look();
   const bool disabled = in_disabled_scope();
   // A disabled field edits a copy that is dropped.
@@ -108,18 +109,19 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text, c
       const float height = static_cast<float>(std::max(lines, std::max(options.min_lines, 1))) *
                                ImGui::GetTextLineHeight() +
                            2.0f * ImGui::GetStyle().FramePadding.y;
-      changed = ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1, ImVec2(width, height),
-                                          flags, resize_string, &target);
+      changed = ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1,
+                                          ImVec2(width, height), flags, resize_string, &target);
       if (target.empty() && !options.hint.empty() && !ImGui::IsItemActive()) {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
-        ui.painter().text({ImGui::GetItemRectMin().x + pad.x, ImGui::GetItemRectMin().y + pad.y}, Anchor::LeftTop,
-                          options.hint, proportional(kButtonTextSize), opaque(look.palette.text_muted));
+        ui.painter().text({ImGui::GetItemRectMin().x + pad.x, ImGui::GetItemRectMin().y + pad.y},
+                          Anchor::LeftTop, options.hint, proportional(kButtonTextSize),
+                          opaque(look.palette.text_muted));
       }
     } else {
       const std::string hint(options.hint);
       ImGui::SetNextItemWidth(width);
-      changed = ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(), target.capacity() + 1, flags,
-                                         resize_string, &target);
+      changed = ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(),
+                                         target.capacity() + 1, flags, resize_string, &target);
     }
   }
   AccessNode node;
@@ -166,7 +168,8 @@ void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba col
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
   const Painter painter = ui.painter();
   const Vec2 size = painter.text_size(text, style);
-  const Rect r = allocate_rect({size.x + (style.strong ? 0.5f : 0.0f), std::max(size.y, ImGui::GetFrameHeight())});
+  const Rect r = allocate_rect(
+      {size.x + (style.strong ? 0.5f : 0.0f), std::max(size.y, ImGui::GetFrameHeight())});
   painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
 }
 
@@ -198,7 +201,8 @@ bool checkbox(const UiContext& ui, std::string_view label, bool& value) {
   return changed && !disabled;
 }
 
-bool text_field(const UiContext& ui, std::string_view label, std::string& text, const TextFieldOptions& options) {
+bool text_field(const UiContext& ui, std::string_view label, std::string& text,
+                const TextFieldOptions& options) {
   return edit_text(ui, label, text, options, false);
 }
 
@@ -207,8 +211,8 @@ bool text_field_multiline(const UiContext& ui, std::string_view label, std::stri
   return edit_text(ui, label, text, options, true);
 }
 
-bool value_slider(const UiContext& ui, std::string_view label, float& value, const SliderRange& range,
-                  std::string_view value_text, Interaction* state_out) {
+bool value_slider(const UiContext& ui, std::string_view label, float& value,
+                  const SliderRange& range, std::string_view value_text, Interaction* state_out) {
   const Look& look = ui.look();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float height = ImGui::GetFrameHeight();
@@ -221,7 +225,8 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value, con
   const Painter painter = ui.painter();
   painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, value_text, mono(11.0f),
                opaque(look.palette.accent_secondary));
-  if (!state.disabled && look.shows_ring(state.focus_visible)) paint_focus_ring(painter, track, look);
+  if (!state.disabled && look.shows_ring(state.focus_visible))
+    paint_focus_ring(painter, track, look);
   if (state_out) *state_out = state;
   return changed;
 }
@@ -231,7 +236,9 @@ float progress_fraction(float value) {
   return std::clamp(value, 0.0f, 1.0f);
 }
 
-std::string progress_text(float value) { return format("{:.0f}%", 100.0f * progress_fraction(value)); }
+std::string progress_text(float value) {
+  return format("{:.0f}%", 100.0f * progress_fraction(value));
+}
 
 void progress_bar(const UiContext& ui, std::string_view label, float value, float width) {
   const float fraction = progress_fraction(value);
@@ -265,10 +272,13 @@ bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color
   {
     const NoNavHighlight no_nav;
     const std::string id = id_label(label);
-    changed = ImGui::ColorEdit3(id.c_str(), rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
+    changed = ImGui::ColorEdit3(id.c_str(), rgb,
+                                ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
   }
   if (changed && !disabled) {
-    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto channel = [](float v) {
+      return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     color = {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
   }
   AccessNode node;
@@ -279,7 +289,8 @@ bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color
   return changed && !disabled;
 }
 
-bool selectable_label(const UiContext& ui, std::string_view label, bool selected, TextStyle style, Rgba color) {
+bool selectable_label(const UiContext& ui, std::string_view label, bool selected, TextStyle style,
+                      Rgba color) {
   const bool disabled = in_disabled_scope();
   bool clicked = false;
   {

@@ -35,7 +35,8 @@ class TextScope {
 
 // A text as one layout item at the cursor, in `style` and `color`. Long texts wrap at the
 // right edge of the layout when `wrap` is set (strong texts never wrap).
-void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap = false);
+void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color,
+           bool wrap = false);
 // A one-line label as high as a button and centred in that height, for rows that put a
 // label beside buttons, fields or bars.
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
@@ -55,7 +56,8 @@ struct TextFieldOptions {
 
 // A single-line text field with a `bg` interior; true when the text changed this frame.
 // `label` names the field for assistive technology and its id; it is not drawn.
-bool text_field(const UiContext& ui, std::string_view label, std::string& text, const TextFieldOptions& options = {});
+bool text_field(const UiContext& ui, std::string_view label, std::string& text,
+                const TextFieldOptions& options = {});
 
 // A multi-line text field whose height grows with its lines (at least `min_lines`).
 bool text_field_multiline(const UiContext& ui, std::string_view label, std::string& text,
@@ -68,8 +70,9 @@ inline constexpr float kSliderValueWidth = 64.0f;
 // `accent_secondary`). The value snaps to `range.step` counted from `range.min`. True
 // when the user changed the value this frame.
 // `state`, when given, receives the slider's interaction (held while dragged).
-bool value_slider(const UiContext& ui, std::string_view label, float& value, const SliderRange& range,
-                  std::string_view value_text, Interaction* state = nullptr);
+bool value_slider(const UiContext& ui, std::string_view label, float& value,
+                  const SliderRange& range, std::string_view value_text,
+                  Interaction* state = nullptr);
 
 // The fraction a progress bar shows: `value` within 0 to 1, and 0 when it is not a number
 // or infinite.
@@ -86,6 +89,7 @@ void progress_bar(const UiContext& ui, std::string_view label, float value, floa
 bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color);
 
 // A label that can be selected by a click (pointer or keyboard); true when clicked.
-bool selectable_label(const UiContext& ui, std::string_view label, bool selected, TextStyle style, Rgba color);
+bool selectable_label(const UiContext& ui, std::string_view label, bool selected, TextStyle style,
+                      Rgba color);
 
 }  // namespace corvane

@@ -37,7 +37,9 @@ struct IconFrame {
   void filled_box(float a0, float b0, float a1, float b1, float radius) const {
     painter.rect_filled(box(a0, b0, a1, b1), CornerRadii::all(radius), color);
   }
-  void dot(float a, float b) const { painter.circle_filled(at(a, b), std::max(0.65f * w, 1.0f), color); }
+  void dot(float a, float b) const {
+    painter.circle_filled(at(a, b), std::max(0.65f * w, 1.0f), color);
+  }
 };
 
 void paint_home(const IconFrame& f) {
@@ -157,7 +159,11 @@ void paint_icon(const Painter& painter, const Rect& box, IconKind kind, Rgba col
       f.line(0.68f, -0.68f, -0.68f, 0.68f);
       break;
     case IconKind::ShieldCheck:
-      f.outline({{0, -0.92f}, {0.8f, -0.56f}, {0.68f, 0.34f}, {0, 0.95f}, {-0.68f, 0.34f},
+      f.outline({{0, -0.92f},
+                 {0.8f, -0.56f},
+                 {0.68f, 0.34f},
+                 {0, 0.95f},
+                 {-0.68f, 0.34f},
                  {-0.8f, -0.56f}});
       f.line(-0.34f, 0.04f, -0.08f, 0.34f);
       f.line(-0.08f, 0.34f, 0.4f, -0.28f);

@@ -63,19 +63,24 @@ Rect draw_card(const UiContext& ui, std::string_view title,
 
   splitter.SetCurrentChannel(window->DrawList, 0);
   const Painter painter = ui.painter();
-  painter.rect_filled(card, CornerRadii::all(kCardRadius), opaque(elevated ? p.surface_elevated : p.surface));
+  painter.rect_filled(card, CornerRadii::all(kCardRadius),
+                      opaque(elevated ? p.surface_elevated : p.surface));
 
   // Header strip.
   const float cy = header.center_y();
-  painter.rect_filled(header, CornerRadii::top(kCardRadius), opaque(elevated ? p.button_bg : p.surface_elevated));
-  paint_diagonal_pattern(painter, header, look.pattern, PatternScope::PanelAccents, opaque(p.diagonal_stripe), hc,
+  painter.rect_filled(header, CornerRadii::top(kCardRadius),
+                      opaque(elevated ? p.button_bg : p.surface_elevated));
+  paint_diagonal_pattern(painter, header, look.pattern, PatternScope::PanelAccents,
+                         opaque(p.diagonal_stripe), hc,
                          PatternOverride{std::nullopt, std::nullopt, 0.75f, false});
   painter.line({header.min.x, header.max.y}, {header.max.x, header.max.y}, {1.0f, outer.color});
   painter.rect_filled({{origin.x + 8.0f, cy - 5.0f}, {origin.x + 11.0f, cy + 5.0f}}, CornerRadii{},
                       opaque(p.accent_primary));
-  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title, mono(10.5f), opaque(p.text_primary));
+  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title, mono(10.5f),
+               opaque(p.text_primary));
   if (badge) {
-    painter.text({x1 - kCardBadgeInset, cy}, Anchor::RightCenter, *badge, mono(10.0f), opaque(p.text_muted));
+    painter.text({x1 - kCardBadgeInset, cy}, Anchor::RightCenter, *badge, mono(10.0f),
+                 opaque(p.text_muted));
   }
   painter.rect_stroke(card, CornerRadii::all(kCardRadius), outer, StrokePlacement::Inside);
   splitter.Merge(window->DrawList);
@@ -93,16 +98,19 @@ Rect draw_card(const UiContext& ui, std::string_view title,
 
 }  // namespace
 
-Rect instrument_card(const UiContext& ui, std::string_view title, std::optional<std::string_view> badge,
-                     bool elevated, const std::function<void()>& body) {
-  return draw_card(ui, title, [&] { return badge; }, elevated, body);
+Rect instrument_card(const UiContext& ui, std::string_view title,
+                     std::optional<std::string_view> badge, bool elevated,
+                     const std::function<void()>& body) {
+  return draw_card(
+      ui, title, [&] { return badge; }, elevated, body);
 }
 
 Rect instrument_card(const UiContext& ui, std::string_view title,
                      const std::function<std::string_view()>& badge_after_body, bool elevated,
                      const std::function<void()>& body) {
-  return draw_card(ui, title, [&]() -> std::optional<std::string_view> { return badge_after_body(); }, elevated,
-                   body);
+  return draw_card(
+      ui, title, [&]() -> std::optional<std::string_view> { return badge_after_body(); }, elevated,
+      body);
 }
 
 }  // namespace corvane

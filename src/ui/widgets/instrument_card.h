@@ -13,10 +13,10 @@ namespace corvane {
 
 inline constexpr float kCardHeaderHeight = 26.0f;
 inline constexpr float kCardRadius = 3.0f;
-inline constexpr float kCardMarginX = 12.0f;       // body margin left and right
-inline constexpr float kCardMarginY = 10.0f;       // body margin top and bottom
-inline constexpr float kCardTitleX = 17.0f;        // title's left edge from the card's
-inline constexpr float kCardBadgeInset = 10.0f;    // badge's right edge from the card's
+inline constexpr float kCardMarginX = 12.0f;     // body margin left and right
+inline constexpr float kCardMarginY = 10.0f;     // body margin top and bottom
+inline constexpr float kCardTitleX = 17.0f;      // title's left edge from the card's
+inline constexpr float kCardBadgeInset = 10.0f;  // badge's right edge from the card's
 
 // ASCII letters a to z upper-cased; every other byte unchanged.
 std::string uppercase_ascii(std::string_view text);

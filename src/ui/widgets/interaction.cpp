@@ -56,7 +56,8 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense) {
       out.disabled = added;
       return out;
     }
-    out.clicked = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
+    out.clicked =
+        ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
     out.double_clicked = out.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     out.dragging = out.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     return out;
@@ -79,7 +80,8 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense) {
   }
   if (g.NavActivateInputId == id) g.NavDisableHighlight = false;
   window->StateStorage.SetBool(tab_stop_key(id), true);
-  out.clicked = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
+  out.clicked =
+      ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
   out.double_clicked = out.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   if (sense == Sense::ClickAndDrag) {
     out.dragging = out.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
@@ -146,7 +148,8 @@ void columns(int count, const std::function<void(int)>& column) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const ImVec2 origin = window->DC.CursorPos;
   const float total = std::max(available_width(), 0.0f);
-  const float width = std::max((total - spacing * static_cast<float>(count - 1)) / static_cast<float>(count), 1.0f);
+  const float width =
+      std::max((total - spacing * static_cast<float>(count - 1)) / static_cast<float>(count), 1.0f);
   float bottom = origin.y;
   for (int i = 0; i < count; ++i) {
     const float x = origin.x + static_cast<float>(i) * (width + spacing);

@@ -42,14 +42,17 @@ ScrollArea::~ScrollArea() {
   ImGuiWindow* child = ImGui::GetCurrentWindow();
   const float content = child->DC.CursorMaxPos.y - child->DC.CursorStartPos.y;
   ImGui::EndChild();
-  if (storage_key_ != 0) ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
+  if (storage_key_ != 0)
+    ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
 }
 
-StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns) : ui_(ui), columns_(columns) {
+StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns)
+    : ui_(ui), columns_(columns) {
   const std::string name(id);
-  visible_ = columns > 0 && ImGui::BeginTable(name.c_str(), columns,
-                                              ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
-                                                  ImGuiTableFlags_NoSavedSettings);
+  visible_ =
+      columns > 0 && ImGui::BeginTable(name.c_str(), columns,
+                                       ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
+                                           ImGuiTableFlags_NoSavedSettings);
 }
 
 StripedGrid::~StripedGrid() {

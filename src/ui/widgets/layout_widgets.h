@@ -25,8 +25,8 @@ class WrapRow {
 };
 
 enum class ScrollHeight : std::uint8_t {
-  Fixed,          // always `height`, also when the content is lower or empty
-  ShrinkToFit,    // the content's height, at most `height`
+  Fixed,        // always `height`, also when the content is lower or empty
+  ShrinkToFit,  // the content's height, at most `height`
 };
 
 // A vertical-only scroll area over the available width; the scroll bar shows when the

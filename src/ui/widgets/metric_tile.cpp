@@ -8,17 +8,21 @@
 
 namespace corvane {
 
-void metric_tile(const UiContext& ui, std::string_view caption,
-                 std::string_view value, Rgba value_color) {
+void metric_tile(const UiContext& ui, std::string_view caption, std::string_view value,
+                 Rgba value_color) {
   const ThemePalette& p = ui.look().palette;
-  const Rect r = allocate_rect({std::max(available_width(), kMetricTileMinWidth), kMetricTileHeight});
+  const Rect r =
+      allocate_rect({std::max(available_width(), kMetricTileMinWidth), kMetricTileHeight});
   const Painter painter = ui.painter();
   painter.rect_filled(r, CornerRadii::all(2.0f), opaque(p.bg));
   // High contrast changes the outline's colour only; it stays 1 px.
-  painter.rect_stroke(r, CornerRadii::all(2.0f), {1.0f, opaque(outline_color(p, ui.look().high_contrast))},
+  painter.rect_stroke(r, CornerRadii::all(2.0f),
+                      {1.0f, opaque(outline_color(p, ui.look().high_contrast))},
                       StrokePlacement::Inside);
-  painter.text({r.min.x + 8.0f, r.min.y + 11.0f}, Anchor::LeftCenter, caption, mono(9.5f), opaque(p.text_muted));
-  painter.text({r.min.x + 8.0f, r.min.y + 29.0f}, Anchor::LeftCenter, value, mono(14.5f), value_color);
+  painter.text({r.min.x + 8.0f, r.min.y + 11.0f}, Anchor::LeftCenter, caption, mono(9.5f),
+               opaque(p.text_muted));
+  painter.text({r.min.x + 8.0f, r.min.y + 29.0f}, Anchor::LeftCenter, value, mono(14.5f),
+               value_color);
 
   AccessNode node;
   node.id = widget_id(caption);

@@ -12,7 +12,7 @@ namespace corvane {
 inline constexpr float kMetricTileMinWidth = 110.0f;
 inline constexpr float kMetricTileHeight = 44.0f;
 
-void metric_tile(const UiContext& ui, std::string_view caption,
-                 std::string_view value, Rgba value_color);
+void metric_tile(const UiContext& ui, std::string_view caption, std::string_view value,
+                 Rgba value_color);
 
 }  // namespace corvane

@@ -1,8 +1,8 @@
 #include "ui/widgets/painter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <utility>
 
 namespace corvane {
@@ -57,7 +57,8 @@ void Painter::emit(PaintOp op) const {
   op.clip = clip_;
   if (alpha_ < 1.0f) {
     const auto fade = [&](Rgba& c) {
-      c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(c.a) * std::clamp(alpha_, 0.0f, 1.0f)));
+      c.a = static_cast<std::uint8_t>(
+          std::lround(static_cast<float>(c.a) * std::clamp(alpha_, 0.0f, 1.0f)));
     };
     fade(op.fill);
     fade(op.stroke.color);
@@ -69,7 +70,8 @@ void Painter::emit(PaintOp op) const {
 Vec2 Painter::text_size(std::string_view text, TextStyle style) const {
   if (!list_ || !ImGui::GetCurrentContext()) return {};
   ImFont* font = font_for(fonts_, style);
-  const ImVec2 size = font->CalcTextSizeA(style.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+  const ImVec2 size =
+      font->CalcTextSizeA(style.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
   return {size.x, size.y};
 }
 
@@ -90,7 +92,8 @@ void Painter::draw(const PaintOp& op) const {
       points.reserve(op.points.size());
       for (Vec2 p : op.points) points.push_back(to_imgui(p));
       list_->AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(op.stroke.color),
-                         op.kind == PaintOp::Kind::ClosedPath ? ImDrawFlags_Closed : 0, op.stroke.width);
+                         op.kind == PaintOp::Kind::ClosedPath ? ImDrawFlags_Closed : 0,
+                         op.stroke.width);
       break;
     }
     case PaintOp::Kind::RectFilled:
@@ -108,8 +111,8 @@ void Painter::draw(const PaintOp& op) const {
       // AddCircle draws at radius - 0.5; the path keeps the radius exact.
       const int segments = std::clamp(static_cast<int>(op.radius * 2.0f) + 8, 12, 64);
       const float step = 2.0f * 3.14159265f / static_cast<float>(segments);
-      list_->PathArcTo(to_imgui(op.points[0]), op.radius, 0.0f, step * static_cast<float>(segments - 1),
-                       segments - 1);
+      list_->PathArcTo(to_imgui(op.points[0]), op.radius, 0.0f,
+                       step * static_cast<float>(segments - 1), segments - 1);
       list_->PathStroke(to_imgui(op.stroke.color), ImDrawFlags_Closed, op.stroke.width);
       break;
     }
@@ -221,9 +224,10 @@ void paint_focus_ring(const Painter& painter, const Rect& rect, const ThemePalet
                       bool high_contrast) {
   painter.rect_stroke(rect.expand(kFocusRingGap), CornerRadii::all(kFocusRingRadius),
                       {kFocusRingGapWidth, opaque(palette.bg)}, StrokePlacement::Outside);
-  painter.rect_stroke(rect.expand(kFocusRingGrowth), CornerRadii::all(kFocusRingRadius),
-                      {high_contrast ? kFocusRingHighContrastWidth : kFocusRingWidth, opaque(palette.focus_ring)},
-                      StrokePlacement::Outside);
+  painter.rect_stroke(
+      rect.expand(kFocusRingGrowth), CornerRadii::all(kFocusRingRadius),
+      {high_contrast ? kFocusRingHighContrastWidth : kFocusRingWidth, opaque(palette.focus_ring)},
+      StrokePlacement::Outside);
 }
 
 }  // namespace corvane

@@ -45,19 +45,21 @@ struct TextStyle {
 };
 
 inline constexpr TextStyle mono(float size) { return {FontFamily::Monospace, size, false}; }
-inline constexpr TextStyle proportional(float size) { return {FontFamily::Proportional, size, false}; }
+inline constexpr TextStyle proportional(float size) {
+  return {FontFamily::Proportional, size, false};
+}
 
 // One shape as painted, in the painter's coordinates.
 struct PaintOp {
   enum class Kind : std::uint8_t {
-    Segment,      // points[0]-points[1], stroke
-    Polyline,     // open, stroke
-    ClosedPath,   // closed outline, stroke, no fill
-    RectFilled,   // rect, radii, fill
-    RectStroke,   // rect (the stroke's centre line), radii (of that line), stroke, placement
-    CircleFilled, // centre points[0], radius, fill
-    CircleStroke, // centre points[0], radius, stroke
-    Text,         // points[0] anchor point, anchor, text, style, fill = colour
+    Segment,       // points[0]-points[1], stroke
+    Polyline,      // open, stroke
+    ClosedPath,    // closed outline, stroke, no fill
+    RectFilled,    // rect, radii, fill
+    RectStroke,    // rect (the stroke's centre line), radii (of that line), stroke, placement
+    CircleFilled,  // centre points[0], radius, fill
+    CircleStroke,  // centre points[0], radius, stroke
+    Text,          // points[0] anchor point, anchor, text, style, fill = colour
   };
   Kind kind = Kind::Segment;
   std::vector<Vec2> points;
@@ -142,8 +144,8 @@ class Painter {
 // The focus ring every custom-drawn interactive element shares: the element's rectangle
 // grown by 1.5 stroked outside with 2 in `bg`, then grown by 1 stroked outside in
 // `focus_ring`, 2 wide (2.5 with high contrast); corner radius 3 for both.
-inline constexpr float kFocusRingGap = 1.5f;          // the `bg` gap ring's growth
-inline constexpr float kFocusRingGrowth = 1.0f;       // the coloured ring's growth
+inline constexpr float kFocusRingGap = 1.5f;     // the `bg` gap ring's growth
+inline constexpr float kFocusRingGrowth = 1.0f;  // the coloured ring's growth
 inline constexpr float kFocusRingRadius = 3.0f;
 inline constexpr float kFocusRingGapWidth = 2.0f;
 inline constexpr float kFocusRingWidth = 2.0f;

@@ -56,13 +56,15 @@ bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions&
     if (options.fill) v.bg_fill = *options.fill;
     if (options.text_color) v.fg_stroke.color = *options.text_color;
     // A hovered button keeps the theme's hover outline unless the override is heavier.
-    if (options.outline && !(in.hovered && v.bg_stroke.width > options.outline->width)) v.bg_stroke = *options.outline;
+    if (options.outline && !(in.hovered && v.bg_stroke.width > options.outline->width))
+      v.bg_stroke = *options.outline;
   }
   const Painter painter = ui.painter();
   painter.rect_filled(rect, CornerRadii::all(v.corner_radius), v.bg_fill);
-  painter.rect_stroke(rect, CornerRadii::all(v.corner_radius), v.bg_stroke, StrokePlacement::Inside);
-  painter.text(rect.center(), Anchor::Center, label, options.font.value_or(proportional(kButtonTextSize)),
-               v.fg_stroke.color);
+  painter.rect_stroke(rect, CornerRadii::all(v.corner_radius), v.bg_stroke,
+                      StrokePlacement::Inside);
+  painter.text(rect.center(), Anchor::Center, label,
+               options.font.value_or(proportional(kButtonTextSize)), v.fg_stroke.color);
   if (in.focus_visible) paint_focus_ring(painter, rect, look);
   tooltip(in.hovered && !options.tooltip.empty(), options.tooltip);
 
@@ -78,9 +80,9 @@ bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions&
   return in.clicked;
 }
 
-bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id,
-                    float& value, const SliderRange& range, std::string_view label,
-                    std::string_view value_text, Interaction* state) {
+bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& value,
+                    const SliderRange& range, std::string_view label, std::string_view value_text,
+                    Interaction* state) {
   const Interaction in = interact(rect, id, Sense::ClickAndDrag);
   if (state) *state = in;
 
@@ -92,7 +94,8 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id,
 
   if (in.held) {
     const float mouse_x = ImGui::GetIO().MousePos.x;
-    const float t = std::clamp((mouse_x - rail_left) / std::max(rail_right - rail_left, 1.0f), 0.0f, 1.0f);
+    const float t =
+        std::clamp((mouse_x - rail_left) / std::max(rail_right - rail_left, 1.0f), 0.0f, 1.0f);
     value = round_to_step(range.min + t * span, range.step, range.min);
   } else if (in.has_focus && !in.disabled) {
     // Arrow keys step the value instead of moving the keyboard focus away.
@@ -114,12 +117,14 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id,
   const Painter painter = ui.painter();
   const float cy = rect.center_y();
   const float rail_half = std::max(radius * 0.5f, 2.0f);
-  const Rect rail{{rail_left - rail_half, cy - rail_half}, {rail_right + rail_half, cy + rail_half}};
+  const Rect rail{{rail_left - rail_half, cy - rail_half},
+                  {rail_right + rail_half, cy + rail_half}};
   painter.rect_filled(rail, CornerRadii::all(rail_half), style.inactive.bg_fill);
   const float t = span > 0.0f ? std::clamp((value - range.min) / span, 0.0f, 1.0f) : 0.0f;
   const float handle_x = rail_left + t * (rail_right - rail_left);
   if (style.slider_trailing_fill) {
-    painter.rect_filled({rail.min, {handle_x, rail.max.y}}, CornerRadii::all(rail_half), style.selection_fill);
+    painter.rect_filled({rail.min, {handle_x, rail.max.y}}, CornerRadii::all(rail_half),
+                        style.selection_fill);
   }
   painter.circle_filled({handle_x, cy}, radius, v.bg_fill);
   painter.circle_stroke({handle_x, cy}, radius, v.bg_stroke);

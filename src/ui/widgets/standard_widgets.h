@@ -22,7 +22,7 @@ struct ButtonOptions {
   std::string_view tooltip;      // shown while hovered
   // Overrides of the theme's visuals, in every state but pressed (the pressed state keeps
   // the theme's fill and contrast text, so a press is always seen).
-  std::optional<TextStyle> font;   // default: proportional 12.5 pt
+  std::optional<TextStyle> font;  // default: proportional 12.5 pt
   std::optional<Rgba> text_color;
   std::optional<Rgba> fill;
   std::optional<Stroke> outline;
@@ -46,9 +46,9 @@ struct SliderRange {
 // pointer drags it, Left/Right (or Down/Up) step it while it has keyboard focus. True
 // when the value changed. The node's label is `label`, its value `value_text`. Inside a
 // disabled scope neither pointer nor keys change it.
-bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id,
-                    float& value, const SliderRange& range, std::string_view label,
-                    std::string_view value_text, Interaction* state = nullptr);
+bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& value,
+                    const SliderRange& range, std::string_view label, std::string_view value_text,
+                    Interaction* state = nullptr);
 
 // Publishes the last Dear ImGui item (a standard widget drawn by the caller) as a node.
 void publish_last_item(const UiContext& ui, AccessRole role, std::string_view label,

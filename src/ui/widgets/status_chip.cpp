@@ -17,7 +17,8 @@ void status_chip(const Painter& painter, Vec2 p, ThermalStage stage, const Theme
   painter.rect_stroke(chip, CornerRadii::all(2.0f), {high_contrast ? 1.5f : 1.0f, opaque(c)},
                       StrokePlacement::Inside);
   const auto icon = static_cast<IconKind>(std::min<std::uint8_t>(stage_index, 3) + 5);
-  paint_icon(painter, {{p.x + 4.0f, p.y + 3.0f}, {p.x + 18.0f, p.y + 17.0f}}, icon, opaque(c), 1.35f);
+  paint_icon(painter, {{p.x + 4.0f, p.y + 3.0f}, {p.x + 18.0f, p.y + 17.0f}}, icon, opaque(c),
+             1.35f);
   painter.text({p.x + 21.0f, p.y + 10.0f}, Anchor::LeftCenter, display_name(stage), mono(10.5f),
                opaque(c));
 }

@@ -23,18 +23,20 @@ struct StepperLook {
 void label_row(const UiContext& ui, std::string_view label, const StepperLook& look) {
   const ThemePalette& p = ui.look().palette;
   const Painter painter = ui.painter();
-  const float height =
-      std::max({painter.text_size(label, proportional(11.5f)).y, painter.text_size(look.readout, mono(13.0f)).y, 16.0f});
+  const float height = std::max({painter.text_size(label, proportional(11.5f)).y,
+                                 painter.text_size(look.readout, mono(13.0f)).y, 16.0f});
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), height});
-  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label, proportional(11.5f), opaque(p.text_primary));
-  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, look.readout, mono(13.0f), look.readout_color);
+  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label, proportional(11.5f),
+               opaque(p.text_primary));
+  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, look.readout, mono(13.0f),
+               look.readout_color);
 }
 
 // The control row; returns the button delta clicked (0 for none) and whether the slider
 // moved the value.
 template <class T>
-bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T max,
-                 T big_step, T small_step, const StepperLook& look) {
+bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T max, T big_step,
+                 T small_step, const StepperLook& look) {
   bool changed = false;
   auto step_button = [&](const std::string& text, T delta) {
     if (ui_button(ui, text)) {
@@ -51,8 +53,8 @@ bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T
   float slider_value = static_cast<float>(value);
   Interaction state;
   const bool moved = slider_in_rect(ui, cell, widget_id("slider"), slider_value,
-                                    {static_cast<float>(min), static_cast<float>(max), 1.0f}, label, look.readout,
-                                    &state);
+                                    {static_cast<float>(min), static_cast<float>(max), 1.0f}, label,
+                                    look.readout, &state);
   if (moved) {
     if constexpr (std::is_integral_v<T>) {
       value = static_cast<T>(std::lround(slider_value));
@@ -61,7 +63,8 @@ bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T
     }
     changed = true;
   }
-  if (!state.disabled && ui.look().shows_ring(state.focus_visible)) paint_focus_ring(ui.painter(), cell, ui.look());
+  if (!state.disabled && ui.look().shows_ring(state.focus_visible))
+    paint_focus_ring(ui.painter(), cell, ui.look());
   ImGui::SameLine();
   step_button(look.plus_small, small_step);
   if (ui_button(ui, look.plus_big)) {
@@ -73,9 +76,12 @@ bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T
 
 }  // namespace
 
-float step_value(float value, float delta, float min, float max) { return std::clamp(value + delta, min, max); }
+float step_value(float value, float delta, float min, float max) {
+  return std::clamp(value + delta, min, max);
+}
 
-std::int32_t step_value(std::int32_t value, std::int32_t delta, std::int32_t min, std::int32_t max) {
+std::int32_t step_value(std::int32_t value, std::int32_t delta, std::int32_t min,
+                        std::int32_t max) {
   const std::int64_t sum = static_cast<std::int64_t>(value) + delta;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, min, max));
 }
@@ -84,8 +90,8 @@ float stepper_slider_width(float available) {
   return std::max(available - kStepperButtonsReserve, kStepperSliderMinWidth);
 }
 
-bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value,
-                        float min, float max, std::string_view unit, float big_step) {
+bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value, float min,
+                        float max, std::string_view unit, float big_step) {
   StepperLook look;
   look.readout = format("{:.0f} {}", value, unit);
   look.readout_color = opaque(ui.look().palette.accent_secondary);
@@ -103,8 +109,8 @@ bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& valu
   return changed;
 }
 
-bool stepper_slider_mv(const UiContext& ui, std::string_view label,
-                       std::int32_t& value, std::int32_t min, std::int32_t max) {
+bool stepper_slider_mv(const UiContext& ui, std::string_view label, std::int32_t& value,
+                       std::int32_t min, std::int32_t max) {
   StepperLook look;
   look.readout = format("{} {}", value, "mV");
   look.readout_color = opaque(ui.look().palette.voltage_offset_color);

@@ -20,10 +20,10 @@ inline constexpr float kStepperSliderMinWidth = 110.0f;
 // The slider's cell width for the width left after the two minus buttons.
 float stepper_slider_width(float available);
 
-bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value,
-                        float min, float max, std::string_view unit, float big_step);
+bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value, float min,
+                        float max, std::string_view unit, float big_step);
 
-bool stepper_slider_mv(const UiContext& ui, std::string_view label,
-                       std::int32_t& value, std::int32_t min, std::int32_t max);
+bool stepper_slider_mv(const UiContext& ui, std::string_view label, std::int32_t& value,
+                       std::int32_t min, std::int32_t max);
 
 }  // namespace corvane

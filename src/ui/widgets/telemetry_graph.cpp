@@ -53,7 +53,8 @@ void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
 
 ScrubKeys pressed_scrub_keys() {
   auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true); };
-  return {pressed(ImGuiKey_LeftArrow), pressed(ImGuiKey_RightArrow), pressed(ImGuiKey_Home), pressed(ImGuiKey_End)};
+  return {pressed(ImGuiKey_LeftArrow), pressed(ImGuiKey_RightArrow), pressed(ImGuiKey_Home),
+          pressed(ImGuiKey_End)};
 }
 
 void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphData& data,
@@ -101,7 +102,8 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
   const Rgba grid_color = hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90);
   for (const GridLine& line : grid_lines(data, plot)) {
     painter.line({plot.min.x, line.y}, {plot.max.x, line.y}, {1.0f, grid_color});
-    painter.text({plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label, mono(9.0f), opaque(p.text_muted));
+    painter.text({plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label, mono(9.0f),
+                 opaque(p.text_muted));
   }
 
   for (const GraphSeries& series : data.series) {
@@ -129,13 +131,15 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
     painter.line({*x, plot.min.y}, {*x, plot.max.y}, {1.0f, opaque(p.accent_primary)});
   }
   for (const LegendEntry& entry : legend_entries(data, plot)) {
-    painter.text({entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text, mono(9.5f), entry.color);
+    painter.text({entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text, mono(9.5f),
+                 entry.color);
   }
   if (const auto readout = scrub_readout(data, scrub)) {
     painter.text({plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter, *readout, mono(9.5f),
                  opaque(p.text_primary));
   } else if (data.n == 0) {
-    painter.text(plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...", mono(10.5f), opaque(p.text_muted));
+    painter.text(plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...", mono(10.5f),
+                 opaque(p.text_muted));
   }
 }
 
@@ -148,17 +152,20 @@ void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
   // At most the given height; lower when the rows need less.
   const ImGuiStyle& style = ImGui::GetStyle();
   const float row_height = 12.0f + 2.0f * style.CellPadding.y;
-  const float content = row_height * static_cast<float>(table.rows.size() + 1) + 2.0f * style.WindowPadding.y;
+  const float content =
+      row_height * static_cast<float>(table.rows.size() + 1) + 2.0f * style.WindowPadding.y;
   const float height = std::min(in.height, content);
 
   ImGui::PushID("telemetry_table");
-  ImGui::BeginChild(widget_id(in.graph_id), ImVec2(0.0f, height), false, ImGuiWindowFlags_NavFlattened);
+  ImGui::BeginChild(widget_id(in.graph_id), ImVec2(0.0f, height), false,
+                    ImGuiWindowFlags_NavFlattened);
   // Striped: the header is row 0, so rows 1, 3, 5... take the faint background.
   if (ImGui::BeginTable(format("graph_table_{}", static_cast<int>(in.mode)).c_str(), 5,
                         ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
     auto cell = [](ImFont* font, std::string_view text, std::optional<Rgba> color) {
       if (font) ImGui::PushFont(font);
-      if (color) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(color->r, color->g, color->b, color->a));
+      if (color)
+        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(color->r, color->g, color->b, color->a));
       text_unformatted(text);
       if (color) ImGui::PopStyleColor();
       if (font) ImGui::PopFont();
@@ -190,8 +197,8 @@ void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
 
 }  // namespace
 
-void draw_telemetry_graph(const UiContext& ui, const TelemetryGraphInput& input,
-                          bool& table_view, std::optional<std::size_t>& scrub) {
+void draw_telemetry_graph(const UiContext& ui, const TelemetryGraphInput& input, bool& table_view,
+                          std::optional<std::size_t>& scrub) {
   static const TelemetrySample kNoSample;
   static const AlgorithmStatus kNoStatus;
   TelemetryGraphInput in = input;
@@ -204,7 +211,8 @@ void draw_telemetry_graph(const UiContext& ui, const TelemetryGraphInput& input,
   if (table_view) {
     draw_table(ui, in);
   } else {
-    const GraphData data = build_graph_data(in.mode, *in.history, *in.latest, *in.status, ui.look().palette);
+    const GraphData data =
+        build_graph_data(in.mode, *in.history, *in.latest, *in.status, ui.look().palette);
     draw_chart(ui, in, data, scrub);
   }
   ImGui::PopID();

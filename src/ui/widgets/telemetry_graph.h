@@ -27,7 +27,7 @@ struct TelemetryGraphInput {
   float height = 220.0f;
 };
 
-void draw_telemetry_graph(const UiContext& ui, const TelemetryGraphInput& input,
-                          bool& table_view, std::optional<std::size_t>& scrub);
+void draw_telemetry_graph(const UiContext& ui, const TelemetryGraphInput& input, bool& table_view,
+                          std::optional<std::size_t>& scrub);
 
 }  // namespace corvane

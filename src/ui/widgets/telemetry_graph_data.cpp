@@ -50,21 +50,38 @@ GraphData build_graph_data(GraphMode mode, const SampleHistory& history,
   switch (mode) {
     case GraphMode::Temperature:
       d.y_min = 30.0f, d.y_max = 105.0f, d.unit = "°C";
-      s1 = {"CPU", opaque(p.cpu_color), history_values(history, [](auto& s) { return s.cpu_temp_c; }), {}};
-      s2 = {"GPU", opaque(p.gpu_color), history_values(history, [](auto& s) { return s.gpu_temp_c; }), {}};
+      s1 = {"CPU",
+            opaque(p.cpu_color),
+            history_values(history, [](auto& s) { return s.cpu_temp_c; }),
+            {}};
+      s2 = {"GPU",
+            opaque(p.gpu_color),
+            history_values(history, [](auto& s) { return s.gpu_temp_c; }),
+            {}};
       d.n = history.size();
       break;
     case GraphMode::Clock:
       d.y_min = 0.0f, d.y_max = clock_axis_max(history), d.unit = "";
-      s1 = {"CPU MHz", opaque(p.cpu_color), history_values(history, [](auto& s) { return s.cpu_mhz; }), {}};
-      s2 = {"GPU MHz", opaque(p.gpu_color), history_values(history, [](auto& s) { return s.gpu_mhz; }), {}};
+      s1 = {"CPU MHz",
+            opaque(p.cpu_color),
+            history_values(history, [](auto& s) { return s.cpu_mhz; }),
+            {}};
+      s2 = {"GPU MHz",
+            opaque(p.gpu_color),
+            history_values(history, [](auto& s) { return s.gpu_mhz; }),
+            {}};
       d.n = history.size();
       break;
     case GraphMode::Offset:
       d.y_min = -150.0f, d.y_max = 0.0f, d.unit = "mV";
-      s1 = {"CPU mV", opaque(p.voltage_offset_color),
-            history_values(history, [](auto& s) { return s.cpu.offset_mv; }), {}};
-      s2 = {"GPU mV", opaque(p.gpu_color), history_values(history, [](auto& s) { return s.gpu.offset_mv; }), {}};
+      s1 = {"CPU mV",
+            opaque(p.voltage_offset_color),
+            history_values(history, [](auto& s) { return s.cpu.offset_mv; }),
+            {}};
+      s2 = {"GPU mV",
+            opaque(p.gpu_color),
+            history_values(history, [](auto& s) { return s.gpu.offset_mv; }),
+            {}};
       d.n = history.size();
       break;
     case GraphMode::LearnCurve: {
@@ -104,8 +121,7 @@ std::string graph_description(GraphMode mode, const TelemetrySample& latest,
   switch (mode) {
     case GraphMode::Temperature:
       return format("CPU {:.1f}C, GPU {:.1f}C", latest.cpu_temp_c, latest.gpu_temp_c);
-    case GraphMode::Clock:
-      return format("CPU {} MHz, GPU {} MHz", latest.cpu_mhz, latest.gpu_mhz);
+    case GraphMode::Clock: return format("CPU {} MHz, GPU {} MHz", latest.cpu_mhz, latest.gpu_mhz);
     case GraphMode::Offset:
       return format("CPU {} mV, GPU {} mV", latest.cpu.offset_mv, latest.gpu.offset_mv);
     case GraphMode::LearnCurve:
@@ -141,8 +157,10 @@ Vec2 operating_point(const TelemetrySample& latest, const Rect& plot) {
   const float top = static_cast<float>(std::max({3200u, latest.cpu.max_mhz, latest.cpu_max_mhz}));
   float f = clock / top;
   f = std::isnan(f) ? 0.15f : std::clamp(f, 0.15f, 1.0f);
-  const float v = std::clamp(580.0f * f + 720.0f + static_cast<float>(latest.cpu.offset_mv), 550.0f, 1380.0f);
-  return {plot.min.x + f * plot.width(), plot.max.y - clamp01((v - 550.0f) / 800.0f) * plot.height()};
+  const float v =
+      std::clamp(580.0f * f + 720.0f + static_cast<float>(latest.cpu.offset_mv), 550.0f, 1380.0f);
+  return {plot.min.x + f * plot.width(),
+          plot.max.y - clamp01((v - 550.0f) / 800.0f) * plot.height()};
 }
 
 std::optional<std::size_t> scrub_with_keys(std::optional<std::size_t> cursor, std::size_t n,
@@ -202,8 +220,9 @@ std::array<GridLine, 5> grid_lines(const GraphData& data, const Rect& plot) {
   std::array<GridLine, 5> out;
   for (int k = 0; k <= 4; ++k) {
     const float frac = static_cast<float>(k) / 4.0f;
-    out[static_cast<std::size_t>(k)] = {plot.max.y - plot.height() * frac,
-                                        format("{:.0f}{}", data.y_min + frac * (data.y_max - data.y_min), data.unit)};
+    out[static_cast<std::size_t>(k)] = {
+        plot.max.y - plot.height() * frac,
+        format("{:.0f}{}", data.y_min + frac * (data.y_max - data.y_min), data.unit)};
   }
   return out;
 }
@@ -217,7 +236,8 @@ GraphTable build_graph_table(GraphMode mode, const SampleHistory& history,
     case GraphMode::Offset: {
       table.headers = {"TIME", "CPU °C / MHz", "GPU °C / MHz", "CPU/GPU mV", "MODE"};
       std::size_t count = 0;
-      for (auto it = history.rbegin(); it != history.rend() && count < kGraphTableMaxRows; ++it, ++count) {
+      for (auto it = history.rbegin(); it != history.rend() && count < kGraphTableMaxRows;
+           ++it, ++count) {
         const TelemetrySample& s = *it;
         table.rows.push_back({s.time_label, format("{:.1f}°C / {} MHz", s.cpu_temp_c, s.cpu_mhz),
                               format("{:.1f}°C / {} MHz", s.gpu_temp_c, s.gpu_mhz),
@@ -230,9 +250,11 @@ GraphTable build_graph_table(GraphMode mode, const SampleHistory& history,
       table.headers = {"SAMPLE", "CPU MAE", "GPU MAE", "GAIN %", "||W||"};
       std::size_t count = 0;
       const auto& points = status.mae_history;
-      for (auto it = points.rbegin(); it != points.rend() && count < kGraphTableMaxRows; ++it, ++count) {
+      for (auto it = points.rbegin(); it != points.rend() && count < kGraphTableMaxRows;
+           ++it, ++count) {
         table.rows.push_back({format("{}", it->samples_trained), format("{:.2f} °C", it->cpu_mae_c),
-                              format("{:.2f} °C", it->gpu_mae_c), format("{:+.2f}%", it->clock_gain_pct),
+                              format("{:.2f} °C", it->gpu_mae_c),
+                              format("{:+.2f}%", it->clock_gain_pct),
                               format("{:.3f}", it->weight_norm)});
       }
       break;

@@ -24,12 +24,13 @@ bool update_announcement(AnnounceCache& cache, const TelemetrySample& latest) {
   return true;
 }
 
-void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetrySample& latest, AccessTree& tree) {
+void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetrySample& latest,
+                            AccessTree& tree) {
   if (!enabled) return;
   update_announcement(cache, latest);
   if (cache.text.empty() || !tree.enabled()) return;
-  const bool throttling = latest.cpu_stage == ThermalStage::Throttle ||
-                          latest.gpu_stage == ThermalStage::Throttle;
+  const bool throttling =
+      latest.cpu_stage == ThermalStage::Throttle || latest.gpu_stage == ThermalStage::Throttle;
   AccessNode node;
   node.id = access_id_from_name(kThermalLiveRegionName);
   node.role = AccessRole::Status;

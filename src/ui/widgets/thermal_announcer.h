@@ -30,6 +30,7 @@ bool update_announcement(AnnounceCache& cache, const TelemetrySample& latest);
 // One visible frame: when announcements are on, updates the cache and, while the tree is
 // being built and the text is not empty, emits the live-region node.
 // `enabled` is the accessibility setting that switches announcements on.
-void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetrySample& latest, AccessTree& tree);
+void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetrySample& latest,
+                            AccessTree& tree);
 
 }  // namespace corvane

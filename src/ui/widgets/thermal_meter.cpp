@@ -44,12 +44,13 @@ StageHatch stage_hatch(ThermalStage stage) {
 }  // namespace
 
 std::string meter_value_text(const ThermalMeterInput& in) {
-  return format("{:.1f}°C{} — {} (threshold {:.0f}°C)", in.temperature_c, in.estimated ? " estimated" : "",
-                stage_description(in.stage), in.threshold_c);
+  return format("{:.1f}°C{} — {} (threshold {:.0f}°C)", in.temperature_c,
+                in.estimated ? " estimated" : "", stage_description(in.stage), in.threshold_c);
 }
 
 std::string meter_readout(const ThermalMeterInput& in) {
-  return in.estimated ? format("{:.1f} °C (EST)", in.temperature_c) : format("{:.1f} °C", in.temperature_c);
+  return in.estimated ? format("{:.1f} °C (EST)", in.temperature_c)
+                      : format("{:.1f} °C", in.temperature_c);
 }
 
 float meter_fill_width(const ThermalMeterInput& in, float track_width) {
@@ -58,7 +59,9 @@ float meter_fill_width(const ThermalMeterInput& in, float track_width) {
   return std::max(track_width * f, 3.0f);
 }
 
-float meter_threshold_fraction(const ThermalMeterInput& in) { return fraction(in.threshold_c, scale_range(in)); }
+float meter_threshold_fraction(const ThermalMeterInput& in) {
+  return fraction(in.threshold_c, scale_range(in));
+}
 
 void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
   const ThemePalette& p = ui.look().palette;
@@ -86,7 +89,8 @@ void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
   const float x0 = r.min.x;
   const float y0 = r.min.y;
   const float x1 = r.max.x;
-  painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, meter_readout(in), mono(16.0f), opaque(p.text_primary));
+  painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, meter_readout(in), mono(16.0f),
+               opaque(p.text_primary));
   status_chip(painter, {x1 - 72.0f, y0}, in.stage, p, hc);
 
   const Rect track{{x0, y0 + 25.0f}, {x1, y0 + 42.0f}};
@@ -97,13 +101,14 @@ void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
     const Rgb tint = stage_color(p, static_cast<std::uint8_t>(in.stage));
     painter.rect_filled(bar, CornerRadii::all(2.0f), with_alpha(tint, hc ? 185 : 130));
     const StageHatch hatch = stage_hatch(in.stage);
-    paint_diagonal_pattern(painter, bar, ui.look().pattern, PatternScope::ActiveBars, opaque(p.text_primary), hc,
-                           PatternOverride{hatch.spacing, std::nullopt, hatch.opacity_scale, false});
+    paint_diagonal_pattern(
+        painter, bar, ui.look().pattern, PatternScope::ActiveBars, opaque(p.text_primary), hc,
+        PatternOverride{hatch.spacing, std::nullopt, hatch.opacity_scale, false});
   }
   const float tick_x = x0 + (x1 - x0) * meter_threshold_fraction(in);
   painter.line({tick_x, y0 + 23.0f}, {tick_x, y0 + 44.0f}, {1.5f, opaque(p.text_primary)});
-  painter.rect_stroke(track, CornerRadii::all(2.0f), {hc ? 1.5f : 1.0f, opaque(outline_color(p, hc))},
-                      StrokePlacement::Inside);
+  painter.rect_stroke(track, CornerRadii::all(2.0f),
+                      {hc ? 1.5f : 1.0f, opaque(outline_color(p, hc))}, StrokePlacement::Inside);
   tooltip(hover.hovered, value_text);
 }
 

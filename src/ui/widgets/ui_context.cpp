@@ -32,7 +32,8 @@ Painter UiContext::panel_painter() const {
 
 Painter UiContext::foreground_painter() const {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  return faded(Painter(ImGui::GetForegroundDrawList(), fonts(), recorder, {{0, 0}, {size.x, size.y}}));
+  return faded(
+      Painter(ImGui::GetForegroundDrawList(), fonts(), recorder, {{0, 0}, {size.x, size.y}}));
 }
 
 void UiContext::publish(AccessNode node) const {

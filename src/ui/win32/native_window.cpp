@@ -1,5 +1,5 @@
-#include "platform/win32/wide_ptr.h"
 #include "ui/win32/native_window.h"
+#include "platform/win32/wide_ptr.h"
 
 #include <windowsx.h>
 
@@ -129,8 +129,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowOptions& 
 
   const WideBuffer title = to_wide(options.title);
   HWND hwnd = CreateWindowExW(ex_style, self->class_name_.c_str(), wide_ptr(title), style, 0, 0,
-                              outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                              nullptr, self->instance_, self.get());
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                              self->instance_, self.get());
   if (hwnd == nullptr) return make_error(format("CreateWindowExW failed: {}", last_error_text()));
   self->window_.reset(hwnd);
 
@@ -254,14 +254,9 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_CHAR:
       if (w > 0 && w < 0x10000) record(InputEvent::character(static_cast<char16_t>(w)));
       return 0;
-    case WM_SYSCHAR:
-      return 0;  // no beep for Alt+letter
-    case WM_KILLFOCUS:
-      record(InputEvent::focus_lost());
-      return 0;
-    case WM_SETFOCUS:
-      wake_ = true;
-      return 0;
+    case WM_SYSCHAR: return 0;  // no beep for Alt+letter
+    case WM_KILLFOCUS: record(InputEvent::focus_lost()); return 0;
+    case WM_SETFOCUS: wake_ = true; return 0;
     case WM_SETCURSOR:
       if (LOWORD(l) == HTCLIENT) {
         SetCursor(hide_cursor_ ? nullptr : cursor_);
@@ -276,9 +271,7 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
       close_requested_ = true;
       wake_ = true;
       return 0;
-    case WM_DESTROY:
-      destroyed_ = true;
-      return 0;
+    case WM_DESTROY: destroyed_ = true; return 0;
     case WM_QUERYENDSESSION:
       if (options_.on_session_end) options_.on_session_end(SessionEnd::Querying);
       return TRUE;
@@ -294,8 +287,7 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
       wake_ = true;
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;  // OpenGL paints every pixel
+    case WM_ERASEBKGND: return 1;  // OpenGL paints every pixel
     case WM_SIZE:
       wake_ = true;
       if (in_modal_loop() && modal_tick_) modal_tick_();
@@ -323,9 +315,7 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
       wake_ = true;
       return 0;
     }
-    case WM_GETMINMAXINFO:
-      min_max_info(*reinterpret_cast<MINMAXINFO*>(l));
-      return 0;
+    case WM_GETMINMAXINFO: min_max_info(*reinterpret_cast<MINMAXINFO*>(l)); return 0;
     case WM_NCCALCSIZE:
       if (options_.decorations) break;
       if (w && IsZoomed(self)) {
@@ -352,15 +342,12 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_NCACTIVATE:
       if (options_.decorations) break;
       return DefWindowProcW(self, message, w, -1);  // nothing of a frame to repaint
-    case kRepaintMessage:
-      wake_ = true;
-      return 0;
+    case kRepaintMessage: wake_ = true; return 0;
     case kRaiseMessage:
       raise();
       wake_ = true;
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(self, message, w, l);
 }
@@ -409,9 +396,7 @@ void NativeWindow::min_max_info(MINMAXINFO& info) const {
 bool NativeWindow::take_wake() { return std::exchange(wake_, false); }
 bool NativeWindow::take_close_request() { return std::exchange(close_requested_, false); }
 
-float NativeWindow::dpi_scale() const {
-  return static_cast<float>(dpi_of_window(hwnd())) / 96.0f;
-}
+float NativeWindow::dpi_scale() const { return static_cast<float>(dpi_of_window(hwnd())) / 96.0f; }
 
 void NativeWindow::client_size(int& width, int& height) const {
   RECT r{};
@@ -434,9 +419,7 @@ void NativeWindow::raise() {
 void NativeWindow::apply(const ViewportCommand& command) {
   HWND self = hwnd();
   switch (command.kind) {
-    case ViewportCommand::Kind::Visible:
-      ShowWindow(self, command.flag ? SW_SHOW : SW_HIDE);
-      break;
+    case ViewportCommand::Kind::Visible: ShowWindow(self, command.flag ? SW_SHOW : SW_HIDE); break;
     case ViewportCommand::Kind::Minimized:
       if (command.flag) {
         ShowWindow(self, SW_MINIMIZE);
@@ -455,8 +438,7 @@ void NativeWindow::apply(const ViewportCommand& command) {
       SetForegroundWindow(self);
       SetFocus(self);
       break;
-    default:
-      break;
+    default: break;
   }
   wake_ = true;
 }

@@ -37,9 +37,10 @@ Result<std::unique_ptr<WglContext>> WglContext::create(HWND window) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const std::string text = version ? version : "";
   if (text.empty() || text[0] < '3' || text[0] > '9' || (text.size() > 1 && text[1] != '.')) {
-    return make_error(format("OpenGL 3.0 or later is needed to draw the window; this system offers "
-                             "OpenGL {}",
-                             text.empty() ? std::string("(unknown)") : text));
+    return make_error(
+        format("OpenGL 3.0 or later is needed to draw the window; this system offers "
+               "OpenGL {}",
+               text.empty() ? std::string("(unknown)") : text));
   }
   return gl;
 }

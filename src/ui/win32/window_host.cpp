@@ -59,10 +59,10 @@ class Host {
         gl_(gl),
         repaint_(RepaintHandle::bound_to(
             [hwnd = window.hwnd()](WindowSignal signal) {
-              PostMessageW(hwnd,
-                           signal == WindowSignal::Raise ? win32::kRaiseMessage
-                                                         : win32::kRepaintMessage,
-                           0, 0);
+              PostMessageW(
+                  hwnd,
+                  signal == WindowSignal::Raise ? win32::kRaiseMessage : win32::kRepaintMessage, 0,
+                  0);
             },
             reinterpret_cast<std::uintptr_t>(window.hwnd()))),
         context_(fonts_, repaint_, reinterpret_cast<std::uintptr_t>(window.hwnd())),

@@ -140,7 +140,8 @@ std::vector<std::string> FakeNvml::lifecycle_calls() const {
 
 Result<LibraryHandle> FakeNvmlLoader::load_from_system_folder(std::string_view file_name) {
   calls.push_back(format("load system {}", file_name));
-  if (!in_system_folder) return make_error("The specified module could not be found. (os error 126)");
+  if (!in_system_folder)
+    return make_error("The specified module could not be found. (os error 126)");
   ++open_handles;
   return static_cast<LibraryHandle>(&g_library);
 }
@@ -155,9 +156,11 @@ Result<LibraryHandle> FakeNvmlLoader::load_from_path(const std::string& path) {
 }
 
 Result<void*> FakeNvmlLoader::symbol(LibraryHandle, const char* name) {
-  if (missing.count(name)) return make_error("The specified procedure could not be found. (os error 127)");
+  if (missing.count(name))
+    return make_error("The specified procedure could not be found. (os error 127)");
   auto it = exports().find(name);
-  if (it == exports().end()) return make_error("The specified procedure could not be found. (os error 127)");
+  if (it == exports().end())
+    return make_error("The specified procedure could not be found. (os error 127)");
   return it->second;
 }
 

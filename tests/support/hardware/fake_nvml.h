@@ -60,10 +60,10 @@ class FakeNvml {
 
 class FakeNvmlLoader : public LibraryLoader {
  public:
-  bool in_system_folder = true;           // nvml.dll loads from the system folder
+  bool in_system_folder = true;              // nvml.dll loads from the system folder
   std::optional<std::string> loadable_path;  // the one full path that loads, if any
-  std::set<std::string> missing;          // entry points the library does not export
-  std::vector<std::string> calls;         // "load system nvml.dll", "load <path>", "unload"
+  std::set<std::string> missing;             // entry points the library does not export
+  std::vector<std::string> calls;            // "load system nvml.dll", "load <path>", "unload"
   int open_handles = 0;
 
   Result<LibraryHandle> load_from_system_folder(std::string_view file_name) override;

@@ -6,9 +6,11 @@
 namespace corvane::test {
 
 HardwareRig::HardwareRig() {
-  registry.create_key(RegistryHive::LocalMachine, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
-  registry.set_value(RegistryHive::LocalMachine, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
-                     "ProcessorNameString", registry_string("AMD Ryzen 7 7840HS w/ Radeon 780M Graphics  "));
+  registry.create_key(RegistryHive::LocalMachine,
+                      "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
+  registry.set_value(RegistryHive::LocalMachine,
+                     "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", "ProcessorNameString",
+                     registry_string("AMD Ryzen 7 7840HS w/ Radeon 780M Graphics  "));
   ryzenadj_path = join_path(dir.path(), "ryzenadj.exe");
   (void)files.write_file(ryzenadj_path, "MZ", false);
   power.journal = &journal;
@@ -33,8 +35,8 @@ std::vector<std::string> HardwareRig::take_journal() {
 }
 
 HardwareServices HardwareRig::services() {
-  return HardwareServices{power,    libraries,   processes, system,    registry,
-                          files,    environment, clock,     snapshots, threads.starter()};
+  return HardwareServices{power, libraries,   processes, system,    registry,
+                          files, environment, clock,     snapshots, threads.starter()};
 }
 
 AppConfig HardwareRig::config_with_ryzenadj() const {

@@ -26,8 +26,9 @@ class MemorySnapshotStore : public SnapshotStore {
   BaselineSnapshot load() override { return stored.value_or(BaselineSnapshot{}); }
   Status save(const BaselineSnapshot& snapshot) override {
     if (journal) {
-      journal->push_back(format("save override={} gpu={} ryzenadj={}", int(snapshot.active_override),
-                                int(snapshot.gpu_locked), int(snapshot.ryzenadj_applied)));
+      journal->push_back(format("save override={} gpu={} ryzenadj={}",
+                                int(snapshot.active_override), int(snapshot.gpu_locked),
+                                int(snapshot.ryzenadj_applied)));
     }
     if (failing_saves != 0 || (refuse && refuse(snapshot))) {
       if (failing_saves > 0) --failing_saves;

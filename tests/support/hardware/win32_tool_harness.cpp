@@ -15,7 +15,8 @@ std::string test_bin_dir() {
   const std::string raw = system_environment().variable("CORVANE_TEST_BIN_DIR").value_or(".");
   const WideBuffer wide = to_wide(raw);
   wchar_t full[MAX_PATH * 4];
-  const DWORD n = GetFullPathNameW(reinterpret_cast<const wchar_t*>(wide.data()), MAX_PATH * 4, full, nullptr);
+  const DWORD n =
+      GetFullPathNameW(reinterpret_cast<const wchar_t*>(wide.data()), MAX_PATH * 4, full, nullptr);
   if (n == 0 || n >= MAX_PATH * 4) return raw;
   return from_wide(reinterpret_cast<const char16_t*>(full), n);
 }

@@ -28,7 +28,8 @@ TEST(AppOnWindows, ScreenshotSequenceWritesFiveImagesAndQuits) {
   }
   EXPECT_TRUE(closed);
   for (std::uint64_t i = 0; i < kScreenshotCount; ++i) {
-    EXPECT_TRUE(system_file_system().is_regular_file(join_path(shots, screenshot_file_name(i)))) << i;
+    EXPECT_TRUE(system_file_system().is_regular_file(join_path(shots, screenshot_file_name(i))))
+        << i;
   }
   EXPECT_EQ(rig.daemon.shutdown_requests, 1);
 }

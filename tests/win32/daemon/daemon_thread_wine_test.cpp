@@ -30,9 +30,15 @@ class WineDaemonTest : public ::testing::Test {
   WineDaemonTest() { env.variables["LOCALAPPDATA"] = dir.path(); }
 
   HardwareServices services() {
-    return HardwareServices{system_power_api(), system_library_loader(), system_process_runner(),
-                            system_probe(),     system_registry(),      system_file_system(),
-                            env,                system_clock(),         snapshots,
+    return HardwareServices{system_power_api(),
+                            system_library_loader(),
+                            system_process_runner(),
+                            system_probe(),
+                            system_registry(),
+                            system_file_system(),
+                            env,
+                            system_clock(),
+                            snapshots,
                             [](const std::string&, std::function<void()>) { return false; }};
   }
   DaemonIo io() {
@@ -72,7 +78,9 @@ TEST_F(WineDaemonTest, RunsCyclesInSimulationAndShutsDownCleanly) {
 
   const SharedState s = snapshot_shared_state(shared);
   ASSERT_GE(s.events.size(), 2u);
-  EXPECT_EQ(s.events.back().message.rfind("Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: ", 0), 0u)
+  EXPECT_EQ(
+      s.events.back().message.rfind("Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: ", 0),
+      0u)
       << s.events.back().message;
   EXPECT_NE(s.events.back().message.find("| GPU: No NVIDIA NVML GPU detected)"), std::string::npos);
   EXPECT_EQ(s.events.front().category, "DAEMON");

@@ -25,9 +25,15 @@ using test::ScopedVariable;
 class WineControllerTest : public ::testing::Test {
  protected:
   HardwareServices services() {
-    return HardwareServices{system_power_api(), loader,          system_process_runner(),
-                            system_probe(),     system_registry(), system_file_system(),
-                            env,                system_clock(),  snapshots,
+    return HardwareServices{system_power_api(),
+                            loader,
+                            system_process_runner(),
+                            system_probe(),
+                            system_registry(),
+                            system_file_system(),
+                            env,
+                            system_clock(),
+                            snapshots,
                             [](const std::string&, std::function<void()>) { return false; }};
   }
   AppConfig config_with_ryzenadj() {
@@ -81,7 +87,8 @@ TEST_F(WineControllerTest, ATimedOutToolIsReportedAndItsMarkerKept) {
   HardwareController controller(config_with_ryzenadj(), std::move(s));
   const auto warning = controller.apply(HardwareWrite{true, -10, 100.0f, 0, std::nullopt});
   ASSERT_TRUE(warning.has_value());
-  EXPECT_NE(warning->find("ryzenadj.exe timed out after 1s and was terminated."), std::string::npos) << *warning;
+  EXPECT_NE(warning->find("ryzenadj.exe timed out after 1s and was terminated."), std::string::npos)
+      << *warning;
   EXPECT_TRUE(snapshots->load().ryzenadj_applied);
   EXPECT_FALSE(test::read_tool_log(tool_log).at(0).finished);
 }
@@ -109,7 +116,8 @@ TEST_F(WineControllerTest, TheMachineProbeAnswersUnderWine) {
   const std::string report = build_probe_report(controller);
   EXPECT_EQ(report.rfind("=== Corvane Hardware & Thermal Probe ===\n", 0), 0u);
   EXPECT_NE(report.find("NVML: loaded=true | write_permitted="), std::string::npos) << report;
-  EXPECT_NE(report.find("GPU Telemetry: 61.0 \xC2\xB0" "C | Load: 37% | Clock: 1455 / 2100 MHz | Power: 42.5 / 115.0 W"),
+  EXPECT_NE(report.find("GPU Telemetry: 61.0 \xC2\xB0"
+                        "C | Load: 37% | Clock: 1455 / 2100 MHz | Power: 42.5 / 115.0 W"),
             std::string::npos)
       << report;
 }

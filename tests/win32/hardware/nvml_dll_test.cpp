@@ -44,7 +44,8 @@ class NvmlDllTest : public ::testing::Test {
 };
 
 TEST_F(NvmlDllTest, BindsThroughTheLoaderAndCallsTheDriver) {
-  ScopedVariable name("CORVANE_FAKE_NVML_NAME", "  NVIDIA GeForce RTX 4090 Laptop GPU \xE2\x84\xA2 ");
+  ScopedVariable name("CORVANE_FAKE_NVML_NAME",
+                      "  NVIDIA GeForce RTX 4090 Laptop GPU \xE2\x84\xA2 ");
   ScopedVariable reasons("CORVANE_FAKE_NVML_REASONS", "0x44");
   {
     NvmlBinding binding = bind(test::test_bin_dir());
@@ -64,11 +65,11 @@ TEST_F(NvmlDllTest, BindsThroughTheLoaderAndCallsTheDriver) {
     EXPECT_EQ(gpu->set_locked_clocks({210, 600}), nvml::kSuccess);
   }
   EXPECT_EQ(lines_of(log),
-            (std::vector<std::string>{"nvmlInit_v2", "nvmlDeviceGetCount_v2", "nvmlDeviceGetHandleByIndex_v2 0",
-                                      "nvmlDeviceGetName 96", "nvmlDeviceGetMaxClockInfo 0",
-                                      "nvmlDeviceGetTemperature 0", "nvmlDeviceGetCurrentClocksThrottleReasons",
-                                      "nvmlDeviceSetGpuLockedClocks 210 600", "nvmlDeviceResetGpuLockedClocks",
-                                      "nvmlShutdown"}));
+            (std::vector<std::string>{
+                "nvmlInit_v2", "nvmlDeviceGetCount_v2", "nvmlDeviceGetHandleByIndex_v2 0",
+                "nvmlDeviceGetName 96", "nvmlDeviceGetMaxClockInfo 0", "nvmlDeviceGetTemperature 0",
+                "nvmlDeviceGetCurrentClocksThrottleReasons", "nvmlDeviceSetGpuLockedClocks 210 600",
+                "nvmlDeviceResetGpuLockedClocks", "nvmlShutdown"}));
   // The library was unloaded: its file can be deleted again.
   HMODULE still = GetModuleHandleW(L"nvml.dll");
   EXPECT_EQ(still, nullptr);

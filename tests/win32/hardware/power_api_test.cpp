@@ -33,7 +33,8 @@ TEST(PowerApi, EveryCallAnswersWhateverTheSystemOffers) {
   EXPECT_EQ(codes.size(), 6u);
   if (const auto missing = api->missing_functions()) {
     EXPECT_EQ(missing->rfind("powrprof.dll lacks ", 0), 0u) << *missing;
-    EXPECT_NE(missing->find("PowerWriteACValueIndex"), std::string::npos) << *missing;  // as on Wine 8
+    EXPECT_NE(missing->find("PowerWriteACValueIndex"), std::string::npos)
+        << *missing;  // as on Wine 8
   }
 }
 
@@ -43,9 +44,10 @@ TEST(PowerApi, WithoutTheLibraryEveryFunctionIsMissingAndAnswersProcNotFound) {
   const PowrProfFunctions functions = resolve_powrprof(loader);
   EXPECT_EQ(functions.call_nt_power_information, nullptr);
   auto api = make_win32_power_api(functions);
-  EXPECT_EQ(api->missing_functions(),
-            "powrprof.dll lacks PowerGetActiveScheme, PowerReadACValueIndex, PowerReadDCValueIndex, "
-            "PowerWriteACValueIndex, PowerWriteDCValueIndex, PowerSetActiveScheme");
+  EXPECT_EQ(
+      api->missing_functions(),
+      "powrprof.dll lacks PowerGetActiveScheme, PowerReadACValueIndex, PowerReadDCValueIndex, "
+      "PowerWriteACValueIndex, PowerWriteDCValueIndex, PowerSetActiveScheme");
   for (const std::uint32_t code : call_everything(*api)) EXPECT_EQ(code, power_code::kProcNotFound);
 }
 

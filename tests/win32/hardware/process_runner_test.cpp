@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,21 @@ using Outcome = ProcessResult::Outcome;
 using test::ScopedVariable;
 
 // Arguments that a careless command line would split, merge or reinterpret.
-const std::vector<std::string> kTrickyArguments{
-    "plain",       "",           "two words",         "say \"hi\"",        "C:\\Program Files\\",
-    "trail\\\\",   "x\\\"y",     "tab\there",         "multi\nline\r\n",   "%PATH% & calc",
-    "$s | a ; b",  "caf\xC3\xA9 \xE2\x82\xAC", "\"", "\\\\server\\share\\", "--set-coall=1048546"};
+const std::vector<std::string> kTrickyArguments{"plain",
+                                                "",
+                                                "two words",
+                                                "say \"hi\"",
+                                                "C:\\Program Files\\",
+                                                "trail\\\\",
+                                                "x\\\"y",
+                                                "tab\there",
+                                                "multi\nline\r\n",
+                                                "%PATH% & calc",
+                                                "$s | a ; b",
+                                                "caf\xC3\xA9 \xE2\x82\xAC",
+                                                "\"",
+                                                "\\\\server\\share\\",
+                                                "--set-coall=1048546"};
 
 TEST(CommandLineQuoting, CommandLineToArgvWGivesEveryArgumentBack) {
   const auto line = build_command_line("C:\\Program Files\\Tool\\tool.exe", kTrickyArguments);
@@ -37,14 +48,16 @@ TEST(CommandLineQuoting, CommandLineToArgvWGivesEveryArgumentBack) {
   EXPECT_EQ(from_wide(reinterpret_cast<const char16_t*>(argv[0]), wcslen(argv[0])),
             "C:\\Program Files\\Tool\\tool.exe");
   for (int i = 1; i < argc; ++i) {
-    EXPECT_EQ(from_wide(reinterpret_cast<const char16_t*>(argv[i]), wcslen(argv[i])), kTrickyArguments[i - 1]);
+    EXPECT_EQ(from_wide(reinterpret_cast<const char16_t*>(argv[i]), wcslen(argv[i])),
+              kTrickyArguments[i - 1]);
   }
   LocalFree(argv);
 }
 
 class ProcessRunnerTest : public ::testing::Test {
  protected:
-  ProcessResult run(std::vector<std::string> arguments, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  ProcessResult run(std::vector<std::string> arguments,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     return system_process_runner().run(ProcessRequest{tool, std::move(arguments), timeout});
   }
 
@@ -122,7 +135,9 @@ TEST_F(ProcessRunnerTest, EndingTheProgramEndsAHungChildAndStartsNoOther) {
   ChildRegistry children;
   auto runner = make_win32_process_runner(children);
   ProcessResult hung;
-  std::thread run([&] { hung = runner->run(ProcessRequest{tool, {"a"}, std::chrono::seconds(60)}); });
+  std::thread run([&] {
+    hung = runner->run(ProcessRequest{tool, {"a"}, std::chrono::seconds(60)});
+  });
   for (int i = 0; i < 400 && test::read_tool_log(log).empty(); ++i) Sleep(50);
   ASSERT_EQ(test::read_tool_log(log).size(), 1u);
 

@@ -48,8 +48,8 @@ class ThreadGate {
 class PowerShellTest : public ::testing::Test {
  protected:
   std::shared_ptr<WmiTempWorker> worker(std::chrono::milliseconds timeout = kWmiRunTimeout) {
-    return std::make_shared<WmiTempWorker>(
-        WmiWorkerServices{&system_process_runner(), &system_clock(), powershell, timeout, gate.starter()});
+    return std::make_shared<WmiTempWorker>(WmiWorkerServices{
+        &system_process_runner(), &system_clock(), powershell, timeout, gate.starter()});
   }
   WmiTempState state_of(WmiTempWorker& w) {
     std::lock_guard lock(w.mutex());
@@ -70,8 +70,9 @@ TEST_F(PowerShellTest, ReceivesTheScriptByteForByteAndItsLineIsTheReading) {
   gate.wait_for(1);
   const auto runs = test::read_tool_log(log);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden",
-                                                         "-Command", std::string(kWmiFullScript)}));
+  EXPECT_EQ(runs[0].arguments,
+            (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden",
+                                      "-Command", std::string(kWmiFullScript)}));
   EXPECT_EQ(runs[0].stdin_bytes, 0u);
   const WmiTempState state = state_of(*w);
   ASSERT_TRUE(state.reading_at.has_value());

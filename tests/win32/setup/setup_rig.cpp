@@ -49,7 +49,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 }  // namespace
 
-std::string bin_dir() { return system_environment().variable("CORVANE_TEST_BIN_DIR").value_or("."); }
+std::string bin_dir() {
+  return system_environment().variable("CORVANE_TEST_BIN_DIR").value_or(".");
+}
 std::string bin_file(const char* name) { return join_path(bin_dir(), name); }
 
 std::string TestUser::install_dir() const { return join_path(local, "Corvane"); }
@@ -63,8 +65,8 @@ std::string TestUser::desktop_link() const { return root + "\\Desktop\\Corvane.l
 TestUser make_test_user(const std::string& name) {
   TestUser user;
   // Fresh for every run: the prefix keeps what earlier runs installed.
-  const std::string base = "C:\\setup-e2e\\" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(GetTickCount64());
+  const std::string base = "C:\\setup-e2e\\" + name + "-" + std::to_string(GetCurrentProcessId()) +
+                           "-" + std::to_string(GetTickCount64());
   // A quote, a percent sign, &, ^ and !: each means something to cmd.exe or PowerShell.
   user.root = base + "\\O'Brien 100% & ^! user";
   user.local = user.root + "\\AppData\\Local";

@@ -22,7 +22,9 @@ const std::string kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Un
 const char* const kDataFiles[] = {"baseline_snapshot.json", "watchdog_state.json", "corvane.log"};
 
 bool is_launch(const FakeRun& run) { return run.args.empty(); }
-bool is_safe_stock(const FakeRun& run) { return run.args == std::vector<std::string>{"--safe-stock"}; }
+bool is_safe_stock(const FakeRun& run) {
+  return run.args == std::vector<std::string>{"--safe-stock"};
+}
 
 class SilentSetup : public ::testing::Test {
  protected:
@@ -47,7 +49,8 @@ class SilentSetup : public ::testing::Test {
     return out;
   }
   FakeRun wait_for_launch(std::size_t count) {
-    EXPECT_TRUE(wait_until([&] { return launches().size() >= count; }, 30s)) << "no launch recorded";
+    EXPECT_TRUE(wait_until([&] { return launches().size() >= count; }, 30s))
+        << "no launch recorded";
     const auto all = launches();
     return all.size() >= count ? all[count - 1] : FakeRun{};
   }
@@ -69,7 +72,8 @@ TEST_F(SilentSetup, InstallsProgramShortcutsRegistryAndLaunches) {
   EXPECT_EQ(reg_text(kUninstall, "URLInfoAbout"), "https://corvane.invalid/about");
   EXPECT_EQ(reg_text(kUninstall, "InstallLocation"), dir);
   EXPECT_EQ(reg_text(kUninstall, "DisplayIcon"), user.program());
-  EXPECT_EQ(reg_text(kUninstall, "UninstallString"), format("\"{}\" --uninstall", user.uninstaller()));
+  EXPECT_EQ(reg_text(kUninstall, "UninstallString"),
+            format("\"{}\" --uninstall", user.uninstaller()));
   const auto payload = read_bytes(bin_file("fake_corvane.exe"));
   ASSERT_TRUE(payload.has_value());
   EXPECT_EQ(reg_dword(kUninstall, "EstimatedSize"), static_cast<DWORD>(payload->size() / 1024));
@@ -126,13 +130,14 @@ TEST_F(SilentSetup, UninstallRestoresStockThenRemovesEverything) {
   EXPECT_TRUE(same_path_text(runs[1].exe, user.program()));
 
   EXPECT_FALSE(file_exists(user.program()));
-  for (const char* name : kDataFiles) EXPECT_FALSE(file_exists(user.install_dir() + "\\" + name)) << name;
+  for (const char* name : kDataFiles)
+    EXPECT_FALSE(file_exists(user.install_dir() + "\\" + name)) << name;
   EXPECT_FALSE(file_exists(user.start_menu_link()));
   EXPECT_FALSE(file_exists(user.desktop_link()));
   EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);
   EXPECT_FALSE(reg_key_exists(kUninstall));
-  EXPECT_TRUE(wait_until([&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); },
-                         10s))
+  EXPECT_TRUE(wait_until(
+      [&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); }, 10s))
       << "uninstall.exe or its folder is still there";
 }
 
@@ -150,7 +155,8 @@ TEST_F(SilentSetup, UninstallWithoutDataDeletionKeepsTheThreeFiles) {
 
   EXPECT_FALSE(file_exists(user.program()));
   EXPECT_TRUE(wait_until([&] { return !file_exists(user.uninstaller()); }, 10s));
-  for (const char* name : kDataFiles) EXPECT_TRUE(file_exists(user.install_dir() + "\\" + name)) << name;
+  for (const char* name : kDataFiles)
+    EXPECT_TRUE(file_exists(user.install_dir() + "\\" + name)) << name;
   EXPECT_TRUE(folder_exists(user.install_dir()));
   EXPECT_FALSE(reg_key_exists(kUninstall));
 }
@@ -166,8 +172,8 @@ TEST_F(SilentSetup, RealProgramGoesInAndOut) {
   EXPECT_FALSE(file_exists(user.program()));
   EXPECT_FALSE(reg_key_exists(kUninstall));
   EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);
-  EXPECT_TRUE(wait_until([&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); },
-                         10s))
+  EXPECT_TRUE(wait_until(
+      [&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); }, 10s))
       << "uninstall.exe or its folder is still there";
 }
 

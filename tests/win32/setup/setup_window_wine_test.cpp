@@ -84,7 +84,8 @@ TEST(InstallerWindowUnderWine, InstallPageCaptured) {
   });
   ASSERT_TRUE(run.ok()) << run.error();
   ASSERT_TRUE(image.well_formed()) << "no screenshot";
-  const Status saved = save_window_image(system_file_system(), bin_file("installer_window_test.png"), image);
+  const Status saved =
+      save_window_image(system_file_system(), bin_file("installer_window_test.png"), image);
   EXPECT_TRUE(saved.ok()) << saved.error();
 
   auto pixel = [&](float x, float y) {

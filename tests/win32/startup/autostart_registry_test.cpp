@@ -16,7 +16,9 @@ TEST(AutostartRegistry, EnableQueryDisableRoundTrip) {
   ASSERT_TRUE(disable_autostart(registry).ok());
   registry.create_key(RegistryHive::CurrentUser, kStartupApprovedKey);
   RegistryValue disabled{reg::kTypeBinary, {0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-  ASSERT_EQ(registry.set_value(RegistryHive::CurrentUser, kStartupApprovedKey, kAutostartValueName, disabled), 0);
+  ASSERT_EQ(registry.set_value(RegistryHive::CurrentUser, kStartupApprovedKey, kAutostartValueName,
+                               disabled),
+            0);
 
   ASSERT_TRUE(enable_autostart(registry, env).ok());
   auto status = query_autostart_status(registry, env);

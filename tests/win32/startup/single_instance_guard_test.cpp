@@ -47,7 +47,8 @@ TEST(SingleInstanceGuard, ReleaseFreesTheNameForTheNextInstance) {
 TEST(SingleInstanceGuard, CurrentDesktopNameIsSanitised) {
   const std::string name = current_desktop_name();
   EXPECT_FALSE(name.empty());
-  for (char c : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+  for (char c : name)
+    EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
 }
 
 // Runs corvane.exe with LOCALAPPDATA pointing at `local_app_data`; returns its exit code.
@@ -78,8 +79,9 @@ TEST(SingleInstanceGuard, SecondLaunchAppendsOneLineAndExitsZero) {
 
   const std::string content = fs.read_file(log).value_or("");
   EXPECT_EQ(content.rfind("first instance line\n", 0), 0u) << "the first line was truncated";
-  const std::string expected_tail = format(
-      "Secondary launch signaled primary instance on desktop='{}' and exited.\n", current_desktop_name());
+  const std::string expected_tail =
+      format("Secondary launch signaled primary instance on desktop='{}' and exited.\n",
+             current_desktop_name());
   EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2);
   EXPECT_NE(content.find(expected_tail), std::string::npos) << content;
 }
@@ -94,9 +96,10 @@ TEST(CorvaneExe, ScreenshotRunWritesFivePagesAndQuits) {
   FileSystem& fs = system_file_system();
   (void)fs.remove_file(join_path(data, "corvane.log"));
   const std::string shots = join_path(dir.path(), "shots\\nested");
-  EXPECT_EQ(run_corvane({"--portable", "--wait-pid", "0", "--screenshot-dir", shots}, dir.path()), 0u);
-  for (const char* name : {"shot-home.png", "shot-control.png", "shot-algorithm.png", "shot-appearance.png",
-                           "shot-settings.png"}) {
+  EXPECT_EQ(run_corvane({"--portable", "--wait-pid", "0", "--screenshot-dir", shots}, dir.path()),
+            0u);
+  for (const char* name : {"shot-home.png", "shot-control.png", "shot-algorithm.png",
+                           "shot-appearance.png", "shot-settings.png"}) {
     const auto png = fs.read_file(join_path(shots, name));
     ASSERT_TRUE(png.ok()) << name;
     EXPECT_EQ(png->substr(1, 3), "PNG") << name;

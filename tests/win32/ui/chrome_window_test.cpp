@@ -78,9 +78,9 @@ TEST(ChromeWindow, DefaultPresetDrawnByTheWindow) {
                                           static_cast<std::uint32_t>(y * shot.pixels_per_point));
     return Rgb{p[0], p[1], p[2]};
   };
-  EXPECT_EQ(pixel(100, 400), palette.surface);           // the rail
-  EXPECT_EQ(pixel(150, 58), palette.surface_elevated);   // the selected HOME row
-  EXPECT_EQ(pixel(7, 60), palette.accent_primary);       // its selection bar
+  EXPECT_EQ(pixel(100, 400), palette.surface);          // the rail
+  EXPECT_EQ(pixel(150, 58), palette.surface_elevated);  // the selected HOME row
+  EXPECT_EQ(pixel(7, 60), palette.accent_primary);      // its selection bar
 }
 
 }  // namespace

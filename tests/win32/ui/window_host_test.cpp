@@ -1,8 +1,8 @@
 // The real window under Wine (on Xvfb): it opens, replays a quick click and a shortcut,
 // draws, captures itself, hides on a close request, comes back when raised from another
 // thread, shows the cursor a frame asks for, keeps its minimum size, maximises to the work
-// area, reports session end and closes. Frames are counted, never timed: every step waits for the frame that shows its
-// outcome, and a run that gets stuck ends after a bounded number of frames.
+// area, reports session end and closes. Frames are counted, never timed: every step waits for the
+// frame that shows its outcome, and a run that gets stuck ends after a bounded number of frames.
 
 #include <windows.h>
 
@@ -147,8 +147,7 @@ class ScriptedApp final : public WindowApp {
         w.commands().close();
         step = Step::Done;
         break;
-      case Step::Done:
-        break;
+      case Step::Done: break;
     }
   }
   void on_exit(WindowContext&) override { exited = true; }
@@ -225,9 +224,8 @@ class RecordingApp final : public WindowApp {
 
 TEST(WindowHost, RunsFramesReplaysInputCapturesHidesRaisesAndCloses) {
   Record record;
-  Status run = run_window(test_options(true), [&](WindowContext&) {
-    return std::make_unique<RecordingApp>(record);
-  });
+  Status run = run_window(test_options(true),
+                          [&](WindowContext&) { return std::make_unique<RecordingApp>(record); });
   ASSERT_TRUE(run.ok()) << run.error();
   EXPECT_EQ(record.failure, "");
   EXPECT_TRUE(record.exited);
@@ -276,22 +274,20 @@ class GeometryApp final : public WindowApp {
     switch (step) {
       case 0: {
         started_hidden = !w.viewport().visible;
-        nested = run_window(test_options(true), [](WindowContext&) {
-          return std::unique_ptr<WindowApp>();
-        });
+        nested = run_window(test_options(true),
+                            [](WindowContext&) { return std::unique_ptr<WindowApp>(); });
         // What the window tells the system about its sizes.
         MINMAXINFO info{};
         SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         min_track = {static_cast<int>(info.ptMinTrackSize.x),
                      static_cast<int>(info.ptMinTrackSize.y)};
-        expected_min = {static_cast<int>(500 * scale + 0.5f),
-                        static_cast<int>(300 * scale + 0.5f)};
+        expected_min = {static_cast<int>(500 * scale + 0.5f), static_cast<int>(300 * scale + 0.5f)};
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
-        max_place = RECT{info.ptMaxPosition.x, info.ptMaxPosition.y,
-                         info.ptMaxPosition.x + info.ptMaxSize.x,
-                         info.ptMaxPosition.y + info.ptMaxSize.y};
+        max_place =
+            RECT{info.ptMaxPosition.x, info.ptMaxPosition.y,
+                 info.ptMaxPosition.x + info.ptMaxSize.x, info.ptMaxPosition.y + info.ptMaxSize.y};
         work_area = monitor.rcWork;
         OffsetRect(&work_area, -monitor.rcMonitor.left, -monitor.rcMonitor.top);
         // The system applies the minimum when the window is sized.
@@ -323,8 +319,7 @@ class GeometryApp final : public WindowApp {
           step = 3;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -378,9 +373,8 @@ TEST(WindowHost, StartsHiddenKeepsItsMinimumSizeAndMaximisesToTheWorkArea) {
 }
 
 TEST(WindowHost, ACreatorThatMakesNoApplicationIsAnError) {
-  Status run = run_window(test_options(false), [](WindowContext&) {
-    return std::unique_ptr<WindowApp>();
-  });
+  Status run =
+      run_window(test_options(false), [](WindowContext&) { return std::unique_ptr<WindowApp>(); });
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "the window's application was not created");
 }

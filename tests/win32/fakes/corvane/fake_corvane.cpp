@@ -5,8 +5,8 @@
 // for CORVANE_FAKE_CORVANE_LIFETIME_MS (default 60000) at most, so that a test that
 // forgets it leaves nothing behind for long.
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -22,19 +22,19 @@ std::wstring variable(const wchar_t* name) {
 
 std::string utf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, nullptr);
   return out;
 }
 
 void append_line(const std::string& line) {
   const std::wstring path = variable(L"CORVANE_FAKE_CORVANE_LOG");
   if (path.empty()) return;
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
@@ -71,7 +71,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (safe_stock) return 0;
 
   const std::wstring lifetime = variable(L"CORVANE_FAKE_CORVANE_LIFETIME_MS");
-  const DWORD ms = lifetime.empty() ? 60000 : static_cast<DWORD>(std::wcstoul(lifetime.c_str(), nullptr, 10));
+  const DWORD ms =
+      lifetime.empty() ? 60000 : static_cast<DWORD>(std::wcstoul(lifetime.c_str(), nullptr, 10));
   Sleep(ms);
   return 0;
 }

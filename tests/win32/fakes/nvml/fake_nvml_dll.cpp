@@ -25,8 +25,8 @@ unsigned long long number(const wchar_t* name, unsigned long long fallback) {
 void record(const std::string& line) {
   const std::wstring path = variable(L"CORVANE_FAKE_NVML_LOG");
   if (path.empty()) return;
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   const std::string text = line + "\n";
   DWORD written = 0;
@@ -121,7 +121,8 @@ FAKE_NVML_EXPORT int nvmlDeviceGetCurrentClocksThrottleReasons(void*, unsigned l
 }
 #endif
 
-FAKE_NVML_EXPORT int nvmlDeviceSetGpuLockedClocks(void*, unsigned int min_mhz, unsigned int max_mhz) {
+FAKE_NVML_EXPORT int nvmlDeviceSetGpuLockedClocks(void*, unsigned int min_mhz,
+                                                  unsigned int max_mhz) {
   record("nvmlDeviceSetGpuLockedClocks " + std::to_string(min_mhz) + " " + std::to_string(max_mhz));
   return code(L"CORVANE_FAKE_NVML_SET_RC");
 }
