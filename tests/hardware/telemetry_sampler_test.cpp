@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/std_file_system.h"
 #include "support/fake_clock.h"
-#include "support/fake_environment.h"
 #include "support/hardware/deferred_threads.h"
 #include "support/hardware/fake_nvml.h"
 #include "support/hardware/fake_process_runner.h"
 #include "support/hardware/fake_system_probe.h"
+#include "support/fake_environment.h"
+#include "platform/posix/std_file_system.h"
 
 namespace corvane {
 namespace {

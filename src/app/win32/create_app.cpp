@@ -1,8 +1,8 @@
-#include "app/win32/create_app.h"
 #include "platform/win32/wide_ptr.h"
+#include "app/win32/create_app.h"
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <future>
 #include <optional>

@@ -4,8 +4,8 @@
 // and Wine stops it with its crash dialog at the first call (Wine 8 lacks the value-index
 // reads and writes). Looked up by name, a missing one is simply absent.
 
-#include <powrprof.h>
 #include <windows.h>
+#include <powrprof.h>
 
 #include <string>
 #include <vector>

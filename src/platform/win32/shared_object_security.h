@@ -3,8 +3,8 @@
 // and Authenticated Users, so that every user's instance can open what another made.
 // Freed with LocalFree on every path.
 
-#include <sddl.h>
 #include <windows.h>
+#include <sddl.h>
 
 namespace corvane::win32 {
 

@@ -1,12 +1,12 @@
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <vector>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/environment.h"
-#include "platform/win32/wide_ptr.h"
 
 namespace corvane {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/win32/unique_handle.h"
-#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane {

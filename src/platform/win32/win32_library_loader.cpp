@@ -1,5 +1,5 @@
-#include "platform/win32/win32_library_loader.h"
 #include "platform/win32/wide_ptr.h"
+#include "platform/win32/win32_library_loader.h"
 
 #include <windows.h>
 

@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/child_registry.h"
 #include "platform/command_line.h"
 #include "platform/process_runner.h"
-#include "platform/win32/unique_handle.h"
-#include "platform/win32/wide_ptr.h"
-#include "platform/win32/win32_error.h"
 #include "platform/win32/win32_process_runner.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_error.h"
 
 namespace corvane {
 namespace {

@@ -1,9 +1,9 @@
 #include <windows.h>
 
+#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
-#include "platform/win32/wide_ptr.h"
 
 namespace corvane {
 namespace {

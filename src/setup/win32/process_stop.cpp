@@ -1,7 +1,7 @@
 #include "setup/win32/process_stop.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 // corvane_setup.exe: the installer's entry point.
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cwchar>
 #include <string>

@@ -1,9 +1,9 @@
 #include "setup/win32/shell_link.h"
 
+#include <windows.h>
 #include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include "core/text_format.h"
 #include "platform/win32/wide_ptr.h"

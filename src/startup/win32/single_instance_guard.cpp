@@ -1,13 +1,13 @@
-#include "startup/win32/single_instance_guard.h"
 #include "platform/win32/wide_ptr.h"
+#include "startup/win32/single_instance_guard.h"
 
 #include <sddl.h>
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
 #include "platform/thread_name.h"
-#include "platform/win32/shared_object_security.h"
 #include "startup/desktop_name.h"
+#include "platform/win32/shared_object_security.h"
 
 namespace corvane {
 namespace {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/win32/create_app.h"
+#include "startup/win32/hardware_lock.h"
 #include "config/config_file.h"
 #include "config/log_file.h"
 #include "config/portable_mode.h"
@@ -22,7 +23,6 @@
 #include "startup/one_shot.h"
 #include "startup/portable_decision.h"
 #include "startup/restore_hooks.h"
-#include "startup/win32/hardware_lock.h"
 #include "startup/win32/single_instance_guard.h"
 #include "startup/win32/std_console.h"
 

@@ -4,8 +4,8 @@
 // added again when Explorer restarts ("TaskbarCreated"). Destroying the object removes
 // the icon.
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <memory>

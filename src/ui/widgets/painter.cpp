@@ -1,8 +1,8 @@
 #include "ui/widgets/painter.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <cfloat>
 #include <utility>
 
 namespace corvane {

@@ -1,5 +1,5 @@
-#include "ui/win32/native_window.h"
 #include "platform/win32/wide_ptr.h"
+#include "ui/win32/native_window.h"
 
 #include <windowsx.h>
 

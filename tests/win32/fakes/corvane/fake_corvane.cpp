@@ -5,8 +5,8 @@
 // for CORVANE_FAKE_CORVANE_LIFETIME_MS (default 60000) at most, so that a test that
 // forgets it leaves nothing behind for long.
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>

@@ -10,8 +10,8 @@
 // Each run appends "RUN <argc>\n", then per argument "<byte length> <UTF-8 bytes>\n",
 // then "STDIN <bytes read before end of input>\n", and, once it finished waiting, "END\n".
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <string>
