@@ -18,13 +18,22 @@ const AppConfig* config_change(const std::vector<UiAction>& actions, std::size_t
 }
 
 struct AppearanceFixture : ViewFixture {
-  AppearanceFixture() : ViewFixture(Page::Appearance) { draw(); }
+  AppearanceFixture() : ViewFixture(Page::Appearance) {
+    // Grids fit their columns to the cells of the frame before.
+    draw();
+    draw();
+  }
   void type_into(std::string_view label, std::string_view text) {
     click_node(label);
     harness.key(vk::control, true);
     tap(vk::key_a);
     harness.key(vk::control, false);
     harness.type(text);
+    draw();
+  }
+  // A click, and the frame after it that shows its outcome.
+  void press(std::string_view label) {
+    click_node(label);
     draw();
   }
 };
@@ -83,6 +92,9 @@ TEST(AppearanceView, HexFieldTypedTextStaysUntilThePaletteChangesElsewhere) {
   EXPECT_EQ(f.config.palette.bg, (Rgb{26, 43, 60}));
   EXPECT_EQ(f.config.active_preset_name, "Custom");
   EXPECT_EQ(f.view_state.hex_texts[0], "#1a2B3c");
+  f.tap(vk::enter);
+  f.draw();
+  EXPECT_EQ(f.view_state.hex_texts[0], "#1a2B3c");
   // The palette changes by another route: the texts are rewritten from it.
   f.config.palette.surface = Rgb{1, 2, 3};
   f.draw();
@@ -115,15 +127,19 @@ TEST(AppearanceView, ExportThenImportRenames) {
 
 TEST(AppearanceView, BadImportShowsTheReaderMessage) {
   struct Case {
+    bool exported_first;  // the field holds the exported palette, then `text`
     std::string text;
     std::string shown;
-  } cases[] = {{"", "Invalid JSON: EOF while parsing a value at line 1 column 0"},
-               {"[true],", "Invalid JSON: trailing characters at line 1 column 7"}};
+  } cases[] = {{false, "", "Invalid JSON: EOF while parsing a value at line 1 column 1"},
+               {true, ",", "Invalid JSON: trailing characters at line 103 column 2"}};
   for (const Case& c : cases) {
     AppearanceFixture f;
-    f.view_state.theme_json_text = c.text;
+    if (c.exported_first) f.click_node("EXPORT THEME JSON");
+    f.view_state.theme_json_text += c.text;
+    const AppConfig before = f.config;
     f.click_node("IMPORT THEME JSON");
     EXPECT_TRUE(f.actions.empty());
+    EXPECT_EQ(f.config, before);
     const PaintOp* shown = f.text(c.shown);
     ASSERT_NE(shown, nullptr) << c.shown;
     EXPECT_EQ(shown->fill, opaque(f.config.palette.temp_throttle));
@@ -146,7 +162,7 @@ TEST(AppearanceView, AutoFixRenamesAndQueues) {
   f.draw();
   EXPECT_EQ(f.node("LIVE WCAG 2.1 CONTRAST AUDIT")->value, "1 FAIL");
   EXPECT_TRUE(f.text("One or more pairs fall below WCAG 2.1 minimum contrast."));
-  f.click_node("AUTO-FIX CONTRAST");
+  f.press("AUTO-FIX CONTRAST");
   ASSERT_EQ(f.actions.size(), 1u);
   EXPECT_EQ(f.config.active_preset_name, "Custom");
   EXPECT_EQ(f.node("LIVE WCAG 2.1 CONTRAST AUDIT")->value, "ALL 9 PASS");

@@ -11,13 +11,25 @@ namespace {
 using test::ViewFixture;
 
 struct SettingsFixture : ViewFixture {
-  SettingsFixture() : ViewFixture(Page::Settings) { draw(); }
+  SettingsFixture() : ViewFixture(Page::Settings) {
+    // Grids fit their columns to the cells of the frame before.
+    draw();
+    draw();
+  }
+  // A click, and the frame after it that shows its outcome.
+  void press(std::string_view label) {
+    click_node(label);
+    draw();
+  }
 };
 
 UiAction daemon(DaemonCommand::UnlockSafeMode c) { return UiAction::Daemon{DaemonCommand{c}}; }
 
 TEST(SettingsView, EveryCardFilled) {
   SettingsFixture f;
+  // What the hardware controller reports without an NVIDIA GPU.
+  f.snapshot.hardware.gpu_name = "No NVIDIA NVML GPU detected";
+  f.draw();
   for (const char* text : {"Start with Windows (minimized background daemon)",
                            "Registry status: Disabled",
                            "Minimize to System Tray on window close",
@@ -102,7 +114,7 @@ TEST(SettingsView, PollSliderSnapsToHundreds) {
 
 TEST(SettingsView, ResetArmedSurvivesAPageSwitchAndConfirmQueues) {
   SettingsFixture f;
-  f.click_node("RESET ALL DEFAULTS");
+  f.press("RESET ALL DEFAULTS");
   EXPECT_TRUE(f.view_state.reset_armed);
   EXPECT_TRUE(f.actions.empty());
   f.page = Page::Home;
@@ -111,7 +123,7 @@ TEST(SettingsView, ResetArmedSurvivesAPageSwitchAndConfirmQueues) {
   f.draw();
   ASSERT_TRUE(f.node("CONFIRM RESET ALL"));
   ASSERT_TRUE(f.node("CANCEL"));
-  f.click_node("CONFIRM RESET ALL");
+  f.press("CONFIRM RESET ALL");
   EXPECT_FALSE(f.view_state.reset_armed);
   ASSERT_EQ(f.actions.size(), 1u);
   EXPECT_EQ(f.actions[0], UiAction(UiAction::ResetAllDefaults{}));
@@ -120,8 +132,8 @@ TEST(SettingsView, ResetArmedSurvivesAPageSwitchAndConfirmQueues) {
 
 TEST(SettingsView, CancelDisarmsWithoutAction) {
   SettingsFixture f;
-  f.click_node("RESET ALL DEFAULTS");
-  f.click_node("CANCEL");
+  f.press("RESET ALL DEFAULTS");
+  f.press("CANCEL");
   EXPECT_FALSE(f.view_state.reset_armed);
   EXPECT_TRUE(f.actions.empty());
 }

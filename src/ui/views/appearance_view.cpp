@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "config/config_edit.h"
+#include "ui/actions/config_edit.h"
 #include "core/text_format.h"
 #include "ui/theme/contrast_audit.h"
 #include "ui/theme/diagonal_pattern.h"
@@ -270,9 +270,13 @@ void preview_card(ViewContext& view) {
 void contrast_summary(ViewContext& view, int fail_count) {
   const ThemePalette& p = view.ui.look().palette;
   const ContrastVerdict verdict = contrast_verdict(fail_count);
-  label(view.ui, verdict.text, proportional(11.0f), opaque(token_color(p, verdict.color)));
-  ImGui::SameLine();
+  const TextStyle style = proportional(11.0f);
+  // In a narrow column the button goes below the sentence rather than past the edge.
+  WrapRow row;
+  row.next(label_width(view.ui, verdict.text, style));
+  frame_label(view.ui, verdict.text, style, opaque(token_color(p, verdict.color)));
   const IdScope scope("contrast_summary_actions");
+  row.next(button_size(view.ui, "AUTO-FIX CONTRAST").x);
   if (ui_button(view.ui, "AUTO-FIX CONTRAST")) auto_fix_contrast(view.config, view.actions);
 }
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "config/config_edit.h"
+#include "ui/actions/config_edit.h"
 #include "core/text_format.h"
 #include "ui/views/settings_edits.h"
 #include "ui/views/settings_texts.h"

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/text_format.h"
 #include "ui/widgets/interaction.h"
@@ -150,19 +151,24 @@ TextScope::~TextScope() {
 }
 
 void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap) {
+  // The painter places every line exactly (and strikes strong text twice, as no bold face
+  // is baked); a wrapped text is one layout item as high as its lines.
+  const Painter painter = ui.painter();
   if (!wrap || style.strong) {
-    // One line: the painter places it exactly (and strikes strong text twice, as no bold
-    // face is baked).
-    const Painter painter = ui.painter();
     const Vec2 size = painter.text_size(text, style);
     const Rect r = allocate_rect({size.x + 0.5f, std::max(size.y, style.size)});
     painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
     return;
   }
-  const TextScope scope(ui, style, color);
-  if (wrap) ImGui::PushTextWrapPos(0.0f);
-  text_unformatted(text);
-  if (wrap) ImGui::PopTextWrapPos();
+  const float width = std::max(available_width(), 1.0f);
+  const std::vector<std::string_view> lines = painter.wrap_lines(text, style, width);
+  const float line_height = std::max(painter.text_size("Ag", style).y, style.size);
+  const Rect r = allocate_rect({width, line_height * static_cast<float>(lines.size())});
+  float y = r.min.y;
+  for (std::string_view line : lines) {
+    painter.text({r.min.x, y}, Anchor::LeftTop, line, style, color);
+    y += line_height;
+  }
 }
 
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
@@ -297,7 +303,9 @@ bool selectable_label(const UiContext& ui, std::string_view label, bool selected
     const TextScope text(ui, style, color);
     const NoNavHighlight no_nav;
     const std::string id(label);
-    clicked = ImGui::Selectable(id.c_str(), selected);
+    // As wide as its text, so that several fit on one row.
+    const float width = ImGui::CalcTextSize(id.c_str(), nullptr, true).x;
+    clicked = ImGui::Selectable(id.c_str(), selected, 0, ImVec2(width, 0.0f));
   }
   AccessNode node;
   node.role = AccessRole::Button;
