@@ -101,8 +101,22 @@ TEST(AppearanceView, HexFieldTypedTextStaysUntilThePaletteChangesElsewhere) {
   EXPECT_EQ(f.view_state.hex_texts[0], "#1A2B3C");
 }
 
+TEST(AppearanceView, HexFieldAcceptsSixDigitsAfterAnyLeadingHashes) {
+  struct Case {
+    const char* typed;
+    Rgb bg;
+  } cases[] = {{"##ff0000", {255, 0, 0}}, {"00fF7f", {0, 255, 127}}, {"#1a2B3c", {26, 43, 60}}};
+  for (const Case& c : cases) {
+    AppearanceFixture f;
+    f.type_into("Window Background hex", c.typed);
+    EXPECT_EQ(f.config.palette.bg, c.bg) << c.typed;
+    EXPECT_EQ(f.config.active_preset_name, "Custom") << c.typed;
+    EXPECT_EQ(f.view_state.hex_texts[0], c.typed);
+  }
+}
+
 TEST(AppearanceView, MalformedHexIsIgnored) {
-  for (const char* typed : {"#ff000", "#ff00000", "#gg0000"}) {
+  for (const char* typed : {"#ff000", "#ff00000", "#gg0000", "# ff0000", "#ff0000 "}) {
     AppearanceFixture f;
     const ThemePalette before = f.config.palette;
     f.type_into("Window Background hex", typed);
@@ -182,6 +196,46 @@ TEST(AppearanceView, ReducedMotionChoice) {
     ASSERT_NE(config_change(f.actions), nullptr) << c.label;
     EXPECT_EQ(config_change(f.actions)->a11y.reduced_motion_override, c.stored) << c.label;
   }
+}
+
+// Drags a slider from its left end to past its right end and holds it there.
+void drag_to_the_end(AppearanceFixture& f, const AccessNode& slider) {
+  f.move({slider.bounds.min.x + 2.0f, slider.bounds.center_y()});
+  f.harness.press();
+  f.draw();
+  f.move({slider.bounds.max.x + 40.0f, slider.bounds.center_y()});
+  f.draw();
+}
+
+TEST(AppearanceView, OpacitySliderStoresAFraction) {
+  AppearanceFixture f;
+  const AccessNode* slider = f.node("Opacity (%)");
+  ASSERT_NE(slider, nullptr);
+  drag_to_the_end(f, *slider);
+  f.harness.release();
+  f.draw();
+  EXPECT_FLOAT_EQ(f.config.pattern.opacity, 0.45f);
+  ASSERT_FALSE(f.actions.empty());
+  const AppConfig* last = config_change(f.actions, f.actions.size() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_FLOAT_EQ(last->pattern.opacity, 0.45f);
+}
+
+// The scale zooms the window: while the slider is held nothing is applied.
+TEST(AppearanceView, UiScaleIsAppliedOnRelease) {
+  AppearanceFixture f;
+  const AccessNode* slider = f.node("UI Scale (%)");
+  ASSERT_NE(slider, nullptr);
+  drag_to_the_end(f, *slider);
+  EXPECT_FLOAT_EQ(f.config.a11y.ui_scale, 1.0f);
+  EXPECT_TRUE(f.actions.empty());
+  f.draw();
+  EXPECT_TRUE(f.text("150"));  // the slider shows where it is held
+  f.harness.release();
+  f.draw();
+  EXPECT_FLOAT_EQ(f.config.a11y.ui_scale, 1.5f);
+  ASSERT_EQ(f.actions.size(), 1u);
+  EXPECT_FLOAT_EQ(config_change(f.actions)->a11y.ui_scale, 1.5f);
 }
 
 }  // namespace

@@ -90,6 +90,24 @@ TEST(SettingsView, AutostartToggleQueuesChangeThenRegistryWrite) {
   EXPECT_EQ(f.actions[1], UiAction(UiAction::SetAutostart{true}));
 }
 
+TEST(SettingsView, CloseToTrayWithoutATrayIconIsDisabledWithItsReason) {
+  struct Case {
+    bool tray;
+    bool toggles;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    SettingsFixture f;
+    f.tray_available = c.tray;
+    f.draw();
+    const bool before = f.config.system.close_to_tray;
+    f.click_node("Minimize to System Tray on window close");
+    EXPECT_EQ(f.config.system.close_to_tray != before, c.toggles) << c.tray;
+    EXPECT_EQ(f.actions.empty(), !c.toggles) << c.tray;
+    EXPECT_EQ(f.text("No tray icon could be created: closing the window quits Corvane.") != nullptr,
+              !c.tray);
+  }
+}
+
 TEST(SettingsView, PollSliderSnapsToHundreds) {
   SettingsFixture f;
   const AccessNode* slider = f.node("Polling interval (ms)");

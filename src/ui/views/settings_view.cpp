@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::string_view kAutostartLabel = "Start with Windows (minimized background daemon)";
 constexpr std::string_view kCloseToTrayLabel = "Minimize to System Tray on window close";
+constexpr std::string_view kNoTrayReason =
+    "No tray icon could be created: closing the window quits Corvane.";
 
 // --- recovery notice ---
 
@@ -55,7 +57,15 @@ void startup_card(ViewContext& view) {
   add_space(8.0f);
 
   bool changed = false;
-  changed |= checkbox(view.ui, kCloseToTrayLabel, system.close_to_tray);
+  {
+    // Without a tray icon the window could not be brought back: closing it quits, and the
+    // setting waits (greyed) for a start that has one.
+    const DisabledScope no_tray(!view.tray_available);
+    changed |= checkbox(view.ui, kCloseToTrayLabel, system.close_to_tray);
+  }
+  if (!view.tray_available) {
+    label(view.ui, kNoTrayReason, proportional(kButtonTextSize), opaque(p.text_muted), true);
+  }
   changed |= checkbox(view.ui, "Restore stock clocks/voltages on clean daemon quit",
                       system.restore_stock_on_exit);
   add_space(8.0f);
