@@ -315,7 +315,8 @@ void appearance_left_column(ViewContext& view) {
   instrument_card(view.ui, "DIAGONAL PATTERN ENGINE", std::string_view("SLAB-CLIPPED"), false,
                   [&] { pattern_card(view); });
   add_space(kCardGap);
-  const std::string badge = accessibility_card_badge(std::nullopt);
+  // The badge names the screen-reader bridge only while the window has one in place.
+  const std::string badge = accessibility_card_badge(view.ui.accessibility_bridge());
   instrument_card(view.ui, "ACCESSIBILITY & KEYBOARD NAVIGATION", std::string_view(badge), false,
                   [&] { accessibility_card(view); });
 }
