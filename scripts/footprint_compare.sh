@@ -57,7 +57,8 @@ cp "$minimal" "$work/min_imgui_win32.exe"
 # One program: "cpu rss" from the instrument's report line.
 measure() {
   local line
-  line=$(bash "$perf/footprint.sh" "$tag/$1" "$secs" -- wine "$work/$1" "${@:2}")
+  # From the run's folder: the minimal program leaves its imgui.ini in the current folder.
+  line=$(cd "$work" && bash "$perf/footprint.sh" "$tag/$1" "$secs" -- wine "$work/$1" "${@:2}")
   wineserver -k 2>/dev/null || true
   awk '{for (i = 1; i < NF; ++i) { if ($i == "cpu_pct_program") c = $(i + 1);
         if ($i == "rss_mb") r = $(i + 1) } } END { print c + 0, r + 0 }' <<<"$line"
