@@ -8,6 +8,7 @@
 
 #include "core/text_format.h"
 #include "ui/theme/theme_token.h"
+#include "ui/views/appearance_edits.h"
 #include "ui/views/views.h"
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"
@@ -43,7 +44,9 @@ void appearance_left_column(ViewContext& view) {
   add_space(10.0f);
   empty_card(view, "DIAGONAL PATTERN ENGINE", "SLAB-CLIPPED");
   add_space(10.0f);
-  empty_card(view, "ACCESSIBILITY & KEYBOARD NAVIGATION", "WCAG / UI AUTOMATION");
+  // The badge names the screen-reader bridge only while the window has one in place.
+  empty_card(view, "ACCESSIBILITY & KEYBOARD NAVIGATION",
+             accessibility_card_badge(view.ui.accessibility_bridge()));
 }
 
 void appearance_right_column(ViewContext& view) {
