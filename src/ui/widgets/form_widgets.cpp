@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/text_format.h"
 #include "ui/widgets/interaction.h"
@@ -87,6 +89,20 @@ class FieldColours {
 
 std::string id_label(std::string_view label) { return "##" + std::string(label); }
 
+// A text an assistive client set, as typing or pasting it would leave it: control
+// characters dropped (line breaks kept in a multi-line field).
+std::string typeable_text(std::string_view text, bool multiline) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && !(multiline && c == '\n')) continue;
+    if (byte == 0x7F) continue;
+    out += c;
+  }
+  return out;
+}
+
 bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
                const TextFieldOptions& options, bool multiline) {
   const Look& look = ui.look();
@@ -101,6 +117,17 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
   const std::string id = id_label(label);
   const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
   bool changed = false;
+  if (!disabled) {
+    const ImGuiID item = ImGui::GetID(id.c_str());
+    if (std::optional<std::string> wanted = ui.take_requested_text(item)) {
+      // An assistive client's text replaces the field's, as if typed over a selection of
+      // all of it. A field being edited keeps its own copy of the text: it lets go first.
+      if (GImGui->ActiveId == item) ImGui::ClearActiveID();
+      target = typeable_text(*wanted, multiline);
+      target.reserve(target.size() + 1);
+      changed = true;
+    }
+  }
   {
     const FieldColours colours(look);
     const NoNavHighlight no_nav;
@@ -109,8 +136,8 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
       const float height = static_cast<float>(std::max(lines, std::max(options.min_lines, 1))) *
                                ImGui::GetTextLineHeight() +
                            2.0f * ImGui::GetStyle().FramePadding.y;
-      changed = ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1,
-                                          ImVec2(width, height), flags, resize_string, &target);
+      changed |= ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1,
+                                           ImVec2(width, height), flags, resize_string, &target);
       if (target.empty() && !options.hint.empty() && !ImGui::IsItemActive()) {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         ui.painter().text({ImGui::GetItemRectMin().x + pad.x, ImGui::GetItemRectMin().y + pad.y},
@@ -120,8 +147,8 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
     } else {
       const std::string hint(options.hint);
       ImGui::SetNextItemWidth(width);
-      changed = ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(),
-                                         target.capacity() + 1, flags, resize_string, &target);
+      changed |= ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(),
+                                          target.capacity() + 1, flags, resize_string, &target);
     }
   }
   AccessNode node;

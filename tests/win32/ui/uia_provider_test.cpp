@@ -1,8 +1,9 @@
 // The window's UI Automation provider in the real window under Wine (on Xvfb), walked by
 // a client thread in the same process: the window answers WM_GETOBJECT through
 // uiautomationcore, the root's children are the panels, the rail offers five selectable
-// items, a rail item's selection switches the page, and a slider's RangeValue reads and
-// sets a value that the next frame shows.
+// items, a rail item's selection switches the page, a slider's RangeValue and a text
+// field's Value read and set values that the next frame shows, a client's SetFocus moves
+// the keyboard focus, and Tab and Shift+Tab posted to the window move it on and back.
 //
 // What Wine 8's uiautomationcore offers is probed first (printed with the results); the
 // walk itself calls the provider's interfaces directly, as UI Automation does for a
@@ -24,6 +25,7 @@
 #include "core/wide_string.h"
 #include "support/chrome_frame.h"
 #include "ui/access/access_roles.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
 #include "ui/win32/uia_api.h"
@@ -36,6 +38,7 @@ namespace {
 using namespace std::chrono_literals;
 using win32::IUiaRangeValueProvider;
 using win32::IUiaSelectionItemProvider;
+using win32::IUiaValueProvider;
 using win32::UiaApi;
 using win32::UiaWindowLink;
 
@@ -118,6 +121,14 @@ struct ClientReport {
   double slider_after = -1.0;
   double slider_in_tree = -1.0;
   std::string element_at_close_button;
+  std::string hex_before;
+  BOOL hex_read_only = TRUE;
+  HRESULT hex_set = E_FAIL;
+  std::string hex_after;
+  HRESULT set_focus = E_FAIL;
+  std::string focus_after_set_focus;
+  std::string focus_after_tab;
+  std::string focus_after_shift_tab;
   bool done = false;
 };
 
@@ -126,6 +137,7 @@ struct Shared {
   std::shared_ptr<AccessHub> hub;
   std::atomic<bool> client_done{false};
   std::atomic<float> slider{100.0f};
+  std::string hex = "#F2C14E";  // the window's thread only, until the window closed
   std::atomic<int> frames{0};
   std::optional<std::string> bridge_name;
 };
@@ -137,6 +149,25 @@ bool wait_for(Shared& s, const std::function<bool(const AccessSnapshot&)>& ok) {
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+const AccessNode* node_named(const AccessSnapshot& t, std::string_view label) {
+  for (const AccessNode& n : t.nodes()) {
+    if (n.label == label) return &n;
+  }
+  return nullptr;
+}
+
+bool focus_is(const AccessSnapshot& t, std::string_view label) {
+  return t.focused() && t.focused()->label == label;
+}
+
+std::string bstr_text(BSTR b) {
+  return b ? from_wide(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::string();
+}
+
+void post_key(HWND hwnd, WPARAM key, bool down) {
+  PostMessageW(hwnd, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : static_cast<LPARAM>(0xC0000001));
 }
 
 // Wine's client-side node handle (declared by uiautomationcoreapi.h, which C++ cannot
@@ -218,15 +249,18 @@ void run_client(Shared& s, ClientReport& r) {
   std::vector<ComRef<IRawElementProviderFragment>> top = children_of(root.ptr);
   IRawElementProviderFragment* rail = nullptr;
   IRawElementProviderFragment* slider = nullptr;
+  IRawElementProviderFragment* hex_field = nullptr;
   for (const auto& child : top) {
     r.root_children.push_back(name_of(child.ptr));
     if (r.root_children.back() == "Navigation") rail = child.ptr;
     if (r.root_children.back() == "UI Scale (%)") slider = child.ptr;
+    if (r.root_children.back() == "Focus Ring hex") hex_field = child.ptr;
   }
 
   RECT window_rect{};
   GetWindowRect(hwnd, &window_rect);
   IRawElementProviderFragment* control_row = nullptr;
+  ComRef<IRawElementProviderFragment> engine_row;
   if (rail) {
     for (const auto& item : children_of(rail)) {
       ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(item.ptr);
@@ -249,6 +283,10 @@ void run_client(Shared& s, ClientReport& r) {
       if (r.rail_items.back() == "Undervolt & V/F") {
         item->AddRef();
         control_row = item.ptr;
+      }
+      if (r.rail_items.back() == "Adaptive Engine") {
+        item->AddRef();
+        engine_row.ptr = item.ptr;
       }
     }
   }
@@ -290,6 +328,54 @@ void run_client(Shared& s, ClientReport& r) {
     }
   }
 
+  // The Value pattern of a text field (a hex field as the Appearance view draws one).
+  if (hex_field) {
+    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(hex_field);
+    IUnknown* pattern = nullptr;
+    if (simple.ptr) simple->GetPatternProvider(uia_id::kValuePattern, &pattern);
+    ComRef<IUnknown> pattern_ref(pattern);
+    ComRef<IUiaValueProvider> value = query<IUiaValueProvider>(pattern);
+    if (value.ptr) {
+      BSTR text = nullptr;
+      value->get_Value(&text);
+      r.hex_before = bstr_text(text);
+      SysFreeString(text);
+      value->get_IsReadOnly(&r.hex_read_only);
+      r.hex_set = value->SetValue(L"#1A2B3C");
+      wait_for(s, [&](const AccessSnapshot& t) {
+        const AccessNode* n = node_named(t, "Focus Ring hex");
+        return n && n->value == "#1A2B3C";
+      });
+      text = nullptr;
+      value->get_Value(&text);
+      r.hex_after = bstr_text(text);
+      SysFreeString(text);
+    }
+  }
+
+  // A client's SetFocus, then Tab and Shift+Tab as the window procedure receives them.
+  if (engine_row.ptr) {
+    r.set_focus = engine_row->SetFocus();
+    wait_for(s, [&](const AccessSnapshot& t) { return focus_is(t, "Adaptive Engine"); });
+    IRawElementProviderFragment* focus = nullptr;
+    root_fragment->GetFocus(&focus);
+    ComRef<IRawElementProviderFragment> focus_ref(focus);
+    if (focus) r.focus_after_set_focus = name_of(focus);
+
+    post_key(hwnd, VK_TAB, true);
+    post_key(hwnd, VK_TAB, false);
+    if (wait_for(s, [&](const AccessSnapshot& t) { return !focus_is(t, "Adaptive Engine"); })) {
+      if (const auto t = s.hub->latest(); t && t->focused())
+        r.focus_after_tab = t->focused()->label;
+    }
+    post_key(hwnd, VK_SHIFT, true);
+    post_key(hwnd, VK_TAB, true);
+    post_key(hwnd, VK_TAB, false);
+    post_key(hwnd, VK_SHIFT, false);
+    if (wait_for(s, [&](const AccessSnapshot& t) { return focus_is(t, "Adaptive Engine"); }))
+      r.focus_after_shift_tab = "Adaptive Engine";
+  }
+
   // The close button's centre on the screen, from its own bounds.
   if (const auto t = s.hub->latest()) {
     for (const AccessNode& n : t->nodes()) {
@@ -318,6 +404,9 @@ class UiaTestApp final : public WindowApp {
                      SliderRange{85.0f, 150.0f, 5.0f}, "UI Scale (%)",
                      std::to_string(static_cast<int>(value)));
       s_.slider = value;
+      TextFieldOptions options;
+      options.width = 120.0f;
+      text_field(ui, "Focus Ring hex", s_.hex, options);
     };
   }
   ~UiaTestApp() override {
@@ -386,6 +475,17 @@ TEST(UiaProvider, ClientWalksTheWindowAndActsThroughIt) {
   EXPECT_FLOAT_EQ(shared.slider.load(), 125.0f);
 
   EXPECT_EQ(report.element_at_close_button, "Close window");
+
+  EXPECT_EQ(report.hex_before, "#F2C14E");
+  EXPECT_EQ(report.hex_read_only, FALSE);
+  EXPECT_EQ(report.hex_set, S_OK);
+  EXPECT_EQ(report.hex_after, "#1A2B3C");
+  EXPECT_EQ(shared.hex, "#1A2B3C");
+
+  EXPECT_EQ(report.set_focus, S_OK);
+  EXPECT_EQ(report.focus_after_set_focus, "Adaptive Engine");
+  EXPECT_EQ(report.focus_after_tab, "Theme & Pattern");
+  EXPECT_EQ(report.focus_after_shift_tab, "Adaptive Engine");
 }
 
 }  // namespace
