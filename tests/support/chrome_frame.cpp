@@ -71,7 +71,7 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
                                       StrokePlacement::Inside);
   if (extra) {
     ImGui::SetNextWindowPos({600.0f, 400.0f});
-    ImGui::SetNextWindowSize({320.0f, 100.0f});
+    ImGui::SetNextWindowSize({320.0f, 160.0f});
     ImGui::Begin("chrome_test_extra", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     extra(ui);

@@ -54,6 +54,8 @@ struct WindowFixture {
         ++hex_changes;
         hex_colour = parse_hex_color(hex);
       }
+      options.width = 200.0f;
+      text_field_multiline(ui, "Theme JSON", json, options);
     };
     settle();
     // Dear ImGui gives the window that appeared last an element with the keyboard focus
@@ -132,6 +134,7 @@ struct WindowFixture {
   std::string hex = "#F2C14E";
   int hex_changes = 0;
   std::optional<Rgb> hex_colour;
+  std::string json;
 };
 
 // Presses Tab (or Shift+Tab) and draws exactly the one frame the press gets.
@@ -341,6 +344,13 @@ TEST(ClientRequests, SetTextReplacesAFieldsTextInTheNextFrame) {
   f.post_text(field, "#12\n34\t56");
   f.frame();
   EXPECT_EQ(f.hex, "#123456");
+}
+
+TEST(ClientRequests, SetTextReachesAMultiLineFieldWithItsLineBreaks) {
+  WindowFixture f;
+  f.post_text(f.id_of("Theme JSON"), "{\n  \"bg\": \"#000000\"\r\n}");
+  f.frame();
+  EXPECT_EQ(f.json, "{\n  \"bg\": \"#000000\"\n}");
 }
 
 TEST(ClientRequests, SetTextReplacesTheTextOfAFieldBeingEdited) {
