@@ -76,7 +76,8 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
                      shown_notice(notice_, now()),
                      autostart_status_,
                      view_state_,
-                     is_compact(ImGui::GetIO().DisplaySize.x)};
+                     is_compact(ImGui::GetIO().DisplaySize.x),
+                     has_tray()};
 
   handle_shortcuts(frame.page, frame.actions);
   announce_thermal_state(announce_, frame.config.a11y.announce_thermal_transitions, snapshot.latest,

@@ -69,7 +69,7 @@ ViewFixture::ViewFixture(Page shown) : UiFixture(1180.0f, 2400.0f), page(shown) 
 
 void ViewFixture::draw() {
   settle([&] {
-    ViewContext view{ui, config, actions, autostart, view_state, snapshot};
+    ViewContext view{ui, config, actions, autostart, view_state, snapshot, tray_available};
     route_view(view, page, std::nullopt);
   });
 }
@@ -77,7 +77,7 @@ void ViewFixture::draw() {
 std::vector<UiAction> ViewFixture::one_frame() {
   std::vector<UiAction> queued;
   frame([&] {
-    ViewContext view{ui, config, queued, autostart, view_state, snapshot};
+    ViewContext view{ui, config, queued, autostart, view_state, snapshot, tray_available};
     route_view(view, page, std::nullopt);
   });
   return queued;

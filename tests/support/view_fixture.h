@@ -37,6 +37,7 @@ struct ViewFixture : UiFixture {
   Page page;
   std::vector<UiAction> actions;
   AutostartStatus autostart{AutostartStatus::Disabled{}};
+  bool tray_available = true;
   ViewState view_state;
   SharedState snapshot = SharedState::initial();
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/text_format.h"
 #include "ui/widgets/interaction.h"
@@ -177,19 +178,24 @@ TextScope::~TextScope() {
 }
 
 void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap) {
+  // The painter places every line exactly (and strikes strong text twice, as no bold face
+  // is baked); a wrapped text is one layout item as high as its lines.
+  const Painter painter = ui.painter();
   if (!wrap || style.strong) {
-    // One line: the painter places it exactly (and strikes strong text twice, as no bold
-    // face is baked).
-    const Painter painter = ui.painter();
     const Vec2 size = painter.text_size(text, style);
     const Rect r = allocate_rect({size.x + 0.5f, std::max(size.y, style.size)});
     painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
     return;
   }
-  const TextScope scope(ui, style, color);
-  if (wrap) ImGui::PushTextWrapPos(0.0f);
-  text_unformatted(text);
-  if (wrap) ImGui::PopTextWrapPos();
+  const float width = std::max(available_width(), 1.0f);
+  const std::vector<std::string_view> lines = painter.wrap_lines(text, style, width);
+  const float line_height = std::max(painter.text_size("Ag", style).y, style.size);
+  const Rect r = allocate_rect({width, line_height * static_cast<float>(lines.size())});
+  float y = r.min.y;
+  for (std::string_view line : lines) {
+    painter.text({r.min.x, y}, Anchor::LeftTop, line, style, color);
+    y += line_height;
+  }
 }
 
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
@@ -239,7 +245,7 @@ bool text_field_multiline(const UiContext& ui, std::string_view label, std::stri
 }
 
 bool value_slider(const UiContext& ui, std::string_view label, float& value,
-                  const SliderRange& range, std::string_view value_text) {
+                  const SliderRange& range, std::string_view value_text, Interaction* state_out) {
   const Look& look = ui.look();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float height = ImGui::GetFrameHeight();
@@ -254,6 +260,7 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value,
                opaque(look.palette.accent_secondary));
   if (!state.disabled && look.shows_ring(state.focus_visible))
     paint_focus_ring(painter, track, look);
+  if (state_out) *state_out = state;
   return changed;
 }
 
@@ -323,7 +330,9 @@ bool selectable_label(const UiContext& ui, std::string_view label, bool selected
     const TextScope text(ui, style, color);
     const NoNavHighlight no_nav;
     const std::string id(label);
-    clicked = ImGui::Selectable(id.c_str(), selected);
+    // As wide as its text, so that several fit on one row.
+    const float width = ImGui::CalcTextSize(id.c_str(), nullptr, true).x;
+    clicked = ImGui::Selectable(id.c_str(), selected, 0, ImVec2(width, 0.0f));
   }
   AccessNode node;
   node.role = AccessRole::Button;
