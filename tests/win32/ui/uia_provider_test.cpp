@@ -129,6 +129,7 @@ struct ClientReport {
   std::string focus_after_set_focus;
   std::string focus_after_tab;
   std::string focus_after_shift_tab;
+  std::string wine_node_name;  // the text field's name read through Wine's client side
   bool done = false;
 };
 
@@ -223,6 +224,42 @@ void probe_wine_client(HWND hwnd, ClientReport& r) {
     VariantClear(&v);
   }
   release(node);
+}
+
+// Wine's client side over one of our elements, in this process: a node made from the
+// provider and its properties read through UI Automation. (Wine 8's UiaGetPatternProvider
+// is an unimplemented stub that ends the process, so no pattern is called this way.)
+void probe_wine_node(IRawElementProviderSimple* element, std::vector<std::string>& probe,
+                     std::string& name) {
+  HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
+  if (!uia || !element) return;
+  using NodeFromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, UiaNode*);
+  using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, PROPERTYID, VARIANT*);
+  using NodeRelease = BOOL(WINAPI*)(UiaNode);
+  const auto find = [&](const char* symbol) {
+    return reinterpret_cast<void*>(GetProcAddress(uia, symbol));
+  };
+  auto from_provider = reinterpret_cast<NodeFromProvider>(find("UiaNodeFromProvider"));
+  auto get_property = reinterpret_cast<GetPropertyValue>(find("UiaGetPropertyValue"));
+  auto node_release = reinterpret_cast<NodeRelease>(find("UiaNodeRelease"));
+  if (!from_provider || !get_property || !node_release) return;
+  UiaNode node = nullptr;
+  const HRESULT made = from_provider(element, &node);
+  probe.push_back("UiaNodeFromProvider(text field): hr " + std::to_string(static_cast<long>(made)));
+  if (FAILED(made) || !node) return;
+  for (PROPERTYID id : {UIA_NamePropertyId, UIA_ControlTypePropertyId, UIA_ValueValuePropertyId}) {
+    VARIANT v;
+    VariantInit(&v);
+    const HRESULT got = get_property(node, id, &v);
+    std::string line = "UiaGetPropertyValue(text field, " + std::to_string(id) + "): hr " +
+                       std::to_string(static_cast<long>(got)) + " vt " + std::to_string(v.vt);
+    if (v.vt == VT_BSTR) line += " \"" + bstr_text(v.bstrVal) + "\"";
+    if (v.vt == VT_I4) line += " " + std::to_string(v.lVal);
+    if (id == UIA_NamePropertyId && v.vt == VT_BSTR) name = bstr_text(v.bstrVal);
+    probe.push_back(line);
+    VariantClear(&v);
+  }
+  node_release(node);
 }
 
 void run_client(Shared& s, ClientReport& r) {
@@ -390,6 +427,11 @@ void run_client(Shared& s, ClientReport& r) {
       if (hit) r.element_at_close_button = name_of(hit);
     }
   }
+  // Last: UI Automation's own client functions over the text field, where Wine has them.
+  if (hex_field) {
+    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(hex_field);
+    probe_wine_node(simple.ptr, r.probe, r.wine_node_name);
+  }
   r.done = true;
   CoUninitialize();
 }
@@ -481,6 +523,8 @@ TEST(UiaProvider, ClientWalksTheWindowAndActsThroughIt) {
   EXPECT_EQ(report.hex_set, S_OK);
   EXPECT_EQ(report.hex_after, "#1A2B3C");
   EXPECT_EQ(shared.hex, "#1A2B3C");
+  // Wine's client side reads our element's name through a node of its own.
+  EXPECT_EQ(report.wine_node_name, "Focus Ring hex");
 
   EXPECT_EQ(report.set_focus, S_OK);
   EXPECT_EQ(report.focus_after_set_focus, "Adaptive Engine");
