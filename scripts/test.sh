@@ -20,10 +20,8 @@ section() {
   return 0
 }
 
-if [ "${CORVANE_CHECK_FORMAT:-0}" = 1 ]; then
-  section "formatting"
-  bash scripts/check_format.sh
-fi
+section "formatting"
+bash scripts/check_format.sh
 
 section "include direction"
 bash scripts/check_includes.sh

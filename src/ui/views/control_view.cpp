@@ -155,7 +155,7 @@ void applied_readout(ViewContext& view) {
 
   AccessNode node;
   node.id = widget_id("applied_readout");
-  node.role = AccessRole::Status;
+  node.role = AccessRole::StatusText;
   node.label = applied;
   node.description = std::string(kGuarantee);
   node.bounds = panel;
