@@ -1,19 +1,19 @@
 // CPU time of one whole headless frame of the window (title bar, status strip, rail and
-// the central panel of one page) at 1180 x 740 with a full status: 600 samples, 120
-// events, three load buckets and a learning curve. Dear ImGui runs without a renderer:
-// the cost is the frame's own layout and drawing into the draw lists, up to Render.
+// the central panel of one page) at 1180 x 740 with the view tests' full status: 600
+// samples, 120 events, three load buckets and a learning curve. Dear ImGui runs without
+// a renderer: the cost is the frame's own layout and drawing into the draw lists, up to
+// Render.
 
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/frame_context.h"
 #include "app/window_panels.h"
-#include "core/text_format.h"
+#include "support/full_snapshot.h"
 #include "ui/chrome/panels.h"
 #include "ui/fonts.h"
 #include "ui/frame_runner.h"
@@ -26,45 +26,6 @@
 
 namespace corvane {
 namespace {
-
-SharedState full_status() {
-  SharedState s = SharedState::initial();
-  for (int i = 0; i < 600; ++i) {
-    TelemetrySample t = s.latest;
-    const float phase = static_cast<float>(i) * 0.05f;
-    t.timestamp_ms = 1000u * static_cast<std::uint64_t>(i + 1);
-    t.time_label = format("14:{:02}:{:02}", i / 60 % 60, i % 60);
-    t.cpu_temp_c = 68.0f + 9.0f * std::sin(phase);
-    t.gpu_temp_c = 60.0f + 6.0f * std::sin(phase * 0.7f + 1.0f);
-    t.cpu_mhz = 3900 + static_cast<std::uint32_t>(300.0f * std::sin(phase));
-    t.gpu_mhz = 1700;
-    t.cpu.offset_mv = -45;
-    t.gpu.offset_mv = -60;
-    t.gpu_present = true;
-    s.history.push_back(t);
-  }
-  s.latest = s.history.back();
-  for (int i = 0; i < 120; ++i) {
-    s.events.push_back(
-        EventLogEntry{format("14:{:02}:{:02}", i / 60, i % 60), i % 3 == 0 ? "WATCHDOG" : "HW",
-                      format("Applied CPU -45 mV, GPU -60 mV at 92% cap ({})", i), i % 3 == 0});
-  }
-  s.algorithm.buckets = {
-      BucketSummary{"GamingMixed", true, 4.8f, -45, 14, 4180.0f, 99.4f, 92},
-      BucketSummary{"CpuHeavy", true, 3.9f, -40, 9, 4050.0f, 98.7f, 94},
-      BucketSummary{"GpuHeavy", true, 5.4f, -60, 11, 2685.0f, 100.0f, 90},
-  };
-  for (int i = 0; i < 24; ++i) {
-    MaePoint m;
-    m.samples_trained = 10u * static_cast<std::uint64_t>(i + 1);
-    m.cpu_mae_c = 3.8f - 0.11f * static_cast<float>(i);
-    m.gpu_mae_c = 3.1f - 0.09f * static_cast<float>(i);
-    m.clock_gain_pct = 0.8f + 0.18f * static_cast<float>(i);
-    m.weight_norm = 1.24f + 0.02f * static_cast<float>(i);
-    s.algorithm.mae_history.push_back(m);
-  }
-  return s;
-}
 
 // One Dear ImGui context with the window's fonts, driven as the window drives it.
 class HeadlessWindow {
@@ -105,7 +66,7 @@ class HeadlessWindow {
   InputReplay input_;
   FrameRunner runner_;
   AppConfig config_;
-  SharedState status_ = full_status();
+  SharedState status_ = test::full_snapshot();
   ViewState view_state_;
   ThemeCache theme_;
   AccessTree access_;
@@ -119,7 +80,7 @@ void BM_ViewFrame(benchmark::State& state) {
   for (auto _ : state) window.frame(page);
   state.SetLabel(std::string(page_name(page)));
 }
-BENCHMARK(BM_ViewFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewFrame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace corvane

@@ -49,8 +49,11 @@ void App::frame(WindowContext& window) {
   if (tray_) update_tray_text(snapshot.latest);
   window.request_repaint_after(visible_ ? kVisibleCadence : kHiddenCadence);
   // Hidden: the channels are drained, the tray text is current; nothing is drawn and no
-  // action runs.
-  if (!visible_) return;
+  // action runs. Assistive clients still find the last tree, all of it offscreen.
+  if (!visible_) {
+    window.access_hub().publish_hidden();
+    return;
+  }
 
   draw_visible_frame(window, snapshot);
 }
@@ -73,7 +76,8 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
                      shown_notice(notice_, now()),
                      autostart_status_,
                      view_state_,
-                     is_compact(ImGui::GetIO().DisplaySize.x)};
+                     is_compact(ImGui::GetIO().DisplaySize.x),
+                     has_tray()};
 
   handle_shortcuts(frame.page, frame.actions);
   announce_thermal_state(announce_, frame.config.a11y.announce_thermal_transitions, snapshot.latest,
@@ -82,6 +86,7 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
   if (extra_panel_) extra_panel_(frame);
   draw_window_outline(ui);
   handle_edge_resize(window);
+  window.access_hub().publish(access_, window.viewport().pixels_per_point);
 
   page_ = frame.page;
   adopt_working_config(frame.config);

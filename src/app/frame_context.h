@@ -32,6 +32,8 @@ struct FrameContext {
   ViewState& view_state;
   // The window's content is narrower than 980: the rail shows icons only.
   bool compact = false;
+  // The tray icon exists (it may fail to appear, for example on a bare X display).
+  bool tray_available = true;
 };
 
 }  // namespace corvane

@@ -42,7 +42,7 @@ void draw_window_panels(const UiContext& ui, FrameContext& frame) {
       kCentralPanelId, rects.central,
       PanelFrame{opaque(p.bg), {kCentralMarginX, kCentralMarginY}, std::nullopt, Stroke{}}, [&] {
         draw_central_panel(ui, frame.page, frame.config, frame.actions, frame.autostart_status,
-                           frame.notice, frame.view_state, frame.snapshot);
+                           frame.notice, frame.view_state, frame.snapshot, frame.tray_available);
       });
 }
 

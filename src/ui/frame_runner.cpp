@@ -12,6 +12,8 @@ void configure_imgui_io(ImGuiIO& io) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  // Space activates and the arrows move between the focused window's elements.
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
   vk::install_key_map(io);
 }
@@ -38,6 +40,7 @@ FrameResult FrameRunner::run(FrameInput input, const std::function<void(WindowCo
                      : 1e-5f;
   input_.step();
   input_.write_to(io, ppp);
+  access_input_.before_new_frame(context_.access_hub(), io);
 
   ViewportInfo& viewport = context_.mutable_viewport();
   viewport.close_requested = input.close_requested;

@@ -4,7 +4,8 @@
 // tests see is what the window does.
 //
 // Per frame: fonts are re-baked when the scale changed (prepare), then the display size,
-// the time step and one step of the replayed input go into Dear ImGui, the frame is drawn
+// the time step and one step of the replayed input go into Dear ImGui (with Tab across the
+// whole window and assistive clients' requests applied, AccessInput), the frame is drawn
 // between NewFrame and Render, and the viewport commands it queued become the plan the
 // platform carries out afterwards.
 
@@ -15,6 +16,7 @@
 #include <imgui.h>
 
 #include "core/rgba_image.h"
+#include "ui/access/access_input.h"
 #include "ui/input_replay.h"
 #include "ui/viewport_commands.h"
 #include "ui/window_context.h"
@@ -66,6 +68,7 @@ class FrameRunner {
  private:
   WindowContext& context_;
   InputReplay& input_;
+  AccessInput access_input_;
   float native_pixels_per_point_ = 1.0f;
   float pixels_per_point_ = 1.0f;
 };

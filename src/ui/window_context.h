@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "core/repaint_handle.h"
 #include "core/rgba_image.h"
+#include "ui/access/access_hub.h"
 #include "ui/fonts.h"
 #include "ui/viewport_commands.h"
 
@@ -68,6 +70,12 @@ class WindowContext {
   float zoom() const { return zoom_; }
   void set_zoom(float zoom);
 
+  // Where the frame publishes its accessibility tree and a platform bridge posts its
+  // clients' requests (shared: the bridge's objects may outlive the window).
+  AccessHub& access_hub() { return *access_hub_; }
+  const AccessHub& access_hub() const { return *access_hub_; }
+  std::shared_ptr<AccessHub> shared_access_hub() const { return access_hub_; }
+
   // --- for the window's side (FrameRunner) ---
   ViewportInfo& mutable_viewport() { return viewport_; }
   void set_screenshot(std::optional<RgbaImage> image) { screenshot_ = std::move(image); }
@@ -84,6 +92,7 @@ class WindowContext {
   std::optional<RgbaImage> screenshot_;
   std::optional<std::chrono::milliseconds> repaint_request_;
   float zoom_ = 1.0f;
+  std::shared_ptr<AccessHub> access_hub_ = std::make_shared<AccessHub>();
 };
 
 }  // namespace corvane

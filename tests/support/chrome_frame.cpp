@@ -69,6 +69,15 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
   });
   ui.foreground_painter().rect_stroke({{0, 0}, {display.x, display.y}}, CornerRadii{}, outline,
                                       StrokePlacement::Inside);
+  if (extra) {
+    ImGui::SetNextWindowPos({600.0f, 400.0f});
+    ImGui::SetNextWindowSize({320.0f, 160.0f});
+    ImGui::Begin("chrome_test_extra", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    extra(ui);
+    ImGui::End();
+  }
+  window.access_hub().publish(access, window.viewport().pixels_per_point);
 }
 
 }  // namespace corvane::test

@@ -3,6 +3,7 @@
 // strip, navigation rail, central panel, window outline), over demo telemetry: shared by
 // the native software capture and the window test under Wine.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ui/views/view_state.h"
 #include "ui/widgets/accessibility_tree.h"
 #include "ui/widgets/painter.h"
+#include "ui/widgets/ui_context.h"
 #include "ui/window_context.h"
 
 namespace corvane::test {
@@ -24,6 +26,7 @@ namespace corvane::test {
 SharedState demo_snapshot();
 
 struct ChromeFrame {
+  // Draws the window's panels, then `extra`, then publishes the accessibility tree.
   void draw(WindowContext& window, PaintRecorder* recorder = nullptr);
 
   AppConfig config;
@@ -35,6 +38,8 @@ struct ChromeFrame {
   std::vector<UiAction> actions;
   ThemeCache theme;
   AccessTree access;
+  // Drawn after the panels, in a window of its own (tests add elements with it).
+  std::function<void(const UiContext&)> extra;
 };
 
 }  // namespace corvane::test

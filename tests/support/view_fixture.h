@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "daemon/shared_state.h"
+#include "support/full_snapshot.h"
 #include "startup/autostart.h"
 #include "support/ui_fixture.h"
 #include "ui/actions/ui_action.h"
@@ -16,10 +17,6 @@
 #include "ui/views/view_state.h"
 
 namespace corvane::test {
-
-// 600 samples, 120 events (newest first, every third a warning whose message holds "%"),
-// three load buckets, a learning curve and a trained predictor.
-SharedState full_snapshot();
 
 struct ViewFixture : UiFixture {
   // The central panel of a 1180 px wide window, tall enough to show the whole page.
@@ -37,6 +34,7 @@ struct ViewFixture : UiFixture {
   Page page;
   std::vector<UiAction> actions;
   AutostartStatus autostart{AutostartStatus::Disabled{}};
+  bool tray_available = true;
   ViewState view_state;
   SharedState snapshot = SharedState::initial();
 };

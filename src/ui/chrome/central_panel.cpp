@@ -175,7 +175,7 @@ void route_view(ViewContext& view, Page page, std::optional<std::string_view> no
 void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
                         std::vector<UiAction>& actions, const AutostartStatus& autostart,
                         std::optional<std::string_view> notice, ViewState& view_state,
-                        const SharedState& snapshot) {
+                        const SharedState& snapshot, bool tray_available) {
   const Look& look = ui.look();
   const ImRect content = ImGui::GetCurrentWindow()->ContentRegionRect;
   const Rect backdrop = Rect{{content.Min.x, content.Min.y}, {content.Max.x, content.Max.y}}.expand(
@@ -196,7 +196,7 @@ void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
   ImGui::BeginChild("corvane_central_scroll", ImVec2(0.0f, 0.0f), false,
                     ImGuiWindowFlags_NavFlattened);
-  ViewContext view{ui, config, actions, autostart, view_state, snapshot};
+  ViewContext view{ui, config, actions, autostart, view_state, snapshot, tray_available};
   route_view(view, page, notice);
   ImGui::EndChild();
   ImGui::PopStyleColor();

@@ -28,7 +28,7 @@ inline constexpr float kCentralMarginY = 12.0f;
 void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
                         std::vector<UiAction>& actions, const AutostartStatus& autostart,
                         std::optional<std::string_view> notice, ViewState& view_state,
-                        const SharedState& snapshot);
+                        const SharedState& snapshot, bool tray_available = true);
 
 // The scroll area's content: the notice, then the current page.
 void route_view(ViewContext& view, Page page, std::optional<std::string_view> notice);

@@ -21,6 +21,8 @@ struct ViewContext {
   const AutostartStatus& autostart;
   ViewState& view_state;
   const SharedState& snapshot;
+  // The tray icon exists: without it closing the window quits, so close-to-tray is moot.
+  bool tray_available = true;
 };
 
 }  // namespace corvane

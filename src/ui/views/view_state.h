@@ -27,6 +27,11 @@ struct ViewState {
   bool reset_armed = false;
   std::optional<ThemePalette> hex_palette;
   GraphMode home_channel = GraphMode::Temperature;
+  // The UI scale (percent) while its slider is held; applied on release.
+  std::optional<float> ui_scale_drag;
+  // The ryzenadj path while its field is being edited; committed on Enter or when the
+  // field loses the focus.
+  std::optional<std::string> ryzenadj_path_draft;
 };
 
 }  // namespace corvane

@@ -53,6 +53,14 @@ struct AccessNode {
   Rect bounds;
   bool focusable = false;
   bool focused = false;
+  // Drawn inside a disabled scope: shown, but takes no input.
+  bool enabled = true;
+  // Not visible although it exists (a platform bridge also marks nodes outside their
+  // panel, and every node of a hidden window, as offscreen).
+  bool offscreen = false;
+  // The toolkit window the element was drawn in (Dear ImGui's window id; 0: unknown), so
+  // keyboard focus can be moved to it from outside the frame.
+  std::uint32_t host_window = 0;
 };
 
 // A stable id from a fixed name (FNV-1a, never 0).

@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/text_format.h"
 #include "ui/widgets/interaction.h"
@@ -87,6 +90,20 @@ class FieldColours {
 
 std::string id_label(std::string_view label) { return "##" + std::string(label); }
 
+// A text an assistive client set, as typing or pasting it would leave it: control
+// characters dropped (line breaks kept in a multi-line field).
+std::string typeable_text(std::string_view text, bool multiline) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && !(multiline && c == '\n')) continue;
+    if (byte == 0x7F) continue;
+    out += c;
+  }
+  return out;
+}
+
 bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
                const TextFieldOptions& options, bool multiline) {
   const Look& look = ui.look();
@@ -101,6 +118,17 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
   const std::string id = id_label(label);
   const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
   bool changed = false;
+  if (!disabled) {
+    const ImGuiID item = ImGui::GetID(id.c_str());
+    if (std::optional<std::string> wanted = ui.take_requested_text(item)) {
+      // An assistive client's text replaces the field's, as if typed over a selection of
+      // all of it. A field being edited keeps its own copy of the text: it lets go first.
+      if (GImGui->ActiveId == item) ImGui::ClearActiveID();
+      target = typeable_text(*wanted, multiline);
+      target.reserve(target.size() + 1);
+      changed = true;
+    }
+  }
   {
     const FieldColours colours(look);
     const NoNavHighlight no_nav;
@@ -109,8 +137,8 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
       const float height = static_cast<float>(std::max(lines, std::max(options.min_lines, 1))) *
                                ImGui::GetTextLineHeight() +
                            2.0f * ImGui::GetStyle().FramePadding.y;
-      changed = ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1,
-                                          ImVec2(width, height), flags, resize_string, &target);
+      changed |= ImGui::InputTextMultiline(id.c_str(), target.data(), target.capacity() + 1,
+                                           ImVec2(width, height), flags, resize_string, &target);
       if (target.empty() && !options.hint.empty() && !ImGui::IsItemActive()) {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         ui.painter().text({ImGui::GetItemRectMin().x + pad.x, ImGui::GetItemRectMin().y + pad.y},
@@ -120,8 +148,8 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
     } else {
       const std::string hint(options.hint);
       ImGui::SetNextItemWidth(width);
-      changed = ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(),
-                                         target.capacity() + 1, flags, resize_string, &target);
+      changed |= ImGui::InputTextWithHint(id.c_str(), hint.c_str(), target.data(),
+                                          target.capacity() + 1, flags, resize_string, &target);
     }
   }
   AccessNode node;
@@ -150,19 +178,24 @@ TextScope::~TextScope() {
 }
 
 void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap) {
+  // The painter places every line exactly (and strikes strong text twice, as no bold face
+  // is baked); a wrapped text is one layout item as high as its lines.
+  const Painter painter = ui.painter();
   if (!wrap || style.strong) {
-    // One line: the painter places it exactly (and strikes strong text twice, as no bold
-    // face is baked).
-    const Painter painter = ui.painter();
     const Vec2 size = painter.text_size(text, style);
     const Rect r = allocate_rect({size.x + 0.5f, std::max(size.y, style.size)});
     painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
     return;
   }
-  const TextScope scope(ui, style, color);
-  if (wrap) ImGui::PushTextWrapPos(0.0f);
-  text_unformatted(text);
-  if (wrap) ImGui::PopTextWrapPos();
+  const float width = std::max(available_width(), 1.0f);
+  const std::vector<std::string_view> lines = painter.wrap_lines(text, style, width);
+  const float line_height = std::max(painter.text_size("Ag", style).y, style.size);
+  const Rect r = allocate_rect({width, line_height * static_cast<float>(lines.size())});
+  float y = r.min.y;
+  for (std::string_view line : lines) {
+    painter.text({r.min.x, y}, Anchor::LeftTop, line, style, color);
+    y += line_height;
+  }
 }
 
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
@@ -212,7 +245,7 @@ bool text_field_multiline(const UiContext& ui, std::string_view label, std::stri
 }
 
 bool value_slider(const UiContext& ui, std::string_view label, float& value,
-                  const SliderRange& range, std::string_view value_text) {
+                  const SliderRange& range, std::string_view value_text, Interaction* state_out) {
   const Look& look = ui.look();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float height = ImGui::GetFrameHeight();
@@ -227,6 +260,7 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value,
                opaque(look.palette.accent_secondary));
   if (!state.disabled && look.shows_ring(state.focus_visible))
     paint_focus_ring(painter, track, look);
+  if (state_out) *state_out = state;
   return changed;
 }
 
@@ -296,7 +330,9 @@ bool selectable_label(const UiContext& ui, std::string_view label, bool selected
     const TextScope text(ui, style, color);
     const NoNavHighlight no_nav;
     const std::string id(label);
-    clicked = ImGui::Selectable(id.c_str(), selected);
+    // As wide as its text, so that several fit on one row.
+    const float width = ImGui::CalcTextSize(id.c_str(), nullptr, true).x;
+    clicked = ImGui::Selectable(id.c_str(), selected, 0, ImVec2(width, 0.0f));
   }
   AccessNode node;
   node.role = AccessRole::Button;

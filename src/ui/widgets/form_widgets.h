@@ -69,8 +69,10 @@ inline constexpr float kSliderValueWidth = 64.0f;
 // A slider over the available width with its value text to the right (monospace 11 pt,
 // `accent_secondary`). The value snaps to `range.step` counted from `range.min`. True
 // when the user changed the value this frame.
+// `state`, when given, receives the slider's interaction (held while dragged).
 bool value_slider(const UiContext& ui, std::string_view label, float& value,
-                  const SliderRange& range, std::string_view value_text);
+                  const SliderRange& range, std::string_view value_text,
+                  Interaction* state = nullptr);
 
 // The fraction a progress bar shows: `value` within 0 to 1, and 0 when it is not a number
 // or infinite.

@@ -88,6 +88,12 @@ void StripedGrid::header(std::string_view text, TextStyle style, Rgba color) {
   ImGui::ItemSize(ImVec2(size.x + 0.5f, size.y));
 }
 
+bool StripedGrid::open_cell() {
+  if (!visible_) return false;
+  next_cell();
+  return true;
+}
+
 void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color) {
   if (!visible_) return;
   next_cell();

@@ -62,6 +62,8 @@ class StripedGrid {
   // One cell of the current row, left to right; the row ends after the last column.
   void header(std::string_view text, TextStyle style, Rgba color);
   void cell(std::string_view text, TextStyle style, Rgba color);
+  // Moves to the next cell for widgets the caller draws there; false while not visible.
+  bool open_cell();
 
  private:
   void next_cell();

@@ -75,6 +75,37 @@ Vec2 Painter::text_size(std::string_view text, TextStyle style) const {
   return {size.x, size.y};
 }
 
+std::vector<std::string_view> Painter::wrap_lines(std::string_view text, TextStyle style,
+                                                  float width) const {
+  if (!list_ || !ImGui::GetCurrentContext() || text.empty()) return {text};
+  ImFont* font = font_for(fonts_, style);
+  const float scale = style.size / font->FontSize;
+  std::vector<std::string_view> lines;
+  // Dear ImGui's wrap search does not stop at line feeds: each paragraph is wrapped alone.
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t feed = std::min(text.find('\n', start), text.size());
+    const char* s = text.data() + start;
+    const char* const end = text.data() + feed;
+    if (s == end) lines.emplace_back();
+    while (s < end) {
+      const char* cut = font->CalcWordWrapPositionA(scale, s, end, std::max(width, 1.0f));
+      if (cut == s) {
+        // Never stall on a glyph wider than the line: it goes on a line of its own.
+        cut = s + 1;
+        while (cut < end && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) ++cut;
+      }
+      const char* line_end = cut;
+      while (line_end > s && line_end[-1] == ' ') --line_end;
+      lines.emplace_back(s, static_cast<std::size_t>(line_end - s));
+      s = cut;
+      while (s < end && *s == ' ') ++s;  // the blanks of a break start no line
+    }
+    start = feed + 1;
+  }
+  return lines;
+}
+
 void Painter::draw(const PaintOp& op) const {
   // Strokes are laid exactly where the shape says: no half-pixel shift as in AddLine and
   // AddRect. The clip rectangle replaces the list's own (a panel's hatch reaches into

@@ -117,6 +117,10 @@ class Painter {
   }
   // The size of a text as it will be drawn (zero without a draw list).
   Vec2 text_size(std::string_view text, TextStyle style) const;
+  // The text broken at blanks into lines no wider than `width` (a word longer than the
+  // width is broken inside); one line without a draw list.
+  std::vector<std::string_view> wrap_lines(std::string_view text, TextStyle style,
+                                           float width) const;
 
   void line(Vec2 a, Vec2 b, Stroke stroke) const;
   void polyline(std::vector<Vec2> points, Stroke stroke) const;

@@ -92,7 +92,10 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& va
   const float span = range.max - range.min;
   const float before = value;
 
-  if (in.held) {
+  if (const std::optional<double> wanted = ui.take_requested_value(id)) {
+    // An assistive client's value, applied where a key press would change it.
+    value = round_to_step(static_cast<float>(*wanted), range.step, range.min);
+  } else if (in.held) {
     const float mouse_x = ImGui::GetIO().MousePos.x;
     const float t =
         std::clamp((mouse_x - rail_left) / std::max(rail_right - rail_left, 1.0f), 0.0f, 1.0f);

@@ -37,7 +37,24 @@ Painter UiContext::foreground_painter() const {
 }
 
 void UiContext::publish(AccessNode node) const {
-  if (access && access->enabled()) access->add(std::move(node));
+  if (!access || !access->enabled()) return;
+  if (const ImGuiContext* g = ImGui::GetCurrentContext(); g && g->CurrentWindow) {
+    node.host_window = g->CurrentWindow->ID;
+    if ((g->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) node.enabled = false;
+  }
+  access->add(std::move(node));
+}
+
+std::optional<double> UiContext::take_requested_value(AccessId id) const {
+  return window ? window->access_hub().take_value_request(id) : std::nullopt;
+}
+
+std::optional<std::string> UiContext::take_requested_text(AccessId id) const {
+  return window ? window->access_hub().take_text_request(id) : std::nullopt;
+}
+
+std::optional<std::string_view> UiContext::accessibility_bridge() const {
+  return window ? window->access_hub().bridge_name() : std::nullopt;
 }
 
 }  // namespace corvane

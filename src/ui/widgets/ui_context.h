@@ -5,6 +5,8 @@
 // shapes painted (tests) and the frame's look (palette, accessibility flags, hatch
 // settings, widget style).
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/geometry.h"
@@ -35,8 +37,18 @@ struct UiContext {
   // Paints on top of every window.
   Painter foreground_painter() const;
 
-  // Adds an accessibility node when a tree is being built.
+  // Adds an accessibility node when a tree is being built (with the toolkit window it is
+  // drawn in and whether a disabled scope holds it).
   void publish(AccessNode node) const;
+
+  // A value or text an assistive client set on the element `id` for this frame (taken
+  // once). Widgets apply it where a key press would change their value.
+  std::optional<double> take_requested_value(AccessId id) const;
+  std::optional<std::string> take_requested_text(AccessId id) const;
+
+  // The name of the platform's accessibility bridge while it serves the window ("UI
+  // Automation" on Windows); none when no bridge is in place.
+  std::optional<std::string_view> accessibility_bridge() const;
 };
 
 }  // namespace corvane

@@ -342,6 +342,11 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_NCACTIVATE:
       if (options_.decorations) break;
       return DefWindowProcW(self, message, w, -1);  // nothing of a frame to repaint
+    case WM_GETOBJECT:
+      if (get_object_) {
+        if (const std::optional<LRESULT> answer = get_object_(w, l)) return *answer;
+      }
+      break;
     case kRepaintMessage: wake_ = true; return 0;
     case kRaiseMessage:
       raise();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <imgui.h>
 
@@ -69,6 +70,11 @@ class NativeWindow {
   // The cursor shape Dear ImGui asked for in the last frame.
   void set_cursor(ImGuiMouseCursor cursor);
 
+  // Answers WM_GETOBJECT (an accessibility bridge); a handler that returns none leaves
+  // the message to the default window procedure.
+  using GetObjectHandler = std::function<std::optional<LRESULT>(WPARAM, LPARAM)>;
+  void set_get_object_handler(GetObjectHandler handler) { get_object_ = std::move(handler); }
+
  private:
   explicit NativeWindow(const WindowOptions& options);
   static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
@@ -94,6 +100,7 @@ class NativeWindow {
   HCURSOR cursor_ = nullptr;
   bool hide_cursor_ = false;
   std::function<void()> modal_tick_;
+  GetObjectHandler get_object_;
 };
 
 }  // namespace corvane::win32

@@ -20,6 +20,7 @@
 #include "ui/repaint_schedule.h"
 #include "ui/win32/back_buffer_capture.h"
 #include "ui/win32/native_window.h"
+#include "ui/win32/uia_bridge.h"
 #include "ui/win32/wgl_context.h"
 
 namespace corvane {
@@ -68,10 +69,17 @@ class Host {
         context_(fonts_, repaint_, reinterpret_cast<std::uintptr_t>(window.hwnd())),
         runner_(context_, window.input()),
         schedule_(now()),
-        last_frame_(now()) {
+        last_frame_(now()),
+        uia_(win32::UiaBridge::create(window.hwnd(), context_.shared_access_hub())) {
     window_.set_modal_tick([this] { modal_tick(); });
+    if (uia_) {
+      window_.set_get_object_handler(
+          [this](WPARAM w, LPARAM l) { return uia_->on_get_object(w, l); });
+    }
   }
   ~Host() {
+    window_.set_get_object_handler({});
+    uia_.reset();
     window_.set_modal_tick({});
     repaint_.detach();
   }
@@ -167,6 +175,7 @@ class Host {
     }
     // A hidden or minimised window is captured once it can be drawn again.
 
+    if (uia_) uia_->after_frame();
     schedule_.frame_drawn(now(), window_.visible(), result.repaint_after);
     if (result.another_frame_now || captured_) schedule_.request_now(now());
     in_frame_ = false;
@@ -210,6 +219,7 @@ class Host {
   FrameRunner runner_;
   RepaintSchedule schedule_;
   Instant last_frame_;
+  std::unique_ptr<win32::UiaBridge> uia_;
   std::unique_ptr<WindowApp> app_;
   std::optional<RgbaImage> captured_;
   AfterFramePlan deferred_;

@@ -1,0 +1,12 @@
+#pragma once
+// A daemon status as full as a long run leaves it, for the view tests and the frame
+// benchmark: 600 samples, 120 events (newest first, every third a warning whose message
+// holds "%"), three load buckets, a learning curve and a trained predictor.
+
+#include "daemon/shared_state.h"
+
+namespace corvane::test {
+
+SharedState full_snapshot();
+
+}  // namespace corvane::test
