@@ -12,6 +12,7 @@
 
 #include "support/chrome_frame.h"
 #include "support/imgui_harness.h"
+#include "support/view_fixture.h"
 #include "ui/views/appearance_edits.h"
 #include "ui/virtual_keys.h"
 #include "ui/widgets/form_widgets.h"
@@ -368,6 +369,27 @@ TEST(ClientRequests, SetTextReplacesTheTextOfAFieldBeingEdited) {
   f.frame();
   EXPECT_EQ(f.hex, "#ABCDEF");
   EXPECT_EQ(f.tree()->find(field)->value, "#ABCDEF");
+}
+
+TEST(ClientRequests, AnAppearanceHexFieldTakesAClientsTextAsTyping) {
+  test::ViewFixture f(Page::Appearance);
+  f.draw();
+  f.draw();  // grids fit their columns to the frame before
+  f.harness.context().access_hub().publish(f.access, 1.0f);
+  const AccessNode* field = f.node("Window Background hex");
+  ASSERT_NE(field, nullptr);
+  AccessRequest r;
+  r.kind = AccessRequest::Kind::SetText;
+  r.id = field->id;
+  r.text = "#1a2B3c";
+  ASSERT_TRUE(f.harness.context().access_hub().post(r));
+  const std::vector<UiAction> queued = f.one_frame();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_NE(queued[0].get_if<UiAction::ConfigChanged>(), nullptr);
+  EXPECT_EQ(f.config.palette.bg, (Rgb{26, 43, 60}));
+  EXPECT_EQ(f.config.active_preset_name, "Custom");
+  EXPECT_EQ(f.view_state.hex_texts[0], "#1a2B3c");
+  EXPECT_EQ(f.node("Window Background hex")->value, "#1a2B3c");
 }
 
 TEST(ClientRequests, UnknownElementsAreIgnored) {
