@@ -8,9 +8,11 @@
 // of the returned WindowApp every 250 ms while the window is visible, every 300 ms while
 // it is hidden, and at once after input, a repaint request or a frame that asked for
 // one. Each frame runs between Dear ImGui's NewFrame and Render; the viewport commands it
-// queues are carried out after it. When the loop ends, `on_exit` runs once while the
-// window still exists. The call returns an error text when the window cannot be made
-// (the caller prints "Error: " and the text).
+// queues are carried out after it. A frame whose draw data is that of the frame on the
+// screen is not rendered again (the screen shows those pixels already); a paint request
+// from the system, a resize or a rebuilt font atlas renders the next frame in any case.
+// When the loop ends, `on_exit` runs once while the window still exists. The call returns
+// an error text when the window cannot be made (the caller prints "Error: " and the text).
 //
 // Input is replayed one press or release per frame (Dear ImGui 1.86 reads input as
 // state), the cursor shape Dear ImGui asks for is shown, and the window draws in points:

@@ -284,11 +284,13 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
       PAINTSTRUCT paint;
       BeginPaint(self, &paint);
       EndPaint(self, &paint);
+      exposed_ = true;
       wake_ = true;
       return 0;
     }
     case WM_ERASEBKGND: return 1;  // OpenGL paints every pixel
     case WM_SIZE:
+      exposed_ = true;
       wake_ = true;
       if (in_modal_loop() && modal_tick_) modal_tick_();
       return 0;
@@ -400,6 +402,7 @@ void NativeWindow::min_max_info(MINMAXINFO& info) const {
 
 bool NativeWindow::take_wake() { return std::exchange(wake_, false); }
 bool NativeWindow::take_close_request() { return std::exchange(close_requested_, false); }
+bool NativeWindow::take_exposed() { return std::exchange(exposed_, false); }
 
 float NativeWindow::dpi_scale() const { return static_cast<float>(dpi_of_window(hwnd())) / 96.0f; }
 

@@ -45,6 +45,9 @@ class NativeWindow {
   bool take_wake();
   // A close request from the system since the last call.
   bool take_close_request();
+  // The system asked for the client area to be painted again (shown, uncovered, resized):
+  // what the screen showed is gone, whatever the next frame draws.
+  bool take_exposed();
 
   // Device pixels per point of the monitor the window is on (dots per inch / 96).
   float dpi_scale() const;
@@ -93,6 +96,7 @@ class NativeWindow {
   unsigned buttons_down_ = 0;  // bit per MouseButton, as the messages said
   bool tracking_leave_ = false;
   bool wake_ = true;
+  bool exposed_ = true;
   bool close_requested_ = false;
   bool destroyed_ = false;
   bool in_pointer_operation_ = false;

@@ -17,6 +17,7 @@
 
 #include "ui/fonts.h"
 #include "ui/frame_runner.h"
+#include "ui/presented_frame.h"
 #include "ui/repaint_schedule.h"
 #include "ui/win32/back_buffer_capture.h"
 #include "ui/win32/native_window.h"
@@ -134,6 +135,7 @@ class Host {
     if (runner_.prepare(window_.dpi_scale()) && renderer_started_) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
+      presented_.forget();  // the texture may keep its id with other glyphs in it
     }
     ImGui_ImplOpenGL3_NewFrame();
     renderer_started_ = true;
@@ -161,7 +163,9 @@ class Host {
     if (result.plan.screenshot) capture_wanted_ = true;
 
     const bool drawable = width > 0 && height > 0 && window_.visible() && !window_.minimized();
-    if (drawable) {
+    if (window_.take_exposed() || !drawable || capture_wanted_) presented_.forget();
+    // A frame that draws what the screen already shows is neither rendered nor swapped.
+    if (drawable && presented_.needs_present(*result.draw_data)) {
       glViewport(0, 0, width, height);
       const auto& c = options_.clear_color;
       glClearColor(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
@@ -217,6 +221,7 @@ class Host {
   RepaintHandle repaint_;
   WindowContext context_;
   FrameRunner runner_;
+  PresentedFrame presented_;
   RepaintSchedule schedule_;
   Instant last_frame_;
   std::unique_ptr<win32::UiaBridge> uia_;
