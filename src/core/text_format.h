@@ -4,7 +4,6 @@
 // can never act as a format string. Placeholders: "{}" as is, "{:.1f}" one decimal fixed,
 // "{:+.1f}" with a sign. Never printf or the C locale: both targets must print alike.
 
-#define FMT_HEADER_ONLY 1
 #include <fmt/format.h>
 
 #include <iterator>

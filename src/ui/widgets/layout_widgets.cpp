@@ -20,6 +20,17 @@ void WrapRow::next(float item_width) {
   if (window->DC.CursorPos.x + item_width > window->WorkRect.Max.x) ImGui::NewLine();
 }
 
+bool outlined_row_button(const UiContext& ui, WrapRow& row, std::string_view scope_id,
+                         std::string_view label, TextStyle font, Rgba color) {
+  const IdScope scope(scope_id);
+  ButtonOptions options;
+  options.font = font;
+  options.text_color = color;
+  options.outline = Stroke{1.0f, color};
+  row.next(button_size(ui, label, options).x);
+  return ui_button(ui, label, options);
+}
+
 ScrollArea::ScrollArea(std::string_view id, float height, ScrollHeight mode) {
   ImGuiWindow* parent = ImGui::GetCurrentWindow();
   storage_key_ = widget_id(id);

@@ -24,6 +24,12 @@ class WrapRow {
   bool first_ = true;
 };
 
+// A button lettered and outlined in `color` on the theme's fill (the views' reset
+// buttons), placed as the next item of `row`, in an id scope of its own named
+// `scope_id`. True when pressed.
+bool outlined_row_button(const UiContext& ui, WrapRow& row, std::string_view scope_id,
+                         std::string_view label, TextStyle font, Rgba color);
+
 enum class ScrollHeight : std::uint8_t {
   Fixed,        // always `height`, also when the content is lower or empty
   ShrinkToFit,  // the content's height, at most `height`
