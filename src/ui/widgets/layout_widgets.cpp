@@ -57,13 +57,19 @@ ScrollArea::~ScrollArea() {
     ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
 }
 
-StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns)
+StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, GridSizing sizing)
     : ui_(ui), columns_(columns) {
   const std::string name(id);
   visible_ =
       columns > 0 && ImGui::BeginTable(name.c_str(), columns,
                                        ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
                                            ImGuiTableFlags_NoSavedSettings);
+  if (visible_ && sizing == GridSizing::LastColumnStretches) {
+    for (int i = 0; i < columns; ++i) {
+      ImGui::TableSetupColumn(nullptr, i + 1 < columns ? ImGuiTableColumnFlags_WidthFixed
+                                                       : ImGuiTableColumnFlags_WidthStretch);
+    }
+  }
 }
 
 StripedGrid::~StripedGrid() {
@@ -94,10 +100,10 @@ bool StripedGrid::open_cell() {
   return true;
 }
 
-void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color) {
+void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color, bool wrap) {
   if (!visible_) return;
   next_cell();
-  label(ui_, text, style, color);
+  label(ui_, text, style, color, wrap);
 }
 
 }  // namespace corvane
