@@ -6,8 +6,22 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 jobs=$(nproc)
+# Our code compiles without warnings under g++ and MinGW (-Wpedantic -Wshadow -Werror).
+export CORVANE_STRICT_WARNINGS=ON
 
-section() { printf '\n==== %s ====\n' "$1"; }
+# Each section's wall time is printed when the next one starts, and at the end.
+section_name="" section_start=$SECONDS
+section() {
+  if [ -n "$section_name" ]; then
+    printf -- '---- %s: %d s\n' "$section_name" $((SECONDS - section_start))
+  fi
+  section_name=$1 section_start=$SECONDS
+  [ -n "$1" ] && printf '\n==== %s ====\n' "$1"
+  return 0
+}
+
+section "formatting"
+bash scripts/check_format.sh
 
 section "include direction"
 bash scripts/check_includes.sh
@@ -24,7 +38,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 section "ThreadSanitizer (threaded parts)"
 bash scripts/build.sh tsan
 TSAN_OPTIONS=halt_on_error=1 \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "$(cat tests/threaded_suites.txt | paste -sd'|')"
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded
 
 section "fuzzing (short run)"
 bash scripts/build.sh fuzz
@@ -44,3 +58,5 @@ section "Windows build and tests under Wine"
 bash scripts/build.sh windows
 xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest --test-dir build/windows --output-on-failure -j "$jobs"
+section ""
+printf -- '---- all: %d s\n' "$SECONDS"

@@ -9,6 +9,7 @@
 #include "app/edge_resize.h"
 #include "app/shortcuts.h"
 #include "app/window_panels.h"
+#include "core/text_format.h"
 #include "ui/chrome/panels.h"
 
 namespace corvane {
@@ -121,8 +122,13 @@ void App::apply_current_theme(WindowContext& window) {
 void App::set_notice(std::string text) { notice_ = Notice{std::move(text), now()}; }
 
 void App::save_config() {
-  // A failed save keeps the file's previous content; the next change tries again.
-  if (services_.save_config) (void)services_.save_config(config_);
+  // A failed save keeps the file's previous content; the next change tries again. A
+  // save that keeps failing is told once, not at every change (the log has it too).
+  if (!services_.save_config) return;
+  const Status saved = services_.save_config(config_);
+  if (saved || save_failure_shown_) return;
+  save_failure_shown_ = true;
+  set_notice(format("config.json could not be saved: {}", saved.error()));
 }
 
 void App::send(DaemonCommand command) {

@@ -121,6 +121,7 @@ class App : public WindowApp {
   std::unique_ptr<TrayPresenter> tray_;
   std::string tray_text_written_;
   std::optional<Notice> notice_;
+  bool save_failure_shown_ = false;  // a failing config.json save is told once
   ScreenshotMode screenshot_;
   AutostartStatus autostart_status_;
   std::shared_ptr<std::atomic<bool>> shutdown_;

@@ -53,7 +53,13 @@ void App::handle_action(WindowContext& window, const UiAction& action) {
         } else if constexpr (std::is_same_v<A, UiAction::Quit>) {
           quit(window, /*close_window=*/true);
         } else if constexpr (std::is_same_v<A, UiAction::HideToTray>) {
-          hide_to_tray(window);
+          if (a.by_close && !tray_) {
+            // Nothing could bring a hidden window back, and a close is a close: quit, as
+            // Alt+F4 does.
+            quit(window, /*close_window=*/true);
+          } else {
+            hide_to_tray(window);
+          }
         } else if constexpr (std::is_same_v<A, UiAction::RelaunchElevated>) {
           relaunch_elevated(window);
         } else if constexpr (std::is_same_v<A, UiAction::SetAutostart>) {

@@ -134,7 +134,7 @@ Status ConfigStore::save(const AppConfig& config) {
       return make_error(format("rename config: {}", kept.error()));
     }
     if (auto failure = write_atomically(fs_, path, path + ".tmp", *text)) {
-      if (failure->stage == AtomicWriteFailure::Stage::WriteTemp) {
+      if (failure->at_temp()) {
         return make_error(format("write temp config: {}", failure->text));
       }
       return make_error(format("rename config: {}", failure->text));

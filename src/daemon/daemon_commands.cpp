@@ -88,8 +88,12 @@ bool DaemonCore::handle(DaemonCommand command) {
             config_ = std::move(c.config);
             config_.sanitize();
             if (io_.read_only_reason) config_.tuning.control_mode = ControlMode::Simulation;
-            (void)hardware_->set_ryzenadj(config_.system.ryzenadj_path,
-                                          config_.system.ryzenadj_enabled);
+            // A value left in force by the old tool is reset with it; a failed reset may
+            // leave the CPU off stock, so the user must hear of it.
+            if (std::optional<std::string> warning = hardware_->set_ryzenadj(
+                    config_.system.ryzenadj_path, config_.system.ryzenadj_enabled)) {
+              push("HARDWARE", std::move(*warning), true);
+            }
             if (old_mode == ControlMode::LiveHardware &&
                 config_.tuning.control_mode == ControlMode::Simulation) {
               (void)hardware_->restore_stock();

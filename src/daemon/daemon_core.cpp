@@ -55,7 +55,19 @@ void DaemonCore::push(std::string_view category, std::string message, bool warni
 void DaemonCore::marked_clean_save() {
   WatchdogDiskState image = watchdog_disk_state(state_);
   mark_clean(image);
-  if (io_.save_watchdog) (void)io_.save_watchdog(image);
+  save_watchdog(image);
+}
+
+void DaemonCore::save_watchdog(const WatchdogDiskState& image) {
+  if (!io_.save_watchdog) return;
+  const Status saved = io_.save_watchdog(image);
+  if (saved || watchdog_save_failure_reported_) return;
+  // A save that keeps failing would otherwise fail in silence at every probe step; the
+  // records stay in memory and the next change tries again.
+  watchdog_save_failure_reported_ = true;
+  std::string text = format("watchdog_state.json could not be saved: {}", saved.error());
+  if (io_.log_line) io_.log_line(text);
+  push("WATCHDOG", std::move(text), true);
 }
 
 void DaemonCore::cycle() {
@@ -77,8 +89,7 @@ void DaemonCore::cycle() {
 
   // 19-20. Status, and the watchdog file when a probe changed a record.
   AlgorithmStatus status = build_algorithm_status(state_, step);
-  if (step.watchdog_changed() && io_.save_watchdog)
-    (void)io_.save_watchdog(watchdog_disk_state(state_));
+  if (step.watchdog_changed()) save_watchdog(watchdog_disk_state(state_));
 
   // 21. Hardware.
   pass_write_gate(now, step);

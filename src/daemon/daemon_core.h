@@ -58,6 +58,8 @@ class DaemonCore {
 
  private:
   void marked_clean_save();
+  // Saves the watchdog image; the first failure is logged and shown once.
+  void save_watchdog(const WatchdogDiskState& image);
   void pass_write_gate(Instant now, const DecisionStep& step);
   void push(std::string_view category, std::string message, bool warning);
 
@@ -76,6 +78,7 @@ class DaemonCore {
   std::int32_t announced_cpu_mv_ = 0;
   std::int32_t announced_gpu_mv_ = 0;
   std::optional<std::string> last_hw_warning_;
+  bool watchdog_save_failure_reported_ = false;
 };
 
 }  // namespace corvane

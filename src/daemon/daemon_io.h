@@ -19,7 +19,7 @@ struct DaemonIo {
   const Clock* clock = &system_clock();
   // Start-up only: reads watchdog_state.json for the boot check.
   std::function<WatchdogFileRead()> read_watchdog;
-  // Saves watchdog_state.json; every caller ignores the error.
+  // Saves watchdog_state.json; the first failure is logged and shown as an event.
   std::function<Status(const WatchdogDiskState&)> save_watchdog;
   // Start-up only: saves config.json after Simulation was forced; the error is ignored.
   std::function<Status(const AppConfig&)> save_config;

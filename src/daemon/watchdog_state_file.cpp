@@ -22,7 +22,7 @@ Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const
   auto text = watchdog_state_to_json(image);
   if (!text) return make_error(format("serialize watchdog state: {}", text.error()));
   if (auto failure = write_atomically(fs, path, path + ".tmp", *text)) {
-    if (failure->stage == AtomicWriteFailure::Stage::WriteTemp) {
+    if (failure->at_temp()) {
       return make_error(format("write temp watchdog state: {}", failure->text));
     }
     return make_error(format("rename watchdog state: {}", failure->text));

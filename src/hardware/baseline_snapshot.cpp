@@ -93,8 +93,14 @@ Status FileSnapshotStore::save(const BaselineSnapshot& snapshot) {
   const std::string temp =
       join_path(folder, (name.empty() ? std::string(kSnapshotFileName) : name) + ".tmp");
   if (auto failure = write_atomically(files_, path_, temp, *text)) {
-    if (failure->stage == AtomicWriteFailure::Stage::WriteTemp) {
-      return make_error(format("Failed to write temp snapshot {}: {}", temp, failure->text));
+    switch (failure->stage) {
+      case AtomicWriteFailure::Stage::CreateTemp:
+        return make_error(format("Failed to create temp snapshot {}: {}", temp, failure->text));
+      case AtomicWriteFailure::Stage::WriteTemp:
+        return make_error(format("Failed to write temp snapshot {}: {}", temp, failure->text));
+      case AtomicWriteFailure::Stage::SyncTemp:
+        return make_error(format("Failed to sync temp snapshot {}: {}", temp, failure->text));
+      case AtomicWriteFailure::Stage::Rename: break;
     }
     return make_error(format("Failed to atomically replace snapshot {}: {}", path_, failure->text));
   }

@@ -12,6 +12,12 @@
 
 namespace corvane {
 
+// The step at which writing a whole file failed, and the system's text for it.
+struct WriteFileFailure {
+  enum class Step { Create, Write, Flush } step;
+  std::string text;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -20,6 +26,10 @@ class FileSystem {
   // Creates or truncates the file and writes all bytes; with `flush` the data reaches the
   // disk before this returns.
   virtual Status write_file(const std::string& path, std::string_view bytes, bool flush) = 0;
+  // The same, naming the step that failed. The default knows no steps and reports every
+  // failure as a write.
+  virtual std::optional<WriteFileFailure> write_file_steps(const std::string& path,
+                                                           std::string_view bytes, bool flush);
   // Moves `from` over `to` in one step, replacing an existing `to`.
   virtual Status replace_file(const std::string& from, const std::string& to) = 0;
   virtual Status remove_file(const std::string& path) = 0;
@@ -40,12 +50,16 @@ class FileSystem {
 FileSystem& system_file_system();
 
 struct AtomicWriteFailure {
-  enum class Stage { WriteTemp, Rename } stage;
+  enum class Stage { CreateTemp, WriteTemp, SyncTemp, Rename } stage;
   std::string text;
+  // Failed at the temporary file, before the rename was tried.
+  bool at_temp() const { return stage != Stage::Rename; }
 };
 
 // Writes `bytes` to `temp_path` (flushed), then renames it over `target`. The target is
-// never opened for writing: it is either the old or the new file.
+// never opened for writing: it is either the old or the new file. After a failure the
+// temporary file is removed (as far as the system allows), so a save that keeps failing
+// leaves nothing behind.
 std::optional<AtomicWriteFailure> write_atomically(FileSystem& fs, const std::string& target,
                                                    const std::string& temp_path,
                                                    std::string_view bytes);

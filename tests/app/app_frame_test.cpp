@@ -452,5 +452,33 @@ TEST(AppFrame, HideToTrayWithoutTrayMinimises) {
   EXPECT_TRUE(rig.journal.empty());
 }
 
+TEST(AppFrame, SavesThatKeepFailingAreToldOnce) {
+  AppRig rig;
+  rig.services.save_result = make_error("rename config: Access is denied. (os error 5)");
+  rig.frame_with_actions(
+      {UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::MaxCooling}}}});
+  rig.frame();  // the notice shows from the next frame on
+  EXPECT_EQ(rig.shown_notice(),
+            "config.json could not be saved: rename config: Access is denied. (os error 5)");
+  rig.clock.advance_ms(7000);
+  rig.frame_with_actions(
+      {UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{ThermalPolicy::Conservative}}}});
+  rig.frame();
+  EXPECT_EQ(rig.services.saved.size(), 2u) << "every save is still tried";
+  EXPECT_EQ(rig.shown_notice(), std::nullopt) << "told once";
+}
+
+TEST(AppFrame, CloseButtonWithoutTrayQuitsAsAltF4Does) {
+  AppRigOptions options;
+  options.config = with_close_to_tray(true);
+  options.tray = false;
+  AppRig rig(options);
+  const FrameResult& r = rig.frame_with_actions({UiAction::HideToTray{.by_close = true}});
+  EXPECT_TRUE(r.plan.close);
+  EXPECT_TRUE(rig.shutdown->load());
+  EXPECT_FALSE(queued(r, kMinimize));
+  EXPECT_EQ(rig.journal, (Journal{"save", "shutdown"}));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -162,9 +162,8 @@ TEST(UiActionDrain, RelaunchPassesTheWindowStateAndQuitsOnSuccess) {
     AppRig rig(options);
     rig.frame();
     rig.clear_journal();
-    std::vector<UiAction> actions;
-    if (c.hide_first) actions.push_back(UiAction::HideToTray{});
-    actions.push_back(UiAction::RelaunchElevated{});
+    std::vector<UiAction> actions(c.hide_first ? 2 : 1, UiAction{UiAction::RelaunchElevated{}});
+    if (c.hide_first) actions.front() = UiAction{UiAction::HideToTray{}};
     const FrameResult& r = rig.frame_with_actions(actions);
     Journal expected;
     if (c.hide_first) expected.push_back("hide native");

@@ -334,9 +334,9 @@ class HeldConfigDisk final : public StdFileSystem {
 
 class HeldConfigFile : public ConfigFile {
  protected:
-  ConfigStore store(HeldConfigDisk& disk) {
+  ConfigStore store(HeldConfigDisk& held) {
     return ConfigStore(
-        disk, env, false, clock, [this](std::string_view line) { log.emplace_back(line); },
+        held, env, false, clock, [this](std::string_view line) { log.emplace_back(line); },
         [this](std::chrono::milliseconds delay) { sleeps.push_back(delay); });
   }
   HeldConfigDisk disk;

@@ -42,6 +42,17 @@ TEST(TextFormat, NonFiniteValuesDoNotCrash) {
   EXPECT_EQ(format("{:.1f}", -std::numeric_limits<float>::infinity()), "-inf");
 }
 
+TEST(TextFormat, NaNPrintsWithoutASign) {
+  const float negative_nan = std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f);
+  const double negative_nan_d = std::copysign(std::numeric_limits<double>::quiet_NaN(), -1.0);
+  EXPECT_EQ(format("{:.1f}", negative_nan), "nan");
+  EXPECT_EQ(format("{} and {:.2f} at {}", negative_nan_d, negative_nan, 7), "nan and nan at 7");
+  EXPECT_EQ(format("{:.1f} / {}", -2.5f, -0.0), "-2.5 / -0");  // real signs stay
+  std::string into = "old";
+  format_into(into, "{:.1f} C", negative_nan);
+  EXPECT_EQ(into, "nan C");
+}
+
 TEST(ResultType, CarriesValueOrError) {
   Result<int> good = 5;
   ASSERT_TRUE(good.ok());

@@ -23,7 +23,9 @@ TEST_P(DecodeUtf8, ReadsOneCharacterOrRejectsIt) {
   const DecodeCase& c = GetParam();
   const Utf8Char decoded = decode_utf8(c.bytes, 0);
   EXPECT_EQ(decoded.length, c.length) << c.what;
-  if (c.length != 0) EXPECT_EQ(decoded.code_point, c.code_point) << c.what;
+  if (c.length != 0) {
+    EXPECT_EQ(decoded.code_point, c.code_point) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -221,6 +221,35 @@ TEST(DaemonCommands, UpdateConfigRestoresOnlyWhenLeavingLiveHardware) {
   }
 }
 
+TEST(DaemonCommands, UpdateConfigReportsAFailedRyzenAdjResetAsAHardwareWarning) {
+  DaemonRig rig;
+  DaemonCore& core = rig.start();
+  core.handle(cmd(DaemonCommand::UpdateConfig{AppConfig{}}));
+  EXPECT_EQ(rig.event_lines(), Lines{}) << "a change without a failed reset says nothing";
+  rig.hw->locked([](test::FakeHardwareRecord& r) {
+    r.ryzenadj_warning = "ryzenadj.exe exited with status exit code: 3: busy";
+  });
+  core.handle(cmd(DaemonCommand::UpdateConfig{AppConfig{}}));
+  EXPECT_EQ(rig.event_lines(),
+            Lines{"HARDWARE! ryzenadj.exe exited with status exit code: 3: busy"});
+}
+
+TEST(DaemonCommands, AWatchdogFileThatCannotBeSavedIsToldOnce) {
+  DaemonRig rig;
+  rig.watchdog_save_result = make_error("rename watchdog state: Access is denied. (os error 5)");
+  DaemonCore& core = rig.start();
+  core.handle(cmd(DaemonCommand::EmergencySafeStock{}));
+  core.handle(cmd(DaemonCommand::EmergencySafeStock{}));
+  EXPECT_EQ(rig.saved.size(), 2u) << "every save is still tried";
+  const std::string told =
+      "watchdog_state.json could not be saved: rename watchdog state: Access is denied. (os "
+      "error 5)";
+  EXPECT_EQ(rig.log_lines, Lines{told});
+  const Lines events = rig.event_lines();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "WATCHDOG! " + told), 1)
+      << testing::PrintToString(events);
+}
+
 TEST(DaemonCommands, ShutdownTable) {
   struct Case {
     const char* name;

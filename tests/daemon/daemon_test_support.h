@@ -16,6 +16,7 @@ struct DaemonRig {
   FakeClock clock;
   std::shared_ptr<FakeHardwareRecord> hw = std::make_shared<FakeHardwareRecord>();
   std::vector<WatchdogDiskState> saved;
+  Status watchdog_save_result;  // what every watchdog save returns
   std::vector<std::string> log_lines;
   SharedStatus shared = make_shared_status(SharedState::initial());
   RepaintHandle repaint;
@@ -37,7 +38,7 @@ struct DaemonRig {
     io.clock = &clock;
     io.save_watchdog = [this](const WatchdogDiskState& image) {
       saved.push_back(image);
-      return ok_status();
+      return watchdog_save_result;
     };
     io.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
     return read_only ? read_only_daemon_io(std::move(io), *read_only) : io;

@@ -72,11 +72,12 @@ TEST_F(WatchdogStateFile, SaveErrorsNameTheStep) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().rfind("serialize watchdog state: ", 0), 0u) << saved.error();
 
-  // The target is a folder: the rename over it fails and the temporary file was written.
+  // The target is a folder: the rename over it fails after the temporary file was written.
   std::filesystem::create_directories(path());
   saved = save_watchdog_state(probing(), fs, env, false);
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().rfind("rename watchdog state: ", 0), 0u) << saved.error();
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp")) << "a failed save leaves nothing behind";
 }
 
 TEST_F(WatchdogStateFile, MissingOrRejectedFilesLoadAsNone) {

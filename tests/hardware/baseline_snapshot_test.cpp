@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/paths.h"
 #include "platform/posix/std_file_system.h"
 #include "support/fake_environment.h"
@@ -153,7 +155,7 @@ TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {
   ASSERT_TRUE(files.create_directories(path + ".tmp").ok());  // the temporary name is taken
   const Status blocked = store.save(BaselineSnapshot{});
   ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.error().rfind("Failed to write temp snapshot " + path + ".tmp: ", 0), 0u)
+  EXPECT_EQ(blocked.error().rfind("Failed to create temp snapshot " + path + ".tmp: ", 0), 0u)
       << blocked.error();
   EXPECT_EQ(files.read_file(path).value(), kRecordedText);
 
@@ -163,6 +165,42 @@ TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {
   ASSERT_FALSE(bad_text.ok());
   EXPECT_EQ(bad_text.error().rfind("Failed to serialize baseline snapshot: ", 0), 0u)
       << bad_text.error();
+}
+
+// A disk whose temporary files fail at one step of their write, after leaving part of
+// the file behind (except when they could not be created at all).
+class FailingTempWrites final : public StdFileSystem {
+ public:
+  explicit FailingTempWrites(WriteFileFailure::Step step) : step_(step) {}
+  std::optional<WriteFileFailure> write_file_steps(const std::string& path, std::string_view bytes,
+                                                   bool flush) override {
+    if (!path.ends_with(".tmp")) return StdFileSystem::write_file_steps(path, bytes, flush);
+    if (step_ != WriteFileFailure::Step::Create) {
+      (void)StdFileSystem::write_file_steps(path, "{", false);
+    }
+    return WriteFileFailure{step_, "Disk on fire"};
+  }
+
+ private:
+  WriteFileFailure::Step step_;
+};
+
+TEST_F(FileSnapshotStoreTest, EachStepOfTheTemporaryFileHasItsOwnText) {
+  using Step = WriteFileFailure::Step;
+  const std::pair<Step, const char*> cases[] = {
+      {Step::Create, "Failed to create temp snapshot "},
+      {Step::Write, "Failed to write temp snapshot "},
+      {Step::Flush, "Failed to sync temp snapshot "},
+  };
+  ASSERT_TRUE(FileSnapshotStore(files, path).save(kRecorded).ok());
+  for (const auto& [step, prefix] : cases) {
+    FailingTempWrites failing(step);
+    const Status saved = FileSnapshotStore(failing, path).save(BaselineSnapshot{});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), prefix + path + ".tmp: Disk on fire");
+    EXPECT_EQ(files.read_file(path).value(), kRecordedText) << prefix;
+    EXPECT_FALSE(files.is_regular_file(path + ".tmp")) << prefix << "the temporary file is removed";
+  }
 }
 
 }  // namespace

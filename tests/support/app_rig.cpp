@@ -79,7 +79,7 @@ AppRig::AppRig(AppRigOptions options) : ui(options.width, options.height) {
   s.save_config = [this](const AppConfig& config) {
     journal.push_back("save");
     services.saved.push_back(config);
-    return ok_status();
+    return services.save_result;
   };
   s.enable_autostart = [this] {
     journal.push_back("enable autostart");

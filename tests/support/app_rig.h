@@ -57,6 +57,7 @@ struct ServiceScript {
   Status relaunch;
   std::vector<std::string> relaunch_parameters;
   std::vector<AppConfig> saved;
+  Status save_result;  // what every config save returns
   std::string export_folder = ".";
 };
 

@@ -23,8 +23,9 @@ struct FakeHardwareRecord {
   // Script.
   std::deque<TelemetrySample> samples;  // taken in order; afterwards `steady` repeats
   TelemetrySample steady;
-  std::optional<std::string> apply_warning;    // returned by every enabled apply
-  std::optional<std::string> restore_warning;  // returned by every restore
+  std::optional<std::string> apply_warning;     // returned by every enabled apply
+  std::optional<std::string> restore_warning;   // returned by every restore
+  std::optional<std::string> ryzenadj_warning;  // returned by every ryzenadj settings change
   bool throw_on_sample = false;
   // Observations.
   std::vector<std::string> calls;     // one line per call, see FakeDaemonHardware
@@ -145,7 +146,7 @@ class FakeDaemonHardware : public DaemonHardware {
     std::lock_guard lock(record_->mutex);
     record_->calls.push_back(format("ryzenadj {} {}", enabled ? "on" : "off", path));
     info_.ryzenadj_configured = enabled && !path.empty();
-    return std::nullopt;
+    return record_->ryzenadj_warning;
   }
 
   const HardwareInfo& info() const override { return info_; }

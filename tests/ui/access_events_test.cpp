@@ -52,7 +52,7 @@ std::shared_ptr<const AccessSnapshot> snapshot_of(const Frame& f) {
   if (!f.announcement.empty()) {
     AccessNode live;
     live.id = kLive;
-    live.role = AccessRole::Status;
+    live.role = AccessRole::StatusText;
     live.value = f.announcement;
     live.live = f.live;
     t.add(live);

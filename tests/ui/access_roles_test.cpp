@@ -13,7 +13,7 @@ TEST(AccessRoles, ControlTypeOfEveryRole) {
       {AccessRole::Window, 50032}, {AccessRole::Pane, 50033},        {AccessRole::Group, 50026},
       {AccessRole::Button, 50000}, {AccessRole::Tab, 50019},         {AccessRole::CheckBox, 50002},
       {AccessRole::Slider, 50015}, {AccessRole::TextField, 50004},   {AccessRole::Meter, 50020},
-      {AccessRole::Region, 50026}, {AccessRole::Status, 50020},      {AccessRole::Label, 50020},
+      {AccessRole::Region, 50026}, {AccessRole::StatusText, 50020},  {AccessRole::Label, 50020},
       {AccessRole::Table, 50036},  {AccessRole::ProgressBar, 50012},
   };
   for (const auto& c : cases) {

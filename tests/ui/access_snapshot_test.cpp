@@ -20,7 +20,7 @@ AccessNode node(AccessId id, AccessRole role, std::string label, Rect bounds = {
 // panel), a live region before them, and a card in the central panel scrolled away.
 AccessTree window_tree() {
   AccessTree t;
-  AccessNode live = node(access_id_from_name("corvane_thermal_live_region"), AccessRole::Status,
+  AccessNode live = node(access_id_from_name("corvane_thermal_live_region"), AccessRole::StatusText,
                          "Thermal state status");
   live.value = "CPU Warm";
   live.live = LiveSetting::Polite;
@@ -31,7 +31,7 @@ AccessTree window_tree() {
   t.add(node(1, AccessRole::Button, "Minimize to tray", {{1000, 4}, {1030, 34}}, true));
   t.add(node(2, AccessRole::Button, "Close window", {{1100, 4}, {1130, 34}}, true));
   t.pop_parent();
-  t.add(node(access_id_from_name("corvane_status_strip"), AccessRole::Status, "Status",
+  t.add(node(access_id_from_name("corvane_status_strip"), AccessRole::StatusText, "Status",
              {{0, 714}, {1180, 740}}));
   t.add(node(access_id_from_name("corvane_nav_rail"), AccessRole::Pane, "Navigation",
              {{0, 38}, {212, 714}}));

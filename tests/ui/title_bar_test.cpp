@@ -130,6 +130,9 @@ TEST(TitleBar, ButtonsActAndPublishNodes) {
     ASSERT_EQ(f.actions.size(), c.action ? 1u : 0u);
     if (c.action) {
       EXPECT_EQ(f.actions[0].kind(), *c.action);
+      if (const auto* hide = f.actions[0].get_if<UiAction::HideToTray>()) {
+        EXPECT_EQ(hide->by_close, c.button == 3) << "the close button says it closes";
+      }
     }
     if (c.command) {
       ASSERT_EQ(commands.size(), 1u);

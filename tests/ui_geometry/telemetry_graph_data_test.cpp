@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/text_format.h"
 #include "ui/widgets/telemetry_graph_data.h"
 
 namespace corvane {
@@ -229,7 +230,7 @@ TEST(GraphTable, HistoryRowsNewestFirstAtMost24) {
   for (int i = 0; i < 30; ++i) {
     TelemetrySample s =
         sample_at(60.0f + static_cast<float>(i), 50.0f, 3000 + static_cast<std::uint32_t>(i), 1500);
-    s.time_label = "t" + std::to_string(i);
+    s.time_label = format("t{}", i);
     s.cpu.offset_mv = -10;
     s.gpu.offset_mv = -20;
     s.thermal_mode = ThermalMode::SustainedUv;

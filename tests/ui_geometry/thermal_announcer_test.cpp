@@ -41,7 +41,7 @@ TEST(ThermalAnnouncer, CpuWarmingGivesOnePoliteAnnouncement) {
       "CPU Warm, active undervolt recommended at 81.2 degrees; GPU Cool, normal thermal margin at "
       "60.0 degrees");
   EXPECT_EQ(node->label, "Thermal state status");
-  EXPECT_EQ(node->role, AccessRole::Status);
+  EXPECT_EQ(node->role, AccessRole::StatusText);
   EXPECT_EQ(node->live, LiveSetting::Polite);
 }
 

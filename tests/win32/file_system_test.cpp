@@ -58,6 +58,18 @@ TEST(Win32FileSystem, FailedRenameLeavesOldFileIntact) {
   EXPECT_FALSE(fs.is_regular_file(target + ".tmp"));  // a failed save leaves nothing behind
 }
 
+TEST(Win32FileSystem, ATemporaryNameThatIsAFolderFailsAtItsCreation) {
+  test::Win32TempDir dir;
+  FileSystem& fs = system_file_system();
+  const std::string target = join_path(dir.path(), "baseline_snapshot.json");
+  ASSERT_TRUE(fs.write_file(target, "old", false).ok());
+  ASSERT_TRUE(fs.create_directories(target + ".tmp").ok());
+  auto failure = write_atomically(fs, target, target + ".tmp", "new");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::CreateTemp) << failure->text;
+  EXPECT_EQ(*fs.read_file(target), "old");
+}
+
 TEST(Win32FileSystem, SharedWriteTruncatesOrAppends) {
   test::Win32TempDir dir;
   FileSystem& fs = system_file_system();

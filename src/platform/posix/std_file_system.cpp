@@ -45,19 +45,32 @@ Result<std::string> StdFileSystem::read_file(const std::string& path) const {
 }
 
 Status StdFileSystem::write_file(const std::string& path, std::string_view bytes, bool flush) {
+  if (auto failed = write_file_steps(path, bytes, flush))
+    return make_error(std::move(failed->text));
+  return ok_status();
+}
+
+std::optional<WriteFileFailure> StdFileSystem::write_file_steps(const std::string& path,
+                                                                std::string_view bytes,
+                                                                bool flush) {
+  using Step = WriteFileFailure::Step;
   std::FILE* file = std::fopen(to_path(path).c_str(), "wb");
-  if (!file) return errno_error(errno);
+  if (!file) return WriteFileFailure{Step::Create, errno_error(errno).text};
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   int code = wrote ? 0 : errno;
   if (wrote && std::fflush(file) != 0) code = errno;
+  Step step = Step::Write;
 #ifndef _WIN32
-  if (code == 0 && flush && ::fsync(::fileno(file)) != 0) code = errno;
+  if (code == 0 && flush && ::fsync(::fileno(file)) != 0) {
+    code = errno;
+    step = Step::Flush;
+  }
 #else
   (void)flush;
 #endif
   if (std::fclose(file) != 0 && code == 0) code = errno;
-  if (code != 0) return errno_error(code);
-  return ok_status();
+  if (code != 0) return WriteFileFailure{step, errno_error(code).text};
+  return std::nullopt;
 }
 
 Status StdFileSystem::replace_file(const std::string& from, const std::string& to) {

@@ -10,6 +10,8 @@ class StdFileSystem : public FileSystem {
  public:
   Result<std::string> read_file(const std::string& path) const override;
   Status write_file(const std::string& path, std::string_view bytes, bool flush) override;
+  std::optional<WriteFileFailure> write_file_steps(const std::string& path, std::string_view bytes,
+                                                   bool flush) override;
   Status replace_file(const std::string& from, const std::string& to) override;
   Status remove_file(const std::string& path) override;
   Status create_directories(const std::string& path) override;

@@ -46,13 +46,26 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status write_file(const std::string& path, std::string_view bytes, bool flush) override {
+    if (auto failed = write_file_steps(path, bytes, flush)) {
+      return make_error(std::move(failed->text));
+    }
+    return ok_status();
+  }
+
+  std::optional<WriteFileFailure> write_file_steps(const std::string& path, std::string_view bytes,
+                                                   bool flush) override {
+    using Step = WriteFileFailure::Step;
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr,
                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return last_error();
-    if (auto written = write_all(file.get(), bytes); !written) return written;
-    if (flush && !FlushFileBuffers(file.get())) return last_error();
-    return ok_status();
+    if (!file) return WriteFileFailure{Step::Create, last_error().text};
+    if (auto written = write_all(file.get(), bytes); !written) {
+      return WriteFileFailure{Step::Write, written.error()};
+    }
+    if (flush && !FlushFileBuffers(file.get())) {
+      return WriteFileFailure{Step::Flush, last_error().text};
+    }
+    return std::nullopt;
   }
 
   Status replace_file(const std::string& from, const std::string& to) override {

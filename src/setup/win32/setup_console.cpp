@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/wide_string.h"
+#include "platform/win32/std_handle_writer.h"
 
 namespace corvane::setup {
 namespace {
@@ -11,25 +11,7 @@ void write_to(DWORD which, std::string_view text) {
   // Under Wine from a Linux shell AttachConsole fails, yet the standard handles are the
   // shell's pipe or terminal and work with WriteFile.
   AttachConsole(ATTACH_PARENT_PROCESS);
-  HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-  DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    const WideBuffer wide = to_wide(text);
-    DWORD written = 0;
-    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size() - 1), &written,
-                      nullptr)) {
-      return;
-    }
-  }
-  while (!text.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    text.remove_prefix(written);
-  }
+  write_std_handle(which, text);
 }
 
 }  // namespace

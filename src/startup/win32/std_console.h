@@ -1,8 +1,6 @@
 #pragma once
-// The one-shot runs' console: standard output and error of the process. When the handle
-// is a real console the text goes through WriteConsoleW (so non-ASCII text shows
-// correctly); otherwise (a pipe, a file, Wine from a Linux shell) the UTF-8 bytes are
-// written as they are.
+// The one-shot runs' console: standard output and error of the process, written as
+// platform/win32/std_handle_writer.h says.
 
 #include "startup/one_shot.h"
 

@@ -14,7 +14,7 @@ int uia_control_type(AccessRole role) {
     case AccessRole::TextField: return uia_id::kEdit;
     case AccessRole::Meter: return uia_id::kText;
     case AccessRole::Region: return uia_id::kGroup;
-    case AccessRole::Status: return uia_id::kText;
+    case AccessRole::StatusText: return uia_id::kText;
     case AccessRole::Label: return uia_id::kText;
     case AccessRole::Table: return uia_id::kTable;
     case AccessRole::ProgressBar: return uia_id::kProgressBar;

@@ -49,6 +49,8 @@ struct UiAction {
   };
   struct HideToTray {
     static constexpr Kind kKind = Kind::HideToTray;
+    // Asked by the window's close button: without a tray icon it quits, as any close does.
+    bool by_close = false;
     friend bool operator==(const HideToTray&, const HideToTray&) = default;
   };
   struct RelaunchElevated {

@@ -40,7 +40,7 @@ void notice_frame(const UiContext& ui, std::string_view notice) {
 
   AccessNode node;
   node.id = access_id_from_name("corvane_notice");
-  node.role = AccessRole::Status;
+  node.role = AccessRole::StatusText;
   node.label = "Notice";
   node.value = std::string(notice);
   node.live = LiveSetting::Polite;

@@ -89,7 +89,7 @@ void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
 
   AccessNode node;
   node.id = access_id_from_name("corvane_rail_status");
-  node.role = AccessRole::Status;
+  node.role = AccessRole::StatusText;
   node.label = "Hardware status";
   node.value = format("{}; {}; {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
                       nvml_status_text(hw), power_plan_status_text(hw),

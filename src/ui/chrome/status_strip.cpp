@@ -42,7 +42,7 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
 
   AccessNode node;
   node.id = access_id_from_name(kStatusStripPanelId);
-  node.role = AccessRole::Status;
+  node.role = AccessRole::StatusText;
   node.label = "Status";
   node.value = std::move(spoken);
   node.bounds = strip;

@@ -109,7 +109,7 @@ void window_button(const UiContext& ui, const Rect& rect, int index, bool close_
     case 2: set_maximized(ui, !is_maximized(ui)); break;
     case 3:
       if (close_to_tray) {
-        actions.push_back(UiAction::HideToTray{});
+        actions.push_back(UiAction::HideToTray{.by_close = true});
       } else {
         actions.push_back(UiAction::Quit{});
       }

@@ -141,15 +141,9 @@ void neural_toggle(ViewContext& view) {
     view.actions.push_back(
         UiAction::Daemon{DaemonCommand{DaemonCommand::SetNeuralEnabled{enabled}}});
   }
-  const IdScope reset_scope("reset_learned_model");
-  ButtonOptions reset;
-  reset.font = mono(10.5f);
-  reset.text_color = opaque(p.temp_warm);
-  reset.outline = Stroke{1.0f, opaque(p.temp_warm)};
-  constexpr std::string_view kResetLabel = "RESET LEARNED MODEL";
-  row.next(button_size(view.ui, kResetLabel, reset).x);
   // Works whether or not the predictor is enabled.
-  if (ui_button(view.ui, kResetLabel, reset)) {
+  if (outlined_row_button(view.ui, row, "reset_learned_model", "RESET LEARNED MODEL", mono(10.5f),
+                          opaque(p.temp_warm))) {
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::ResetLearnedModel{}}});
   }
 }

@@ -39,15 +39,6 @@ TextStyle strong(TextStyle style) {
   return style;
 }
 
-// A control label on the left of a slider that takes the rest of the row.
-bool labelled_slider(const UiContext& ui, std::string_view text, float& value,
-                     const SliderRange& range, std::string_view value_text,
-                     Interaction* state = nullptr) {
-  frame_label(ui, text, proportional(kButtonTextSize), opaque(ui.look().palette.text_primary));
-  ImGui::SameLine();
-  return value_slider(ui, text, value, range, value_text, state);
-}
-
 // --- presets and theme JSON ---
 
 void theme_json_buttons(ViewContext& view) {
@@ -91,7 +82,9 @@ bool token_row(ViewContext& view, StripedGrid& grid, std::size_t index) {
   Rgb& color = view.config.palette.token(index);
   std::string& hex = view.view_state.hex_texts[index];
   bool changed = false;
-  grid.cell(token_label(token), proportional(11.0f), opaque(look.text_primary));
+  if (grid.open_cell()) {
+    frame_label(view.ui, token_label(token), proportional(11.0f), opaque(look.text_primary));
+  }
   if (grid.open_cell() && color_picker_button(view.ui, token_label(token), color)) {
     hex = hex_color_text(color);
     changed = true;
@@ -156,14 +149,16 @@ void pattern_card(ViewContext& view) {
   bool changed = false;
   changed |= checkbox(view.ui, "Enable diagonal vector hatching", pattern.enabled);
   changed |= checkbox(view.ui, "Orthogonal cross-hatch pass (+90°)", pattern.cross_hatch);
-  changed |= labelled_slider(view.ui, "Angle (°)", pattern.angle_deg, {15.0f, 75.0f, 0.0f},
+  const float column =
+      label_column_width(view.ui, {"Angle (°)", "Spacing (px)", "Stroke (px)", "Opacity (%)"});
+  changed |= labelled_slider(view.ui, "Angle (°)", column, pattern.angle_deg, {15.0f, 75.0f, 0.0f},
                              format("{:.1f}", pattern.angle_deg));
-  changed |= labelled_slider(view.ui, "Spacing (px)", pattern.spacing_px, {6.0f, 48.0f, 0.0f},
-                             format("{:.1f}", pattern.spacing_px));
-  changed |= labelled_slider(view.ui, "Stroke (px)", pattern.stroke_width, {0.5f, 6.0f, 0.0f},
-                             format("{:.2f}", pattern.stroke_width));
+  changed |= labelled_slider(view.ui, "Spacing (px)", column, pattern.spacing_px,
+                             {6.0f, 48.0f, 0.0f}, format("{:.1f}", pattern.spacing_px));
+  changed |= labelled_slider(view.ui, "Stroke (px)", column, pattern.stroke_width,
+                             {0.5f, 6.0f, 0.0f}, format("{:.2f}", pattern.stroke_width));
   float opacity = opacity_percent(pattern.opacity);
-  if (labelled_slider(view.ui, "Opacity (%)", opacity, {0.0f, 45.0f, 0.0f},
+  if (labelled_slider(view.ui, "Opacity (%)", column, opacity, {0.0f, 45.0f, 0.0f},
                       format("{:.1f}", opacity))) {
     pattern.opacity = opacity_from_percent(opacity);
     changed = true;
@@ -183,7 +178,7 @@ bool ui_scale_slider(ViewContext& view) {
   std::optional<float>& dragged = view.view_state.ui_scale_drag;
   float percent = dragged.value_or(ui_scale_percent(a11y.ui_scale));
   Interaction state;
-  const bool moved = labelled_slider(view.ui, "UI Scale (%)", percent, {85.0f, 150.0f, 5.0f},
+  const bool moved = labelled_slider(view.ui, "UI Scale (%)", 0.0f, percent, {85.0f, 150.0f, 5.0f},
                                      format("{:.0f}", percent), &state);
   const std::optional<float> apply = settle_ui_scale_drag(dragged, percent, moved, state.held);
   if (!apply) return false;

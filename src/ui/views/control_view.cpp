@@ -96,14 +96,10 @@ void control_mode_tabs(ViewContext& view) {
       view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetControlMode{mode}}});
     }
   }
-  const IdScope reset_scope("safe_stock_reset");
-  ButtonOptions reset;
-  reset.font = mono(11.0f);
-  reset.text_color = opaque(p.temp_throttle);
-  reset.outline = Stroke{1.0f, opaque(p.temp_throttle)};
-  constexpr std::string_view kResetLabel = "SAFE STOCK RESET (0 mV / 100%)";
-  row.next(button_size(view.ui, kResetLabel, reset).x);
-  if (ui_button(view.ui, kResetLabel, reset)) view.actions.push_back(UiAction::SafeStockReset{});
+  if (outlined_row_button(view.ui, row, "safe_stock_reset", "SAFE STOCK RESET (0 mV / 100%)",
+                          mono(11.0f), opaque(p.temp_throttle))) {
+    view.actions.push_back(UiAction::SafeStockReset{});
+  }
 }
 
 void safety_floors_body(ViewContext& view) {
@@ -155,7 +151,7 @@ void applied_readout(ViewContext& view) {
 
   AccessNode node;
   node.id = widget_id("applied_readout");
-  node.role = AccessRole::Status;
+  node.role = AccessRole::StatusText;
   node.label = applied;
   node.description = std::string(kGuarantee);
   node.bounds = panel;

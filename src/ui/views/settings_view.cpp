@@ -70,17 +70,19 @@ void startup_card(ViewContext& view) {
                       system.restore_stock_on_exit);
   add_space(8.0f);
 
+  const float column =
+      label_column_width(view.ui, {"Polling interval (ms)", "Boot grace delay (s)"});
   float poll = static_cast<float>(algo.poll_interval_ms);
-  if (value_slider(view.ui, "Polling interval (ms)", poll, {500.0f, 5000.0f, 100.0f},
-                   format("{:.0f} ms", poll))) {
+  if (labelled_slider(view.ui, "Polling interval (ms)", column, poll, {500.0f, 5000.0f, 100.0f},
+                      format("{:.0f} ms", poll))) {
     algo.poll_interval_ms = static_cast<std::uint64_t>(std::lround(poll));
     view.actions.push_back(
         UiAction::Daemon{DaemonCommand{DaemonCommand::SetPollInterval{algo.poll_interval_ms}}});
     changed = true;
   }
   float grace = static_cast<float>(algo.boot_grace_seconds);
-  if (value_slider(view.ui, "Boot grace delay (s)", grace, {5.0f, 60.0f, 1.0f},
-                   format("{:.0f} s", grace))) {
+  if (labelled_slider(view.ui, "Boot grace delay (s)", column, grace, {5.0f, 60.0f, 1.0f},
+                      format("{:.0f} s", grace))) {
     algo.boot_grace_seconds = static_cast<std::uint64_t>(std::lround(grace));
     changed = true;
   }
@@ -91,11 +93,13 @@ void startup_card(ViewContext& view) {
 
 void diagnostics_grid(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
-  StripedGrid grid(view.ui, "diagnostics_grid", 2);
+  // Host names can be long: the value column takes the rest of the card and wraps.
+  StripedGrid grid(view.ui, "diagnostics_grid", 2, GridSizing::LastColumnStretches);
   const TextStyle cell = mono(kButtonTextSize);
   for (const DiagnosticsRow& row : diagnostics_rows(view.snapshot.hardware)) {
     grid.cell(row.label, cell, opaque(p.text_primary));
-    grid.cell(row.value, cell, opaque(row.color ? token_color(p, *row.color) : p.text_primary));
+    grid.cell(row.value, cell, opaque(row.color ? token_color(p, *row.color) : p.text_primary),
+              true);
   }
 }
 

@@ -27,7 +27,7 @@ enum class AccessRole : std::uint8_t {
   TextField,
   Meter,
   Region,
-  Status,
+  StatusText,  // a live status line (not "Status": GCC 12 -Wshadow takes it for core's Status)
   Label,
   Table,
   ProgressBar,

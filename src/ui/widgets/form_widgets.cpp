@@ -264,6 +264,26 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value,
   return changed;
 }
 
+bool labelled_slider(const UiContext& ui, std::string_view label, float label_column, float& value,
+                     const SliderRange& range, std::string_view value_text, Interaction* state) {
+  const TextStyle style = proportional(kButtonTextSize);
+  const float left = ImGui::GetCursorScreenPos().x;
+  frame_label(ui, label, style, opaque(ui.look().palette.text_primary));
+  ImGui::SameLine();
+  const float column = std::max(label_column, label_width(ui, label, style));
+  ImGui::SetCursorScreenPos(
+      {left + column + ImGui::GetStyle().ItemSpacing.x, ImGui::GetCursorScreenPos().y});
+  return value_slider(ui, label, value, range, value_text, state);
+}
+
+float label_column_width(const UiContext& ui, std::initializer_list<std::string_view> labels) {
+  float widest = 0.0f;
+  for (std::string_view text : labels) {
+    widest = std::max(widest, label_width(ui, text, proportional(kButtonTextSize)));
+  }
+  return widest;
+}
+
 float progress_fraction(float value) {
   if (!std::isfinite(value)) return 0.0f;
   return std::clamp(value, 0.0f, 1.0f);

@@ -9,6 +9,7 @@
 // focus from before (Dear ImGui 1.86 would still let it take keys), and all are greyed by
 // the style's disabled alpha.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,14 @@ inline constexpr float kSliderValueWidth = 64.0f;
 bool value_slider(const UiContext& ui, std::string_view label, float& value,
                   const SliderRange& range, std::string_view value_text,
                   Interaction* state = nullptr);
+
+// A value_slider with its label on its left in the control label face, in a column
+// `label_column` wide (at least the label's own width): sliders given the same column
+// line up. Their widest label's width is label_column_width().
+bool labelled_slider(const UiContext& ui, std::string_view label, float label_column, float& value,
+                     const SliderRange& range, std::string_view value_text,
+                     Interaction* state = nullptr);
+float label_column_width(const UiContext& ui, std::initializer_list<std::string_view> labels);
 
 // The fraction a progress bar shows: `value` within 0 to 1, and 0 when it is not a number
 // or infinite.

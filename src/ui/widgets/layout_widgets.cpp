@@ -20,6 +20,17 @@ void WrapRow::next(float item_width) {
   if (window->DC.CursorPos.x + item_width > window->WorkRect.Max.x) ImGui::NewLine();
 }
 
+bool outlined_row_button(const UiContext& ui, WrapRow& row, std::string_view scope_id,
+                         std::string_view label, TextStyle font, Rgba color) {
+  const IdScope scope(scope_id);
+  ButtonOptions options;
+  options.font = font;
+  options.text_color = color;
+  options.outline = Stroke{1.0f, color};
+  row.next(button_size(ui, label, options).x);
+  return ui_button(ui, label, options);
+}
+
 ScrollArea::ScrollArea(std::string_view id, float height, ScrollHeight mode) {
   ImGuiWindow* parent = ImGui::GetCurrentWindow();
   storage_key_ = widget_id(id);
@@ -46,13 +57,19 @@ ScrollArea::~ScrollArea() {
     ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
 }
 
-StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns)
+StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, GridSizing sizing)
     : ui_(ui), columns_(columns) {
   const std::string name(id);
   visible_ =
       columns > 0 && ImGui::BeginTable(name.c_str(), columns,
                                        ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
                                            ImGuiTableFlags_NoSavedSettings);
+  if (visible_ && sizing == GridSizing::LastColumnStretches) {
+    for (int i = 0; i < columns; ++i) {
+      ImGui::TableSetupColumn(nullptr, i + 1 < columns ? ImGuiTableColumnFlags_WidthFixed
+                                                       : ImGuiTableColumnFlags_WidthStretch);
+    }
+  }
 }
 
 StripedGrid::~StripedGrid() {
@@ -83,10 +100,10 @@ bool StripedGrid::open_cell() {
   return true;
 }
 
-void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color) {
+void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color, bool wrap) {
   if (!visible_) return;
   next_cell();
-  label(ui_, text, style, color);
+  label(ui_, text, style, color, wrap);
 }
 
 }  // namespace corvane

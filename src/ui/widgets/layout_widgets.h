@@ -24,6 +24,12 @@ class WrapRow {
   bool first_ = true;
 };
 
+// A button lettered and outlined in `color` on the theme's fill (the views' reset
+// buttons), placed as the next item of `row`, in an id scope of its own named
+// `scope_id`. True when pressed.
+bool outlined_row_button(const UiContext& ui, WrapRow& row, std::string_view scope_id,
+                         std::string_view label, TextStyle font, Rgba color);
+
 enum class ScrollHeight : std::uint8_t {
   Fixed,        // always `height`, also when the content is lower or empty
   ShrinkToFit,  // the content's height, at most `height`
@@ -42,12 +48,18 @@ class ScrollArea {
   unsigned int storage_key_ = 0;
 };
 
+enum class GridSizing : std::uint8_t {
+  FitCells,             // every column as wide as its widest cell
+  LastColumnStretches,  // the last column takes the rest of the width (its texts wrap)
+};
+
 // A striped grid of `columns` columns sized to their cells, one Dear ImGui table. Rows
 // are written cell by cell; `header` cells are strong. Nothing is drawn while the grid is
 // scrolled out of sight (`visible()` false).
 class StripedGrid {
  public:
-  StripedGrid(const UiContext& ui, std::string_view id, int columns);
+  StripedGrid(const UiContext& ui, std::string_view id, int columns,
+              GridSizing sizing = GridSizing::FitCells);
   ~StripedGrid();
   StripedGrid(const StripedGrid&) = delete;
   StripedGrid& operator=(const StripedGrid&) = delete;
@@ -55,7 +67,8 @@ class StripedGrid {
   bool visible() const { return visible_; }
   // One cell of the current row, left to right; the row ends after the last column.
   void header(std::string_view text, TextStyle style, Rgba color);
-  void cell(std::string_view text, TextStyle style, Rgba color);
+  // `wrap`: long texts break into lines at the column's width.
+  void cell(std::string_view text, TextStyle style, Rgba color, bool wrap = false);
   // Moves to the next cell for widgets the caller draws there; false while not visible.
   bool open_cell();
 

@@ -33,7 +33,7 @@ void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetryS
       latest.cpu_stage == ThermalStage::Throttle || latest.gpu_stage == ThermalStage::Throttle;
   AccessNode node;
   node.id = access_id_from_name(kThermalLiveRegionName);
-  node.role = AccessRole::Status;
+  node.role = AccessRole::StatusText;
   node.label = std::string(kThermalLiveRegionLabel);
   node.value = cache.text;
   node.live = throttling ? LiveSetting::Assertive : LiveSetting::Polite;

@@ -26,8 +26,8 @@ Painter UiContext::painter() const {
 }
 
 Painter UiContext::panel_painter() const {
-  ImGuiWindow* window = ImGui::GetCurrentWindow();
-  return faded(Painter(window->DrawList, fonts(), recorder, rect_of(window->Rect())));
+  ImGuiWindow* panel = ImGui::GetCurrentWindow();
+  return faded(Painter(panel->DrawList, fonts(), recorder, rect_of(panel->Rect())));
 }
 
 Painter UiContext::foreground_painter() const {

@@ -11,37 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "../fake_process_support.h"
 
-std::wstring variable(const wchar_t* name) {
-  std::vector<wchar_t> buffer(1 << 15);
-  const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (n == 0 || n >= buffer.size()) return std::wstring();
-  return std::wstring(buffer.data(), n);
-}
-
-std::string utf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
-
-void append_line(const std::string& line) {
-  const std::wstring path = variable(L"CORVANE_FAKE_CORVANE_LOG");
-  if (path.empty()) return;
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-}  // namespace
+using fake::utf8;
+using fake::variable;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
@@ -67,7 +40,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     line += utf8(a);
     safe_stock = safe_stock || a == L"--safe-stock";
   }
-  append_line(line + "\n");
+  fake::append_to(variable(L"CORVANE_FAKE_CORVANE_LOG"), line + "\n");
   if (safe_stock) return 0;
 
   const std::wstring lifetime = variable(L"CORVANE_FAKE_CORVANE_LIFETIME_MS");

@@ -17,38 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "../fake_process_support.h"
+
+using fake::utf8;
+
 namespace {
 
 std::wstring g_prefix;
 
-std::wstring variable(const std::wstring& name) {
-  std::vector<wchar_t> buffer(1 << 16);
-  const DWORD n = GetEnvironmentVariableW((g_prefix + name).c_str(), buffer.data(),
-                                          static_cast<DWORD>(buffer.size()));
-  if (n == 0 || n >= buffer.size()) return std::wstring();
-  return std::wstring(buffer.data(), n);
-}
+std::wstring variable(const std::wstring& name) { return fake::variable(g_prefix + name); }
 
-std::string utf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
-
-void append_log(const std::string& text) {
-  const std::wstring path = variable(L"LOG");
-  if (path.empty()) return;
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
-}
+void append_log(const std::string& text) { fake::append_to(variable(L"LOG"), text); }
 
 void write_all(DWORD which, const std::string& text) {
   HANDLE out = GetStdHandle(which);
