@@ -54,7 +54,7 @@ void draw_scene(WindowContext& w, int frame) {
 class CaptureApp final : public WindowApp {
  public:
   // The capture lands in `shot`, which outlives the window's application.
-  explicit CaptureApp(std::optional<RgbaImage>& shot) : shot(shot) {}
+  explicit CaptureApp(std::optional<RgbaImage>& out) : shot(out) {}
 
   void frame(WindowContext& w) override {
     ++frames;
@@ -86,8 +86,8 @@ std::optional<RgbaImage> capture(bool keep_backdrop) {
   options.decorations = false;
   options.keep_backdrop = keep_backdrop;
   std::optional<RgbaImage> shot;
-  const Status run = run_window(
-      options, [&](WindowContext&) { return std::make_unique<CaptureApp>(shot); });
+  const Status run =
+      run_window(options, [&](WindowContext&) { return std::make_unique<CaptureApp>(shot); });
   EXPECT_TRUE(run.ok()) << run.error();
   return shot;
 }
