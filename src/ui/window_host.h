@@ -58,6 +58,10 @@ struct WindowOptions {
   std::optional<RgbaImage> icon;
   // Straight RGBA behind everything the frames draw.
   std::array<float, 4> clear_color{0.067f, 0.071f, 0.078f, 1.0f};
+  // The leading draw lists that stay the same from frame to frame (the backdrop) are kept
+  // as an image and copied instead of rendered (ui/backdrop_cache.h). Off: every frame
+  // renders all its lists.
+  bool keep_backdrop = true;
   // Called on the window's thread from the window procedure, between frames, when the
   // session ends (the program's bounded shutdown goes here). It must not use Dear ImGui.
   std::function<void(SessionEnd)> on_session_end;

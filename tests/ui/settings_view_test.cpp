@@ -178,18 +178,31 @@ TEST(SettingsView, ButtonsQueueTheirActions) {
   EXPECT_EQ(admin->fill, opaque(elevated.config.palette.voltage_offset_color));
 }
 
-TEST(SettingsView, RyzenadjPathCommitsOnEnterNotPerKeystroke) {
-  SettingsFixture f;
-  f.click_node("Executable path");
-  f.harness.type("C:\\r.exe");
-  f.draw();
-  for (const UiAction& a : f.actions) EXPECT_EQ(a.get_if<UiAction::ConfigChanged>(), nullptr);
-  EXPECT_EQ(f.config.system.ryzenadj_path, "");
-  f.tap(vk::enter);
-  f.draw();
-  ASSERT_EQ(f.actions.size(), 1u);
-  EXPECT_EQ(f.config.system.ryzenadj_path, "C:\\r.exe");
-  EXPECT_TRUE(f.text("Status: disabled (optional AMD mobile Curve Optimizer backend)."));
+// Each commit saves the configuration and sends it to the daemon: the path is committed
+// when the field is left, by Enter or by a click elsewhere, never per keystroke.
+TEST(SettingsView, RyzenadjPathCommitsWhenTheFieldIsLeft) {
+  enum class Leave { Enter, ClickElsewhere };
+  for (const Leave leave : {Leave::Enter, Leave::ClickElsewhere}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    SettingsFixture f;
+    f.click_node("Executable path");
+    f.harness.type("C:\\r.exe");
+    f.draw();
+    for (const UiAction& a : f.actions) EXPECT_EQ(a.get_if<UiAction::ConfigChanged>(), nullptr);
+    EXPECT_EQ(f.config.system.ryzenadj_path, "");
+    if (leave == Leave::Enter) {
+      f.tap(vk::enter);
+    } else {
+      f.click({600.0f, 2300.0f});  // the empty panel below the cards
+    }
+    f.draw();
+    ASSERT_EQ(f.actions.size(), 1u);
+    const auto* change = f.actions[0].get_if<UiAction::ConfigChanged>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->config.system.ryzenadj_path, "C:\\r.exe");
+    EXPECT_EQ(f.config.system.ryzenadj_path, "C:\\r.exe");
+    EXPECT_TRUE(f.text("Status: disabled (optional AMD mobile Curve Optimizer backend)."));
+  }
 }
 
 }  // namespace

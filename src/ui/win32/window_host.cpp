@@ -15,11 +15,13 @@
 #include <optional>
 #include <vector>
 
+#include "ui/backdrop_cache.h"
 #include "ui/fonts.h"
 #include "ui/frame_runner.h"
 #include "ui/presented_frame.h"
 #include "ui/repaint_schedule.h"
 #include "ui/win32/back_buffer_capture.h"
+#include "ui/win32/backdrop_image.h"
 #include "ui/win32/native_window.h"
 #include "ui/win32/uia_bridge.h"
 #include "ui/win32/wgl_context.h"
@@ -135,7 +137,9 @@ class Host {
     if (runner_.prepare(window_.dpi_scale()) && renderer_started_) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
-      presented_.forget();  // the texture may keep its id with other glyphs in it
+      // The texture may keep its id with other glyphs in it.
+      presented_.forget();
+      backdrop_.forget();
     }
     ImGui_ImplOpenGL3_NewFrame();
     renderer_started_ = true;
@@ -166,11 +170,7 @@ class Host {
     if (window_.take_exposed() || !drawable || capture_wanted_) presented_.forget();
     // A frame that draws what the screen already shows is neither rendered nor swapped.
     if (drawable && presented_.needs_present(*result.draw_data)) {
-      glViewport(0, 0, width, height);
-      const auto& c = options_.clear_color;
-      glClearColor(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
-      glClear(GL_COLOR_BUFFER_BIT);
-      ImGui_ImplOpenGL3_RenderDrawData(result.draw_data);
+      render(*result.draw_data, width, height);
       if (capture_wanted_) {
         captured_ = win32::capture_back_buffer(width, height);
         capture_wanted_ = false;
@@ -184,6 +184,40 @@ class Host {
     if (result.another_frame_now || captured_) schedule_.request_now(now());
     in_frame_ = false;
     return result.plan;
+  }
+
+  // The frame's draw lists onto the back buffer; the leading lists that did not change come
+  // from the kept backdrop image.
+  void render(ImDrawData& data, int width, int height) {
+    glViewport(0, 0, width, height);
+    const auto& c = options_.clear_color;
+    glClearColor(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
+    const BackdropPlan plan = options_.keep_backdrop ? backdrop_.plan(data) : BackdropPlan{};
+    bool resized = false;
+    const bool kept = plan.cached_lists > 0 && backdrop_image_.prepare(width, height, resized) &&
+                      (plan.rebuild || !resized);
+    if (!kept) {
+      backdrop_.forget();
+      glClear(GL_COLOR_BUFFER_BIT);
+      ImGui_ImplOpenGL3_RenderDrawData(&data);
+      return;
+    }
+    if (plan.rebuild) {
+      backdrop_image_.render_to_image();
+      glClear(GL_COLOR_BUFFER_BIT);
+      render_lists(data, 0, plan.cached_lists);
+      backdrop_image_.render_to_window();
+    }
+    backdrop_image_.copy_to_window();
+    render_lists(data, plan.cached_lists, data.CmdListsCount);
+  }
+
+  static void render_lists(const ImDrawData& data, int first, int end) {
+    if (end <= first) return;
+    ImDrawData part = data;
+    part.CmdLists = data.CmdLists + first;
+    part.CmdListsCount = end - first;
+    ImGui_ImplOpenGL3_RenderDrawData(&part);
   }
 
   void execute(const AfterFramePlan& plan) {
@@ -222,6 +256,8 @@ class Host {
   WindowContext context_;
   FrameRunner runner_;
   PresentedFrame presented_;
+  BackdropCache backdrop_;
+  win32::BackdropImage backdrop_image_;
   RepaintSchedule schedule_;
   Instant last_frame_;
   std::unique_ptr<win32::UiaBridge> uia_;

@@ -1,0 +1,72 @@
+#include "ui/win32/backdrop_image.h"
+
+namespace corvane::win32 {
+namespace {
+
+template <typename Fn>
+Fn gl_function(const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+}
+
+}  // namespace
+
+BackdropImage::BackdropImage()
+    : gen_framebuffers_(gl_function<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")),
+      delete_framebuffers_(gl_function<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")),
+      bind_framebuffer_(gl_function<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")),
+      framebuffer_texture_(
+          gl_function<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")),
+      check_framebuffer_status_(
+          gl_function<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus")),
+      blit_framebuffer_(gl_function<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer")) {
+  failed_ = !gen_framebuffers_ || !delete_framebuffers_ || !bind_framebuffer_ ||
+            !framebuffer_texture_ || !check_framebuffer_status_ || !blit_framebuffer_;
+}
+
+BackdropImage::~BackdropImage() {
+  if (framebuffer_ != 0) delete_framebuffers_(1, &framebuffer_);
+  if (texture_ != 0) glDeleteTextures(1, &texture_);
+}
+
+bool BackdropImage::prepare(int width, int height, bool& resized) {
+  resized = false;
+  if (failed_ || width <= 0 || height <= 0) return false;
+  if (width == width_ && height == height_) return true;
+  if (framebuffer_ == 0) gen_framebuffers_(1, &framebuffer_);
+  if (texture_ == 0) glGenTextures(1, &texture_);
+  GLint last_texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last_texture);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // The window's own layout (BGRA): the copy onto it is then a plain copy of memory
+  // under a software renderer.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last_texture));
+  bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_);
+  framebuffer_texture_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  const bool complete = check_framebuffer_status_(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bind_framebuffer_(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    failed_ = true;
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  resized = true;
+  return true;
+}
+
+void BackdropImage::render_to_image() { bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_); }
+
+void BackdropImage::render_to_window() { bind_framebuffer_(GL_FRAMEBUFFER, 0); }
+
+void BackdropImage::copy_to_window() {
+  bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_);
+  bind_framebuffer_(GL_DRAW_FRAMEBUFFER, 0);
+  blit_framebuffer_(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  bind_framebuffer_(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace corvane::win32
