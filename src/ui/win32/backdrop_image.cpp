@@ -14,8 +14,7 @@ BackdropImage::BackdropImage()
     : gen_framebuffers_(gl_function<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")),
       delete_framebuffers_(gl_function<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")),
       bind_framebuffer_(gl_function<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")),
-      framebuffer_texture_(
-          gl_function<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")),
+      framebuffer_texture_(gl_function<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")),
       check_framebuffer_status_(
           gl_function<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus")),
       blit_framebuffer_(gl_function<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer")) {
@@ -64,8 +63,7 @@ void BackdropImage::render_to_window() { bind_framebuffer_(GL_FRAMEBUFFER, 0); }
 void BackdropImage::copy_to_window() {
   bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_);
   bind_framebuffer_(GL_DRAW_FRAMEBUFFER, 0);
-  blit_framebuffer_(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  blit_framebuffer_(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   bind_framebuffer_(GL_FRAMEBUFFER, 0);
 }
 

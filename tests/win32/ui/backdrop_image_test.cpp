@@ -86,8 +86,8 @@ std::optional<RgbaImage> capture(bool keep_backdrop) {
   options.decorations = false;
   options.keep_backdrop = keep_backdrop;
   std::optional<RgbaImage> shot;
-  const Status run = run_window(
-      options, [&](WindowContext&) { return std::make_unique<CaptureApp>(shot); });
+  const Status run =
+      run_window(options, [&](WindowContext&) { return std::make_unique<CaptureApp>(shot); });
   EXPECT_TRUE(run.ok()) << run.error();
   return shot;
 }
