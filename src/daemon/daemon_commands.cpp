@@ -31,7 +31,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             }
             tuning.control_mode = c.mode;
             // Also when already in Simulation: asking for it is asking for stock values.
-            if (c.mode == ControlMode::Simulation) (void)hardware_->restore_stock();
+            if (c.mode == ControlMode::Simulation) (void)restore_stock_now();
             push("CONTROL", format("Control mode set to {}", display_name(c.mode)), false);
             return false;
           },
@@ -74,7 +74,7 @@ bool DaemonCore::handle(DaemonCommand command) {
           [&](DaemonCommand::EmergencySafeStock&) {
             tuning.policy = ThermalPolicy::Conservative;
             tuning.control_mode = ControlMode::Simulation;
-            const std::optional<std::string> warning = hardware_->restore_stock();
+            const std::optional<std::string> warning = restore_stock_now();
             marked_clean_save();
             push("SAFE STOCK",
                  warning ? format("Safe Stock restore completed with warning: {}", *warning)
@@ -96,7 +96,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             }
             if (old_mode == ControlMode::LiveHardware &&
                 config_.tuning.control_mode == ControlMode::Simulation) {
-              (void)hardware_->restore_stock();
+              (void)restore_stock_now();
             }
             return false;
           },

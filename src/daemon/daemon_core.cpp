@@ -125,6 +125,7 @@ void DaemonCore::cycle() {
   // 24. Publish (the hardware copy is made outside the lock) and wake the window, also
   // when a poisoned lock kept the status from being published.
   HardwareInfo info = hardware_->info();
+  info.stock_retry_note = stock_retry_note(now);
   publish_cycle(shared_, std::move(sample), std::move(info), std::move(status));
   repaint_.request_repaint();
 }
@@ -152,11 +153,44 @@ void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
       }
       break;
     }
-    case GateAction::EnsureStock:
-      (void)hardware_->apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt});
-      break;
+    case GateAction::EnsureStock: ensure_stock(now); break;
     case GateAction::Hold: break;
   }
+}
+
+void DaemonCore::ensure_stock(Instant now) {
+  if (stock_retry_reason_ && now < stock_retry_at_) return;
+  std::optional<std::string> warning =
+      hardware_->apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt});
+  if (!warning) {
+    stock_retry_reason_.reset();
+    stock_retry_delay_ = std::chrono::milliseconds{0};
+    return;
+  }
+  // Each attempt may run ryzenadj (up to seconds) and rewrite files: a restore that
+  // cannot succeed must not run every cycle.
+  stock_retry_delay_ = stock_retry_delay_.count() == 0
+                           ? poll_interval()
+                           : std::min(stock_retry_delay_ * 2, kMaxStockRetryDelay);
+  stock_retry_at_ = now + stock_retry_delay_;
+  stock_retry_reason_ = std::move(warning);
+}
+
+std::optional<std::string> DaemonCore::restore_stock_now() {
+  std::optional<std::string> warning = hardware_->restore_stock();
+  if (!warning) {
+    stock_retry_reason_.reset();
+    stock_retry_delay_ = std::chrono::milliseconds{0};
+  }
+  return warning;
+}
+
+std::optional<std::string> DaemonCore::stock_retry_note(Instant now) const {
+  if (!stock_retry_reason_) return std::nullopt;
+  const auto left =
+      std::chrono::ceil<std::chrono::seconds>(std::max(stock_retry_at_ - now, Duration{0}));
+  return format("Stock restore failed: {}. Next attempt in {} s.", *stock_retry_reason_,
+                left.count());
 }
 
 void DaemonCore::restore_after_channel_closed() { (void)hardware_->restore_stock(); }

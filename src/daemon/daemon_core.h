@@ -26,6 +26,9 @@ namespace corvane {
 
 struct DecisionStep;
 
+// The longest wait between two attempts of an automatic stock restore that keeps failing.
+inline constexpr std::chrono::milliseconds kMaxStockRetryDelay{5 * 60 * 1000};
+
 inline constexpr const char* kCleanShutdownText = "Clean shutdown & stock baseline verified.";
 
 class DaemonCore {
@@ -61,6 +64,13 @@ class DaemonCore {
   // Saves the watchdog image; the first failure is logged and shown once.
   void save_watchdog(const WatchdogDiskState& image);
   void pass_write_gate(Instant now, const DecisionStep& step);
+  // Brings back stock values when anything is applied; a restore that failed is tried
+  // again after a delay that doubles from the poll interval up to kMaxStockRetryDelay.
+  void ensure_stock(Instant now);
+  // A stock restore the user asked for: a success ends the waiting of a failed one.
+  std::optional<std::string> restore_stock_now();
+  // The retry note as of `now`, for the published hardware status.
+  std::optional<std::string> stock_retry_note(Instant now) const;
   void push(std::string_view category, std::string message, bool warning);
 
   std::unique_ptr<DaemonHardware> hardware_;
@@ -79,6 +89,11 @@ class DaemonCore {
   std::int32_t announced_gpu_mv_ = 0;
   std::optional<std::string> last_hw_warning_;
   bool watchdog_save_failure_reported_ = false;
+  // The last automatic stock restore failed: why, when to try again, and the delay that
+  // led there.
+  std::optional<std::string> stock_retry_reason_;
+  Instant stock_retry_at_{};
+  std::chrono::milliseconds stock_retry_delay_{0};
 };
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "hardware/baseline_snapshot.h"
 
+#include <vector>
+
 #include "config/folders.h"
 #include "config/portable_mode.h"
 #include "core/text_format.h"
@@ -33,6 +35,8 @@ constexpr auto kBaselineSnapshotFields = [](auto& self, auto&& visit) {
   visit("timestamp_unix", self.timestamp_unix);
 };
 
+constexpr std::string_view kBootTimeKey = "boot_time_unix";
+
 }  // namespace
 
 Status json_read(json::Reader& reader, PowerPlanBaseline& baseline) {
@@ -44,11 +48,32 @@ void json_write(json::Writer& writer, const PowerPlanBaseline& baseline) {
 }
 
 Status json_read(json::Reader& reader, BaselineSnapshot& snapshot) {
-  return json::read_fields(reader, "struct BaselineSnapshot", snapshot, kBaselineSnapshotFields);
+  std::vector<json::Field> fields;
+  kBaselineSnapshotFields(snapshot, [&fields](std::string_view name, auto& target) {
+    fields.push_back(json::field(name, target));
+  });
+  json::Field boot_time = json::field(kBootTimeKey, snapshot.boot_time_unix);
+  boot_time.added_later = true;
+  fields.push_back(std::move(boot_time));
+  return reader.read_record("struct BaselineSnapshot", fields);
 }
 
+// The boot time follows the six original keys, and only when known, so a file without
+// it reads and looks as it did before.
 void json_write(json::Writer& writer, const BaselineSnapshot& snapshot) {
-  json::write_fields(writer, snapshot, kBaselineSnapshotFields);
+  writer.begin_object();
+  kBaselineSnapshotFields(snapshot, [&writer](std::string_view name, const auto& member) {
+    json::write_field(writer, name, member);
+  });
+  if (snapshot.boot_time_unix) json::write_field(writer, kBootTimeKey, *snapshot.boot_time_unix);
+  writer.end_object();
+}
+
+bool same_record(const BaselineSnapshot& saved, const BaselineSnapshot& next) {
+  BaselineSnapshot a = saved;
+  BaselineSnapshot b = next;
+  a.timestamp_unix = b.timestamp_unix = 0;
+  return a == b;
 }
 
 std::string baseline_snapshot_path(const Environment& env, bool portable) {

@@ -24,8 +24,16 @@ struct BaselineSnapshot {
   bool gpu_locked = false;        // the GPU clocks may be locked
   bool ryzenadj_applied = false;  // a ryzenadj value may be in force
   std::uint64_t timestamp_unix = 0;
+  // When the machine started (Unix seconds) in the boot that last wrote the file: a GPU
+  // clock lock and a ryzenadj value end with that boot. Written only when known; files
+  // written before it existed lack it.
+  std::optional<std::uint64_t> boot_time_unix;
   friend bool operator==(const BaselineSnapshot&, const BaselineSnapshot&) = default;
 };
+
+// The same record apart from when it was written: saving `next` over `saved` would
+// change nothing that matters.
+bool same_record(const BaselineSnapshot& saved, const BaselineSnapshot& next);
 
 // Where the controller keeps its snapshot; tests substitute one in memory.
 class SnapshotStore {

@@ -1,6 +1,7 @@
 #include "hardware/hardware_controller.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "config/limits.h"
@@ -52,6 +53,18 @@ bool disk_covers(const BaselineSnapshot& disk, const BaselineSnapshot& memory) {
          (!memory.power_baselines || disk.power_baselines == memory.power_baselines);
 }
 
+std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+
+// When the machine started, in Unix seconds: now less the time since it started.
+std::optional<std::uint64_t> boot_time_unix(SystemProbe& system, const Clock& clock) {
+  const auto uptime = system.uptime();
+  const std::int64_t now = clock.unix_seconds();
+  if (!uptime || now <= 0) return std::nullopt;
+  const auto up_s = std::chrono::duration_cast<std::chrono::seconds>(*uptime).count();
+  if (up_s < 0 || up_s > now) return std::nullopt;
+  return static_cast<std::uint64_t>(now - up_s);
+}
+
 }  // namespace
 
 struct HardwareController::State {
@@ -72,6 +85,7 @@ struct HardwareController::State {
   // plan is then never read or written.
   std::optional<std::string> plan_unavailable;
   bool boot_recovery_forced_simulation = false;
+  std::optional<std::uint64_t> boot_time;  // this boot's start, read once
 
   bool writable() const { return access == ControllerAccess::ReadWrite; }
   bool anything_applied() const {
@@ -84,6 +98,9 @@ struct HardwareController::State {
   }
 
   Status save_snapshot();
+  // Saves only when the record differs from the file apart from its time stamp.
+  Status save_snapshot_if_changed();
+  void clear_marks_of_earlier_boot();
   bool record_before_write(std::string& failure);
   std::optional<bool> announce(bool BaselineSnapshot::*flag, std::string_view what,
                                Warnings& warnings);
@@ -139,15 +156,58 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
 
   snapshot = services.snapshots->load();
   on_disk = snapshot;
+  boot_time = boot_time_unix(services.system, services.clock);
+  if (writable()) clear_marks_of_earlier_boot();
   if (snapshot.active_override && writable()) run_boot_recovery();
 }
 
 Status HardwareController::State::save_snapshot() {
   const std::int64_t now = services.clock.unix_seconds();
   snapshot.timestamp_unix = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+  // Whatever marks the file holds now belong to this boot: those of an earlier one were
+  // cleared when the controller was built.
+  if (boot_time) snapshot.boot_time_unix = boot_time;
   Status saved = services.snapshots->save(snapshot);
   if (saved.ok()) on_disk = snapshot;
   return saved;
+}
+
+Status HardwareController::State::save_snapshot_if_changed() {
+  if (boot_time) snapshot.boot_time_unix = boot_time;
+  if (same_record(on_disk, snapshot)) return ok_status();
+  return save_snapshot();
+}
+
+// A GPU clock lock and a ryzenadj value do not survive a restart of the machine: marks
+// written in an earlier boot describe nothing still in force, and resetting them (with
+// NVML or ryzenadj perhaps missing) could fail at every start for ever. They are dropped
+// without a hardware write. The boot counts as earlier only when both starts are known,
+// they differ, and this boot began after the file was last written; the tolerance
+// covers reading the two clocks at slightly different moments and small corrections of
+// the wall clock.
+void HardwareController::State::clear_marks_of_earlier_boot() {
+  if (!boot_time || !snapshot.boot_time_unix) return;
+  if (!snapshot.gpu_locked && !snapshot.ryzenadj_applied) return;
+  const bool earlier_boot =
+      distance(*boot_time, *snapshot.boot_time_unix) > kBootTimeToleranceSeconds &&
+      *boot_time > snapshot.timestamp_unix + kBootTimeToleranceSeconds;
+  if (!earlier_boot) return;
+  const char* what = snapshot.gpu_locked && snapshot.ryzenadj_applied
+                         ? "GPU clock lock and ryzenadj marks"
+                     : snapshot.gpu_locked ? "GPU clock lock mark"
+                                           : "ryzenadj mark";
+  snapshot.gpu_locked = false;
+  snapshot.ryzenadj_applied = false;
+  // The stock plan values outlive a restart: with them the boot recovery still runs.
+  if (!snapshot.power_baselines) snapshot.active_override = false;
+  const Status saved = save_snapshot();
+  if (services.log_line) {
+    services.log_line(format(
+        "Cleared the {} of an earlier boot from baseline_snapshot.json without a hardware write "
+        "(a restart of the machine ends them){}",
+        what,
+        saved.ok() ? std::string(".") : format("; saving the file failed: {}", saved.error())));
+  }
 }
 
 // Before a value leaves stock the file must say so: a crash in between then still
@@ -247,7 +307,9 @@ void HardwareController::State::run_boot_recovery() {
   if (plan_restored && !snapshot.gpu_locked && !snapshot.ryzenadj_applied) {
     snapshot.active_override = false;
   }
-  (void)save_snapshot();  // a failure here changes nothing: the next start tries again
+  // A failure here changes nothing: the next start tries again. A recovery that changed
+  // nothing leaves the file as it is.
+  (void)save_snapshot_if_changed();
 
   info.boot_recovery_triggered = true;
   boot_recovery_forced_simulation = true;
@@ -283,7 +345,10 @@ std::optional<std::string> HardwareController::State::restore_stock() {
   snapshot.active_override = power_plan.needs_restore() || snapshot.gpu_locked ||
                              (nvml && nvml->clocks_locked()) || snapshot.ryzenadj_applied ||
                              ryzenadj.applied;
-  if (Status saved = save_snapshot(); !saved.ok()) warnings.push_back(saved.error());
+  // A restore that failed and changed nothing leaves the file as it is: one that keeps
+  // failing must not rewrite it at every attempt.
+  const Status saved = warnings.empty() ? save_snapshot() : save_snapshot_if_changed();
+  if (!saved.ok()) warnings.push_back(saved.error());
   return finish(warnings);
 }
 

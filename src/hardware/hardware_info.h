@@ -15,6 +15,9 @@ struct HardwareInfo {
   std::string cpu_name;
   std::optional<std::string> boot_recovery_note;
   std::optional<std::string> last_hw_note;
+  // Set by the daemon while an automatic stock restore that failed waits for its next
+  // attempt: the reason and when; the Settings recovery notice shows it.
+  std::optional<std::string> stock_retry_note;
   std::uint32_t gpu_max_mhz = 0;
   std::uint32_t cpu_max_mhz = 0;
   bool elevated = false;

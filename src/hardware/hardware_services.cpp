@@ -1,11 +1,12 @@
 #include "hardware/hardware_services.h"
 
+#include "config/log_file.h"
 #include "platform/detached_thread.h"
 
 namespace corvane {
 
 HardwareServices system_hardware_services() {
-  return HardwareServices{
+  HardwareServices services{
       system_power_api(),
       system_library_loader(),
       system_process_runner(),
@@ -17,6 +18,8 @@ HardwareServices system_hardware_services() {
       std::make_shared<FileSnapshotStore>(system_file_system(), baseline_snapshot_path()),
       start_detached_thread,
   };
+  services.log_line = [](std::string_view line) { write_log_line(false, line); };
+  return services;
 }
 
 }  // namespace corvane

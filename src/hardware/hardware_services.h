@@ -3,7 +3,9 @@
 // real system for the program, fakes for the tests.
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "core/clock.h"
 #include "hardware/baseline_snapshot.h"
@@ -32,6 +34,8 @@ struct HardwareServices {
   ThreadStarter start_thread;
   std::chrono::milliseconds ryzenadj_timeout = kRyzenAdjTimeout;
   std::chrono::milliseconds powershell_timeout = kWmiRunTimeout;
+  // Appends a line to corvane.log; none: nothing is logged.
+  std::function<void(std::string_view)> log_line;
 };
 
 // The machine itself, with the snapshot file at baseline_snapshot_path().

@@ -3,6 +3,7 @@
 // and the GPU: whether the process runs elevated, the processor times behind the CPU
 // load, the processors' clocks and the system folder. Tests substitute a fake.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ class SystemProbe {
   virtual std::optional<std::vector<ProcessorPowerRecord>> processor_power() = 0;
   // The Windows system folder (System32); none when unknown.
   virtual std::optional<std::string> system_directory() = 0;
+  // Time since the machine started, sleep included (the tick count); none when unknown.
+  virtual std::optional<std::chrono::milliseconds> uptime() { return std::nullopt; }
 };
 
 SystemProbe& system_probe();

@@ -493,12 +493,22 @@ Status Reader::record_array(std::string_view noun, std::span<const Field> fields
   if (auto s = enter(pos_); !s) return s;
   ++pos_;
   const std::size_t expected = fields.size();
+  std::size_t original = expected;  // the length before any field was added later
+  while (original > 0 && fields[original - 1].added_later) --original;
   const auto wrong_length = [&](std::size_t at, std::size_t count) {
     return error_at(at, format("invalid length {}, expected {} with {} element{}", count, noun,
-                               expected, expected == 1 ? "" : "s"));
+                               original, original == 1 ? "" : "s"));
   };
   for (std::size_t i = 0; i < expected; ++i) {
-    if (peek() == ']') return wrong_length(pos_, i);
+    if (peek() == ']') {
+      if (i < original) return wrong_length(pos_, i);
+      for (std::size_t rest = i; rest < expected; ++rest) {
+        if (fields[rest].on_absent) fields[rest].on_absent();
+      }
+      ++pos_;
+      leave();
+      return ok_status();
+    }
     if (i > 0) {
       if (auto s = expect_separator(']', "a list"); !s) return s;
     }

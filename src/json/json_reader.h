@@ -33,6 +33,10 @@ struct Field {
   std::function<Status(Reader&)> read;
   bool optional = false;
   std::function<void()> on_absent = nullptr;
+  // A field added after files held the record as an array without it: such an array
+  // may end before this field (and every later one, which must say the same); the
+  // missing fields then read as absent.
+  bool added_later = false;
 };
 
 // Called with the index of the variant named and whether a payload value follows

@@ -228,5 +228,64 @@ TEST(DaemonCycle, NoRepaintBeforeTheWindowFillsTheSlot) {
   EXPECT_EQ(late, 1);
 }
 
+TEST(DaemonCycle, AStockRestoreThatKeepsFailingIsRetriedLessAndLessOften) {
+  DaemonRig rig;
+  rig.config.tuning.control_mode = ControlMode::Simulation;
+  rig.config.algo.poll_interval_ms = 1000;
+  rig.hw->locked([](test::FakeHardwareRecord& r) {
+    r.applied = true;
+    r.restore_warning = "GPU clock lock reset not run";
+    r.failed_restore_keeps_applied = true;
+  });
+  rig.start();
+  const auto note = [&] {
+    return *rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; });
+  };
+  std::vector<int> attempts;
+  for (int second = 1; second <= 20; ++second) {
+    const int before = rig.hw->restore_count();
+    rig.run_cycles(1);
+    if (rig.hw->restore_count() > before) attempts.push_back(second);
+    if (second == 17) {
+      EXPECT_EQ(note(),
+                "Stock restore failed: GPU clock lock reset not run. Next attempt in 15 s.");
+    }
+  }
+  EXPECT_EQ(attempts, (std::vector<int>{1, 2, 4, 8, 16}));
+  for (const std::string& line : rig.event_lines()) {
+    EXPECT_NE(line.rfind("HARDWARE", 0), 0u) << "the Simulation call stays quiet: " << line;
+  }
+
+  rig.run_cycles(40, 60'000);  // the delay stops growing at five minutes
+  const int before = rig.hw->restore_count();
+  rig.run_cycles(10, 60'000);
+  EXPECT_EQ(rig.hw->restore_count() - before, 2);
+
+  rig.hw->locked([](test::FakeHardwareRecord& r) { r.restore_warning.reset(); });
+  rig.run_cycles(6, 60'000);
+  EXPECT_EQ(note(), std::nullopt);
+  EXPECT_FALSE(rig.hw->locked([](const test::FakeHardwareRecord& r) { return r.applied; }));
+}
+
+TEST(DaemonCycle, ARestoreTheUserAsksForEndsTheWaitWhenItWorks) {
+  DaemonRig rig;
+  rig.config.tuning.control_mode = ControlMode::Simulation;
+  rig.config.algo.poll_interval_ms = 5000;  // the next automatic attempt is 5 s away
+  rig.hw->locked([](test::FakeHardwareRecord& r) {
+    r.applied = true;
+    r.restore_warning = "ryzenadj.exe not found";
+    r.failed_restore_keeps_applied = true;
+  });
+  DaemonCore& core = rig.start();
+  rig.run_cycles(1);
+  ASSERT_TRUE(rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; })
+                  ->has_value());
+  rig.hw->locked([](test::FakeHardwareRecord& r) { r.restore_warning.reset(); });
+  core.handle(DaemonCommand{DaemonCommand::EmergencySafeStock{}});
+  rig.run_cycles(1);
+  EXPECT_EQ(*rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; }),
+            std::nullopt);
+}
+
 }  // namespace
 }  // namespace corvane

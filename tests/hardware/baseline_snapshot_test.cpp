@@ -104,6 +104,47 @@ TEST(BaselineSnapshotJson, RejectsBrokenFiles) {
   for (const char* text : rejected) EXPECT_FALSE(parse_baseline_snapshot(text).ok()) << text;
 }
 
+TEST(BaselineSnapshotJson, TheBootFollowsTheOriginalKeysOnlyWhenKnown) {
+  BaselineSnapshot with_boot;
+  with_boot.gpu_locked = true;
+  with_boot.timestamp_unix = 1700000000;
+  with_boot.boot_time_unix = 1699996400;
+  const std::string text = serialize_baseline_snapshot(with_boot).value();
+  EXPECT_TRUE(
+      text.ends_with("  \"timestamp_unix\": 1700000000,\n  \"boot_time_unix\": 1699996400\n}"))
+      << text;
+  EXPECT_EQ(parse_baseline_snapshot(text).value(), with_boot);
+  // The array form with or without the boot; more elements than that are still an error.
+  EXPECT_EQ(
+      parse_baseline_snapshot(R"([false, "", null, true, false, 1700000000, 1699996400])").value(),
+      with_boot);
+  with_boot.boot_time_unix.reset();
+  EXPECT_EQ(parse_baseline_snapshot(R"([false, "", null, true, false, 1700000000])").value(),
+            with_boot);
+  const auto too_long = parse_baseline_snapshot(R"([false, "", null, true, false, 1, 2, 3])");
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_NE(too_long.error().find("expected struct BaselineSnapshot with 6 elements"),
+            std::string::npos)
+      << too_long.error();
+  const auto too_short = parse_baseline_snapshot(R"([false, "", null, true, false])");
+  ASSERT_FALSE(too_short.ok());
+  EXPECT_NE(too_short.error().find("invalid length 5, expected struct BaselineSnapshot with 6"),
+            std::string::npos)
+      << too_short.error();
+}
+
+TEST(BaselineSnapshotJson, SameRecordIgnoresOnlyWhenItWasWritten) {
+  BaselineSnapshot a = kRecorded;
+  BaselineSnapshot b = kRecorded;
+  b.timestamp_unix += 60;
+  EXPECT_TRUE(same_record(a, b));
+  b.boot_time_unix = 1;
+  EXPECT_FALSE(same_record(a, b));
+  b = kRecorded;
+  b.gpu_locked = false;
+  EXPECT_FALSE(same_record(a, b));
+}
+
 TEST(BaselineSnapshotPath, PortableFolderWinsOverLocalAppData) {
   test::FakeEnvironment env;
   env.exe_path = "/opt/corvane/corvane.exe";

@@ -548,6 +548,106 @@ TEST_F(HardwareControllerTest, ARecoveryThatCannotReachTheGpuKeepsItsMarker) {
   EXPECT_TRUE(stored().active_override);
 }
 
+// The fake clock reads 1'700'000'000; up for an hour, this boot began at 1'699'996'400.
+constexpr std::uint64_t kThisBoot = 1'699'996'400;
+
+TEST_F(HardwareControllerTest, MarksOfAnEarlierBootAreClearedWithoutAnyWrite) {
+  rig.system.up = std::chrono::hours(1);
+  rig.libraries.in_system_folder = false;  // NVML missing: a reset could never succeed
+  struct Case {
+    const char* name;
+    bool gpu, ryzenadj;
+    std::optional<PowerPlanBaseline> plan;
+    const char* marks;
+    bool recovery;  // the stock plan values outlive the restart: the recovery still runs
+  } cases[] = {
+      {"gpu", true, false, std::nullopt, "GPU clock lock mark", false},
+      {"ryzenadj", false, true, std::nullopt, "ryzenadj mark", false},
+      {"both, with plan values", true, true, kStock, "GPU clock lock and ryzenadj marks", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.log_lines.clear();
+    BaselineSnapshot earlier{true,       kStock.scheme_guid_str, c.plan, c.gpu,
+                             c.ryzenadj, kThisBoot - 600};
+    earlier.boot_time_unix = kThisBoot - 3 * 3600;
+    rig.snapshots->stored = earlier;
+    {
+      HardwareController controller(rig.config_with_ryzenadj(), rig.services());
+      EXPECT_FALSE(stored().gpu_locked);
+      EXPECT_FALSE(stored().ryzenadj_applied);
+      EXPECT_FALSE(stored().active_override);
+      EXPECT_EQ(stored().boot_time_unix, kThisBoot);
+      EXPECT_EQ(controller.boot_recovery_forced_simulation(), c.recovery);
+      EXPECT_FALSE(controller.anything_applied());
+      ASSERT_FALSE(rig.log_lines.empty());
+      EXPECT_EQ(rig.log_lines[0],
+                format("Cleared the {} of an earlier boot from baseline_snapshot.json without a "
+                       "hardware write (a restart of the machine ends them).",
+                       c.marks));
+    }
+    EXPECT_TRUE(rig.ryzenadj_runs().empty()) << "ryzenadj never runs, not even at the end";
+  }
+}
+
+TEST_F(HardwareControllerTest, MarksOfThisBootOrOfAnUnknownBootAreRecovered) {
+  rig.libraries.in_system_folder = false;
+  struct Case {
+    const char* name;
+    std::optional<std::chrono::milliseconds> up;
+    std::optional<std::uint64_t> recorded_boot;
+    std::uint64_t written;
+  } cases[] = {
+      {"same boot, a few seconds apart", std::chrono::hours(1), kThisBoot + 4, kThisBoot + 1200},
+      {"a file from before boots were recorded", std::chrono::hours(1), std::nullopt,
+       kThisBoot - 600},
+      {"boot times differ but the file was written in this boot", std::chrono::hours(1),
+       kThisBoot - 3600, kThisBoot + 60},
+      {"this boot's start unknown", std::nullopt, kThisBoot - 3 * 3600, kThisBoot - 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.system.up = c.up;
+    rig.log_lines.clear();
+    BaselineSnapshot file{true, "", std::nullopt, true, false, c.written};
+    file.boot_time_unix = c.recorded_boot;
+    rig.snapshots->stored = file;
+    HardwareController controller(AppConfig{}, rig.services());
+    EXPECT_TRUE(controller.boot_recovery_forced_simulation());
+    EXPECT_TRUE(stored().gpu_locked) << "the reset could not run: the mark stays";
+    EXPECT_TRUE(rig.log_lines.empty());
+  }
+}
+
+TEST_F(HardwareControllerTest, ARestoreThatKeepsFailingDoesNotRewriteTheFile) {
+  rig.system.up = std::chrono::hours(1);
+  BaselineSnapshot file{true, "", std::nullopt, true, false, kThisBoot + 60};
+  file.boot_time_unix = kThisBoot;
+  rig.snapshots->stored = file;
+  rig.libraries.in_system_folder = false;
+  HardwareController controller(AppConfig{}, rig.services());
+  EXPECT_TRUE(rig.snapshots->saves.empty()) << "the failed recovery changed nothing";
+  for (int i = 0; i < 3; ++i) {
+    rig.clock.advance_ms(1000);
+    EXPECT_TRUE(controller.apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt}).has_value());
+    EXPECT_TRUE(controller.restore_stock().has_value());
+  }
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+  EXPECT_EQ(stored(), file);
+}
+
+TEST_F(HardwareControllerTest, TheFileRecordsTheBootOnlyWhenTheTickCountIsKnown) {
+  HardwareController unknown = make();
+  (void)unknown.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
+  EXPECT_EQ(stored().boot_time_unix, std::nullopt);
+  (void)unknown.restore_stock();
+
+  rig.system.up = std::chrono::hours(1);
+  HardwareController known = make();
+  (void)known.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
+  EXPECT_EQ(stored().boot_time_unix, kThisBoot);
+}
+
 TEST_F(HardwareControllerTest, AReadOnlyControllerNeitherRecoversNorWrites) {
   rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, true, true, 42};
   {

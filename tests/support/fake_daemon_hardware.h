@@ -26,6 +26,7 @@ struct FakeHardwareRecord {
   std::optional<std::string> apply_warning;     // returned by every enabled apply
   std::optional<std::string> restore_warning;   // returned by every restore
   std::optional<std::string> ryzenadj_warning;  // returned by every ryzenadj settings change
+  bool failed_restore_keeps_applied = false;    // a restore with a warning leaves it applied
   bool throw_on_sample = false;
   // Observations.
   std::vector<std::string> calls;     // one line per call, see FakeDaemonHardware
@@ -155,7 +156,7 @@ class FakeDaemonHardware : public DaemonHardware {
  private:
   std::optional<std::string> restore_locked() {
     ++record_->restores;
-    record_->applied = false;
+    record_->applied = record_->failed_restore_keeps_applied && record_->restore_warning;
     info_.last_hw_note = record_->restore_warning;
     return record_->restore_warning;
   }

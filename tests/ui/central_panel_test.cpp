@@ -97,6 +97,13 @@ TEST(ViewRouter, BootNoticeExactlyWhileAFlagIsSet) {
   }
 }
 
+TEST(ViewRouter, BootNoticeWhileAFailedStockRestoreWaits) {
+  RouterFixture f;
+  f.snapshot.hardware.stock_retry_note = "Stock restore failed: x. Next attempt in 4 s.";
+  f.route(Page::Settings);
+  EXPECT_TRUE(f.has_card("BOOT-CANARY RECOVERY NOTICE"));
+}
+
 TEST(ViewRouter, AppearanceColumnsFrom920) {
   struct Case {
     float width;

@@ -67,6 +67,19 @@ TEST(SettingsTexts, RyzenadjStatusAndRecoveryNotice) {
   EXPECT_EQ(canary_notice_text(hw), "Recovered from an unclean exit");
 }
 
+TEST(SettingsTexts, RecoveryNoticeTellsOfAStockRestoreWaitingForItsNextAttempt) {
+  const std::string fixed =
+      "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock is "
+      "engaged.";
+  const std::string retry = "Stock restore failed: NVML unavailable. Next attempt in 8 s.";
+  HardwareInfo hw;
+  hw.stock_retry_note = retry;
+  EXPECT_EQ(canary_notice_text(hw, /*safe_mode_locked=*/false), retry);
+  EXPECT_EQ(canary_notice_text(hw, /*safe_mode_locked=*/true), fixed + " " + retry);
+  hw.boot_recovery_note = "Recovered from an unclean exit.";
+  EXPECT_EQ(canary_notice_text(hw, false), "Recovered from an unclean exit. " + retry);
+}
+
 }  // namespace
 }  // namespace corvane
 

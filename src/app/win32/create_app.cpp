@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/daemon_handle_link.h"
+#include "app/app_creation.h"
 #include "config/config_file.h"
 #include "config/folders.h"
 #include "config/log_file.h"
@@ -107,115 +107,50 @@ AppServices system_app_services(HWND hwnd, const RepaintHandle& window, bool por
   return services;
 }
 
-struct CreationState {
-  std::optional<DaemonHandle> daemon;
-  std::optional<AppConfig> config;
-  WindowLaunch launch;
-  bool portable = false;
-  // Filled once the daemon's handle moved into the application object: what the
-  // session-end hook uses to stop the daemon.
-  std::optional<Sender<DaemonCommand>> commands;
-};
-
-std::unique_ptr<WindowApp> create_app(WindowContext& window, CreationState& state) {
-  const std::optional<std::uintptr_t> handle = window.native_handle();
-  const HWND hwnd = as_hwnd(handle);
-  state.launch.repaint.fill(window.repaint_handle());
-  write_log_line(false, format("create_app: window handle {}",
-                               handle ? format("Some({})", *handle) : std::string("None")));
-
-  if (!state.daemon) panic("daemon already taken");
-  if (!state.config) panic("cfg already taken");
-  DaemonHandle daemon = std::move(*state.daemon);
-  state.daemon.reset();
-  AppConfig config = std::move(*state.config);
-  state.config.reset();
-  state.commands = daemon.sender();
-
-  // The tray: its callbacks only send a byte and wake the window.
-  auto [tray_sender, tray_receiver] = make_channel<TrayCommand>();
-  TrayIcon::Handlers handlers;
-  const RepaintHandle repaint = state.launch.repaint;
-  handlers.on_icon_event = [sender = tray_sender, repaint](TrayIconEventKind kind,
-                                                           TrayMouseButton button) {
-    if (!tray_icon_event_shows_window(kind, button)) return;
-    (void)sender.send(TrayCommand::ShowWindow);
-    repaint.raise_window();
-  };
-  handlers.on_menu_item = [sender = tray_sender, repaint](TrayMenuItem item) {
-    (void)sender.send(tray_command_for(item));
-    if (item == TrayMenuItem::Open) {
+AppCreationSystem system_app_creation(bool portable) {
+  AppCreationSystem system;
+  system.log_line = [](std::string_view line) { write_log_line(false, line); };
+  system.create_tray = [](Sender<TrayCommand> sender,
+                          RepaintHandle repaint) -> Result<std::unique_ptr<TrayPresenter>> {
+    TrayIcon::Handlers handlers;
+    handlers.on_icon_event = [sender, repaint](TrayIconEventKind kind, TrayMouseButton button) {
+      if (!tray_icon_event_shows_window(kind, button)) return;
+      (void)sender.send(TrayCommand::ShowWindow);
       repaint.raise_window();
-    } else {
-      repaint.request_repaint();
-    }
-  };
-  std::unique_ptr<TrayPresenter> tray;
-  auto icon = TrayIcon::create(make_app_icon(), std::move(handlers));
-  if (icon) {
-    write_log_line(false, "TrayIcon created: Ok");
-    tray = std::make_unique<TrayIconPresenter>(std::move(icon).value());
-  } else {
-    write_log_line(false, format("TrayIcon created: Err({})", icon.error()));
-    push_event(daemon.shared(), "TRAY",
-               format("System tray initialization warning: {}", icon.error()), true);
-  }
-  // Only the tray's handlers send; without them the window's end never yields anything.
-  tray_sender.reset();
-
-  const bool reduced_motion = os_reduced_motion();
-  if (os_high_contrast()) config.a11y.high_contrast = true;  // never switched off here
-  auto autostart = query_autostart_status(system_registry(), system_environment());
-
-  AppInit init;
-  init.hwnd = handle;
-  init.daemon = std::make_unique<DaemonHandleLink>(std::move(daemon));
-  init.tray_commands = std::move(tray_receiver);
-  init.show_requests = std::move(state.launch.show_requests);
-  init.config = std::move(config);
-  init.tray = std::move(tray);
-  init.screenshot_dir = state.launch.screenshot_dir;
-  init.autostart_status = autostart ? *autostart : AutostartStatus{AutostartStatus::Disabled{}};
-  init.shutdown = state.launch.shutdown;
-  // Without a tray icon a hidden window could never be reached again: start minimised.
-  const bool hide = state.launch.start_hidden && init.tray != nullptr;
-  const bool minimise = state.launch.start_hidden && init.tray == nullptr;
-  init.visible = !hide;
-  init.os_reduced_motion = reduced_motion;
-  init.services = system_app_services(hwnd, window.repaint_handle(), state.portable);
-  if (state.launch.saved_control_mode) {
-    // A read-only instance runs Simulation for itself only: what it saves keeps the
-    // control mode the file had.
-    init.services.save_config = [mode = *state.launch.saved_control_mode](const AppConfig& edited) {
-      AppConfig kept = edited;
-      kept.tuning.control_mode = mode;
-      return save_config(kept);
     };
-  }
-  auto app = std::make_unique<App>(std::move(init));
-  app->apply_current_theme(window);
-
-  // The first state goes through the application object's own show and hide.
-  if (hide) {
-    app->hide_to_tray(window);
-  } else if (minimise) {
-    window.commands().set_visible(true);
-    window.commands().set_minimized(true);
-  } else {
-    app->show_window(window);
-  }
-  return app;
+    handlers.on_menu_item = [sender, repaint](TrayMenuItem item) {
+      (void)sender.send(tray_command_for(item));
+      if (item == TrayMenuItem::Open) {
+        repaint.raise_window();
+      } else {
+        repaint.request_repaint();
+      }
+    };
+    auto icon = TrayIcon::create(make_app_icon(), std::move(handlers));
+    if (!icon) return Error{icon.error()};
+    return std::unique_ptr<TrayPresenter>(
+        std::make_unique<TrayIconPresenter>(std::move(icon).value()));
+  };
+  system.reduced_motion = os_reduced_motion;
+  system.high_contrast = os_high_contrast;
+  system.query_autostart = [] {
+    return query_autostart_status(system_registry(), system_environment());
+  };
+  system.services = [portable](WindowContext& window) {
+    return system_app_services(as_hwnd(window.native_handle()), window.repaint_handle(), portable);
+  };
+  return system;
 }
 
 }  // namespace
 
 Status run_main_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config, bool portable) {
-  auto state = std::make_shared<CreationState>();
+  auto state = std::make_shared<AppHandOver>();
   state->daemon = std::move(daemon);
   state->config = std::move(config);
-  state->portable = portable;
   WindowOptions options = launch.options;
   state->launch = std::move(launch);
+  const AppCreationSystem system = system_app_creation(portable);
 
   // Log-off and shutdown end the process soon after: stop the daemon (its restore puts
   // stock values back), bounded, while the window still runs.
@@ -227,8 +162,9 @@ Status run_main_window(WindowLaunch launch, DaemonHandle daemon, AppConfig confi
       (void)shutdown_daemon_bounded(state->daemon->sender(), std::chrono::milliseconds(4000));
     }
   };
-  const Status ran =
-      run_window(options, [state](WindowContext& window) { return create_app(window, *state); });
+  const Status ran = run_window(options, [state, system](WindowContext& window) {
+    return std::unique_ptr<WindowApp>(create_app(window, *state, system));
+  });
   // When the window never took the daemon, releasing the handle here still shuts it down
   // and waits for it.
   state->daemon.reset();

@@ -70,6 +70,10 @@ class Win32SystemProbe final : public SystemProbe {
     if (length == 0 || length > MAX_PATH) return std::nullopt;
     return from_wide(reinterpret_cast<const char16_t*>(buffer), length);
   }
+
+  std::optional<std::chrono::milliseconds> uptime() override {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(GetTickCount64()));
+  }
 };
 
 }  // namespace

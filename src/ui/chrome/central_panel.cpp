@@ -132,7 +132,8 @@ std::string_view neural_predictor_badge(bool enabled) {
 }
 
 bool shows_boot_notice(const SharedState& snapshot) {
-  return snapshot.hardware.boot_recovery_triggered || snapshot.algorithm.safe_mode_locked;
+  return snapshot.hardware.boot_recovery_triggered || snapshot.algorithm.safe_mode_locked ||
+         snapshot.hardware.stock_retry_note.has_value();
 }
 
 bool refresh_hex_texts(ViewState& view_state, const ThemePalette& palette) {

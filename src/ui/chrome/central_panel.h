@@ -43,7 +43,8 @@ bool refresh_hex_texts(ViewState& view_state, const ThemePalette& palette);
 // The badge of the router's own cards.
 std::string_view control_gate_badge(ControlMode mode);
 std::string_view neural_predictor_badge(bool enabled);
-// The SETTINGS page opens with the boot-canary notice while either flag is set.
+// The SETTINGS page opens with the boot-canary notice while either flag is set, and while a
+// failed automatic stock restore waits for its next attempt.
 bool shows_boot_notice(const SharedState& snapshot);
 
 }  // namespace corvane

@@ -44,10 +44,20 @@ std::string_view ryzenadj_status_text(bool verified, bool enabled) {
   return "Status: disabled (optional AMD mobile Curve Optimizer backend).";
 }
 
-std::string_view canary_notice_text(const HardwareInfo& hardware) {
-  if (hardware.boot_recovery_note) return *hardware.boot_recovery_note;
-  return "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock "
-         "is engaged.";
+std::string canary_notice_text(const HardwareInfo& hardware, bool safe_mode_locked) {
+  std::string text;
+  if (hardware.boot_recovery_note) {
+    text = *hardware.boot_recovery_note;
+  } else if (safe_mode_locked || !hardware.stock_retry_note) {
+    text =
+        "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock "
+        "is engaged.";
+  }
+  if (hardware.stock_retry_note) {
+    if (!text.empty()) text += ' ';
+    text += *hardware.stock_retry_note;
+  }
+  return text;
 }
 
 }  // namespace corvane

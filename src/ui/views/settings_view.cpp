@@ -31,8 +31,9 @@ constexpr std::string_view kNoTrayReason =
 
 void notice_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
-  label(view.ui, canary_notice_text(view.snapshot.hardware), proportional(kButtonTextSize),
-        opaque(p.temp_warm), true);
+  label(view.ui,
+        canary_notice_text(view.snapshot.hardware, view.snapshot.algorithm.safe_mode_locked),
+        proportional(kButtonTextSize), opaque(p.temp_warm), true);
   add_space(6.0f);
   if (ui_button(view.ui, "ACKNOWLEDGE & UNLOCK SAFE MODE")) {
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::UnlockSafeMode{}}});

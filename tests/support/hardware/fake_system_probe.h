@@ -12,11 +12,13 @@ class FakeSystemProbe : public SystemProbe {
   std::optional<std::vector<ProcessorPowerRecord>> processors =
       std::vector<ProcessorPowerRecord>{{0, 3200, 3200, 3200, 1, 0}, {1, 3200, 3200, 3200, 1, 0}};
   std::optional<std::string> system_folder;
+  std::optional<std::chrono::milliseconds> up;  // the tick count; none: unknown
 
   bool process_elevated() override { return elevated; }
   std::optional<SystemTimes> system_times() override { return times; }
   std::optional<std::vector<ProcessorPowerRecord>> processor_power() override { return processors; }
   std::optional<std::string> system_directory() override { return system_folder; }
+  std::optional<std::chrono::milliseconds> uptime() override { return up; }
 
   // Every processor at `current` MHz of `max`.
   void set_clocks(std::uint32_t current, std::uint32_t max) {

@@ -35,8 +35,10 @@ std::vector<std::string> HardwareRig::take_journal() {
 }
 
 HardwareServices HardwareRig::services() {
-  return HardwareServices{power, libraries,   processes, system,    registry,
-                          files, environment, clock,     snapshots, threads.starter()};
+  HardwareServices out{power, libraries,   processes, system,    registry,
+                       files, environment, clock,     snapshots, threads.starter()};
+  out.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
+  return out;
 }
 
 AppConfig HardwareRig::config_with_ryzenadj() const {

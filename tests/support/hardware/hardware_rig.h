@@ -44,6 +44,7 @@ class HardwareRig {
   // runs ("run ryzenadj.exe --set-coall=0").
   std::vector<std::string> journal;
   std::vector<std::string> take_journal();
+  std::vector<std::string> log_lines;  // what the controller wrote to corvane.log
   // What ryzenadj.exe runs answer.
   ProcessResult tool_result;
 

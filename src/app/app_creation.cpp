@@ -1,0 +1,88 @@
+#include "app/app_creation.h"
+
+#include <string>
+#include <utility>
+
+#include "app/daemon_handle_link.h"
+#include "core/panic.h"
+#include "core/text_format.h"
+#include "daemon/shared_state.h"
+
+namespace corvane {
+
+std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
+                                const AppCreationSystem& system) {
+  const std::optional<std::uintptr_t> handle = window.native_handle();
+  hand_over.launch.repaint.fill(window.repaint_handle());
+  system.log_line(format("create_app: window handle {}",
+                         handle ? format("Some({})", *handle) : std::string("None")));
+
+  if (!hand_over.daemon) panic("daemon already taken");
+  if (!hand_over.config) panic("cfg already taken");
+  DaemonHandle daemon = std::move(*hand_over.daemon);
+  hand_over.daemon.reset();
+  AppConfig config = std::move(*hand_over.config);
+  hand_over.config.reset();
+  hand_over.commands = daemon.sender();
+
+  // The tray: its callbacks only send a byte and wake the window.
+  auto [tray_sender, tray_receiver] = make_channel<TrayCommand>();
+  std::unique_ptr<TrayPresenter> tray;
+  auto icon = system.create_tray(tray_sender, hand_over.launch.repaint);
+  if (icon) {
+    system.log_line("TrayIcon created: Ok");
+    tray = std::move(icon).value();
+  } else {
+    system.log_line(format("TrayIcon created: Err({})", icon.error()));
+    push_event(daemon.shared(), "TRAY", format("System tray initialization warning: {}", icon.error()),
+               true);
+  }
+  // Only the tray's handlers send; without them the window's end never yields anything.
+  tray_sender.reset();
+
+  const bool reduced_motion = system.reduced_motion();
+  if (system.high_contrast()) config.a11y.high_contrast = true;  // never switched off here
+  auto autostart = system.query_autostart();
+
+  AppInit init;
+  init.hwnd = handle;
+  init.daemon = std::make_unique<DaemonHandleLink>(std::move(daemon));
+  init.tray_commands = std::move(tray_receiver);
+  init.show_requests = std::move(hand_over.launch.show_requests);
+  init.config = std::move(config);
+  init.tray = std::move(tray);
+  init.screenshot_dir = hand_over.launch.screenshot_dir;
+  init.autostart_status = autostart ? *autostart : AutostartStatus{AutostartStatus::Disabled{}};
+  init.shutdown = hand_over.launch.shutdown;
+  // Without a tray icon a hidden window could never be reached again: start minimised.
+  const bool hide = hand_over.launch.start_hidden && init.tray != nullptr;
+  const bool minimise = hand_over.launch.start_hidden && init.tray == nullptr;
+  init.visible = !hide;
+  init.os_reduced_motion = reduced_motion;
+  init.services = system.services(window);
+  if (hand_over.launch.saved_control_mode && init.services.save_config) {
+    // A read-only instance runs Simulation for itself only: what it saves keeps the
+    // control mode the file had.
+    init.services.save_config = [mode = *hand_over.launch.saved_control_mode,
+                                 save = init.services.save_config](const AppConfig& edited) {
+      AppConfig kept = edited;
+      kept.tuning.control_mode = mode;
+      return save(kept);
+    };
+  }
+  auto app = std::make_unique<App>(std::move(init));
+  app->apply_current_theme(window);
+
+  // The first state goes through the application object's own show and hide.
+  if (hide) {
+    app->hide_to_tray(window);
+  } else if (minimise) {
+    window.commands().set_visible(true);
+    window.commands().set_minimized(true);
+  } else {
+    app->show_window(window);
+  }
+  return app;
+}
+
+}  // namespace corvane

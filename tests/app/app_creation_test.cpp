@@ -1,0 +1,167 @@
+#include "app/app_creation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/imgui_harness.h"
+
+namespace corvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Kind = ViewportCommand::Kind;
+
+class NullTray final : public TrayPresenter {
+ public:
+  void set_tooltip(std::string_view) override {}
+  void set_status_text(std::string_view) override {}
+};
+
+// The creation callback over a headless window, a daemon handle whose thread has ended,
+// and a scripted system.
+struct CreationRig {
+  test::ImGuiHarness ui;
+  AppHandOver hand_over;
+  SharedStatus shared = make_shared_status(SharedState::initial());
+  Lines log;
+  Lines journal;
+  std::optional<std::string> tray_error;  // set: building the tray fails with it
+  bool high_contrast = false;
+  AppCreationSystem system;
+
+  explicit CreationRig(AppConfig config = {}) {
+    auto [commands, unused] = make_channel<DaemonCommand>();
+    hand_over.daemon.emplace(commands, shared, std::thread([] {}));
+    hand_over.config = std::move(config);
+    hand_over.launch.shutdown = std::make_shared<std::atomic<bool>>(false);
+    system.log_line = [this](std::string_view line) { log.emplace_back(line); };
+    system.create_tray = [this](Sender<TrayCommand>,
+                                RepaintHandle) -> Result<std::unique_ptr<TrayPresenter>> {
+      if (tray_error) return Error{*tray_error};
+      return std::unique_ptr<TrayPresenter>(std::make_unique<NullTray>());
+    };
+    system.reduced_motion = [] { return false; };
+    system.high_contrast = [this] { return high_contrast; };
+    system.query_autostart = [] { return Result<AutostartStatus>(make_error("denied")); };
+    system.services = [this](WindowContext&) {
+      AppServices services;
+      services.save_config = [](const AppConfig&) { return ok_status(); };
+      services.hide_native_window = [this] { journal.push_back("hide native"); };
+      services.show_native_window = [this] { journal.push_back("show native"); };
+      return services;
+    };
+  }
+
+  std::unique_ptr<App> create() { return create_app(ui.context(), hand_over, system); }
+  const std::vector<ViewportCommand>& commands() { return ui.context().commands().queued(); }
+  Lines events() {
+    Lines out;
+    const auto log = shared->read([](const SharedState& s) { return s.events; });
+    for (const EventLogEntry& e : *log) {
+      out.push_back(e.category + (e.warning ? "! " : ": ") + e.message);
+    }
+    return out;
+  }
+};
+
+TEST(CreateApp, LogsTheWindowAndTheTrayAndTakesWhatStartUpHandsOver) {
+  CreationRig rig;
+  auto app = rig.create();
+  EXPECT_EQ(rig.log, (Lines{"create_app: window handle None", "TrayIcon created: Ok"}));
+  EXPECT_TRUE(app->has_tray());
+  EXPECT_FALSE(rig.hand_over.daemon.has_value());
+  EXPECT_FALSE(rig.hand_over.config.has_value());
+  EXPECT_TRUE(rig.hand_over.commands.has_value()) << "the session-end hook can reach the daemon";
+  EXPECT_TRUE(rig.events().empty());
+  EXPECT_TRUE(app->autostart_status().is<AutostartStatus::Disabled>())
+      << "a failed query counts as disabled";
+}
+
+TEST(CreateApp, ATrayThatCannotBeBuiltIsLoggedAndShownAsATrayWarning) {
+  CreationRig rig;
+  rig.tray_error = "create tray icon: Unspecified error (os error -2147467259)";
+  auto app = rig.create();
+  EXPECT_EQ(rig.log, (Lines{"create_app: window handle None",
+                            "TrayIcon created: Err(create tray icon: Unspecified error (os error "
+                            "-2147467259))"}));
+  EXPECT_FALSE(app->has_tray());
+  ASSERT_FALSE(rig.events().empty());
+  EXPECT_EQ(rig.events().front(),
+            "TRAY! System tray initialization warning: create tray icon: Unspecified error (os "
+            "error -2147467259)");
+}
+
+TEST(CreateApp, SystemHighContrastSwitchesTheSettingOnButNeverOff) {
+  struct Case {
+    bool configured, system, expected;
+  } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, true}};
+  for (const Case& c : cases) {
+    AppConfig config;
+    config.a11y.high_contrast = c.configured;
+    CreationRig rig(config);
+    rig.high_contrast = c.system;
+    EXPECT_EQ(rig.create()->config().a11y.high_contrast, c.expected)
+        << c.configured << " " << c.system;
+  }
+}
+
+TEST(CreateApp, StartsShownHiddenToTheTrayOrMinimisedWithoutOne) {
+  struct Case {
+    const char* name;
+    bool start_hidden;
+    bool tray;
+    bool visible;
+    std::vector<ViewportCommand> commands;
+    Lines journal;
+  } cases[] = {
+      {"shown",
+       false,
+       true,
+       true,
+       {{Kind::Visible, true}, {Kind::Minimized, false}, {Kind::Focus}},
+       {"show native"}},
+      {"hidden to the tray", true, true, false, {{Kind::Visible, false}}, {"hide native"}},
+      {"minimised without a tray",
+       true,
+       false,
+       true,
+       {{Kind::Visible, true}, {Kind::Minimized, true}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreationRig rig;
+    rig.hand_over.launch.start_hidden = c.start_hidden;
+    if (!c.tray) rig.tray_error = "create tray icon: no notification area";
+    auto app = rig.create();
+    EXPECT_EQ(app->visible(), c.visible);
+    EXPECT_EQ(rig.commands(), c.commands);
+    EXPECT_EQ(rig.journal, c.journal);
+  }
+}
+
+TEST(CreateApp, AReadOnlyInstanceSavesTheControlModeItLoaded) {
+  AppConfig config;
+  config.tuning.control_mode = ControlMode::Simulation;
+  CreationRig rig(config);
+  rig.hand_over.launch.saved_control_mode = ControlMode::LiveHardware;
+  std::vector<AppConfig> saved;
+  rig.system.services = [&saved](WindowContext&) {
+    AppServices services;
+    services.save_config = [&saved](const AppConfig& c) {
+      saved.push_back(c);
+      return ok_status();
+    };
+    return services;
+  };
+  auto app = rig.create();
+  app->on_exit(rig.ui.context());
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.back().tuning.control_mode, ControlMode::LiveHardware);
+}
+
+}  // namespace
+}  // namespace corvane
