@@ -27,7 +27,7 @@ struct BaselineSnapshot {
   // When the machine started (Unix seconds) in the boot that last wrote the file: a GPU
   // clock lock and a ryzenadj value end with that boot. Written only when known; files
   // written before it existed lack it.
-  std::optional<std::uint64_t> boot_time_unix;
+  std::optional<std::uint64_t> boot_time_unix = std::nullopt;
   friend bool operator==(const BaselineSnapshot&, const BaselineSnapshot&) = default;
 };
 

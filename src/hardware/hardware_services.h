@@ -35,7 +35,7 @@ struct HardwareServices {
   std::chrono::milliseconds ryzenadj_timeout = kRyzenAdjTimeout;
   std::chrono::milliseconds powershell_timeout = kWmiRunTimeout;
   // Appends a line to corvane.log; none: nothing is logged.
-  std::function<void(std::string_view)> log_line;
+  std::function<void(std::string_view)> log_line = {};
 };
 
 // The machine itself, with the snapshot file at baseline_snapshot_path().

@@ -59,8 +59,8 @@ struct CreationRig {
   const std::vector<ViewportCommand>& commands() { return ui.context().commands().queued(); }
   Lines events() {
     Lines out;
-    const auto log = shared->read([](const SharedState& s) { return s.events; });
-    for (const EventLogEntry& e : *log) {
+    const auto entries = shared->read([](const SharedState& s) { return s.events; });
+    for (const EventLogEntry& e : *entries) {
       out.push_back(e.category + (e.warning ? "! " : ": ") + e.message);
     }
     return out;
