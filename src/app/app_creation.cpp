@@ -34,8 +34,8 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
     tray = std::move(icon).value();
   } else {
     system.log_line(format("TrayIcon created: Err({})", icon.error()));
-    push_event(daemon.shared(), "TRAY", format("System tray initialization warning: {}", icon.error()),
-               true);
+    push_event(daemon.shared(), "TRAY",
+               format("System tray initialization warning: {}", icon.error()), true);
   }
   // Only the tray's handlers send; without them the window's end never yields anything.
   tray_sender.reset();
