@@ -135,6 +135,11 @@ void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
   const GateAction action =
       write_gate({tuning.control_mode, state_.mode, config_.algo.boot_grace_seconds, loop_start_,
                   last_write_, now});
+  if (action != GateAction::EnsureStock) {
+    // Live Hardware makes no automatic restore: nothing waits for a next attempt.
+    stock_retry_reason_.reset();
+    stock_retry_delay_ = std::chrono::milliseconds{0};
+  }
   switch (action) {
     case GateAction::Write: {
       HardwareWrite write;

@@ -287,5 +287,22 @@ TEST(DaemonCycle, ARestoreTheUserAsksForEndsTheWaitWhenItWorks) {
             std::nullopt);
 }
 
+TEST(DaemonCycle, LiveHardwareLeavesNoRestoreWaiting) {
+  DaemonRig rig;
+  rig.config.tuning.control_mode = ControlMode::Simulation;
+  rig.config.algo.poll_interval_ms = 5000;
+  rig.hw->locked([](test::FakeHardwareRecord& r) {
+    r.applied = true;
+    r.restore_warning = "ryzenadj.exe not found";
+    r.failed_restore_keeps_applied = true;
+  });
+  DaemonCore& core = rig.start();
+  rig.run_cycles(1);
+  core.handle(DaemonCommand{DaemonCommand::SetControlMode{ControlMode::LiveHardware}});
+  rig.run_cycles(1);
+  EXPECT_EQ(*rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; }),
+            std::nullopt);
+}
+
 }  // namespace
 }  // namespace corvane
