@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/hex_digit.h"
 #include "core/text_format.h"
 #include "core/utf8_text.h"
 
@@ -216,17 +217,10 @@ PowerStatus restore_power_plan(PowerApi& api, PowerPlanState& state) {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool parse_hex(std::string_view digits, std::uint64_t& out) {
   out = 0;
   for (char c : digits) {
-    const int d = hex_digit(c);
+    const int d = hex_digit_value(c);
     if (d < 0) return false;
     out = (out << 4) | static_cast<std::uint64_t>(d);
   }

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/hex_digit.h"
 #include "core/text_format.h"
 #include "core/utf8.h"
 #include "core/wide_string.h"
@@ -12,13 +13,6 @@ namespace corvane::json {
 namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Whether a number literal that overflowed the float range is large (its magnitude is
 // at least 1) rather than tiny.
@@ -173,7 +167,7 @@ Result<std::string> Reader::parse_string() {
       if (text_.size() - pos_ < 4) return false;
       unit = 0;
       for (int i = 0; i < 4; ++i) {
-        const int digit = hex_value(text_[pos_ + i]);
+        const int digit = hex_digit_value(text_[pos_ + i]);
         if (digit < 0) return false;
         unit = unit * 16 + static_cast<std::uint32_t>(digit);
       }

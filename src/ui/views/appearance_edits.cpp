@@ -3,20 +3,11 @@
 #include <algorithm>
 
 #include "config/palette_json.h"
+#include "core/hex_digit.h"
 #include "core/text_format.h"
 #include "ui/actions/config_edit.h"
 
 namespace corvane {
-namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string hex_color_text(Rgb color) {
   return format("#{:02X}{:02X}{:02X}", color.r, color.g, color.b);
@@ -29,8 +20,8 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
   if (text.size() != 6) return std::nullopt;
   std::uint8_t channels[3] = {};
   for (int i = 0; i < 3; ++i) {
-    const int high = hex_digit(text[2 * i]);
-    const int low = hex_digit(text[2 * i + 1]);
+    const int high = hex_digit_value(text[2 * i]);
+    const int low = hex_digit_value(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     channels[i] = static_cast<std::uint8_t>(high * 16 + low);
   }
