@@ -3,45 +3,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/draw_data_bytes.h"
+
 namespace corvane {
 namespace {
 
-void append(std::vector<std::byte>& out, const void* data, std::size_t size) {
-  if (size == 0) return;
-  const auto* bytes = static_cast<const std::byte*>(data);
-  out.insert(out.end(), bytes, bytes + size);
-}
-
-template <typename T>
-void append_value(std::vector<std::byte>& out, const T& value) {
-  append(out, &value, sizeof value);
-}
-
 void serialize_header(const ImDrawData& data, std::vector<std::byte>& out) {
   out.clear();
-  append_value(out, data.DisplayPos);
-  append_value(out, data.DisplaySize);
-  append_value(out, data.FramebufferScale);
+  append_display_bytes(data, out);
 }
 
 // Everything of one list that decides its pixels, given the textures' content. False when
 // a draw callback makes them depend on more.
 bool serialize_list(const ImDrawList& list, std::vector<std::byte>& out) {
   out.clear();
-  append_value(out, list.VtxBuffer.Size);
-  append(out, list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.size_in_bytes()));
-  append_value(out, list.IdxBuffer.Size);
-  append(out, list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.size_in_bytes()));
-  append_value(out, list.CmdBuffer.Size);
-  for (const ImDrawCmd& cmd : list.CmdBuffer) {
-    if (cmd.UserCallback != nullptr) return false;
-    append_value(out, cmd.ClipRect);
-    append_value(out, cmd.TextureId);
-    append_value(out, cmd.VtxOffset);
-    append_value(out, cmd.IdxOffset);
-    append_value(out, cmd.ElemCount);
-  }
-  return true;
+  return append_list_bytes(list, out);
 }
 
 }  // namespace

@@ -3,43 +3,20 @@
 #include <cstring>
 #include <utility>
 
+#include "ui/draw_data_bytes.h"
+
 namespace corvane {
 namespace {
-
-void append(std::vector<std::byte>& out, const void* data, std::size_t size) {
-  if (size == 0) return;
-  const auto* bytes = static_cast<const std::byte*>(data);
-  out.insert(out.end(), bytes, bytes + size);
-}
-
-template <typename T>
-void append_value(std::vector<std::byte>& out, const T& value) {
-  append(out, &value, sizeof value);
-}
 
 // Everything of `data` that decides the pixels, given the textures' content. False when a
 // draw callback makes the pixels depend on more than the data.
 bool serialize(const ImDrawData& data, std::vector<std::byte>& out) {
   out.clear();
-  append_value(out, data.DisplayPos);
-  append_value(out, data.DisplaySize);
-  append_value(out, data.FramebufferScale);
-  append_value(out, data.CmdListsCount);
+  append_display_bytes(data, out);
+  // Each list's record starts with its sizes, so the records tell the lists apart and
+  // their count without a separate field.
   for (int n = 0; n < data.CmdListsCount; ++n) {
-    const ImDrawList& list = *data.CmdLists[n];
-    append_value(out, list.VtxBuffer.Size);
-    append(out, list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.size_in_bytes()));
-    append_value(out, list.IdxBuffer.Size);
-    append(out, list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.size_in_bytes()));
-    append_value(out, list.CmdBuffer.Size);
-    for (const ImDrawCmd& cmd : list.CmdBuffer) {
-      if (cmd.UserCallback != nullptr) return false;
-      append_value(out, cmd.ClipRect);
-      append_value(out, cmd.TextureId);
-      append_value(out, cmd.VtxOffset);
-      append_value(out, cmd.IdxOffset);
-      append_value(out, cmd.ElemCount);
-    }
+    if (!append_list_bytes(*data.CmdLists[n], out)) return false;
   }
   return true;
 }
