@@ -137,8 +137,7 @@ void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
                   last_write_, now});
   if (action != GateAction::EnsureStock) {
     // Live Hardware makes no automatic restore: nothing waits for a next attempt.
-    stock_retry_reason_.reset();
-    stock_retry_delay_ = std::chrono::milliseconds{0};
+    stock_retry_ = {};
   }
   switch (action) {
     case GateAction::Write: {
@@ -164,37 +163,35 @@ void DaemonCore::pass_write_gate(Instant now, const DecisionStep& step) {
 }
 
 void DaemonCore::ensure_stock(Instant now) {
-  if (stock_retry_reason_ && now < stock_retry_at_) return;
+  if (stock_retry_.reason && now < stock_retry_.at) return;
   std::optional<std::string> warning =
       hardware_->apply(HardwareWrite{false, 0, 100.0f, 0, std::nullopt});
   if (!warning) {
-    stock_retry_reason_.reset();
-    stock_retry_delay_ = std::chrono::milliseconds{0};
+    stock_retry_ = {};
     return;
   }
   // Each attempt may run ryzenadj (up to seconds) and rewrite files: a restore that
   // cannot succeed must not run every cycle.
-  stock_retry_delay_ = stock_retry_delay_.count() == 0
+  stock_retry_.delay = stock_retry_.delay.count() == 0
                            ? poll_interval()
-                           : std::min(stock_retry_delay_ * 2, kMaxStockRetryDelay);
-  stock_retry_at_ = now + stock_retry_delay_;
-  stock_retry_reason_ = std::move(warning);
+                           : std::min(stock_retry_.delay * 2, kMaxStockRetryDelay);
+  stock_retry_.at = now + stock_retry_.delay;
+  stock_retry_.reason = std::move(warning);
 }
 
 std::optional<std::string> DaemonCore::restore_stock_now() {
   std::optional<std::string> warning = hardware_->restore_stock();
   if (!warning) {
-    stock_retry_reason_.reset();
-    stock_retry_delay_ = std::chrono::milliseconds{0};
+    stock_retry_ = {};
   }
   return warning;
 }
 
 std::optional<std::string> DaemonCore::stock_retry_note(Instant now) const {
-  if (!stock_retry_reason_) return std::nullopt;
+  if (!stock_retry_.reason) return std::nullopt;
   const auto left =
-      std::chrono::ceil<std::chrono::seconds>(std::max(stock_retry_at_ - now, Duration{0}));
-  return format("Stock restore failed: {}. Next attempt in {} s.", *stock_retry_reason_,
+      std::chrono::ceil<std::chrono::seconds>(std::max(stock_retry_.at - now, Duration{0}));
+  return format("Stock restore failed: {}. Next attempt in {} s.", *stock_retry_.reason,
                 left.count());
 }
 

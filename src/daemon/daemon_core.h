@@ -89,11 +89,14 @@ class DaemonCore {
   std::int32_t announced_gpu_mv_ = 0;
   std::optional<std::string> last_hw_warning_;
   bool watchdog_save_failure_reported_ = false;
-  // The last automatic stock restore failed: why, when to try again, and the delay that
-  // led there.
-  std::optional<std::string> stock_retry_reason_;
-  Instant stock_retry_at_{};
-  std::chrono::milliseconds stock_retry_delay_{0};
+  // A failed automatic stock restore waiting for its next attempt; reset (to no reason
+  // and no delay) once a restore succeeds or none is due.
+  struct StockRetry {
+    std::optional<std::string> reason;   // none: nothing waits
+    Instant at{};                        // the next attempt
+    std::chrono::milliseconds delay{0};  // the delay that led there
+  };
+  StockRetry stock_retry_;
 };
 
 }  // namespace corvane
