@@ -11,7 +11,7 @@
 //
 //   BackdropCache cache;
 //   const BackdropPlan plan = cache.plan(*draw_data);
-//   if (plan.rebuild) { clear the image, render lists [0, plan.cached_lists) into it }
+//   if (plan.rebuild) { clear, render lists [0, plan.cached_lists), keep the pixels as the image }
 //   if (plan.cached_lists > 0) { copy the image } else { clear }
 //   render lists [plan.cached_lists, CmdListsCount)
 //   on a lost image or a texture whose content changed: cache.forget();

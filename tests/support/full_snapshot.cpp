@@ -55,4 +55,21 @@ SharedState full_snapshot() {
   return s;
 }
 
+void advance_one_second(SharedState& s) {
+  TelemetrySample t = s.latest;
+  const auto i = static_cast<float>(t.timestamp_ms / 1000u);
+  t.timestamp_ms += 1000u;
+  const std::uint64_t second = t.timestamp_ms / 1000u;
+  t.time_label = format("14:{:02}:{:02}", second / 60 % 60, second % 60);
+  t.cpu_temp_c = 68.0f + 9.0f * std::sin(i * 0.05f);
+  t.gpu_temp_c = 60.0f + 6.0f * std::sin(i * 0.035f + 1.0f);
+  t.cpu_mhz = 3900 + static_cast<std::uint32_t>(300.0f * std::sin(i * 0.05f));
+  s.history.push_back(t);
+  while (s.history.size() > kHistoryCapacity) s.history.pop_front();
+  s.latest = t;
+  s.events.push_front(
+      EventLogEntry{t.time_label, "HW", format("event at {} MHz", t.cpu_mhz), false});
+  if (s.events.size() > 120) s.events.pop_back();
+}
+
 }  // namespace corvane::test

@@ -9,4 +9,8 @@ namespace corvane::test {
 
 SharedState full_snapshot();
 
+// One more second of a long run: a new sample (the oldest dropped) and a new event (the
+// oldest dropped), as the daemon publishes them.
+void advance_one_second(SharedState& s);
+
 }  // namespace corvane::test

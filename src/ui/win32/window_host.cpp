@@ -16,13 +16,15 @@
 #include <vector>
 
 #include "ui/backdrop_cache.h"
+#include "ui/frame_damage.h"
 #include "ui/fonts.h"
 #include "ui/frame_runner.h"
 #include "ui/presented_frame.h"
 #include "ui/repaint_schedule.h"
+#include "ui/scissor_cut.h"
 #include "ui/win32/back_buffer_capture.h"
-#include "ui/win32/backdrop_image.h"
 #include "ui/win32/native_window.h"
+#include "ui/win32/offscreen_image.h"
 #include "ui/win32/uia_bridge.h"
 #include "ui/win32/wgl_context.h"
 
@@ -140,6 +142,7 @@ class Host {
       // The texture may keep its id with other glyphs in it.
       presented_.forget();
       backdrop_.forget();
+      damage_.forget();
     }
     ImGui_ImplOpenGL3_NewFrame();
     renderer_started_ = true;
@@ -186,30 +189,66 @@ class Host {
     return result.plan;
   }
 
-  // The frame's draw lists onto the back buffer; the leading lists that did not change come
-  // from the kept backdrop image.
+  // The frame's draw lists onto the back buffer. The leading lists that did not change come
+  // from the kept backdrop image; the window's last frame is kept as an image too, and only
+  // the rectangles where this frame may differ from it are rendered again. Everything is
+  // rendered on the window itself and the images are exact copies of it.
   void render(ImDrawData& data, int width, int height) {
     glViewport(0, 0, width, height);
     const auto& c = options_.clear_color;
     glClearColor(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
+    const PixelRect all{0, 0, width, height};
     const BackdropPlan plan = options_.keep_backdrop ? backdrop_.plan(data) : BackdropPlan{};
     bool resized = false;
     const bool kept = plan.cached_lists > 0 && backdrop_image_.prepare(width, height, resized) &&
                       (plan.rebuild || !resized);
-    if (!kept) {
-      backdrop_.forget();
-      glClear(GL_COLOR_BUFFER_BIT);
-      ImGui_ImplOpenGL3_RenderDrawData(&data);
+    if (!kept) backdrop_.forget();
+    const bool rebuild = kept && plan.rebuild;
+    const int first = kept ? plan.cached_lists : 0;
+
+    bool frame_resized = false;
+    const bool keep_frame = options_.keep_backdrop && framebuffer_rect(data) == all &&
+                            frame_image_.prepare(width, height, frame_resized);
+    // A new backdrop changes what lies under the other lists everywhere.
+    if (!keep_frame || frame_resized || rebuild) damage_.forget();
+    const FrameDamage::Rects& rects = damage_.update(data, first);
+
+    if (!keep_frame || FrameDamage::covers_all(rects, data)) {
+      if (rebuild) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        render_lists(data, 0, first);
+        backdrop_image_.copy_from_window(all);
+      } else if (kept) {
+        backdrop_image_.copy_to_window(all);
+      } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      render_lists(data, first, data.CmdListsCount);
+      if (keep_frame) frame_image_.copy_from_window(all);
       return;
     }
-    if (plan.rebuild) {
-      backdrop_image_.render_to_image();
-      glClear(GL_COLOR_BUFFER_BIT);
-      render_lists(data, 0, plan.cached_lists);
-      backdrop_image_.render_to_window();
+    // The last frame, then in each damaged rectangle what lies under the lists and the
+    // lists cut to the rectangle.
+    frame_image_.copy_to_window(all);
+    for (const PixelRect& rect : rects) {
+      if (kept) {
+        backdrop_image_.copy_to_window(rect);
+      } else {
+        clear_rect(rect, height);
+      }
+      if (scissor_cut_.apply(data, first, rect)) {
+        render_lists(data, first, data.CmdListsCount);
+        scissor_cut_.restore(data);
+      }
     }
-    backdrop_image_.copy_to_window();
-    render_lists(data, plan.cached_lists, data.CmdListsCount);
+    for (const PixelRect& rect : rects) frame_image_.copy_from_window(rect);
+  }
+
+  static void clear_rect(const PixelRect& rect, int height) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x0, height - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
   }
 
   static void render_lists(const ImDrawData& data, int first, int end) {
@@ -257,7 +296,10 @@ class Host {
   FrameRunner runner_;
   PresentedFrame presented_;
   BackdropCache backdrop_;
-  win32::BackdropImage backdrop_image_;
+  win32::OffscreenImage backdrop_image_;
+  FrameDamage damage_;
+  ScissorCut scissor_cut_;
+  win32::OffscreenImage frame_image_;
   RepaintSchedule schedule_;
   Instant last_frame_;
   std::unique_ptr<win32::UiaBridge> uia_;

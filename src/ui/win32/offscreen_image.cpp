@@ -1,4 +1,4 @@
-#include "ui/win32/backdrop_image.h"
+#include "ui/win32/offscreen_image.h"
 
 namespace corvane::win32 {
 namespace {
@@ -10,7 +10,7 @@ Fn gl_function(const char* name) {
 
 }  // namespace
 
-BackdropImage::BackdropImage()
+OffscreenImage::OffscreenImage()
     : gen_framebuffers_(gl_function<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")),
       delete_framebuffers_(gl_function<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")),
       bind_framebuffer_(gl_function<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")),
@@ -22,12 +22,12 @@ BackdropImage::BackdropImage()
             !framebuffer_texture_ || !check_framebuffer_status_ || !blit_framebuffer_;
 }
 
-BackdropImage::~BackdropImage() {
+OffscreenImage::~OffscreenImage() {
   if (framebuffer_ != 0) delete_framebuffers_(1, &framebuffer_);
   if (texture_ != 0) glDeleteTextures(1, &texture_);
 }
 
-bool BackdropImage::prepare(int width, int height, bool& resized) {
+bool OffscreenImage::prepare(int width, int height, bool& resized) {
   resized = false;
   if (failed_ || width <= 0 || height <= 0) return false;
   if (width == width_ && height == height_) return true;
@@ -56,15 +56,27 @@ bool BackdropImage::prepare(int width, int height, bool& resized) {
   return true;
 }
 
-void BackdropImage::render_to_image() { bind_framebuffer_(GL_FRAMEBUFFER, framebuffer_); }
+void OffscreenImage::copy_to_window(const PixelRect& rect) { blit(framebuffer_, 0, rect); }
 
-void BackdropImage::render_to_window() { bind_framebuffer_(GL_FRAMEBUFFER, 0); }
+void OffscreenImage::copy_from_window(const PixelRect& rect) { blit(0, framebuffer_, rect); }
 
-void BackdropImage::copy_to_window() {
-  bind_framebuffer_(GL_READ_FRAMEBUFFER, framebuffer_);
-  bind_framebuffer_(GL_DRAW_FRAMEBUFFER, 0);
-  blit_framebuffer_(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  bind_framebuffer_(GL_FRAMEBUFFER, 0);
+void OffscreenImage::blit(GLuint source, GLuint target, const PixelRect& rect) {
+  const PixelRect r = rect.intersect({0, 0, width_, height_});
+  if (r.empty()) return;
+  // A copy is cut by the scissor test like drawing is; the caller's bindings stay.
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint read_binding = 0;
+  GLint draw_binding = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_binding);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_binding);
+  glDisable(GL_SCISSOR_TEST);
+  bind_framebuffer_(GL_READ_FRAMEBUFFER, source);
+  bind_framebuffer_(GL_DRAW_FRAMEBUFFER, target);
+  blit_framebuffer_(r.x0, height_ - r.y1, r.x1, height_ - r.y0, r.x0, height_ - r.y1, r.x1,
+                    height_ - r.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  bind_framebuffer_(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_binding));
+  bind_framebuffer_(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_binding));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace corvane::win32

@@ -1,5 +1,6 @@
-// The kept backdrop under Wine's software OpenGL: a frame whose leading draw list comes
-// from the kept image has exactly the pixels of the same frame rendered in full.
+// The kept images under Wine's software OpenGL: a frame whose leading draw list comes from
+// the kept backdrop, and of which only the damaged rectangles were rendered over the kept
+// last frame, has exactly the pixels of the same frame rendered in full.
 
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,13 +19,15 @@
 namespace corvane {
 namespace {
 
-// Frames come back to back; the capture is taken from this frame on, when the kept image
-// has been rendered (second frame) and copied for several frames.
+// Frames come back to back; the capture is taken from this frame on, when the kept images
+// have been rendered (second frame) and only the damage rendered for several frames.
 constexpr int kCaptureFrame = 12;
 constexpr int kFrameLimit = 600;
 
-// A backdrop like the window's (a fill, thin diagonal lines, text) in the first draw list,
-// and a panel over it whose reading changes every frame.
+// A backdrop like the window's (a fill, thin diagonal lines, text) in the first draw list;
+// over it a panel whose reading changes length and colour, a graph whose line moves
+// under a translucent panel, and a scrolled list, all changing every frame in places far
+// apart.
 void draw_scene(WindowContext& w, int frame) {
   const float width = w.viewport().width;
   const float height = w.viewport().height;
@@ -44,10 +48,38 @@ void draw_scene(WindowContext& w, int frame) {
   ImGui::SetNextWindowSize(ImVec2(300, 160));
   ImGui::SetNextWindowBgAlpha(0.8f);
   ImGui::Begin("reading", nullptr, ImGuiWindowFlags_NoDecoration);
-  const std::string text = format("CPU {}.{} C", 60 + frame % 30, frame % 10);
-  ImGui::TextUnformatted(text.c_str());
+  const std::string text = format("CPU {}.{} C{}", 60 + frame % 30, frame % 10,
+                                  std::string(static_cast<std::size_t>(frame % 4), '!'));
+  ImGui::TextColored(ImVec4(1.0f, 0.5f + 0.05f * static_cast<float>(frame % 10), 0.2f, 1.0f), "%s",
+                     text.c_str());
   ImGui::GetWindowDrawList()->AddCircleFilled(
       ImVec2(200.0f + static_cast<float>(frame % 7), 160.0f), 20.5f, IM_COL32(255, 64, 0, 200));
+  ImGui::End();
+
+  ImGui::SetNextWindowPos(ImVec2(250, 200));
+  ImGui::SetNextWindowSize(ImVec2(200, 100));
+  ImGui::Begin("graph", nullptr, ImGuiWindowFlags_NoDecoration);
+  ImVec2 points[40];
+  for (int i = 0; i < 40; ++i) {
+    const float phase = static_cast<float>(i + frame) * 0.4f;
+    points[i] = ImVec2(255.0f + 4.8f * static_cast<float>(i), 250.0f + 35.0f * std::sin(phase));
+  }
+  ImGui::GetWindowDrawList()->AddPolyline(points, 40, IM_COL32(80, 220, 255, 255), 0, 1.75f);
+  ImGui::End();
+
+  // Over part of the graph: what lies below it changes, it does not.
+  ImGui::SetNextWindowPos(ImVec2(380, 230));
+  ImGui::SetNextWindowSize(ImVec2(90, 60));
+  ImGui::SetNextWindowBgAlpha(0.5f);
+  ImGui::Begin("veil", nullptr, ImGuiWindowFlags_NoDecoration);
+  ImGui::TextUnformatted("VEIL");
+  ImGui::End();
+
+  ImGui::SetNextWindowPos(ImVec2(20, 250));
+  ImGui::SetNextWindowSize(ImVec2(150, 60));
+  ImGui::Begin("list", nullptr, ImGuiWindowFlags_NoDecoration);
+  ImGui::SetScrollY(static_cast<float>(frame % 5) * 3.5f);
+  for (int i = 0; i < 12; ++i) ImGui::Text("event %d", frame + i);
   ImGui::End();
 }
 
@@ -80,7 +112,7 @@ class CaptureApp final : public WindowApp {
 
 std::optional<RgbaImage> capture(bool keep_backdrop) {
   WindowOptions options;
-  options.title = "Corvane — backdrop test";
+  options.title = "Corvane — kept images test";
   options.app_name = "CorvaneBackdropTest";
   options.inner_size = {480.0f, 320.0f};
   options.decorations = false;
@@ -92,7 +124,7 @@ std::optional<RgbaImage> capture(bool keep_backdrop) {
   return shot;
 }
 
-TEST(BackdropImage, AFrameFromTheKeptBackdropHasThePixelsOfAFullRender) {
+TEST(KeptImages, AFrameRenderedOverTheKeptImagesHasThePixelsOfAFullRender) {
   const std::optional<RgbaImage> full = capture(false);
   const std::optional<RgbaImage> kept = capture(true);
   ASSERT_TRUE(full.has_value());
@@ -100,7 +132,7 @@ TEST(BackdropImage, AFrameFromTheKeptBackdropHasThePixelsOfAFullRender) {
   ASSERT_EQ(full->width, kept->width);
   ASSERT_EQ(full->height, kept->height);
   ASSERT_GT(full->width, 0u);
-  // Not a blank image: the backdrop, its lines, the panel and its text are all there.
+  // Not a blank image: the backdrop, its lines, the panels and their texts are all there.
   std::size_t unlike_first = 0;
   for (std::size_t i = 4; i < full->pixels.size(); i += 4) {
     if (!std::equal(full->pixels.begin() + i, full->pixels.begin() + i + 3, full->pixels.begin())) {

@@ -1,0 +1,44 @@
+#include "support/headless_window.h"
+
+#include <optional>
+
+#include "app/window_panels.h"
+#include "startup/autostart.h"
+#include "support/full_snapshot.h"
+#include "ui/chrome/panels.h"
+#include "ui/theme/look.h"
+#include "ui/widgets/ui_context.h"
+
+namespace corvane::test {
+
+HeadlessWindow::HeadlessWindow()
+    : context_(fonts_), runner_(context_, input_), status_(full_snapshot()) {
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  configure_imgui_io(ImGui::GetIO());
+  ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+}
+
+HeadlessWindow::~HeadlessWindow() { ImGui::DestroyContext(imgui_); }
+
+const ImDrawData* HeadlessWindow::frame(Page page) {
+  runner_.prepare(1.0f);
+  FrameInput input;
+  input.framebuffer_width = kWidth;
+  input.framebuffer_height = kHeight;
+  const FrameResult result = runner_.run(input, [&](WindowContext& window) {
+    apply_theme(theme_, config_, false, &window);
+    access_.begin_frame();
+    const Look look = make_look(config_, theme_.style);
+    const UiContext ui{&window, &access_, nullptr, &look};
+    FrameContext frame{config_,      status_,
+                       {},           page,
+                       std::nullopt, AutostartStatus{AutostartStatus::Disabled{}},
+                       view_state_,  is_compact(ImGui::GetIO().DisplaySize.x)};
+    draw_window_panels(ui, frame);
+    draw_window_outline(ui);
+  });
+  return result.draw_data;
+}
+
+}  // namespace corvane::test

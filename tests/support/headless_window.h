@@ -1,0 +1,51 @@
+#pragma once
+// The whole window without a native window or a renderer: title bar, status strip, rail and
+// the central panel of one page at 1180 x 740, over a status the caller fills (the view
+// tests' full one to start with), driven as the window drives it. For the frame benchmark
+// and the tests that look at whole frames' draw data.
+
+#include <imgui.h>
+
+#include "app/frame_context.h"
+#include "config/app_config.h"
+#include "daemon/shared_state.h"
+#include "ui/fonts.h"
+#include "ui/frame_runner.h"
+#include "ui/input_replay.h"
+#include "ui/page.h"
+#include "ui/theme/theme_apply.h"
+#include "ui/views/view_state.h"
+#include "ui/widgets/accessibility_tree.h"
+#include "ui/window_context.h"
+
+namespace corvane::test {
+
+class HeadlessWindow {
+ public:
+  static constexpr float kWidth = 1180.0f;
+  static constexpr float kHeight = 740.0f;
+
+  HeadlessWindow();
+  ~HeadlessWindow();
+  HeadlessWindow(const HeadlessWindow&) = delete;
+  HeadlessWindow& operator=(const HeadlessWindow&) = delete;
+
+  // One frame of `page`; the draw data stays valid until the next frame.
+  const ImDrawData* frame(Page page);
+
+  SharedState& status() { return status_; }
+
+ private:
+  FontRegistry fonts_;
+  ImGuiContext* imgui_ = nullptr;
+  WindowContext context_;
+  InputReplay input_;
+  FrameRunner runner_;
+  AppConfig config_;
+  SharedState status_;
+  ViewState view_state_;
+  ThemeCache theme_;
+  AccessTree access_;
+};
+
+}  // namespace corvane::test

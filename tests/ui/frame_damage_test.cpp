@@ -1,0 +1,363 @@
+#include "ui/frame_damage.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/scissor_cut.h"
+
+namespace corvane {
+namespace {
+
+constexpr float kWidth = 400.0f;
+constexpr float kHeight = 300.0f;
+const ImVec4 kWholeClip(0.0f, 0.0f, kWidth, kHeight);
+
+struct Quad {
+  float x0, y0, x1, y1;
+  ImU32 colour = IM_COL32(200, 40, 40, 255);
+  ImVec4 clip = kWholeClip;
+  ImTextureID texture = nullptr;
+};
+
+using ListQuads = std::vector<Quad>;
+
+// Draw data built by hand, as Dear ImGui lays it out: a command per run of quads with the
+// same clip rectangle and texture, indices counted from the list's start.
+class HandFrame {
+ public:
+  explicit HandFrame(const std::vector<ListQuads>& lists, ImVec2 size = {kWidth, kHeight}) {
+    for (const ListQuads& quads : lists) {
+      auto list = std::make_unique<ImDrawList>(nullptr);
+      for (const Quad& q : quads) add_quad(*list, q);
+      pointers_.push_back(list.get());
+      lists_.push_back(std::move(list));
+    }
+    data_.Valid = true;
+    data_.CmdLists = pointers_.data();
+    data_.CmdListsCount = static_cast<int>(pointers_.size());
+    data_.DisplayPos = ImVec2(0.0f, 0.0f);
+    data_.DisplaySize = size;
+    data_.FramebufferScale = ImVec2(1.0f, 1.0f);
+  }
+
+  ImDrawData& data() { return data_; }
+  ImDrawList& list(int i) { return *lists_[static_cast<std::size_t>(i)]; }
+
+ private:
+  static void add_quad(ImDrawList& list, const Quad& q) {
+    const bool same = !list.CmdBuffer.empty() &&
+                      std::memcmp(&list.CmdBuffer.back().ClipRect, &q.clip, sizeof q.clip) == 0 &&
+                      list.CmdBuffer.back().TextureId == q.texture;
+    if (!same) {
+      ImDrawCmd cmd;
+      cmd.ClipRect = q.clip;
+      cmd.TextureId = q.texture;
+      cmd.IdxOffset = static_cast<unsigned>(list.IdxBuffer.Size);
+      list.CmdBuffer.push_back(cmd);
+    }
+    const auto base = static_cast<ImDrawIdx>(list.VtxBuffer.Size);
+    for (const ImVec2 p :
+         {ImVec2(q.x0, q.y0), ImVec2(q.x1, q.y0), ImVec2(q.x1, q.y1), ImVec2(q.x0, q.y1)}) {
+      ImDrawVert v;
+      v.pos = p;
+      v.uv = ImVec2(0.0f, 0.0f);
+      v.col = q.colour;
+      list.VtxBuffer.push_back(v);
+    }
+    for (const int i : {0, 1, 2, 0, 2, 3}) {
+      list.IdxBuffer.push_back(static_cast<ImDrawIdx>(base + i));
+    }
+    list.CmdBuffer.back().ElemCount += 6;
+  }
+
+  std::vector<std::unique_ptr<ImDrawList>> lists_;
+  std::vector<ImDrawList*> pointers_;
+  ImDrawData data_;
+};
+
+PixelRect area(const Quad& q) {
+  return {static_cast<int>(q.x0), static_cast<int>(q.y0), static_cast<int>(q.x1),
+          static_cast<int>(q.y1)};
+}
+
+bool covered(const FrameDamage::Rects& rects, const PixelRect& r) {
+  // Every pixel of r lies in one of the rectangles.
+  for (int y = r.y0; y < r.y1; ++y) {
+    for (int x = r.x0; x < r.x1; ++x) {
+      bool in = false;
+      for (const PixelRect& d : rects) in = in || !d.intersect({x, y, x + 1, y + 1}).empty();
+      if (!in) return false;
+    }
+  }
+  return true;
+}
+
+bool touched(const FrameDamage::Rects& rects, const PixelRect& r) {
+  for (const PixelRect& d : rects) {
+    if (!d.intersect(r).empty()) return true;
+  }
+  return false;
+}
+
+// Far apart: each in tiles of its own.
+const Quad kFirst{20, 20, 60, 40};
+const Quad kSecond{300, 200, 340, 240};
+const Quad kOther{200, 20, 240, 40, IM_COL32(40, 200, 40, 255)};
+
+std::vector<ListQuads> base_scene() { return {{kFirst, kSecond}, {kOther}}; }
+
+TEST(FrameDamage, TheFirstFrameIsWholeAndAnUnchangedFrameHasNone) {
+  FrameDamage damage;
+  HandFrame frame(base_scene());
+  const FrameDamage::Rects first = damage.update(frame.data(), 0);
+  EXPECT_TRUE(FrameDamage::covers_all(first, frame.data()));
+  HandFrame again(base_scene());
+  EXPECT_TRUE(damage.update(again.data(), 0).empty());
+}
+
+struct ChangeCase {
+  std::string name;
+  std::vector<ListQuads> next;
+  std::vector<PixelRect> must_cover;
+  std::vector<PixelRect> must_spare;
+};
+
+class FrameDamageChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FrameDamageChange, DamagesWhereTheChangeReachesAndSparesTheRest) {
+  const ChangeCase& c = GetParam();
+  FrameDamage damage;
+  HandFrame before(base_scene());
+  damage.update(before.data(), 0);
+  HandFrame after(c.next);
+  const FrameDamage::Rects rects = damage.update(after.data(), 0);
+  EXPECT_FALSE(FrameDamage::covers_all(rects, after.data()));
+  for (const PixelRect& r : c.must_cover) EXPECT_TRUE(covered(rects, r)) << r.x0 << "," << r.y0;
+  for (const PixelRect& r : c.must_spare) EXPECT_FALSE(touched(rects, r)) << r.x0 << "," << r.y0;
+}
+
+Quad with_colour(Quad q, ImU32 c) {
+  q.colour = c;
+  return q;
+}
+Quad moved(Quad q, float dx, float dy) {
+  q.x0 += dx;
+  q.x1 += dx;
+  q.y0 += dy;
+  q.y1 += dy;
+  return q;
+}
+Quad clipped(Quad q, ImVec4 clip) {
+  q.clip = clip;
+  return q;
+}
+Quad textured(Quad q) {
+  q.texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(7));
+  return q;
+}
+
+std::string case_name(const ::testing::TestParamInfo<ChangeCase>& param_info) {
+  std::string name = param_info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
+const Quad kInserted{20, 250, 60, 270};
+const Quad kOverlap{40, 30, 80, 50, IM_COL32(0, 0, 255, 128)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FrameDamageChange,
+    ::testing::Values(
+        ChangeCase{"colour",
+                   {{with_colour(kFirst, IM_COL32(0, 0, 0, 255)), kSecond}, {kOther}},
+                   {area(kFirst)},
+                   {area(kSecond), area(kOther)}},
+        ChangeCase{"moved",
+                   {{moved(kFirst, 80, 100), kSecond}, {kOther}},
+                   {area(kFirst), area(moved(kFirst, 80, 100))},
+                   {area(kSecond), area(kOther)}},
+        // The quads after an insertion keep their pixels though their indices shifted.
+        ChangeCase{"inserted before others",
+                   {{kInserted, kFirst, kSecond}, {kOther}},
+                   {area(kInserted)},
+                   {area(kFirst), area(kSecond), area(kOther)}},
+        ChangeCase{"removed", {{kSecond}, {kOther}}, {area(kFirst)}, {area(kSecond), area(kOther)}},
+        ChangeCase{"clip rectangle",
+                   {{clipped(kFirst, ImVec4(0, 0, 45, 300)), kSecond}, {kOther}},
+                   {area(kFirst)},
+                   {area(kSecond), area(kOther)}},
+        ChangeCase{"texture",
+                   {{textured(kFirst), kSecond}, {kOther}},
+                   {area(kFirst)},
+                   {area(kSecond), area(kOther)}},
+        ChangeCase{"moved to another list",
+                   {{kSecond}, {kFirst, kOther}},
+                   {},
+                   {area(kSecond), area(kOther)}},
+        ChangeCase{"sub-pixel move",
+                   {{moved(kFirst, 0.25f, 0.0f), kSecond}, {kOther}},
+                   {area(kFirst)},
+                   {area(kSecond), area(kOther)}}),
+    case_name);
+
+TEST(FrameDamage, TwoOverlappingShapesSwappedDamageTheirOverlap) {
+  FrameDamage damage;
+  HandFrame before({{kFirst, kOverlap, kSecond}});
+  damage.update(before.data(), 0);
+  HandFrame after({{kOverlap, kFirst, kSecond}});
+  const FrameDamage::Rects rects = damage.update(after.data(), 0);
+  EXPECT_TRUE(covered(rects, area(kFirst).intersect(area(kOverlap))));
+  EXPECT_FALSE(touched(rects, area(kSecond)));
+}
+
+TEST(FrameDamage, TheWholeFrameWhenWhatLiesBelowOrTheGeometryMayHaveChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(FrameDamage&, HandFrame&, int&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"forgotten", [](FrameDamage& d, HandFrame&, int&) { d.forget(); }},
+      {"another first list", [](FrameDamage&, HandFrame&, int& first) { first = 1; }},
+      {"display offset",
+       [](FrameDamage&, HandFrame& f, int&) { f.data().DisplayPos = ImVec2(10.0f, 0.0f); }},
+      {"display scaled",
+       [](FrameDamage&, HandFrame& f, int&) { f.data().FramebufferScale = ImVec2(2.0f, 2.0f); }},
+      {"draw callback",
+       [](FrameDamage&, HandFrame& f, int&) {
+         ImDrawCmd cmd;
+         cmd.UserCallback = [](const ImDrawList*, const ImDrawCmd*) {};
+         f.list(1).CmdBuffer.push_back(cmd);
+       }},
+      {"index out of range",
+       [](FrameDamage&, HandFrame& f, int&) { f.list(0).IdxBuffer[3] = 60000; }},
+      {"command beyond the indices",
+       [](FrameDamage&, HandFrame& f, int&) { f.list(0).CmdBuffer.back().ElemCount += 300; }},
+  };
+  for (const Case& c : cases) {
+    FrameDamage damage;
+    HandFrame before(base_scene());
+    damage.update(before.data(), 0);
+    HandFrame after(base_scene());
+    int first = 0;
+    c.change(damage, after, first);
+    const FrameDamage::Rects& rects = damage.update(after.data(), first);
+    ASSERT_EQ(rects.size(), 1u) << c.name;
+    EXPECT_EQ(
+        rects.front(),
+        (PixelRect{0, 0,
+                   static_cast<int>(after.data().DisplaySize.x * after.data().FramebufferScale.x),
+                   static_cast<int>(after.data().DisplaySize.y * after.data().FramebufferScale.y)}))
+        << c.name;
+  }
+  // Another size.
+  FrameDamage damage;
+  HandFrame before(base_scene());
+  damage.update(before.data(), 0);
+  HandFrame larger(base_scene(), ImVec2(500.0f, 300.0f));
+  EXPECT_TRUE(FrameDamage::covers_all(damage.update(larger.data(), 0), larger.data()));
+}
+
+TEST(FrameDamage, ScatteredChangesGatherIntoFewRectanglesThatDoNotOverlap) {
+  auto scene = [](ImU32 colour) {
+    ListQuads quads;
+    for (int i = 0; i < 40; ++i) {
+      const float x = static_cast<float>((i * 53) % 380);
+      const float y = static_cast<float>((i * 97) % 280);
+      quads.push_back(Quad{x, y, x + 6, y + 6, colour});
+    }
+    return quads;
+  };
+  FrameDamage damage;
+  HandFrame before({scene(IM_COL32(10, 10, 10, 255))});
+  damage.update(before.data(), 0);
+  HandFrame after({scene(IM_COL32(250, 10, 10, 255))});
+  const FrameDamage::Rects rects = damage.update(after.data(), 0);
+  ASSERT_FALSE(rects.empty());
+  EXPECT_LE(rects.size(), FrameDamage::kMaxRects);
+  for (std::size_t a = 0; a < rects.size(); ++a) {
+    for (std::size_t b = a + 1; b < rects.size(); ++b) {
+      EXPECT_TRUE(rects[a].intersect(rects[b]).empty()) << a << " and " << b;
+    }
+  }
+  for (const Quad& q : scene(0)) EXPECT_TRUE(covered(rects, area(q)));
+}
+
+// The scissor boxes the OpenGL 3 renderer sets: truncated, the height measured from the
+// bottom row, not the rounded-out clip rectangle.
+TEST(RendererScissor, FollowsTheRenderersArithmetic) {
+  struct Case {
+    ImVec4 clip;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {ImVec4(0, 0, 400, 300), {0, 0, 400, 300}},
+      {ImVec4(10, 20, 50, 60), {10, 20, 50, 60}},
+      {ImVec4(0.7f, 10.2f, 10.2f, 20.7f), {0, 11, 9, 21}},
+      {ImVec4(-20, -10, 30, 40), {-20, -10, 30, 40}},
+      {ImVec4(50, 50, 50, 80), {}},
+      {ImVec4(60, 50, 50, 80), {}},
+  };
+  HandFrame frame(std::vector<ListQuads>{ListQuads{}});
+  for (const Case& c : cases) {
+    ImDrawCmd cmd;
+    cmd.ClipRect = c.clip;
+    const PixelRect box = renderer_scissor(frame.data(), cmd);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(box.empty()) << c.clip.x;
+    } else {
+      EXPECT_EQ(box, c.expected) << c.clip.x << "," << c.clip.y;
+    }
+  }
+}
+
+TEST(ScissorCut, CutsEachBoxExactlyToTheRectangleAndPutsTheClipRectanglesBack) {
+  HandFrame frame({{clipped(kFirst, ImVec4(0.7f, 10.2f, 100.2f, 90.7f)),
+                    clipped(kSecond, ImVec4(250, 150, 400, 300))},
+                   {kOther}});
+  std::vector<ImVec4> original;
+  std::vector<PixelRect> boxes;
+  for (int l = 0; l < 2; ++l) {
+    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) {
+      original.push_back(cmd.ClipRect);
+      boxes.push_back(renderer_scissor(frame.data(), cmd));
+    }
+  }
+  const PixelRect rect{5, 16, 64, 48};
+  ScissorCut cut;
+  ASSERT_TRUE(cut.apply(frame.data(), 0, rect));
+  std::size_t i = 0;
+  for (int l = 0; l < 2; ++l) {
+    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) {
+      const PixelRect expected = boxes[i++].intersect(rect);
+      const PixelRect box = renderer_scissor(frame.data(), cmd);
+      if (expected.empty()) {
+        EXPECT_TRUE(box.empty());
+      } else {
+        EXPECT_EQ(box, expected);
+      }
+    }
+  }
+  cut.restore(frame.data());
+  i = 0;
+  for (int l = 0; l < 2; ++l) {
+    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) {
+      EXPECT_EQ(std::memcmp(&cmd.ClipRect, &original[i++], sizeof(ImVec4)), 0);
+    }
+  }
+  // A scaled display is never cut.
+  frame.data().FramebufferScale = ImVec2(2.0f, 2.0f);
+  EXPECT_FALSE(cut.apply(frame.data(), 0, rect));
+  EXPECT_EQ(std::memcmp(&frame.list(0).CmdBuffer[0].ClipRect, &original[0], sizeof(ImVec4)), 0);
+}
+
+}  // namespace
+}  // namespace corvane
