@@ -128,5 +128,17 @@ void BM_WindowSnapshotOfFullStatus(benchmark::State& bench) {
 }
 BENCHMARK(BM_WindowSnapshotOfFullStatus);
 
+// The window's per-frame copy into the copy it keeps.
+void BM_WindowSnapshotIntoKeptCopy(benchmark::State& bench) {
+  Setup setup(true);
+  SharedState copy;
+  snapshot_shared_state_into(setup.shared, copy);
+  for (auto _ : bench) {
+    snapshot_shared_state_into(setup.shared, copy);
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_WindowSnapshotIntoKeptCopy);
+
 }  // namespace
 }  // namespace corvane

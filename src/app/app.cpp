@@ -43,7 +43,8 @@ void App::frame(WindowContext& window) {
   drain_show_requests(window);
   drain_tray_commands(window);
 
-  SharedState snapshot = snapshot_shared_state(daemon_ ? daemon_->shared() : SharedStatus{});
+  snapshot_shared_state_into(daemon_ ? daemon_->shared() : SharedStatus{}, snapshot_);
+  SharedState& snapshot = snapshot_;
   if (screenshot_.dir) fill_demo_data(snapshot);
   if (const std::optional<Page> shot_page = screenshot_page(screenshot_)) page_ = *shot_page;
 

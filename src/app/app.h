@@ -126,6 +126,9 @@ class App : public WindowApp {
   AutostartStatus autostart_status_;
   std::shared_ptr<std::atomic<bool>> shutdown_;
   ThemeCache theme_cache_;
+  // The daemon's status as this frame shows it, kept so that each frame's copy reuses its
+  // storage.
+  SharedState snapshot_;
   bool visible_ = true;
   bool os_reduced_motion_ = false;
   Page page_ = Page::Home;

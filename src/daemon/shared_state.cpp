@@ -43,6 +43,17 @@ SharedState snapshot_shared_state(const SharedStatus& status) {
   return std::move(*copy);
 }
 
+void snapshot_shared_state_into(const SharedStatus& status, SharedState& out) {
+  // Assigned, not constructed: the strings and the history's blocks are reused.
+  const bool copied = status && status
+                                    ->read([&](const SharedState& state) {
+                                      out = state;
+                                      return true;
+                                    })
+                                    .has_value();
+  if (!copied) out = SharedState::initial();
+}
+
 void push_event(const SharedStatus& status, std::string_view category, std::string message,
                 bool warning, const Clock& clock) {
   // The time is read before the lock is taken.

@@ -45,6 +45,10 @@ bool publish_cycle(const SharedStatus& status, TelemetrySample sample, HardwareI
 // is never held while the window draws); the initial value when the lock is poisoned or
 // there is no status at all, so the window keeps running.
 SharedState snapshot_shared_state(const SharedStatus& status);
+// The same copy into `out`, which keeps its storage from one frame to the next: once the
+// history and the log are full, a copy allocates nothing (unless a text outgrows the
+// storage of the one it replaces).
+void snapshot_shared_state_into(const SharedStatus& status, SharedState& out);
 
 // Adds an entry stamped with the current local time; with a poisoned lock the entry is
 // dropped silently.

@@ -61,7 +61,8 @@ class FrameDamage {
  public:
   using Rects = std::vector<PixelRect>;
   static constexpr int kTile = 16;
-  // Each rectangle costs the renderer a pass over the lists that reach it.
+  // Each rectangle costs the renderer a pass over the lists and two copies, whose set-up
+  // under a software renderer outweighs rendering a few more pixels.
   static constexpr std::size_t kMaxRects = 6;
 
   // The rectangles of the framebuffer where the lists [first_list, CmdListsCount) of `data`

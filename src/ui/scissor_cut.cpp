@@ -2,35 +2,47 @@
 
 namespace corvane {
 
-bool ScissorCut::apply(ImDrawData& data, int first_list, const PixelRect& rect) {
+bool ScissorCut::apply(ImDrawData& data, int first_list, std::span<const PixelRect> rects) {
   if (applied_) restore(data);
   if (data.DisplayPos.x != 0.0f || data.DisplayPos.y != 0.0f || data.FramebufferScale.x != 1.0f ||
       data.FramebufferScale.y != 1.0f || first_list < 0) {
     return false;
   }
-  kept_.clear();
-  first_list_ = first_list;
   for (int l = first_list; l < data.CmdListsCount; ++l) {
-    for (ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
-      kept_.push_back(cmd.ClipRect);
-      const PixelRect box = renderer_scissor(data, cmd).intersect(rect);
-      // Whole pixels: the renderer's arithmetic gives back exactly this box.
-      cmd.ClipRect = box.empty() ? ImVec4(0.0f, 0.0f, 0.0f, 0.0f)
-                                 : ImVec4(static_cast<float>(box.x0), static_cast<float>(box.y0),
-                                          static_cast<float>(box.x1), static_cast<float>(box.y1));
+    for (const ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
+      if (cmd.UserCallback != nullptr) return false;
     }
   }
+  const int count = data.CmdListsCount > first_list ? data.CmdListsCount - first_list : 0;
+  if (swapped_.size() < static_cast<std::size_t>(count)) swapped_.resize(count);
+  for (int i = 0; i < count; ++i) {
+    ImDrawList& list = *data.CmdLists[first_list + i];
+    ImVector<ImDrawCmd>& cut = swapped_[static_cast<std::size_t>(i)];
+    cut.resize(0);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      const PixelRect own = renderer_scissor(data, cmd);
+      for (const PixelRect& rect : rects) {
+        const PixelRect box = own.intersect(rect);
+        if (box.empty()) continue;
+        // Whole pixels: the renderer's arithmetic gives back exactly this box.
+        ImDrawCmd part = cmd;
+        part.ClipRect = ImVec4(static_cast<float>(box.x0), static_cast<float>(box.y0),
+                               static_cast<float>(box.x1), static_cast<float>(box.y1));
+        cut.push_back(part);
+      }
+    }
+    list.CmdBuffer.swap(cut);
+  }
+  first_list_ = first_list;
+  list_count_ = count;
   applied_ = true;
   return true;
 }
 
 void ScissorCut::restore(ImDrawData& data) {
   if (!applied_) return;
-  std::size_t i = 0;
-  for (int l = first_list_; l < data.CmdListsCount; ++l) {
-    for (ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
-      if (i < kept_.size()) cmd.ClipRect = kept_[i++];
-    }
+  for (int i = 0; i < list_count_ && first_list_ + i < data.CmdListsCount; ++i) {
+    data.CmdLists[first_list_ + i]->CmdBuffer.swap(swapped_[static_cast<std::size_t>(i)]);
   }
   applied_ = false;
 }

@@ -319,44 +319,55 @@ TEST(RendererScissor, FollowsTheRenderersArithmetic) {
   }
 }
 
-TEST(ScissorCut, CutsEachBoxExactlyToTheRectangleAndPutsTheClipRectanglesBack) {
+TEST(ScissorCut, CutsEachCommandExactlyToEachRectangleItReachesAndPutsThemBack) {
   HandFrame frame({{clipped(kFirst, ImVec4(0.7f, 10.2f, 100.2f, 90.7f)),
                     clipped(kSecond, ImVec4(250, 150, 400, 300))},
                    {kOther}});
-  std::vector<ImVec4> original;
-  std::vector<PixelRect> boxes;
+  std::vector<std::vector<ImDrawCmd>> original(2);
   for (int l = 0; l < 2; ++l) {
-    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) {
-      original.push_back(cmd.ClipRect);
-      boxes.push_back(renderer_scissor(frame.data(), cmd));
-    }
+    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) original[l].push_back(cmd);
   }
-  const PixelRect rect{5, 16, 64, 48};
+  // The first reaches only the first rectangle, the second only the second, the third
+  // (whole-frame clip) both.
+  const std::vector<PixelRect> rects = {{5, 16, 64, 48}, {260, 16, 330, 220}};
   ScissorCut cut;
-  ASSERT_TRUE(cut.apply(frame.data(), 0, rect));
-  std::size_t i = 0;
+  ASSERT_TRUE(cut.apply(frame.data(), 0, rects));
+  std::vector<PixelRect> expected_boxes;
   for (int l = 0; l < 2; ++l) {
-    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) {
-      const PixelRect expected = boxes[i++].intersect(rect);
-      const PixelRect box = renderer_scissor(frame.data(), cmd);
-      if (expected.empty()) {
-        EXPECT_TRUE(box.empty());
-      } else {
-        EXPECT_EQ(box, expected);
+    expected_boxes.clear();
+    for (const ImDrawCmd& cmd : original[l]) {
+      for (const PixelRect& rect : rects) {
+        const PixelRect box = renderer_scissor(frame.data(), cmd).intersect(rect);
+        if (!box.empty()) expected_boxes.push_back(box);
       }
     }
-  }
-  cut.restore(frame.data());
-  i = 0;
-  for (int l = 0; l < 2; ++l) {
-    for (const ImDrawCmd& cmd : frame.list(l).CmdBuffer) {
-      EXPECT_EQ(std::memcmp(&cmd.ClipRect, &original[i++], sizeof(ImVec4)), 0);
+    const ImVector<ImDrawCmd>& cmds = frame.list(l).CmdBuffer;
+    ASSERT_EQ(static_cast<std::size_t>(cmds.Size), expected_boxes.size()) << "list " << l;
+    for (int i = 0; i < cmds.Size; ++i) {
+      EXPECT_EQ(renderer_scissor(frame.data(), cmds[i]), expected_boxes[i]) << l << ":" << i;
     }
   }
-  // A scaled display is never cut.
+  EXPECT_EQ(frame.list(0).CmdBuffer.Size, 2);
+  EXPECT_EQ(frame.list(1).CmdBuffer.Size, 2);
+
+  cut.restore(frame.data());
+  for (int l = 0; l < 2; ++l) {
+    const ImVector<ImDrawCmd>& cmds = frame.list(l).CmdBuffer;
+    ASSERT_EQ(static_cast<std::size_t>(cmds.Size), original[l].size());
+    for (int i = 0; i < cmds.Size; ++i) {
+      EXPECT_EQ(std::memcmp(&cmds[i], &original[l][static_cast<std::size_t>(i)], sizeof(ImDrawCmd)),
+                0);
+    }
+  }
+  // A scaled display is never cut, nor lists with a draw callback.
   frame.data().FramebufferScale = ImVec2(2.0f, 2.0f);
-  EXPECT_FALSE(cut.apply(frame.data(), 0, rect));
-  EXPECT_EQ(std::memcmp(&frame.list(0).CmdBuffer[0].ClipRect, &original[0], sizeof(ImVec4)), 0);
+  EXPECT_FALSE(cut.apply(frame.data(), 0, rects));
+  frame.data().FramebufferScale = ImVec2(1.0f, 1.0f);
+  ImDrawCmd callback;
+  callback.UserCallback = [](const ImDrawList*, const ImDrawCmd*) {};
+  frame.list(1).CmdBuffer.push_back(callback);
+  EXPECT_FALSE(cut.apply(frame.data(), 0, rects));
+  EXPECT_EQ(frame.list(0).CmdBuffer.Size, static_cast<int>(original[0].size()));
 }
 
 }  // namespace

@@ -43,11 +43,9 @@ TEST_P(FrameDamageWindow, RenderingTheDamageOverTheLastFrameGivesTheFullFrame) {
   const ImDrawData* before = window.frame(page);
   ASSERT_GT(before->CmdListsCount, 1);
   const PixelRect frame = framebuffer_rect(*before);
-  RgbaImage under = test::blank_image(*before, kClear);
-  test::rasterize_onto(under, *before, atlas, 0, 1, frame);
+  RgbaImage shown = test::blank_image(*before, kClear);
+  test::rasterize_onto(shown, *before, atlas, 0, before->CmdListsCount, frame);
   const std::vector<std::byte> backdrop = list_bytes(*before, 0);
-  RgbaImage shown = under;
-  test::rasterize_onto(shown, *before, atlas, 1, before->CmdListsCount, frame);
   FrameDamage damage;
   ASSERT_TRUE(FrameDamage::covers_all(damage.update(*before, 1), *before));
 
@@ -58,23 +56,19 @@ TEST_P(FrameDamageWindow, RenderingTheDamageOverTheLastFrameGivesTheFullFrame) {
   ASSERT_FALSE(rects.empty());
   ASSERT_FALSE(FrameDamage::covers_all(rects, *after));
 
-  ScissorCut cut;
+  // As the window does: the rectangles cleared, then every list cut to them in one pass.
   long long damaged = 0;
   for (const PixelRect& rect : rects) {
     damaged += rect.area();
-    // What lies under the lists, then the lists cut to the rectangle.
-    for (int y = rect.y0; y < rect.y1; ++y) {
-      const std::size_t row = (static_cast<std::size_t>(y) * under.width + rect.x0) * 4;
-      std::copy_n(under.pixels.begin() + static_cast<std::ptrdiff_t>(row), (rect.x1 - rect.x0) * 4,
-                  shown.pixels.begin() + static_cast<std::ptrdiff_t>(row));
-    }
-    ASSERT_TRUE(cut.apply(*after, 1, rect));
-    test::rasterize_onto(shown, *after, atlas, 1, after->CmdListsCount, frame);
-    cut.restore(*after);
+    test::fill_rect(shown, rect, kClear);
   }
+  ScissorCut cut;
+  ASSERT_TRUE(cut.apply(*after, 0, rects));
+  test::rasterize_onto(shown, *after, atlas, 0, after->CmdListsCount, frame);
+  cut.restore(*after);
 
-  RgbaImage full = under;
-  test::rasterize_onto(full, *after, atlas, 1, after->CmdListsCount, frame);
+  RgbaImage full = test::blank_image(*after, kClear);
+  test::rasterize_onto(full, *after, atlas, 0, after->CmdListsCount, frame);
   std::size_t differing = 0;
   for (std::size_t i = 0; i < full.pixels.size(); ++i) {
     if (full.pixels[i] != shown.pixels[i]) ++differing;

@@ -58,7 +58,37 @@ bool OffscreenImage::prepare(int width, int height, bool& resized) {
 
 void OffscreenImage::copy_to_window(const PixelRect& rect) { blit(framebuffer_, 0, rect); }
 
-void OffscreenImage::copy_from_window(const PixelRect& rect) { blit(0, framebuffer_, rect); }
+void OffscreenImage::copy_from_window(const PixelRect& rect) {
+  const PixelRect r = rect.intersect({0, 0, width_, height_});
+  if (r.empty()) return;
+  if (r == PixelRect{0, 0, width_, height_}) {
+    blit(0, framebuffer_, r);
+    return;
+  }
+  // Plain copies of memory under a software renderer.
+  const int w = r.x1 - r.x0;
+  const int h = r.y1 - r.y0;
+  buffer_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  GLint read_binding = 0;
+  GLint last_texture = 0;
+  GLint pack_alignment = 0;
+  GLint unpack_alignment = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_binding);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last_texture);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &pack_alignment);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack_alignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  bind_framebuffer_(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(r.x0, height_ - r.y1, w, h, GL_BGRA, GL_UNSIGNED_BYTE, buffer_.data());
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, height_ - r.y1, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
+                  buffer_.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last_texture));
+  glPixelStorei(GL_PACK_ALIGNMENT, pack_alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack_alignment);
+  bind_framebuffer_(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_binding));
+}
 
 void OffscreenImage::blit(GLuint source, GLuint target, const PixelRect& rect) {
   const PixelRect r = rect.intersect({0, 0, width_, height_});

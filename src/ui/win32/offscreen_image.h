@@ -18,6 +18,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <vector>
+
 #include "ui/frame_damage.h"
 
 namespace corvane::win32 {
@@ -33,7 +35,9 @@ class OffscreenImage {
   // tells that the image's earlier content is gone.
   bool prepare(int width, int height, bool& resized);
   // The pixels of `rect` (rows from the top) from the image onto the same pixels of the
-  // window's back buffer, and the other way.
+  // window's back buffer, and the other way. A part of the window is read back and stored
+  // rather than copied: a copy between the window and an image costs a software renderer a
+  // pass over all its threads.
   void copy_to_window(const PixelRect& rect);
   void copy_from_window(const PixelRect& rect);
 
@@ -46,6 +50,7 @@ class OffscreenImage {
   PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture_ = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status_ = nullptr;
   PFNGLBLITFRAMEBUFFERPROC blit_framebuffer_ = nullptr;
+  std::vector<unsigned char> buffer_;
   GLuint framebuffer_ = 0;
   GLuint texture_ = 0;
   int width_ = 0;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ui/backdrop_cache.h"
@@ -227,19 +228,23 @@ class Host {
       if (keep_frame) frame_image_.copy_from_window(all);
       return;
     }
-    // The last frame, then in each damaged rectangle what lies under the lists and the
-    // lists cut to the rectangle.
+    // The last frame, then each damaged rectangle cleared and all the lists, the kept
+    // backdrop's too (unchanged since the last frame), cut to it: a copy costs the software
+    // renderer far more than clearing and rasterising a few rectangles, and a pass per
+    // rectangle less than one pass over them all.
     frame_image_.copy_to_window(all);
     for (const PixelRect& rect : rects) {
-      if (kept) {
-        backdrop_image_.copy_to_window(rect);
-      } else {
-        clear_rect(rect, height);
+      clear_rect(rect, height);
+      if (!scissor_cut_.apply(data, 0, std::span<const PixelRect>(&rect, 1))) {
+        // Never for damage FrameDamage found; drawn in full all the same.
+        damage_.forget();
+        glClear(GL_COLOR_BUFFER_BIT);
+        render_lists(data, 0, data.CmdListsCount);
+        frame_image_.copy_from_window(all);
+        return;
       }
-      if (scissor_cut_.apply(data, first, rect)) {
-        render_lists(data, first, data.CmdListsCount);
-        scissor_cut_.restore(data);
-      }
+      render_reaching_lists(data);
+      scissor_cut_.restore(data);
     }
     for (const PixelRect& rect : rects) frame_image_.copy_from_window(rect);
   }
@@ -249,6 +254,20 @@ class Host {
     glScissor(rect.x0, height - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+  }
+
+  // The lists with a command left after the cut: the others' vertices are not even handed
+  // to the renderer.
+  void render_reaching_lists(const ImDrawData& data) {
+    pass_lists_.clear();
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+      if (!data.CmdLists[l]->CmdBuffer.empty()) pass_lists_.push_back(data.CmdLists[l]);
+    }
+    if (pass_lists_.empty()) return;
+    ImDrawData part = data;
+    part.CmdLists = pass_lists_.data();
+    part.CmdListsCount = static_cast<int>(pass_lists_.size());
+    ImGui_ImplOpenGL3_RenderDrawData(&part);
   }
 
   static void render_lists(const ImDrawData& data, int first, int end) {
@@ -299,6 +318,7 @@ class Host {
   win32::OffscreenImage backdrop_image_;
   FrameDamage damage_;
   ScissorCut scissor_cut_;
+  std::vector<ImDrawList*> pass_lists_;
   win32::OffscreenImage frame_image_;
   RepaintSchedule schedule_;
   Instant last_frame_;
