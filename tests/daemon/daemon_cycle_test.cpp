@@ -228,26 +228,32 @@ TEST(DaemonCycle, NoRepaintBeforeTheWindowFillsTheSlot) {
   EXPECT_EQ(late, 1);
 }
 
-TEST(DaemonCycle, AStockRestoreThatKeepsFailingIsRetriedLessAndLessOften) {
-  DaemonRig rig;
+// A Simulation rig whose stock restore fails with `warning` and leaves the values applied.
+void make_restore_fail(DaemonRig& rig, int poll_interval_ms, const char* warning) {
   rig.config.tuning.control_mode = ControlMode::Simulation;
-  rig.config.algo.poll_interval_ms = 1000;
-  rig.hw->locked([](test::FakeHardwareRecord& r) {
+  rig.config.algo.poll_interval_ms = poll_interval_ms;
+  rig.hw->locked([&](test::FakeHardwareRecord& r) {
     r.applied = true;
-    r.restore_warning = "GPU clock lock reset not run";
+    r.restore_warning = warning;
     r.failed_restore_keeps_applied = true;
   });
+}
+
+std::optional<std::string> retry_note(const DaemonRig& rig) {
+  return *rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; });
+}
+
+TEST(DaemonCycle, AStockRestoreThatKeepsFailingIsRetriedLessAndLessOften) {
+  DaemonRig rig;
+  make_restore_fail(rig, 1000, "GPU clock lock reset not run");
   rig.start();
-  const auto note = [&] {
-    return *rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; });
-  };
   std::vector<int> attempts;
   for (int second = 1; second <= 20; ++second) {
     const int before = rig.hw->restore_count();
     rig.run_cycles(1);
     if (rig.hw->restore_count() > before) attempts.push_back(second);
     if (second == 17) {
-      EXPECT_EQ(note(),
+      EXPECT_EQ(retry_note(rig),
                 "Stock restore failed: GPU clock lock reset not run. Next attempt in 15 s.");
     }
   }
@@ -263,45 +269,30 @@ TEST(DaemonCycle, AStockRestoreThatKeepsFailingIsRetriedLessAndLessOften) {
 
   rig.hw->locked([](test::FakeHardwareRecord& r) { r.restore_warning.reset(); });
   rig.run_cycles(6, 60'000);
-  EXPECT_EQ(note(), std::nullopt);
+  EXPECT_EQ(retry_note(rig), std::nullopt);
   EXPECT_FALSE(rig.hw->locked([](const test::FakeHardwareRecord& r) { return r.applied; }));
 }
 
 TEST(DaemonCycle, ARestoreTheUserAsksForEndsTheWaitWhenItWorks) {
   DaemonRig rig;
-  rig.config.tuning.control_mode = ControlMode::Simulation;
-  rig.config.algo.poll_interval_ms = 5000;  // the next automatic attempt is 5 s away
-  rig.hw->locked([](test::FakeHardwareRecord& r) {
-    r.applied = true;
-    r.restore_warning = "ryzenadj.exe not found";
-    r.failed_restore_keeps_applied = true;
-  });
+  make_restore_fail(rig, 5000, "ryzenadj.exe not found");  // the next attempt is 5 s away
   DaemonCore& core = rig.start();
   rig.run_cycles(1);
-  ASSERT_TRUE(rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; })
-                  ->has_value());
+  ASSERT_TRUE(retry_note(rig).has_value());
   rig.hw->locked([](test::FakeHardwareRecord& r) { r.restore_warning.reset(); });
   core.handle(DaemonCommand{DaemonCommand::EmergencySafeStock{}});
   rig.run_cycles(1);
-  EXPECT_EQ(*rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; }),
-            std::nullopt);
+  EXPECT_EQ(retry_note(rig), std::nullopt);
 }
 
 TEST(DaemonCycle, LiveHardwareLeavesNoRestoreWaiting) {
   DaemonRig rig;
-  rig.config.tuning.control_mode = ControlMode::Simulation;
-  rig.config.algo.poll_interval_ms = 5000;
-  rig.hw->locked([](test::FakeHardwareRecord& r) {
-    r.applied = true;
-    r.restore_warning = "ryzenadj.exe not found";
-    r.failed_restore_keeps_applied = true;
-  });
+  make_restore_fail(rig, 5000, "ryzenadj.exe not found");
   DaemonCore& core = rig.start();
   rig.run_cycles(1);
   core.handle(DaemonCommand{DaemonCommand::SetControlMode{ControlMode::LiveHardware}});
   rig.run_cycles(1);
-  EXPECT_EQ(*rig.shared->read([](const SharedState& s) { return s.hardware.stock_retry_note; }),
-            std::nullopt);
+  EXPECT_EQ(retry_note(rig), std::nullopt);
 }
 
 }  // namespace

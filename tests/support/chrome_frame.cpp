@@ -2,8 +2,7 @@
 
 #include <imgui.h>
 
-#include <cmath>
-
+#include "support/full_snapshot.h"
 #include "ui/chrome/central_panel.h"
 #include "ui/chrome/nav_rail.h"
 #include "ui/chrome/panels.h"
@@ -17,14 +16,8 @@ SharedState demo_snapshot() {
   SharedState s = SharedState::initial();
   for (int i = 0; i < 120; ++i) {
     TelemetrySample t = s.latest;
-    const float phase = static_cast<float>(i) * 0.08f;
     t.time_label = "14:02:" + std::to_string(10 + i % 50);
-    t.cpu_temp_c = 68.0f + 9.0f * std::sin(phase);
-    t.gpu_temp_c = 60.0f + 6.0f * std::sin(phase * 0.7f + 1.0f);
-    t.cpu_mhz = 3900 + static_cast<std::uint32_t>(300.0f * std::sin(phase));
-    t.gpu_mhz = 1700;
-    t.cpu.offset_mv = -45;
-    t.gpu.offset_mv = -60;
+    set_wave_readings(t, static_cast<float>(i) * 0.08f);
     s.history.push_back(t);
   }
   s.latest = s.history.back();

@@ -6,19 +6,22 @@
 
 namespace corvane::test {
 
+void set_wave_readings(TelemetrySample& t, float phase) {
+  t.cpu_temp_c = 68.0f + 9.0f * std::sin(phase);
+  t.gpu_temp_c = 60.0f + 6.0f * std::sin(phase * 0.7f + 1.0f);
+  t.cpu_mhz = 3900 + static_cast<std::uint32_t>(300.0f * std::sin(phase));
+  t.gpu_mhz = 1700;
+  t.cpu.offset_mv = -45;
+  t.gpu.offset_mv = -60;
+}
+
 SharedState full_snapshot() {
   SharedState s = SharedState::initial();
   for (int i = 0; i < 600; ++i) {
     TelemetrySample t = s.latest;
-    const float phase = static_cast<float>(i) * 0.05f;
     t.timestamp_ms = 1000u * static_cast<std::uint64_t>(i + 1);
     t.time_label = format("14:{:02}:{:02}", i / 60 % 60, i % 60);
-    t.cpu_temp_c = 68.0f + 9.0f * std::sin(phase);
-    t.gpu_temp_c = 60.0f + 6.0f * std::sin(phase * 0.7f + 1.0f);
-    t.cpu_mhz = 3900 + static_cast<std::uint32_t>(300.0f * std::sin(phase));
-    t.gpu_mhz = 1700;
-    t.cpu.offset_mv = -45;
-    t.gpu.offset_mv = -60;
+    set_wave_readings(t, static_cast<float>(i) * 0.05f);
     t.gpu_present = true;
     s.history.push_back(t);
   }
@@ -61,9 +64,7 @@ void advance_one_second(SharedState& s) {
   t.timestamp_ms += 1000u;
   const std::uint64_t second = t.timestamp_ms / 1000u;
   t.time_label = format("14:{:02}:{:02}", second / 60 % 60, second % 60);
-  t.cpu_temp_c = 68.0f + 9.0f * std::sin(i * 0.05f);
-  t.gpu_temp_c = 60.0f + 6.0f * std::sin(i * 0.035f + 1.0f);
-  t.cpu_mhz = 3900 + static_cast<std::uint32_t>(300.0f * std::sin(i * 0.05f));
+  set_wave_readings(t, i * 0.05f);
   s.history.push_back(t);
   while (s.history.size() > kHistoryCapacity) s.history.pop_front();
   s.latest = t;

@@ -9,6 +9,10 @@ namespace corvane::test {
 
 SharedState full_snapshot();
 
+// The readings of the test statuses' samples: temperatures and clocks on slow waves at
+// `phase`, the offsets of a tuned laptop.
+void set_wave_readings(TelemetrySample& t, float phase);
+
 // One more second of a long run: a new sample (the oldest dropped) and a new event (the
 // oldest dropped), as the daemon publishes them.
 void advance_one_second(SharedState& s);

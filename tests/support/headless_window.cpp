@@ -21,7 +21,7 @@ HeadlessWindow::HeadlessWindow()
 
 HeadlessWindow::~HeadlessWindow() { ImGui::DestroyContext(imgui_); }
 
-const ImDrawData* HeadlessWindow::frame(Page page) {
+ImDrawData* HeadlessWindow::frame(Page page) {
   runner_.prepare(1.0f);
   FrameInput input;
   input.framebuffer_width = kWidth;

@@ -31,7 +31,7 @@ class HeadlessWindow {
   HeadlessWindow& operator=(const HeadlessWindow&) = delete;
 
   // One frame of `page`; the draw data stays valid until the next frame.
-  const ImDrawData* frame(Page page);
+  ImDrawData* frame(Page page);
 
   SharedState& status() { return status_; }
 

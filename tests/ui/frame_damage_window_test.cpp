@@ -50,7 +50,7 @@ TEST_P(FrameDamageWindow, RenderingTheDamageOverTheLastFrameGivesTheFullFrame) {
   ASSERT_TRUE(FrameDamage::covers_all(damage.update(*before, 1), *before));
 
   test::advance_one_second(window.status());
-  ImDrawData* after = const_cast<ImDrawData*>(window.frame(page));
+  ImDrawData* after = window.frame(page);
   ASSERT_EQ(list_bytes(*after, 0), backdrop);
   const FrameDamage::Rects rects = damage.update(*after, 1);
   ASSERT_FALSE(rects.empty());
