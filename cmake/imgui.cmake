@@ -25,5 +25,10 @@ target_compile_definitions(imgui PUBLIC "ImDrawIdx=unsigned int" IMGUI_DISABLE_O
 # Third-party code: its warnings are not ours to fix.
 target_compile_options(imgui PRIVATE -w)
 if(CORVANE_WINDOWS)
-  target_link_libraries(imgui PUBLIC opengl32 gdi32 dwmapi imm32 user32)
+  # Only KnownDLLs are imported: opengl32 and dwmapi are not, so a copy planted beside
+  # the program would be loaded first. The OpenGL 3 back-end loads opengl32.dll itself at
+  # run time (by name, which finds the System32 copy the window loaded first), and the
+  # Win32 back-end leaves out gamepads, which would load xinput by the plain search order.
+  target_compile_definitions(imgui PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
+  target_link_libraries(imgui PUBLIC gdi32 imm32 user32)
 endif()

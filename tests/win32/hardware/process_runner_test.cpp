@@ -28,8 +28,6 @@ const std::vector<std::string> kTrickyArguments{"plain",
                                                 "C:\\Program Files\\",
                                                 "trail\\\\",
                                                 "x\\\"y",
-                                                "tab\there",
-                                                "multi\nline\r\n",
                                                 "%PATH% & calc",
                                                 "$s | a ; b",
                                                 "caf\xC3\xA9 \xE2\x82\xAC",
@@ -76,6 +74,20 @@ TEST_F(ProcessRunnerTest, TheChildReceivesExactlyItsArguments) {
   EXPECT_EQ(runs[0].arguments, kTrickyArguments);
   EXPECT_EQ(runs[0].stdin_bytes, 0u);  // standard input reads from nothing
   EXPECT_TRUE(runs[0].finished);
+}
+
+// A control character hides what an argument or path really says (the system stops
+// reading at a NUL): nothing holding one is started.
+TEST_F(ProcessRunnerTest, ControlCharactersStartNothing) {
+  for (const std::string& bad : {std::string("tab\there"), std::string("multi\nline\r\n"),
+                                 std::string("--set-coall=0\0--tctl-temp=99", 28)}) {
+    EXPECT_EQ(build_command_line(tool, {bad}), std::nullopt);
+    EXPECT_EQ(run({bad}).outcome, Outcome::SpawnFailed);
+  }
+  const std::string hidden = tool + std::string("\0\\ryzenadj.exe", 14);
+  EXPECT_EQ(system_process_runner().run(ProcessRequest{hidden, {}, std::chrono::seconds(20)}).outcome,
+            Outcome::SpawnFailed);
+  EXPECT_TRUE(test::read_tool_log(log).empty());
 }
 
 TEST_F(ProcessRunnerTest, ExitCodeAndBothOutputsAreCaptured) {
