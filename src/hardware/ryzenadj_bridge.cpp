@@ -50,8 +50,8 @@ bool ryzenadj_configured(const RyzenAdjBridge& bridge) {
 }
 
 bool acceptable_ryzenadj_path_text(std::string_view path) {
-  // A NUL ends the path for the system but not for the checks ("evil.exe<NUL>\
-  // ryzenadj.exe"); other control characters only hide what it says.
+  // A NUL ends the path for the system but not for the checks: "evil.exe", a NUL, then
+  // "\ryzenadj.exe". Other control characters only hide what it says.
   if (path.empty() || has_control_character(path)) return false;
   // Two leading separators: a UNC path (\\server\share) or a device path (\\?\, \\.\),
   // which skip the usual name checks or reach other machines. One leading backslash:

@@ -509,10 +509,12 @@ TEST_F(HardwareControllerTest, BootRecoveryRestoresWhatTheFileRecords) {
 TEST_F(HardwareControllerTest, BootRecoveryWritesOnlyTheRecordedActiveScheme) {
   PowerPlanBaseline other = kStock;
   other.scheme_guid_str = "8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c";
+  PowerPlanBaseline malformed = kStock;
+  malformed.scheme_guid_str = "not a guid";
   const std::vector<BaselineSnapshot> forged{
       BaselineSnapshot{true, other.scheme_guid_str, other, false, false, 42},
       BaselineSnapshot{true, other.scheme_guid_str, kStock, false, false, 42},
-      BaselineSnapshot{true, "not a guid", PowerPlanBaseline{"not a guid"}, false, false, 42}};
+      BaselineSnapshot{true, "not a guid", malformed, false, false, 42}};
   for (const BaselineSnapshot& file : forged) {
     HardwareRig fresh;
     fresh.snapshots->stored = file;
