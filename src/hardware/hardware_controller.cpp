@@ -152,10 +152,10 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   const CpuClocks clocks = read_cpu_clocks(services.system);
   sampler.cpu_max_mhz = clocks.ok ? clocks.max_mhz : 0;
 
-  wmi_worker = std::make_shared<WmiTempWorker>(WmiWorkerServices{
-      &services.processes, &services.clock,
-      find_powershell(services.system.system_directory(), services.files),
-      services.powershell_timeout, services.start_thread});
+  wmi_worker = std::make_shared<WmiTempWorker>(
+      WmiWorkerServices{&services.processes, &services.clock,
+                        find_powershell(services.system.system_directory(), services.files),
+                        services.powershell_timeout, services.start_thread});
   sampler.system_times = services.system.system_times();
   kick_wmi_temperature(wmi_worker, 0.0f);
 
@@ -293,9 +293,8 @@ void HardwareController::State::reset_gpu_lock(Warnings& warnings) {
 
 // Sends ryzenadj's stock count; the file's flag is cleared only when that worked.
 void HardwareController::State::reset_ryzenadj_value(Warnings& warnings) {
-  const RyzenAdjRun reset =
-      reset_ryzenadj(ryzenadj, services.processes, services.files, tool_gate(),
-                     services.ryzenadj_timeout);
+  const RyzenAdjRun reset = reset_ryzenadj(ryzenadj, services.processes, services.files,
+                                           tool_gate(), services.ryzenadj_timeout);
   if (reset.ok()) {
     snapshot.ryzenadj_applied = false;
   } else {

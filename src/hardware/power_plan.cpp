@@ -205,8 +205,8 @@ std::optional<std::string> recorded_baseline_problem(const PowerPlanBaseline& ba
   if (!scheme.ok()) return refused("is not a well-formed scheme GUID");
   const auto recorded = parse_scheme_guid(recorded_scheme);
   if (!recorded.ok() || !(recorded.value() == scheme.value())) {
-    return refused(format("differs from the captured scheme the file records ({})",
-                          recorded_scheme));
+    return refused(
+        format("differs from the captured scheme the file records ({})", recorded_scheme));
   }
   if (!(scheme.value() == active_scheme)) {
     return refused(format("is not the active scheme ({})", format_scheme_guid(active_scheme)));

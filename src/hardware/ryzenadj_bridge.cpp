@@ -61,7 +61,8 @@ bool acceptable_ryzenadj_path_text(std::string_view path) {
   }
   // A colon only right after the drive letter: anything else names a stream or device.
   const std::size_t colon = path.find(':');
-  if (colon != std::string_view::npos && (colon != 1 || path.find(':', 2) != std::string_view::npos)) {
+  if (colon != std::string_view::npos &&
+      (colon != 1 || path.find(':', 2) != std::string_view::npos)) {
     return false;
   }
   if (has_dot_step(path)) return false;

@@ -50,8 +50,7 @@ Result<PinnedFile> pin_ryzenadj(const ToolGate& gate, const std::string& path);
 
 // Usable, and when elevated also changeable by administrators only: what the status
 // calls "verified".
-bool ryzenadj_verified(const RyzenAdjBridge& bridge, const FileSystem& files,
-                       const ToolGate& gate);
+bool ryzenadj_verified(const RyzenAdjBridge& bridge, const FileSystem& files, const ToolGate& gate);
 
 // "--set-coall=" with 0x100000 + offset for an offset of -30..-1, 0 for stock.
 std::string ryzenadj_coall_argument(std::int32_t co_offset);

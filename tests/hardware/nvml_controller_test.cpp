@@ -73,8 +73,8 @@ TEST_F(NvmlBindingTest, TheProgramFilesVariableIsNeverUsed) {
   loader.in_system_folder = false;
   loader.loadable_path = dll;
   const std::string relative = "NVIDIA Corporation";
-  for (const std::optional<std::string>& known : {std::optional<std::string>(),
-                                                   std::optional<std::string>(relative)}) {
+  for (const std::optional<std::string>& known :
+       {std::optional<std::string>(), std::optional<std::string>(relative)}) {
     env.variables["ProgramFiles"] = planted.path();
     env.program_files = known;
     loader.calls.clear();

@@ -196,16 +196,23 @@ TEST(RestorePowerPlan, WritesPresentValuesUnderRestoreNamesAndKeepsStateOnFailur
 TEST(WritePowerBaseline, ClampsEveryValueToItsRangeBeforeWriting) {
   FakePowerApi api = FakePowerApi::with_stock_scheme(kBalancedScheme);
   const PowerPlanBaseline forged{"381b4222-f694-41f0-9685-ff5bb260df2e",
-                                 4000000000u, 0, 2800, std::nullopt, 250, 4294967295u, 7, 6};
+                                 4000000000u,
+                                 0,
+                                 2800,
+                                 std::nullopt,
+                                 250,
+                                 4294967295u,
+                                 7,
+                                 6};
   EXPECT_FALSE(write_power_baseline(api, forged).has_value());
-  EXPECT_EQ(api.calls,
-            (std::vector<std::string>{
-                "PowerWriteACValueIndex PROCTHROTTLEMAX=100",
-                "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
-                "PowerWriteACValueIndex PROCFREQMAX=4000000000",
-                "PowerWriteDCValueIndex PROCFREQMAX=0", "PowerWriteACValueIndex PROCFREQMAX1=2800",
-                "PowerWriteACValueIndex PERFBOOSTMODE=6", "PowerWriteDCValueIndex PERFBOOSTMODE=6",
-                "PowerSetActiveScheme"}));
+  EXPECT_EQ(
+      api.calls,
+      (std::vector<std::string>{
+          "PowerWriteACValueIndex PROCTHROTTLEMAX=100",
+          "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
+          "PowerWriteACValueIndex PROCFREQMAX=4000000000", "PowerWriteDCValueIndex PROCFREQMAX=0",
+          "PowerWriteACValueIndex PROCFREQMAX1=2800", "PowerWriteACValueIndex PERFBOOSTMODE=6",
+          "PowerWriteDCValueIndex PERFBOOSTMODE=6", "PowerSetActiveScheme"}));
 
   const PowerPlanBaseline clamped = clamped_power_baseline(forged);
   EXPECT_EQ(clamped.procthrottlemax_ac, 100u);
@@ -242,8 +249,8 @@ TEST(RecordedBaseline, OnlyTheRecordedActiveSchemeIsAccepted) {
       {balanced.c_str(), other.c_str(),
        skipped + balanced + " differs from the captured scheme the file records (" + other + ")" +
            tail},
-      {balanced.c_str(), "", skipped + balanced +
-                                 " differs from the captured scheme the file records ()" + tail},
+      {balanced.c_str(), "",
+       skipped + balanced + " differs from the captured scheme the file records ()" + tail},
       {"381b4222-f694-41f0-9685-ff5bb260df2e\n", balanced.c_str(), std::nullopt},
       {"381b4222-f694-41f0-9685-ff5bb260df2", balanced.c_str(),
        skipped + "381b4222-f694-41f0-9685-ff5bb260df2 is not a well-formed scheme GUID" + tail},

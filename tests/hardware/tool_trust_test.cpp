@@ -48,10 +48,14 @@ TEST(ToolTrust, OnlyAChainThatAdministratorsAloneCanChangeIsAccepted) {
       {"users may change what new children get (inherit only)",
        [](auto& c) { allow(c[1], kGenericAll, true); }, std::nullopt},
       {"a deny entry for users changes nothing",
-       [](auto& c) { c[0].entries->push_back({TrusteeKind::Other, kWriteData, false, false}); },
+       [](auto& c) {
+         c[0].entries->push_back({TrusteeKind::Other, kWriteData, false, false});
+       },
        std::nullopt},
       {"administrators may do anything",
-       [](auto& c) { c[0].entries->push_back({TrusteeKind::Administrators, kGenericAll}); },
+       [](auto& c) {
+         c[0].entries->push_back({TrusteeKind::Administrators, kGenericAll});
+       },
        std::nullopt},
       {"users may write the file", [](auto& c) { allow(c[0], kWriteData); },
        "C:\\Tools\\ryzenadj\\ryzenadj.exe" + kUsersChange + " (rights 0x2)"},
@@ -71,8 +75,7 @@ TEST(ToolTrust, OnlyAChainThatAdministratorsAloneCanChangeIsAccepted) {
        "C:\\Tools\\ryzenadj\\ryzenadj.exe" + kUsersChange + " (rights 0x10006)"},
       {"users may add a library beside the tool", [](auto& c) { allow(c[1], kWriteData); },
        "C:\\Tools\\ryzenadj" + kUsersChange + " (rights 0x2)"},
-      {"users may replace the tool through its folder",
-       [](auto& c) { allow(c[1], kDeleteChild); },
+      {"users may replace the tool through its folder", [](auto& c) { allow(c[1], kDeleteChild); },
        "C:\\Tools\\ryzenadj" + kUsersChange + " (rights 0x40)"},
       {"a folder above is writable (rename the tool's folder)",
        [](auto& c) { allow(c[2], kDeleteChild | kWriteData); },

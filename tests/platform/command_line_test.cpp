@@ -50,12 +50,11 @@ TEST(BuildCommandLine, RefusesAProgramPathThatWouldSplitDifferently) {
 // reads nothing more, so "evil.exe<NUL>\ryzenadj.exe" would start evil.exe.
 TEST(BuildCommandLine, RefusesControlCharactersInThePathAndEveryArgument) {
   using namespace std::string_literals;
-  const std::vector<std::string> bad{"a\0b"s, "\0"s,       "tab\there"s, "line\nbreak"s,
-                                     "cr\r"s,  "esc\x1b"s, "del\x7f"s,    "c1\xc2\x85"s};
+  const std::vector<std::string> bad{"a\0b"s, "\0"s,      "tab\there"s, "line\nbreak"s,
+                                     "cr\r"s, "esc\x1b"s, "del\x7f"s,   "c1\xc2\x85"s};
   for (const std::string& text : bad) {
     EXPECT_TRUE(has_control_character(text)) << text;
-    EXPECT_EQ(build_command_line("C:\\Tools\\ryzenadj.exe", {"--set-coall=0", text}),
-              std::nullopt);
+    EXPECT_EQ(build_command_line("C:\\Tools\\ryzenadj.exe", {"--set-coall=0", text}), std::nullopt);
     EXPECT_EQ(build_command_line("C:\\Tools\\" + text + "\\ryzenadj.exe", {}), std::nullopt);
   }
   for (const char* good : {"--set-coall=1048546", "caf\xc3\xa9 \xe2\x82\xac", "\xc2\xa0", ""}) {

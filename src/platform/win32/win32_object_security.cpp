@@ -110,8 +110,8 @@ win32::UniqueHandle open_pinned(const std::string& path, bool folder) {
   const WideBuffer wide = to_wide(path);
   // The file: readable by others, never writable or deletable. A folder: its entries
   // may change (the checks say who may), but it cannot be renamed or deleted.
-  const DWORD access = folder ? FILE_LIST_DIRECTORY | READ_CONTROL | FILE_READ_ATTRIBUTES
-                              : GENERIC_READ;
+  const DWORD access =
+      folder ? FILE_LIST_DIRECTORY | READ_CONTROL | FILE_READ_ATTRIBUTES : GENERIC_READ;
   const DWORD share = folder ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
   const DWORD flags =
       FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL);

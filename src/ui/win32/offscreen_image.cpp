@@ -88,7 +88,7 @@ void OffscreenImage::copy_from_window(const PixelRect& rect) {
   gl.read_pixels(r.x0, height_ - r.y1, w, h, GL_BGRA, GL_UNSIGNED_BYTE, buffer_.data());
   gl.bind_texture(GL_TEXTURE_2D, texture_);
   gl.tex_sub_image_2d(GL_TEXTURE_2D, 0, r.x0, height_ - r.y1, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
-                  buffer_.data());
+                      buffer_.data());
   gl.bind_texture(GL_TEXTURE_2D, static_cast<GLuint>(last_texture));
   gl.pixel_storei(GL_PACK_ALIGNMENT, pack_alignment);
   gl.pixel_storei(GL_UNPACK_ALIGNMENT, unpack_alignment);

@@ -16,8 +16,8 @@ OpenGlLibrary load_opengl() {
   OpenGlLibrary gl;
   gl.module = LoadLibraryExW(L"opengl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!gl.module) {
-    gl.error = format("opengl32.dll could not be loaded from the system folder: {}",
-                      last_error_text());
+    gl.error =
+        format("opengl32.dll could not be loaded from the system folder: {}", last_error_text());
     return gl;
   }
   std::string missing;

@@ -348,8 +348,8 @@ class UiaElement final : public IRawElementProviderSimple,
     if (!value_settable(*node)) return kNotEnabled;
     // A client may hand over any amount of text: no field takes more than a paste does,
     // and the string is never scanned past that.
-    std::string text = from_wide(reinterpret_cast<const char16_t*>(value),
-                                 wcsnlen(value, kThemeJsonMaxBytes + 1));
+    std::string text =
+        from_wide(reinterpret_cast<const char16_t*>(value), wcsnlen(value, kThemeJsonMaxBytes + 1));
     limit_theme_json_text(text);
     if (node->role == AccessRole::TextField)
       return post(AccessRequest::Kind::SetText, true, 0.0, text);

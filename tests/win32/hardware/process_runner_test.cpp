@@ -85,8 +85,9 @@ TEST_F(ProcessRunnerTest, ControlCharactersStartNothing) {
     EXPECT_EQ(run({bad}).outcome, Outcome::SpawnFailed);
   }
   const std::string hidden = tool + std::string("\0\\ryzenadj.exe", 14);
-  EXPECT_EQ(system_process_runner().run(ProcessRequest{hidden, {}, std::chrono::seconds(20)}).outcome,
-            Outcome::SpawnFailed);
+  EXPECT_EQ(
+      system_process_runner().run(ProcessRequest{hidden, {}, std::chrono::seconds(20)}).outcome,
+      Outcome::SpawnFailed);
   EXPECT_TRUE(test::read_tool_log(log).empty());
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 using test::ScopedVariable;
 
-const wchar_t* wide(const WideBuffer& text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+const wchar_t* wide(const WideBuffer& text) {
+  return reinterpret_cast<const wchar_t*>(text.data());
+}
 
 class RyzenAdjTrustTest : public ::testing::Test {
  protected:
@@ -69,8 +71,9 @@ TEST_F(RyzenAdjTrustTest, PinningReadsTheWholeChainAndHoldsItUnchanged) {
   for (const ObjectSecurity& object : objects) EXPECT_FALSE(object.reparse_point) << object.path;
   EXPECT_TRUE(admin_only_problem(objects).has_value());  // a user's folder
 
-  HANDLE writer = CreateFileW(wide(to_wide(tool)), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      CreateFileW(wide(to_wide(tool)), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   const std::string moved = join_path(dir.path(), "moved");
