@@ -46,8 +46,14 @@ std::optional<std::string> build_command_line(std::string_view program,
   if (program.find('"') != std::string_view::npos || has_control_character(program)) {
     return std::nullopt;
   }
+  // Tabs and line breaks are quoted and come back whole (a PowerShell script is one
+  // argument of many lines); any other control character, NUL above all, is refused.
   for (const std::string& argument : arguments) {
-    if (has_control_character(argument)) return std::nullopt;
+    std::string visible = argument;
+    for (char& c : visible) {
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    }
+    if (has_control_character(visible)) return std::nullopt;
   }
   std::string line = "\"";
   line.append(program);

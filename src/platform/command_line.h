@@ -23,8 +23,9 @@ bool has_control_character(std::string_view text);
 
 // The program path as the first token (always in double quotes: the first token ends
 // at the next quote, without escapes) followed by the quoted arguments, separated by
-// one blank. None when the program path holds a double quote, or the path or any
-// argument holds a control character.
+// one blank. None when the program path holds a double quote or a control character,
+// or an argument holds a control character other than a tab or a line break (those
+// are quoted and come back whole).
 std::optional<std::string> build_command_line(std::string_view program,
                                               const std::vector<std::string>& arguments);
 

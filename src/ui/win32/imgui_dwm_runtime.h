@@ -11,7 +11,8 @@
 namespace corvane_imgui_dwm {
 
 inline FARPROC entry(const char* name) {
-  static HMODULE const library = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  static HMODULE const library =
+      LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   return library ? GetProcAddress(library, name) : nullptr;
 }
 
@@ -27,8 +28,8 @@ inline HRESULT corvane_DwmIsCompositionEnabled(BOOL* enabled) {
   return corvane_imgui_dwm::call<HRESULT(WINAPI*)(BOOL*)>("DwmIsCompositionEnabled", enabled);
 }
 inline HRESULT corvane_DwmGetColorizationColor(DWORD* color, BOOL* opaque) {
-  return corvane_imgui_dwm::call<HRESULT(WINAPI*)(DWORD*, BOOL*)>("DwmGetColorizationColor",
-                                                                  color, opaque);
+  return corvane_imgui_dwm::call<HRESULT(WINAPI*)(DWORD*, BOOL*)>("DwmGetColorizationColor", color,
+                                                                  opaque);
 }
 inline HRESULT corvane_DwmEnableBlurBehindWindow(HWND window, const DWM_BLURBEHIND* blur) {
   return corvane_imgui_dwm::call<HRESULT(WINAPI*)(HWND, const DWM_BLURBEHIND*)>(

@@ -28,6 +28,8 @@ const std::vector<std::string> kTrickyArguments{"plain",
                                                 "C:\\Program Files\\",
                                                 "trail\\\\",
                                                 "x\\\"y",
+                                                "tab\there",
+                                                "multi\nline\r\n",
                                                 "%PATH% & calc",
                                                 "$s | a ; b",
                                                 "caf\xC3\xA9 \xE2\x82\xAC",
@@ -79,12 +81,14 @@ TEST_F(ProcessRunnerTest, TheChildReceivesExactlyItsArguments) {
 // A control character hides what an argument or path really says (the system stops
 // reading at a NUL): nothing holding one is started.
 TEST_F(ProcessRunnerTest, ControlCharactersStartNothing) {
-  for (const std::string& bad : {std::string("tab\there"), std::string("multi\nline\r\n"),
-                                 std::string("--set-coall=0\0--tctl-temp=99", 28)}) {
+  for (const std::string& bad : {std::string("--set-coall=0\0--tctl-temp=99", 28),
+                                 std::string("esc\x1b"), std::string("c1\xc2\x85")}) {
     EXPECT_EQ(build_command_line(tool, {bad}), std::nullopt);
     EXPECT_EQ(run({bad}).outcome, Outcome::SpawnFailed);
   }
-  const std::string hidden = tool + std::string("\0\\ryzenadj.exe", 14);
+  std::string hidden = tool;
+  hidden.push_back('\0');
+  hidden += "\\ryzenadj.exe";
   EXPECT_EQ(
       system_process_runner().run(ProcessRequest{hidden, {}, std::chrono::seconds(20)}).outcome,
       Outcome::SpawnFailed);
