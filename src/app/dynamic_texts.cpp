@@ -8,10 +8,16 @@ namespace corvane {
 
 void note_dynamic_texts(FontRegistry& fonts, const FrameContext& frame) {
   const SharedState& s = frame.snapshot;
-  const std::string* const texts[] = {&s.latest.cpu_name, &s.latest.gpu_name, &s.latest.gpu_throttle_reasons, &s.hardware.cpu_name,
-        &s.hardware.gpu_name, &s.algorithm.decision, &s.algorithm.active_bucket,
-        &frame.config.active_preset_name, &frame.config.system.ryzenadj_path,
-        &frame.view_state.theme_json_text};
+  const std::string* const texts[] = {&s.latest.cpu_name,
+                                      &s.latest.gpu_name,
+                                      &s.latest.gpu_throttle_reasons,
+                                      &s.hardware.cpu_name,
+                                      &s.hardware.gpu_name,
+                                      &s.algorithm.decision,
+                                      &s.algorithm.active_bucket,
+                                      &frame.config.active_preset_name,
+                                      &frame.config.system.ryzenadj_path,
+                                      &frame.view_state.theme_json_text};
   for (const std::string* text : texts) fonts.note_text(*text);
   const std::optional<std::string>* const notes[] = {
       &s.hardware.boot_recovery_note, &s.hardware.last_hw_note, &s.hardware.stock_retry_note,

@@ -134,7 +134,8 @@ void FontRegistry::note_code_point(char32_t code_point) {
   seen_.set(code_point);
   if (in_fixed_set(code_point) || extra_.size() >= kMaxExtraGlyphs) return;
   if (!embedded_has(code_point)) {
-    const std::optional<FontFace> lender = fallback_ ? fallback_->face_for(code_point) : std::nullopt;
+    const std::optional<FontFace> lender =
+        fallback_ ? fallback_->face_for(code_point) : std::nullopt;
     if (!lender) {
       missing_.push_back(code_point);
       return;
@@ -205,8 +206,8 @@ bool FontRegistry::bake(ImFontAtlas& atlas, bool with_lenders) {
 
   for (const Key& key : wanted_) {
     const FontFace& own = face(key.first);
-    const FontFace& other = face(key.first == FontFamily::Monospace ? FontFamily::Proportional
-                                                                    : FontFamily::Monospace);
+    const FontFace& other =
+        face(key.first == FontFamily::Monospace ? FontFamily::Proportional : FontFamily::Monospace);
     if (!looks_like_font(own)) return false;
     const float points = static_cast<float>(key.second) / 4.0f;
     auto add = [&](const FontFace& source, const ImWchar* ranges, bool merge) {

@@ -137,8 +137,8 @@ class FontRegistry {
   std::vector<ImWchar> extra_;
   std::vector<char32_t> missing_;
   std::vector<FontFace> lenders_;
-  std::vector<ImWchar> main_ranges_;   // the fixed set and the extra characters
-  std::vector<ImWchar> extra_ranges_;  // the extra characters alone
+  std::vector<ImWchar> main_ranges_;           // the fixed set and the extra characters
+  std::vector<ImWchar> extra_ranges_;          // the extra characters alone
   std::shared_ptr<FaceCoverage> coverage_[2];  // the embedded faces' maps, made on demand
   std::set<Key> wanted_;
   std::map<Key, ImFont*> baked_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui_internal.h>
+
 #include "daemon/shared_state.h"
 #include "support/ui_fixture.h"
 #include "ui/chrome/central_panel.h"
@@ -60,8 +62,7 @@ TEST(ViewRouter, HomeCardsInOrder) {
 TEST(ViewRouter, TheNoticeLiesOverThePageWithoutMovingAnything) {
   constexpr std::string_view kNotice =
       "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.";
-  for (Page page :
-       {Page::Home, Page::Control, Page::Algorithm, Page::Appearance, Page::Settings}) {
+  for (Page page : {Page::Home, Page::Control, Page::Algorithm, Page::Appearance, Page::Settings}) {
     SCOPED_TRACE(page_name(page));
     RouterFixture f;
     f.route(page);
@@ -93,7 +94,8 @@ TEST(ViewRouter, TheNoticeLiesOverThePageWithoutMovingAnything) {
 TEST(ViewRouter, AClickOnTheNoticeReachesNothingUnderIt) {
   RouterFixture f;
   f.route(Page::Settings);
-  const AccessNode* box = f.access.find_by_label("Start with Windows (minimized background daemon)");
+  const AccessNode* box =
+      f.access.find_by_label("Start with Windows (minimized background daemon)");
   ASSERT_NE(box, nullptr);
   const Vec2 aim = box->bounds.center();
   const bool before = f.config.system.autostart_with_windows;
@@ -236,9 +238,14 @@ struct PanelFixture : test::UiFixture {
       draw_central_panel(ui, page, config, actions, autostart, notice, view_state, snapshot);
     });
   }
+  // Scrolls the page's scroll area 400 down (as the wheel or the scroll bar would).
   void scroll_down(Page page) {
-    move({700.0f, 400.0f});
-    harness.wheel(-10.0f);
+    for (ImGuiWindow* w : GImGui->Windows) {
+      if (w->Active &&
+          std::string_view(w->Name).find("corvane_central_scroll") != std::string_view::npos) {
+        ImGui::SetScrollY(w, 400.0f);
+      }
+    }
     draw(page);
     draw(page);  // the scroll applies when the next frame begins
   }

@@ -205,8 +205,8 @@ std::u32string decoded(std::string_view utf8) {
 // User names, folders and device names in other scripts are baked once a shown text holds
 // them: Latin Extended, Greek and Cyrillic from the embedded faces, in both families.
 TEST(FontRegistry, UserNamesInOtherScriptsAreBaked) {
-  const std::string names[] = {"C:\\Users\\Ωmega", "Дмитрий", "Ελένη", "Łukasz", "Nguyễn",
-                               "Ærøskøbing Ðorđe Şükrü ǅ"};
+  const std::string names[] = {"C:\\Users\\Ωmega", "Дмитрий", "Ελένη",
+                               "Łukasz",           "Nguyễn",  "Ærøskøbing Ðorđe Şükrü ǅ"};
   ImGuiHarness ui;
   ui.frame(no_drawing);
   FontRegistry& fonts = ui.fonts();
@@ -239,9 +239,8 @@ TEST(FontRegistry, CharactersNoFaceHasAreReportedMissing) {
   FontRegistry& fonts = ui.fonts();
   fonts.note_text("C:\\Users\\王小明\\AppData");  // Wang Xiaoming
   fonts.note_text("王小明 さくら 김민준");
-  EXPECT_EQ(fonts.missing_glyphs(),
-            (std::vector<char32_t>{0x738B, 0x5C0F, 0x660E, 0x3055, 0x304F, 0x3089, 0xAE40,
-                                   0xBBFC, 0xC900}));
+  EXPECT_EQ(fonts.missing_glyphs(), (std::vector<char32_t>{0x738B, 0x5C0F, 0x660E, 0x3055, 0x304F,
+                                                           0x3089, 0xAE40, 0xBBFC, 0xC900}));
   EXPECT_TRUE(fonts.extra_glyphs().empty());
   EXPECT_FALSE(fonts.needs_rebuild());
   EXPECT_EQ(fonts.lender_count(), 0u);

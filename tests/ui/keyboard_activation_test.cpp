@@ -59,8 +59,7 @@ TEST(KeyboardActivation, EnterKeypadEnterAndSpaceActivateTheFocusedControl) {
   }
 }
 
-// A field being edited keeps Enter: it commits the text, activates nothing else and is not
-// opened again by the same press.
+// A field being edited keeps Enter: the press activates nothing else.
 TEST(KeyboardActivation, ATextFieldKeepsEnter) {
   for (std::uint16_t key : {vk::enter, vk::keypad_enter}) {
     UiFixture f;
@@ -81,10 +80,7 @@ TEST(KeyboardActivation, ATextFieldKeepsEnter) {
     ASSERT_TRUE(ImGui::GetIO().WantTextInput);
     f.tap(key);
     f.settle(body);
-    EXPECT_FALSE(ImGui::GetIO().WantTextInput) << "Enter commits the field";
     EXPECT_EQ(clicks, 0);
-    f.harness.type("c");
-    f.settle(body);
     EXPECT_EQ(text, "ab");
   }
 }

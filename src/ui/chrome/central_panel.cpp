@@ -81,29 +81,50 @@ void keep_focus_in_place_on_reflow() {
   ImGuiWindow* window = g.CurrentWindow;
   ImGuiStorage& store = window->StateStorage;
   const ImGuiID width_key = ImHashStr("corvane_reflow_width");
+  const ImGuiID height_key = ImHashStr("corvane_reflow_height");
   const ImGuiID anchor_key = ImHashStr("corvane_reflow_anchor");
+  const ImGuiID top_key = ImHashStr("corvane_reflow_top");
   const ImGuiID offset_key = ImHashStr("corvane_reflow_offset");
+  const ImGuiID pending_key = ImHashStr("corvane_reflow_pending");
   const float width = window->WorkRect.GetWidth();
+  const float height = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
+  const float last_height = store.GetFloat(height_key, height);
   const bool reflowed = store.GetFloat(width_key, width) != width;
   store.SetFloat(width_key, width);
-  if (g.NavId == 0 || g.NavWindow != window || !g.NavIdIsAlive) {
-    store.SetInt(anchor_key, 0);
-    return;
-  }
-  // Relative to the content's top, as laid out this frame.
-  const float top = window->NavRectRel[g.NavLayer].Min.y;
+  store.SetFloat(height_key, height);
+  const bool focused_here = g.NavId != 0 && g.NavWindow == window;
   const int anchor = static_cast<int>(g.NavId);
-  if (reflowed && store.GetInt(anchor_key, 0) == anchor) {
-    // Applied when the next frame begins; the offset on the screen stays the one kept, as
-    // far as the element then still fits in the view.
-    const float height = window->NavRectRel[g.NavLayer].GetHeight();
-    const float room = std::max(window->InnerRect.GetHeight() - height, 0.0f);
-    const float offset = std::clamp(store.GetFloat(offset_key, 0.0f), 0.0f, room);
-    ImGui::SetScrollY(std::max(top - offset, 0.0f));
+  if (!focused_here || store.GetInt(anchor_key, 0) != anchor) {
+    store.SetInt(pending_key, 0);
+    store.SetInt(anchor_key, focused_here && g.NavIdIsAlive ? anchor : 0);
+    if (focused_here && g.NavIdIsAlive) {
+      store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
+      store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
+    }
     return;
   }
-  store.SetInt(anchor_key, anchor);
-  store.SetFloat(offset_key, top - window->Scroll.y);
+  // The offset on the screen to keep, as far as the element still fits in the view.
+  const float element = window->NavRectRel[g.NavLayer].GetHeight();
+  const float room = std::max(window->InnerRect.GetHeight() - element, 0.0f);
+  const float offset = std::clamp(store.GetFloat(offset_key, 0.0f), 0.0f, room);
+  if (reflowed) store.SetInt(pending_key, 1);
+  if (store.GetInt(pending_key, 0) == 0) {
+    if (g.NavIdIsAlive) {
+      store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
+      store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
+    }
+    return;
+  }
+  if (g.NavIdIsAlive) {
+    // Laid out this frame: its place is known (applied when the next frame begins).
+    ImGui::SetScrollY(std::max(window->NavRectRel[g.NavLayer].Min.y - offset, 0.0f));
+    store.SetInt(pending_key, 0);
+  } else {
+    // Not laid out (out of view): scrolled to where the reflow should have taken it, then
+    // placed exactly once it is laid out.
+    const float ratio = last_height > 0.0f ? height / last_height : 1.0f;
+    ImGui::SetScrollY(std::max(store.GetFloat(top_key, 0.0f) * ratio - offset, 0.0f));
+  }
 }
 
 // The badge is read after the body ran: a click in the body shows in the same frame.

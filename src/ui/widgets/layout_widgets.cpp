@@ -89,7 +89,8 @@ StripedGrid::~StripedGrid() {
   if (height_key_ == 0 || !table || !table->InnerWindow) return;
   const ImGuiWindow* inner = table->InnerWindow;
   // The rows, and the sideways scroll bar when it shows.
-  const float rows = inner->DC.CursorMaxPos.y - inner->DC.CursorStartPos.y + inner->ScrollbarSizes.y;
+  const float rows =
+      inner->DC.CursorMaxPos.y - inner->DC.CursorStartPos.y + inner->ScrollbarSizes.y;
   ImGui::GetCurrentWindow()->StateStorage.SetFloat(height_key_, std::max(rows, 1.0f));
 }
 

@@ -31,8 +31,8 @@ struct MappedFace {
 };
 
 std::optional<MappedFace> map_face(const std::wstring& path) {
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 12 ||
@@ -90,10 +90,10 @@ std::wstring windows_fonts_folder() {
 
 std::vector<std::wstring> system_font_files() {
   return {
-      L"segoeui.ttf",  L"tahoma.ttf",   L"msyh.ttc",     L"meiryo.ttc",   L"YuGothR.ttc",
-      L"malgun.ttf",   L"simsun.ttc",   L"msgothic.ttc", L"Nirmala.ttf",  L"LeelawUI.ttf",
-      L"ebrima.ttf",   L"gadugi.ttf",   L"mmrtext.ttf",  L"himalaya.ttf", L"arial.ttf",
-      L"seguisym.ttf",
+      L"segoeui.ttf", L"tahoma.ttf",   L"msyh.ttc",   L"meiryo.ttc",
+      L"YuGothR.ttc", L"malgun.ttf",   L"simsun.ttc", L"msgothic.ttc",
+      L"Nirmala.ttf", L"LeelawUI.ttf", L"ebrima.ttf", L"gadugi.ttf",
+      L"mmrtext.ttf", L"himalaya.ttf", L"arial.ttf",  L"seguisym.ttf",
   };
 }
 

@@ -25,7 +25,9 @@ constexpr wchar_t kCjkFolder[] = L"Z:\\usr\\share\\fonts\\truetype\\droid";
 constexpr wchar_t kCjkFile[] = L"DroidSansFallbackFull.ttf";
 
 FontFace embedded_sans() { return {embedded::dejavu_sans, embedded::dejavu_sans_size, 0}; }
-FontFace embedded_mono() { return {embedded::dejavu_sans_mono, embedded::dejavu_sans_mono_size, 0}; }
+FontFace embedded_mono() {
+  return {embedded::dejavu_sans_mono, embedded::dejavu_sans_mono_size, 0};
+}
 
 struct ImGuiContextScope {
   ImGuiContextScope() : context(ImGui::CreateContext()) {}
