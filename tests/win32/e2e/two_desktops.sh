@@ -34,8 +34,8 @@ esac
 grep -q "Primary start: desktop='second'" "$log" || fail "the second instance did not start on its desktop"
 grep -q "Read-only instance: another Corvane instance holds the machine-wide hardware lock" "$log" ||
   fail "the second instance did not run read-only: $after_log"
-# Every file the first had (the log aside) is byte for byte the same; the second may have
-# saved its own configuration on quit, which keeps the control mode the file had.
+# Every file the first had (the log aside) is byte for byte the same: the second saves
+# nothing, not even its settings on quit.
 if [ -n "$before_files" ]; then
   (cd "$data" && printf '%s\n' "$before_files" | md5sum --check --quiet) || fail "the first instance's files changed"
 fi
