@@ -18,10 +18,10 @@ namespace {
 class ScriptedCopies final : public RunningCopies {
  public:
   struct Behaviour {
-    bool askable = true;      // has a quit request this user may signal
-    bool quits = true;        // quits when asked, within the wait
-    bool terminable = true;   // may be ended by this user
-    bool ends = true;         // is gone once ended
+    bool askable = true;     // has a quit request this user may signal
+    bool quits = true;       // quits when asked, within the wait
+    bool terminable = true;  // may be ended by this user
+    bool ends = true;        // is gone once ended
   };
   std::map<std::uint32_t, Behaviour> copies;
   std::set<std::uint32_t> gone;
@@ -29,7 +29,8 @@ class ScriptedCopies final : public RunningCopies {
 
   std::vector<RunningCopy> list() override {
     std::vector<RunningCopy> out;
-    for (const auto& [pid, _] : copies) out.push_back({pid, format("C:\\copy{}\\corvane.exe", pid)});
+    for (const auto& [pid, _] : copies)
+      out.push_back({pid, format("C:\\copy{}\\corvane.exe", pid)});
     journal.push_back("list");
     return out;
   }
@@ -65,13 +66,13 @@ std::vector<std::uint32_t> ids(const std::vector<RunningCopy>& copies) {
 
 TEST(CopiesStop, EveryCopyIsAskedFirstAndOnlyWhatIsLeftIsEnded) {
   ScriptedCopies copies;
-  copies.copies[10] = {};                                    // quits when asked
-  copies.copies[20] = {true, false, true, true};             // hangs: ended
-  copies.copies[30] = {false, false, true, true};            // cannot be asked: ended
-  copies.copies[40] = {false, false, false, true};           // another user's: left running
-  copies.copies[50] = {true, false, true, false};            // ended, but does not go
-  const StopOutcome outcome = stop_copies(copies, std::chrono::milliseconds(7000),
-                                          std::chrono::milliseconds(3000));
+  copies.copies[10] = {};                           // quits when asked
+  copies.copies[20] = {true, false, true, true};    // hangs: ended
+  copies.copies[30] = {false, false, true, true};   // cannot be asked: ended
+  copies.copies[40] = {false, false, false, true};  // another user's: left running
+  copies.copies[50] = {true, false, true, false};   // ended, but does not go
+  const StopOutcome outcome =
+      stop_copies(copies, std::chrono::milliseconds(7000), std::chrono::milliseconds(3000));
   EXPECT_EQ(copies.journal,
             (std::vector<std::string>{"list", "ask 10", "ask 20", "ask 30", "ask 40", "ask 50",
                                       "wait 7000 ms for 3", "terminate 20", "terminate 30",
@@ -87,8 +88,8 @@ TEST(CopiesStop, CopiesThatAllQuitAreNeverEnded) {
   copies.copies[7] = {};
   copies.copies[8] = {};
   const StopOutcome outcome = stop_copies(copies);
-  EXPECT_EQ(copies.journal, (std::vector<std::string>{"list", "ask 7", "ask 8",
-                                                      "wait 10000 ms for 2"}));
+  EXPECT_EQ(copies.journal,
+            (std::vector<std::string>{"list", "ask 7", "ask 8", "wait 10000 ms for 2"}));
   EXPECT_EQ(ids(outcome.quit), (std::vector<std::uint32_t>{7, 8}));
   EXPECT_TRUE(outcome.terminated.empty());
   EXPECT_TRUE(outcome.not_ended.empty());

@@ -57,24 +57,25 @@ Result<std::unique_ptr<InstanceRequestWatcher>> InstanceRequestWatcher::start(
   std::vector<HANDLE> handles{watcher->stop_.get(), watcher->quit_.get()};
   if (watcher->reset_) handles.push_back(watcher->reset_.get());
   try {
-    watcher->thread_ = std::thread([handles, replies = watcher->replies_,
-                                    forward = std::move(forward)] {
-      set_current_thread_name("corvane-request-watcher");
-      for (;;) {
-        const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()),
-                                                    handles.data(), FALSE, INFINITE);
-        if (result == WAIT_OBJECT_0 + 1) {
-          forward(ShowRequest{ShowRequest::Kind::Quit, nullptr});
-        } else if (result == WAIT_OBJECT_0 + 2) {
-          auto reply = std::make_shared<const std::function<void(bool)>>([replies](bool restored) {
-            SetEvent(restored ? replies->done.get() : replies->failed.get());
-          });
-          forward(ShowRequest{ShowRequest::Kind::StockReset, std::move(reply)});
-        } else {
-          return;  // the stop event, or a failed wait
-        }
-      }
-    });
+    watcher->thread_ =
+        std::thread([handles, replies = watcher->replies_, forward = std::move(forward)] {
+          set_current_thread_name("corvane-request-watcher");
+          for (;;) {
+            const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()),
+                                                        handles.data(), FALSE, INFINITE);
+            if (result == WAIT_OBJECT_0 + 1) {
+              forward(ShowRequest{ShowRequest::Kind::Quit, nullptr});
+            } else if (result == WAIT_OBJECT_0 + 2) {
+              auto reply =
+                  std::make_shared<const std::function<void(bool)>>([replies](bool restored) {
+                    SetEvent(restored ? replies->done.get() : replies->failed.get());
+                  });
+              forward(ShowRequest{ShowRequest::Kind::StockReset, std::move(reply)});
+            } else {
+              return;  // the stop event, or a failed wait
+            }
+          }
+        });
   } catch (const std::system_error& e) {
     return make_error(format("the request watcher could not start: {}", e.what()));
   }
@@ -101,8 +102,7 @@ StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) {
   ResetEvent(failed.get());
   if (!SetEvent(request.get())) return StockResetAnswer::Unreachable;
   const HANDLE answers[2] = {done.get(), failed.get()};
-  const DWORD result =
-      WaitForMultipleObjects(2, answers, FALSE, static_cast<DWORD>(wait.count()));
+  const DWORD result = WaitForMultipleObjects(2, answers, FALSE, static_cast<DWORD>(wait.count()));
   if (result == WAIT_OBJECT_0) return StockResetAnswer::Restored;
   if (result == WAIT_OBJECT_0 + 1) return StockResetAnswer::RestoredWithWarning;
   return StockResetAnswer::NoAnswer;

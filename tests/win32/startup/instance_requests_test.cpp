@@ -7,7 +7,9 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "core/text_format.h"
 #include "startup/win32/hardware_lock.h"
@@ -71,9 +73,14 @@ TEST(InstanceRequests, AnotherUsersHardwareLockIsReportedAsTheirs) {
   {
     auto mine = MachineHardwareLock::acquire();
     ASSERT_TRUE(std::holds_alternative<MachineHardwareLock>(mine));
-    auto again = MachineHardwareLock::acquire();  // this user's live instance holds it
-    ASSERT_TRUE(std::holds_alternative<MachineHardwareLock::Held>(again));
-    EXPECT_FALSE(std::get<MachineHardwareLock::Held>(again).other_user);
+    // Another instance of this user (a mutex is its owning thread's to take again).
+    std::optional<bool> other_user;
+    std::thread([&] {
+      auto again = MachineHardwareLock::acquire();
+      if (auto* held = std::get_if<MachineHardwareLock::Held>(&again))
+        other_user = held->other_user;
+    }).join();
+    EXPECT_EQ(other_user, false);
   }
   win32::UniqueHandle squatted = foreign_mutex(kHardwareLockName);
   ASSERT_TRUE(squatted.valid());
