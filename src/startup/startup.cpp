@@ -98,8 +98,8 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   // The hardware and its state files (settings, snapshot, watchdog state, log) are the
   // machine's: only the instance holding the machine-wide lock writes them. Any other
   // instance (on another desktop, of another user) runs read-only in Simulation and leaves
-  // them alone, even the log, which it only appends to. The lock is held until start-up returns,
-  // after the daemon has ended.
+  // them alone, even the log, which it only appends to. The lock is held until start-up
+  // returns, after the daemon has ended.
   HardwareLockOutcome hardware_lock = platform.acquire_hardware_lock();
   std::optional<std::string> read_only;
   bool other_users_lock = false;
