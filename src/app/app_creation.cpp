@@ -60,18 +60,13 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
   init.visible = !hide;
   init.os_reduced_motion = reduced_motion;
   init.services = system.services(window);
-  if (hand_over.launch.saved_control_mode && init.services.save_config) {
-    // A read-only instance runs Simulation for itself only: what it saves keeps the
-    // control mode the file had.
-    init.services.save_config = [mode = *hand_over.launch.saved_control_mode,
-                                 save = init.services.save_config](const AppConfig& edited) {
-      AppConfig kept = edited;
-      kept.tuning.control_mode = mode;
-      return save(kept);
-    };
-  }
+  // A read-only instance saves nothing: the instance holding the hardware lock owns the
+  // settings file, and a save from here would put this window's stale copy over its
+  // changes. The window says so at once; the event log keeps saying it.
+  if (hand_over.launch.read_only) init.services.save_config = nullptr;
   auto app = std::make_unique<App>(std::move(init));
   app->apply_current_theme(window);
+  if (hand_over.launch.read_only) app->set_notice(std::string(kReadOnlySettingsNotice));
 
   // The first state goes through the application object's own show and hide.
   if (hide) {

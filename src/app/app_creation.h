@@ -50,6 +50,10 @@ struct AppCreationSystem {
   std::function<AppServices(WindowContext&)> services;
 };
 
+// The notice a read-only instance opens with.
+inline constexpr std::string_view kReadOnlySettingsNotice =
+    "Read-only instance: settings changed here are not saved.";
+
 // Panics "daemon already taken" / "cfg already taken" when called a second time.
 std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
                                 const AppCreationSystem& system);

@@ -1,5 +1,6 @@
-// The requests a frame handles before anything else: the system's close request, show
-// requests from a second launch, and the tray's commands; and the tray's text.
+// The requests a frame handles before anything else: the system's close request, the
+// requests of other processes (show, reset to stock, quit), and the tray's commands; and
+// the tray's text.
 
 #include "app/app.h"
 #include "app/tray_text.h"
@@ -19,7 +20,22 @@ void App::handle_close_request(WindowContext& window) {
 }
 
 void App::drain_show_requests(WindowContext& window) {
-  while (show_requests_.try_recv().value) show_window(window);
+  for (auto received = show_requests_.try_recv(); received.value;
+       received = show_requests_.try_recv()) {
+    ShowRequest& request = *received.value;
+    switch (request.kind) {
+      case ShowRequest::Kind::Show: show_window(window); break;
+      case ShowRequest::Kind::StockReset:
+        // What RESET TO STOCK does; the asking process hears from the daemon once the
+        // values are back.
+        config_.tuning.control_mode = ControlMode::Simulation;
+        save_config();
+        send(DaemonCommand{DaemonCommand::EmergencySafeStock{std::move(request.reply)}});
+        set_notice("Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
+        break;
+      case ShowRequest::Kind::Quit: quit(window, /*close_window=*/true); break;
+    }
+  }
 }
 
 void App::drain_tray_commands(WindowContext& window) {

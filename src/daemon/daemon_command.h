@@ -1,9 +1,11 @@
 #pragma once
-// A request to the daemon thread. Commands are never answered: the daemon reports
-// outcomes through the event log and the published status. Payload bytes carry the
-// numbering of the shared enums.
+// A request to the daemon thread. Commands are not answered (but for the emergency reset
+// another process asked for): the daemon reports outcomes through the event log and the
+// published status. Payload bytes carry the numbering of the shared enums.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <variant>
 
 #include "config/app_config.h"
@@ -41,6 +43,9 @@ struct DaemonCommand {
     friend bool operator==(const UnlockSafeMode&, const UnlockSafeMode&) = default;
   };
   struct EmergencySafeStock {
+    // Told, once the reset was carried out, whether stock values came back without a
+    // warning: another process waits for the answer. None for the window's own resets.
+    std::shared_ptr<const std::function<void(bool restored)>> reply;
     friend bool operator==(const EmergencySafeStock&, const EmergencySafeStock&) = default;
   };
   struct UpdateConfig {

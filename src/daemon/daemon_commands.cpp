@@ -1,5 +1,5 @@
 // The daemon's command handler: each command is applied on the daemon thread between two
-// cycles. Commands are never answered; outcomes reach the window as events and status.
+// cycles. Outcomes reach the window as events and status (an asked-for reset also replies).
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             push("WATCHDOG", "Safe-mode lock cleared by user.", false);
             return false;
           },
-          [&](DaemonCommand::EmergencySafeStock&) {
+          [&](DaemonCommand::EmergencySafeStock& c) {
             tuning.policy = ThermalPolicy::Conservative;
             tuning.control_mode = ControlMode::Simulation;
             const std::optional<std::string> warning = restore_stock_now();
@@ -81,6 +81,7 @@ bool DaemonCore::handle(DaemonCommand command) {
                          : std::string("Emergency Safe Stock restored (0 mV / 100% stock clocks, "
                                        "Simulation mode)."),
                  true);
+            if (c.reply && *c.reply) (*c.reply)(!warning);
             return false;
           },
           [&](DaemonCommand::UpdateConfig& c) {

@@ -26,8 +26,8 @@ std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name,
 
 std::string read_only_instance_text(std::string_view reason) {
   return format(
-      "Read-only instance ({}): Simulation mode forced; no hardware value or state file is "
-      "written.",
+      "Read-only instance ({}): Simulation mode forced; no hardware value, setting or state "
+      "file is written, so settings changed here are not saved.",
       reason);
 }
 

@@ -19,8 +19,9 @@ std::string mode_transition_text(ThermalMode from, ThermalMode to, float cpu_tem
 // "Target updated: CPU {} mV (cap {:.0f}%) | GPU {} mV (cap {:.0f}%)".
 std::string undervolt_text(const CoupledTarget& cpu, const CoupledTarget& gpu);
 
-// "Read-only instance ({}): Simulation mode forced; no hardware value or state file is
-// written." The reason is why the machine-wide hardware lock could not be taken.
+// "Read-only instance ({}): Simulation mode forced; no hardware value, setting or state
+// file is written, so settings changed here are not saved." The reason is why the machine-wide
+// hardware lock could not be taken.
 std::string read_only_instance_text(std::string_view reason);
 
 // "Live Hardware refused: this instance is read-only ({})."

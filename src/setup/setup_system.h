@@ -2,8 +2,10 @@
 // What installation and uninstallation ask of the machine, behind one interface: the
 // Windows layer carries it out, the tests record it. Every wait behind it is bounded.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "platform/environment.h"
@@ -28,6 +30,25 @@ struct SelfCleanup {
   friend bool operator==(const SelfCleanup&, const SelfCleanup&) = default;
 };
 
+// One running copy of the main program as the stop step found it.
+struct RunningCopy {
+  std::uint32_t process_id = 0;
+  std::string path;  // its executable; empty when it could not be read
+  friend bool operator==(const RunningCopy&, const RunningCopy&) = default;
+};
+
+// What stopping the running copies came to, copy by copy.
+struct StopOutcome {
+  // Asked to quit, and quit through their own quit path (which puts stock values back).
+  std::vector<RunningCopy> quit;
+  // Did not quit within the wait (or could not be asked) and were ended by force, with the
+  // child processes they had started; stock values they had applied may still be in force.
+  std::vector<RunningCopy> terminated;
+  // Still running: another user's or an elevated copy, or one that would not end.
+  std::vector<RunningCopy> not_ended;
+  friend bool operator==(const StopOutcome&, const StopOutcome&) = default;
+};
+
 class SetupSystem {
  public:
   virtual ~SetupSystem() = default;
@@ -40,9 +61,11 @@ class SetupSystem {
   // The carried main program, byte for byte.
   virtual std::string_view payload() const = 0;
 
-  // Ends every running process named corvane.exe together with its child processes and
-  // waits, for a bounded time, until each has ended.
-  virtual void stop_running_instances() = 0;
+  // Stops every running copy of the main program (a process named corvane.exe, wherever
+  // it runs from): each is first asked to quit through its own quit path, and only what is
+  // left after a bounded wait is ended by force, with the children it started (nothing
+  // else). Says which copies quit, which were ended and which are still running.
+  virtual StopOutcome stop_running_instances() = 0;
   // Runs `program --safe-stock` without a window, output discarded, and waits for it for
   // a bounded time. The outcome is not examined.
   virtual void run_safe_stock(const std::string& program) = 0;

@@ -20,6 +20,28 @@ int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServ
   return 0;  // the controller's destruction restores whatever is still applied
 }
 
+int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console) {
+  switch (answer) {
+    case StockResetAnswer::Restored: console.out(kInstanceRestoredText); return 0;
+    case StockResetAnswer::RestoredWithWarning:
+      console.err(
+          "Corvane: the running instance restored stock defaults with a warning; see its event "
+          "log.\n");
+      return 1;
+    case StockResetAnswer::NoAnswer:
+      console.err(format(
+          "Corvane: the running instance did not answer within {} s; stock defaults may not be "
+          "restored.\n",
+          kStockResetAnswerWait.count() / 1000));
+      return 1;
+    case StockResetAnswer::Unreachable: break;
+  }
+  console.err(
+      "Corvane: the running instance cannot be asked to restore stock defaults; nothing was "
+      "restored.\n");
+  return 1;
+}
+
 int run_probe(const AppConfig& config, ConsoleWriter& console, HardwareServices services) {
   HardwareController controller(config, std::move(services), ControllerAccess::ReadOnly);
   console.out(build_probe_report(controller) + "\n");

@@ -3,6 +3,7 @@
 // hardware controller from the loaded configuration, prints its texts through the
 // console writer and returns the exit status.
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -17,6 +18,29 @@ class ConsoleWriter {
   virtual void out(std::string_view text) = 0;
   virtual void err(std::string_view text) = 0;
 };
+
+// --safe-stock while another process holds the hardware lock: the one-shot writes
+// neither hardware nor state files (the running instance would put its values back within
+// one cycle, and its watchdog records are its own), it asks that instance instead.
+enum class StockResetAnswer {
+  Restored,             // the instance reset to stock and switched to Simulation
+  RestoredWithWarning,  // it did, but its restore reported a warning (in its event log)
+  NoAnswer,             // no answer within the wait
+  Unreachable,          // the instance cannot be asked (an older version, or not this user's)
+};
+
+// How long the one-shot waits for the running instance: restoring stock takes seconds.
+inline constexpr std::chrono::milliseconds kStockResetAnswerWait{15000};
+
+inline constexpr std::string_view kInstanceRestoredText =
+    "Corvane: the running instance restored stock defaults.\n";
+inline constexpr std::string_view kOtherUsersInstanceText =
+    "Corvane: another user's Corvane instance holds the hardware; stock defaults were not "
+    "restored.\n";
+
+// Prints the answer (standard output for success, standard error otherwise) and returns
+// the exit status: 0 only when the instance restored stock without a warning.
+int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console);
 
 // On the machine itself; --safe-stock also marks the watchdog state file clean
 // (mark_watchdog_clean_if_present).

@@ -38,6 +38,31 @@ void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
   (void)platform.save_config(config);
 }
 
+class PlatformConsole final : public ConsoleWriter {
+ public:
+  explicit PlatformConsole(StartupPlatform& platform) : platform_(platform) {}
+  void out(std::string_view text) override { platform_.print_out(text); }
+  void err(std::string_view text) override { platform_.print_error(text); }
+
+ private:
+  StartupPlatform& platform_;
+};
+
+// --safe-stock. Without a running instance it restores the machine itself, holding the
+// hardware lock meanwhile; beside one it asks that instance, which would otherwise put its
+// values back within one cycle (and whose watchdog records are its own to mark).
+int safe_stock(const AppConfig& config, StartupPlatform& platform) {
+  const HardwareLockOutcome lock = platform.acquire_hardware_lock();
+  const auto* held = std::get_if<HardwareLockHeld>(&lock);
+  if (!held) return platform.run_safe_stock(config);
+  PlatformConsole console(platform);
+  if (held->other_user) {
+    console.err(kOtherUsersInstanceText);
+    return 1;
+  }
+  return report_stock_reset(platform.ask_stock_reset(kStockResetAnswerWait), console);
+}
+
 int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   const bool portable = options.portable || platform.portable_file_beside_executable();
   platform.set_portable_mode(portable);
@@ -45,7 +70,7 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
 
   AppConfig config = platform.load_config();
 
-  if (options.safe_stock) return platform.run_safe_stock(config);
+  if (options.safe_stock) return safe_stock(config, platform);
   if (options.probe) return platform.run_probe(config);
 
   if (options.wait_pid && *options.wait_pid != 0)
@@ -70,14 +95,20 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   if (auto* owned = std::get_if<std::unique_ptr<InstanceGuard>>(&outcome))
     guard = std::move(*owned);
 
-  // The hardware and its state files (snapshot, watchdog state, log) are the machine's:
-  // only the instance holding the machine-wide lock writes them. Any other instance (on
-  // another desktop, of another user) runs read-only in Simulation and leaves them alone,
-  // even the log, which it only appends to. The lock is held until start-up returns,
-  // after the daemon has ended.
-  Result<std::unique_ptr<HardwareLock>> hardware_lock = platform.acquire_hardware_lock();
+  // The hardware and its state files (settings, snapshot, watchdog state, log) are the
+  // machine's: only the instance holding the machine-wide lock writes them. Any other
+  // instance (on another desktop, of another user) runs read-only in Simulation and leaves
+  // them alone, even the log, which it only appends to. The lock is held until start-up
+  // returns, after the daemon has ended.
+  HardwareLockOutcome hardware_lock = platform.acquire_hardware_lock();
   std::optional<std::string> read_only;
-  if (!hardware_lock) read_only = hardware_lock.error();
+  bool other_users_lock = false;
+  if (const auto* held = std::get_if<HardwareLockHeld>(&hardware_lock)) {
+    read_only = held->reason;
+    other_users_lock = held->other_user;
+  } else if (const auto* error = std::get_if<Error>(&hardware_lock)) {
+    read_only = error->text;
+  }
   const bool truncate_log = !read_only;
   if (auto* error = std::get_if<Error>(&outcome)) {
     platform.write_log(
@@ -90,9 +121,19 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   }
   if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
 
-  if (!portable && !config.system.first_run_completed) first_run_autostart(config, platform);
+  // A read-only instance writes no setting; the first run is the lock holder's to finish.
+  if (!read_only && !portable && !config.system.first_run_completed)
+    first_run_autostart(config, platform);
 
-  const ControlMode loaded_mode = config.tuning.control_mode;
+  if (other_users_lock) {
+    // Another user's lock says nothing about this user's last run: what an unclean end of
+    // it left applied is put back now, as the holder of the lock would have done.
+    if (std::optional<std::string> note = platform.run_boot_recovery(config)) {
+      platform.write_log(false, format("Boot recovery: {}", *note));
+      config.tuning.control_mode = ControlMode::Simulation;
+      (void)platform.save_config(config);
+    }
+  }
   // A read-only instance has nothing to put back, and a restore of its own would undo the
   // other instance's values and clear its snapshot.
   if (!read_only) platform.install_panic_hook();
@@ -111,7 +152,21 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
     });
     (void)started;  // without a watcher later launches cannot raise the window
   }
-  show_sender.reset();  // the watcher holds its own copy
+  // Quit (the installer) and, for the lock's holder, reset to stock (`--safe-stock`):
+  // carried out by the window like the tray's commands, in its next frame.
+  std::unique_ptr<RequestWatcher> requests;
+  auto watching =
+      platform.watch_requests(!read_only, [sender = show_sender, repaint](ShowRequest request) {
+        (void)sender.send(std::move(request));
+        repaint.request_repaint();
+      });
+  if (watching) {
+    requests = std::move(watching).value();
+  } else {
+    platform.write_log(false,
+                       format("Requests of other processes are not heard: {}", watching.error()));
+  }
+  show_sender.reset();  // the watchers hold their own copies
 
   auto shutdown = std::make_shared<std::atomic<bool>>(false);
   platform.register_console_handler(daemon.sender());
@@ -123,14 +178,15 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   launch.repaint = repaint;
   launch.show_requests = std::move(show_receiver);
   launch.shutdown = shutdown;
-  if (read_only) launch.saved_control_mode = loaded_mode;
+  launch.read_only = read_only.has_value();
 
   const Status ran = platform.run_window(std::move(launch), std::move(daemon), std::move(config));
   if (!ran) {
     platform.write_log(false, format("Window run failed: {}", ran.error()));
     platform.print_error(format("Error: {}\n", ran.error()));
   }
-  guard.reset();  // stops the show watcher and frees the named objects
+  requests.reset();  // stops listening
+  guard.reset();     // stops the show watcher and frees the named objects
   return ran ? 0 : 1;
 }
 

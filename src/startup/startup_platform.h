@@ -3,6 +3,7 @@
 // its conditional saves, the log's truncate or append and the exit status can be checked
 // without Windows. The Windows implementation lives in app/win32/.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "daemon/daemon_handle.h"
 #include "daemon/daemon_hardware.h"
 #include "startup/launch_options.h"
+#include "startup/one_shot.h"
 #include "ui/window_host.h"
 
 namespace corvane {
@@ -40,6 +42,23 @@ class HardwareLock {
   virtual ~HardwareLock() = default;
 };
 
+// The lock is taken. `reason` says by whom. With `other_user` it belongs to another user
+// (their instance, or an object another user made first): no instance of this user holds
+// it, so this user's own boot recovery still runs.
+struct HardwareLockHeld {
+  bool other_user = false;
+  std::string reason;
+};
+// The lock, held elsewhere, or why it could not be made.
+using HardwareLockOutcome = std::variant<std::unique_ptr<HardwareLock>, HardwareLockHeld, Error>;
+
+// Listens for the requests of other processes (quit; reset to stock for the lock's
+// holder) until released.
+class RequestWatcher {
+ public:
+  virtual ~RequestWatcher() = default;
+};
+
 struct GuardSecondary {};
 using GuardOutcome = std::variant<std::unique_ptr<InstanceGuard>, GuardSecondary, Error>;
 
@@ -51,9 +70,8 @@ struct WindowLaunch {
   RepaintHandle repaint;
   Receiver<ShowRequest> show_requests;
   std::shared_ptr<std::atomic<bool>> shutdown;
-  // A read-only instance runs Simulation without it being its user's choice: its saves
-  // of the configuration keep this control mode (the one it loaded).
-  std::optional<ControlMode> saved_control_mode;
+  // Another instance holds the hardware lock: this one saves no settings.
+  bool read_only = false;
 };
 
 class StartupPlatform {
@@ -71,8 +89,20 @@ class StartupPlatform {
   virtual void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) = 0;
   virtual std::string desktop_name() = 0;
   virtual GuardOutcome acquire_guard(const std::string& desktop) = 0;
-  // Taken after the guard; the error says why not (another instance has it).
-  virtual Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() = 0;
+  // Taken after the guard, and by `--safe-stock` for the time of its run.
+  virtual HardwareLockOutcome acquire_hardware_lock() = 0;
+  // Asks the instance holding the hardware lock to reset to stock and waits at most
+  // `wait` for its answer (`--safe-stock` beside a running instance).
+  virtual StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) = 0;
+  // This user's boot recovery on its own (the lock belongs to another user): puts back
+  // what an unclean end of this user's last run left applied. The recovery's note when it
+  // ran (Simulation is then forced), none when there was nothing to put back.
+  virtual std::optional<std::string> run_boot_recovery(const AppConfig& config) = 0;
+  // Starts listening for other processes' requests: quit, and with `hardware_owner` reset
+  // to stock. `forward` runs on the listener's thread. None when it cannot listen; the
+  // error says why.
+  virtual Result<std::unique_ptr<RequestWatcher>> watch_requests(
+      bool hardware_owner, std::function<void(ShowRequest)> forward) = 0;
   virtual void write_log(bool truncate, std::string_view message) = 0;
   virtual Result<AutostartStatus> query_autostart() = 0;
   virtual Status enable_autostart() = 0;
@@ -89,6 +119,7 @@ class StartupPlatform {
   virtual void register_console_handler(Sender<DaemonCommand> commands) = 0;
   // Runs the window until it closes; the callback builds the application object.
   virtual Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) = 0;
+  virtual void print_out(std::string_view text) = 0;
   virtual void print_error(std::string_view text) = 0;
   // Ends and reaps every child process still running, with a bounded wait; no child is
   // started afterwards.

@@ -143,11 +143,11 @@ TEST(CreateApp, StartsShownHiddenToTheTrayOrMinimisedWithoutOne) {
   }
 }
 
-TEST(CreateApp, AReadOnlyInstanceSavesTheControlModeItLoaded) {
-  AppConfig config;
-  config.tuning.control_mode = ControlMode::Simulation;
-  CreationRig rig(config);
-  rig.hand_over.launch.saved_control_mode = ControlMode::LiveHardware;
+TEST(CreateApp, AReadOnlyInstanceSavesNothingAndSaysSo) {
+  // The other instance saved a change meanwhile: nothing this window does may put its
+  // stale copy over it, neither an edit, a reset nor its quit.
+  CreationRig rig;
+  rig.hand_over.launch.read_only = true;
   std::vector<AppConfig> saved;
   rig.system.services = [&saved](WindowContext&) {
     AppServices services;
@@ -158,9 +158,10 @@ TEST(CreateApp, AReadOnlyInstanceSavesTheControlModeItLoaded) {
     return services;
   };
   auto app = rig.create();
+  ASSERT_TRUE(app->notice().has_value());
+  EXPECT_EQ(app->notice()->text, "Read-only instance: settings changed here are not saved.");
   app->on_exit(rig.ui.context());
-  ASSERT_FALSE(saved.empty());
-  EXPECT_EQ(saved.back().tuning.control_mode, ControlMode::LiveHardware);
+  EXPECT_TRUE(saved.empty());
 }
 
 }  // namespace

@@ -157,6 +157,31 @@ TEST(AppFrame, TrayQuitRunsTheWholeQuitSequence) {
   EXPECT_TRUE(rig.shutdown->load());
 }
 
+TEST(AppFrame, OtherProcessesResetToStockAndQuitLikeTheRailAndTheTray) {
+  AppRigOptions options;
+  options.config.tuning.control_mode = ControlMode::LiveHardware;
+  options.visible = false;  // a window in the tray hears them too
+  AppRig rig(options);
+  rig.frame();
+  rig.clear_journal();
+  auto reply = std::make_shared<const std::function<void(bool)>>([](bool) {});
+  rig.show.send(ShowRequest{ShowRequest::Kind::StockReset, reply});
+  rig.frame();
+  EXPECT_EQ(rig.journal, (Journal{"save", "send EmergencySafeStock"}));
+  EXPECT_EQ(rig.app().config().tuning.control_mode, ControlMode::Simulation);
+  EXPECT_FALSE(rig.app().visible());
+  ASSERT_FALSE(rig.daemon.sent.empty());
+  const auto* reset = rig.daemon.sent.back().get<DaemonCommand::EmergencySafeStock>();
+  ASSERT_NE(reset, nullptr);
+  EXPECT_EQ(reset->reply, reply);  // the daemon answers the asking process
+
+  rig.clear_journal();
+  rig.show.send(ShowRequest{ShowRequest::Kind::Quit, nullptr});
+  EXPECT_TRUE(rig.frame().plan.close);
+  EXPECT_EQ(rig.journal, (Journal{"save", "shutdown", "tray dropped"}));
+  EXPECT_TRUE(rig.shutdown->load());
+}
+
 TEST(AppFrame, UnknownTrayByteDoesNothing) {
   AppRig rig;
   rig.frame();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
+#include "core/text_format.h"
 #include "daemon_test_support.h"
 
 namespace corvane {
@@ -170,6 +173,25 @@ TEST(DaemonCommands, UnlockClearsBothLocksWithoutSaving) {
   }
   EXPECT_EQ(core.state().cpu_domain.safe_floor_mv, -20);
   EXPECT_TRUE(rig.saved.empty());
+}
+
+TEST(DaemonCommands, AnAskedForResetIsAnsweredOnceCarriedOut) {
+  for (const bool warned : {false, true}) {
+    SCOPED_TRACE(warned ? "with a warning" : "clean");
+    DaemonRig rig;
+    rig.config.tuning.control_mode = ControlMode::LiveHardware;
+    DaemonCore& core = rig.start();
+    if (warned) rig.hw->restore_warning = "Power plan elevation required: no";
+    std::vector<std::string> seen;  // what the asking process hears, and when
+    auto reply = std::make_shared<const std::function<void(bool)>>([&](bool restored) {
+      const Lines calls = rig.calls();
+      seen.push_back(format("{} after {} restore(s)", restored ? "restored" : "warned",
+                            std::count(calls.begin(), calls.end(), "restore")));
+    });
+    core.handle(cmd(DaemonCommand::EmergencySafeStock{reply}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        format("{} after 1 restore(s)", warned ? "warned" : "restored")}));
+  }
 }
 
 TEST(DaemonCommands, EmergencyStockGoesConservativeSimulationAndSavesClean) {

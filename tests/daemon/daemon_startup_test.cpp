@@ -130,7 +130,8 @@ TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWat
                    "CPU | GPU: Test GPU)",
                    "08:15:30 HARDWARE! Read-only instance (another Corvane instance holds the "
                    "machine-wide hardware "
-                   "lock): Simulation mode forced; no hardware value or state file is written."}));
+                   "lock): Simulation mode forced; no hardware value, setting or state file is "
+                   "written, so settings changed here are not saved."}));
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_TRUE(rig.saved_configs.empty());
   EXPECT_EQ(p.state.gpu_domain,

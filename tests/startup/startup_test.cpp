@@ -42,8 +42,10 @@ class RecordingPlatform : public StartupPlatform {
     calls.push_back("load_config");
     return config;
   }
+  int locks_held_while_restoring = -1;
   int run_safe_stock(const AppConfig&) override {
     calls.push_back("safe_stock");
+    locks_held_while_restoring = hardware_locks_held;
     return 0;
   }
   int run_probe(const AppConfig&) override {
@@ -83,13 +85,48 @@ class RecordingPlatform : public StartupPlatform {
   // The machine-wide lock: held by another instance when this names why. Taking it is
   // kept out of `calls`; what it changes shows in the steps after it.
   std::optional<std::string> hardware_lock_refused;
+  bool hardware_lock_other_user = false;  // the refusal is another user's lock
+  bool hardware_lock_error = false;       // the refusal is an error making it
   int hardware_lock_requests = 0;
-  struct Lock : HardwareLock {};
-  Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() override {
+  int hardware_locks_held = 0;  // taken and not yet released
+  struct Lock : HardwareLock {
+    RecordingPlatform* owner;
+    explicit Lock(RecordingPlatform* o) : owner(o) { ++owner->hardware_locks_held; }
+    ~Lock() override { --owner->hardware_locks_held; }
+  };
+  HardwareLockOutcome acquire_hardware_lock() override {
     ++hardware_lock_requests;
-    if (hardware_lock_refused) return make_error(*hardware_lock_refused);
-    return std::unique_ptr<HardwareLock>(std::make_unique<Lock>());
+    if (hardware_lock_refused && hardware_lock_error) return Error{*hardware_lock_refused};
+    if (hardware_lock_refused)
+      return HardwareLockHeld{hardware_lock_other_user, *hardware_lock_refused};
+    return std::unique_ptr<HardwareLock>(std::make_unique<Lock>(this));
   }
+  StockResetAnswer stock_reset_answer = StockResetAnswer::Restored;
+  StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) override {
+    calls.push_back("ask_stock_reset " + std::to_string(wait.count()));
+    return stock_reset_answer;
+  }
+  std::optional<std::string> recovery_note;  // what this user's boot recovery reports
+  std::optional<std::string> run_boot_recovery(const AppConfig&) override {
+    calls.push_back("boot_recovery");
+    return recovery_note;
+  }
+  std::function<void(ShowRequest)> forward_requests;
+  std::optional<bool> requests_as_owner;
+  struct Watcher : RequestWatcher {
+    RecordingPlatform* owner;
+    explicit Watcher(RecordingPlatform* o) : owner(o) {}
+    ~Watcher() override { owner->calls.push_back("release_requests"); }
+  };
+  Result<std::unique_ptr<RequestWatcher>> watch_requests(
+      bool hardware_owner, std::function<void(ShowRequest)> forward) override {
+    calls.push_back(hardware_owner ? "watch_requests owner" : "watch_requests");
+    requests_as_owner = hardware_owner;
+    forward_requests = std::move(forward);
+    return std::unique_ptr<RequestWatcher>(std::make_unique<Watcher>(this));
+  }
+  std::string printed_out;
+  void print_out(std::string_view text) override { printed_out += std::string(text); }
   std::unique_ptr<DaemonHardware> build_hardware(const AppConfig&, bool read_only) override {
     calls.push_back(read_only ? "build_hardware read-only" : "build_hardware");
     return std::make_unique<test::FakeDaemonHardware>(std::make_shared<test::FakeHardwareRecord>());
@@ -198,8 +235,8 @@ TEST(Startup, PrimaryStartInOrder) {
                          "portable=off", "load_config", "acquire_guard",
                          "log! Primary start: desktop='Default', minimized=true, wait_pid=Some(0)",
                          "query_autostart", "enable_autostart", "save_config", "panic_hook",
-                         "build_hardware", "start_daemon", "start_watcher", "console_handler",
-                         "run_window", "release_guard"}));
+                         "build_hardware", "start_daemon", "start_watcher", "watch_requests owner",
+                         "console_handler", "run_window", "release_requests", "release_guard"}));
   ASSERT_EQ(p.saved.size(), 1u);
   EXPECT_TRUE(p.saved[0].system.first_run_completed);
   EXPECT_TRUE(p.saved[0].system.autostart_with_windows);
@@ -223,12 +260,12 @@ TEST(Startup, WithoutTheHardwareLockTheInstanceRunsReadOnlyAndKeepsTheLog) {
           "portable=off", "load_config", "acquire_guard",
           "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
           "log+ Read-only instance: another Corvane instance holds the machine-wide hardware lock",
-          "build_hardware read-only", "start_daemon", "start_watcher", "console_handler",
-          "run_window", "release_guard"}));
+          "build_hardware read-only", "start_daemon", "start_watcher", "watch_requests",
+          "console_handler", "run_window", "release_requests", "release_guard"}));
   EXPECT_EQ(p.daemon_read_only_reason,
             "another Corvane instance holds the machine-wide hardware lock");
   ASSERT_TRUE(p.launch.has_value());
-  EXPECT_EQ(p.launch->saved_control_mode, ControlMode::LiveHardware);  // saves keep the user's mode
+  EXPECT_TRUE(p.launch->read_only);  // the window saves no settings
 
   RecordingPlatform holder;  // with the lock: nothing changes
   holder.guard_result = nullptr;
@@ -239,7 +276,136 @@ TEST(Startup, WithoutTheHardwareLockTheInstanceRunsReadOnlyAndKeepsTheLog) {
             "log! Primary start: desktop='Default', minimized=false, wait_pid=None");
   EXPECT_EQ(holder.daemon_read_only_reason, std::nullopt);
   ASSERT_TRUE(holder.launch.has_value());
-  EXPECT_EQ(holder.launch->saved_control_mode, std::nullopt);
+  EXPECT_FALSE(holder.launch->read_only);
+}
+
+TEST(Startup, SafeStockBesideARunningInstanceAsksItAndWritesNothing) {
+  struct Case {
+    const char* name;
+    StockResetAnswer answer;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"restored", StockResetAnswer::Restored, 0,
+       "Corvane: the running instance restored stock defaults.\n", ""},
+      {"restored with a warning", StockResetAnswer::RestoredWithWarning, 1, "",
+       "Corvane: the running instance restored stock defaults with a warning; see its event "
+       "log.\n"},
+      {"no answer in time", StockResetAnswer::NoAnswer, 1, "",
+       "Corvane: the running instance did not answer within 15 s; stock defaults may not be "
+       "restored.\n"},
+      {"cannot be asked", StockResetAnswer::Unreachable, 1, "",
+       "Corvane: the running instance cannot be asked to restore stock defaults; nothing was "
+       "restored.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPlatform p;
+    p.hardware_lock_refused = "another Corvane instance holds the machine-wide hardware lock";
+    p.stock_reset_answer = c.answer;
+    EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), p), c.status);
+    // No restore of its own (hardware, snapshot, watchdog state): only the question.
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"portable=off", "attach_console", "load_config",
+                                                 "ask_stock_reset 15000"}));
+    EXPECT_EQ(p.printed_out, c.out);
+    EXPECT_EQ(p.printed, c.err);
+  }
+}
+
+TEST(Startup, SafeStockWithoutARunningInstanceRestoresHoldingTheLock) {
+  RecordingPlatform alone;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), alone), 0);
+  EXPECT_EQ(alone.calls.back(), "safe_stock");
+  EXPECT_EQ(alone.locks_held_while_restoring, 1);  // an instance starting meanwhile waits
+  EXPECT_EQ(alone.hardware_locks_held, 0);
+
+  RecordingPlatform no_lock;  // the lock cannot be made: restore as before
+  no_lock.hardware_lock_refused = "CreateMutexW failed with OS error 1450";
+  no_lock.hardware_lock_error = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), no_lock), 0);
+  EXPECT_EQ(no_lock.calls.back(), "safe_stock");
+
+  RecordingPlatform foreign;  // another user's instance: neither restored nor asked
+  foreign.hardware_lock_refused =
+      "another user's Corvane instance holds the machine-wide hardware lock";
+  foreign.hardware_lock_other_user = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), foreign), 1);
+  EXPECT_EQ(foreign.calls.back(), "load_config");
+  EXPECT_EQ(foreign.printed,
+            "Corvane: another user's Corvane instance holds the hardware; stock defaults were not "
+            "restored.\n");
+}
+
+TEST(Startup, AReadOnlyInstanceSavesNoSettings) {
+  RecordingPlatform p;
+  p.guard_result = nullptr;
+  p.hardware_lock_refused = "another Corvane instance holds the machine-wide hardware lock";
+  p.config.system.first_run_completed = false;  // the first run is not its to finish
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
+  EXPECT_TRUE(p.saved.empty());
+  EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "query_autostart"), 0);
+  EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "boot_recovery"), 0);
+  ASSERT_TRUE(p.launch.has_value());
+  EXPECT_TRUE(p.launch->read_only);
+  EXPECT_EQ(p.requests_as_owner, false);  // no reset to stock is asked of it
+}
+
+TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
+  RecordingPlatform p;
+  p.guard_result = nullptr;
+  p.hardware_lock_refused = "another user's Corvane instance holds the machine-wide hardware lock";
+  p.hardware_lock_other_user = true;
+  p.recovery_note =
+      "Detected unclean prior exit; hardware restored to stock and Simulation mode "
+      "forced.";
+  p.config.system.first_run_completed = true;
+  p.config.tuning.control_mode = ControlMode::LiveHardware;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
+  EXPECT_EQ(std::vector<std::string>(p.calls.begin() + 3, p.calls.begin() + 10),
+            (std::vector<std::string>{
+                "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
+                "log+ Read-only instance: another user's Corvane instance holds the "
+                "machine-wide hardware lock",
+                "boot_recovery",
+                "log+ Boot recovery: Detected unclean prior exit; hardware restored to stock and "
+                "Simulation mode forced.",
+                "save_config", "build_hardware read-only", "start_daemon"}));
+  ASSERT_EQ(p.saved.size(), 1u);  // the recovery's forced Simulation, nothing else
+  EXPECT_EQ(p.saved[0].tuning.control_mode, ControlMode::Simulation);
+
+  RecordingPlatform clean = RecordingPlatform();  // nothing left applied: nothing saved
+  clean.guard_result = nullptr;
+  clean.hardware_lock_refused = p.hardware_lock_refused;
+  clean.hardware_lock_other_user = true;
+  clean.config.system.first_run_completed = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), clean), 0);
+  EXPECT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "boot_recovery"), 1);
+  EXPECT_TRUE(clean.saved.empty());
+}
+
+TEST(Startup, RequestsOfOtherProcessesReachTheWindow) {
+  RecordingPlatform p;
+  p.guard_result = nullptr;
+  p.config.system.first_run_completed = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
+  ASSERT_TRUE(p.forward_requests);
+  ASSERT_TRUE(p.launch.has_value());
+  bool replied = false;
+  p.forward_requests(ShowRequest{
+      ShowRequest::Kind::StockReset,
+      std::make_shared<const std::function<void(bool)>>([&](bool) { replied = true; })});
+  p.forward_requests(ShowRequest{ShowRequest::Kind::Quit, nullptr});
+  auto first = p.launch->show_requests.try_recv();
+  ASSERT_TRUE(first.value.has_value());
+  EXPECT_EQ(first.value->kind, ShowRequest::Kind::StockReset);
+  ASSERT_TRUE(first.value->reply);
+  (*first.value->reply)(true);
+  EXPECT_TRUE(replied);
+  auto second = p.launch->show_requests.try_recv();
+  ASSERT_TRUE(second.value.has_value());
+  EXPECT_EQ(second.value->kind, ShowRequest::Kind::Quit);
 }
 
 TEST(Startup, FirstRunAutostartTable) {

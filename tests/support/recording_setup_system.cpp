@@ -119,7 +119,10 @@ bool RecordingSetupSystem::has_step(std::string_view step) const {
   return std::find(steps.begin(), steps.end(), step) != steps.end();
 }
 
-void RecordingSetupSystem::stop_running_instances() { steps.push_back("stop instances"); }
+setup::StopOutcome RecordingSetupSystem::stop_running_instances() {
+  steps.push_back("stop instances");
+  return stop_outcome;
+}
 
 void RecordingSetupSystem::run_safe_stock(const std::string& program) {
   steps.push_back("safe-stock " + program);

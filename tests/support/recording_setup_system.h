@@ -93,7 +93,9 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   FileSystem& files() override { return fs; }
   Registry& registry() override { return reg; }
   std::string_view payload() const override { return payload_bytes; }
-  void stop_running_instances() override;
+  // What the stop step reports.
+  setup::StopOutcome stop_outcome;
+  setup::StopOutcome stop_running_instances() override;
   void run_safe_stock(const std::string& program) override;
   Status launch_detached(const std::string& program, const std::string& working_dir) override;
   void start_self_cleanup(const setup::SelfCleanup& cleanup) override;

@@ -9,7 +9,9 @@
 
 #include "core/wide_string.h"
 #include "setup/setup_entry.h"
+#include "setup/setup_single_instance.h"
 #include "setup/win32/setup_console.h"
+#include "setup/win32/setup_instance_lock.h"
 #include "setup/win32/win32_setup_system.h"
 
 namespace {
@@ -45,5 +47,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   corvane::setup::Win32SetupSystem system;
   Win32SetupShell shell;
-  return corvane::setup::run_setup(arguments(), system, shell);
+  corvane::setup::Win32SetupInstance instance;  // held until the installer ends
+  return corvane::setup::run_setup_alone(arguments(), system, shell, instance);
 }

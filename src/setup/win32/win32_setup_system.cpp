@@ -26,7 +26,9 @@ FileSystem& Win32SetupSystem::files() { return system_file_system(); }
 Registry& Win32SetupSystem::registry() { return system_registry(); }
 std::string_view Win32SetupSystem::payload() const { return embedded_payload(); }
 
-void Win32SetupSystem::stop_running_instances() { (void)stop_processes_named(L"corvane.exe"); }
+StopOutcome Win32SetupSystem::stop_running_instances() {
+  return stop_running_copies(L"corvane.exe");
+}
 
 void Win32SetupSystem::run_safe_stock(const std::string& program) {
   ProcessRequest request;

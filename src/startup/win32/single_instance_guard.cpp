@@ -1,21 +1,20 @@
-#include "platform/win32/wide_ptr.h"
 #include "startup/win32/single_instance_guard.h"
-
-#include <sddl.h>
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
 #include "platform/thread_name.h"
+#include "platform/win32/wide_ptr.h"
 #include "startup/desktop_name.h"
-#include "platform/win32/shared_object_security.h"
+#include "startup/win32/user_objects.h"
 
 namespace corvane {
 namespace {
 
+// Only an event of this user is signalled: one another user put in place would tell
+// that user when this user starts the program, and raise nothing.
 void signal_first_instance(const WideBuffer& event_name) {
   AllowSetForegroundWindow(ASFW_ANY);
-  win32::UniqueHandle event(
-      OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, win32::wide_ptr(event_name)));
+  win32::UniqueHandle event = win32::open_user_event(win32::wide_ptr(event_name));
   if (event) SetEvent(event.get());
 }
 
@@ -39,28 +38,27 @@ SingleInstanceGuard::SingleInstanceGuard(win32::UniqueHandle mutex, win32::Uniqu
 SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& desktop) {
   const WideBuffer mutex_name = to_wide("Local\\Corvane_SingleInstance_Mutex_v1_" + desktop);
   const WideBuffer event_name = to_wide("Local\\Corvane_ShowWindow_Event_v1_" + desktop);
-  win32::SharedObjectSecurity security;
-
-  HANDLE raw_mutex = CreateMutexW(security.attributes(), FALSE, win32::wide_ptr(mutex_name));
-  const DWORD mutex_error = GetLastError();
-  win32::UniqueHandle mutex(raw_mutex);
-  if (mutex && mutex_error == ERROR_ALREADY_EXISTS) {
-    mutex.reset();
+  // Objects another user made under these names are not this user's instance: the
+  // launch runs without a guard rather than signal or wait for them.
+  win32::NamedObject made_mutex = win32::create_user_mutex(win32::wide_ptr(mutex_name));
+  if (std::holds_alternative<win32::ForeignObject>(made_mutex))
+    return make_error(kForeignGuardText);
+  if (const DWORD* error = std::get_if<DWORD>(&made_mutex))
+    return make_error(format("CreateMutexW failed with OS error {}", *error));
+  auto& mutex_object = std::get<win32::CreatedObject>(made_mutex);
+  if (mutex_object.existed) {
+    mutex_object.handle.reset();
     signal_first_instance(event_name);
     return Secondary{};
   }
-  if (!mutex) {
-    if (mutex_error == ERROR_ACCESS_DENIED) {
-      signal_first_instance(event_name);
-      return Secondary{};
-    }
-    return make_error(format("CreateMutexW failed with OS error {}", mutex_error));
-  }
+  win32::UniqueHandle mutex = std::move(mutex_object.handle);
 
-  win32::UniqueHandle show(
-      CreateEventW(security.attributes(), FALSE, FALSE, win32::wide_ptr(event_name)));
-  if (!show)
-    return make_error(format("CreateEventW(show) failed with OS error {}", GetLastError()));
+  win32::NamedObject made_show =
+      win32::create_user_event(win32::wide_ptr(event_name), /*manual_reset=*/false);
+  if (std::holds_alternative<win32::ForeignObject>(made_show)) return make_error(kForeignGuardText);
+  if (const DWORD* error = std::get_if<DWORD>(&made_show))
+    return make_error(format("CreateEventW(show) failed with OS error {}", *error));
+  win32::UniqueHandle show = std::move(std::get<win32::CreatedObject>(made_show).handle);
   win32::UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop)
     return make_error(format("CreateEventW(stop) failed with OS error {}", GetLastError()));

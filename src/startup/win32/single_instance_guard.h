@@ -1,7 +1,9 @@
 #pragma once
 // One window-owning instance per desktop: a named mutex and a named auto-reset show
 // event, suffixed with the sanitised desktop name. A later launch signals the event so
-// that the first instance raises its window, and exits.
+// that the first instance raises its window, and exits. Both are this user's own objects
+// (user_objects.h); another user's under the same names count as an error, so the launch
+// runs without a guard.
 
 #include <windows.h>
 
@@ -14,6 +16,10 @@
 #include "platform/win32/unique_handle.h"
 
 namespace corvane {
+
+// The guard's error when another user made this desktop's objects.
+inline constexpr const char* kForeignGuardText =
+    "another user's Corvane instance owns this desktop's single-instance objects";
 
 // The calling thread's desktop name, sanitised; "Default" when it cannot be read.
 std::string current_desktop_name();

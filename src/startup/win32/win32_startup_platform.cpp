@@ -23,6 +23,7 @@
 #include "startup/one_shot.h"
 #include "startup/portable_decision.h"
 #include "startup/restore_hooks.h"
+#include "startup/win32/instance_requests.h"
 #include "startup/win32/single_instance_guard.h"
 #include "startup/win32/std_console.h"
 
@@ -46,6 +47,15 @@ class Win32HardwareLock final : public HardwareLock {
 
  private:
   MachineHardwareLock lock_;
+};
+
+class Win32RequestWatcher final : public RequestWatcher {
+ public:
+  explicit Win32RequestWatcher(std::unique_ptr<InstanceRequestWatcher> watcher)
+      : watcher_(std::move(watcher)) {}
+
+ private:
+  std::unique_ptr<InstanceRequestWatcher> watcher_;
 };
 
 // The console routine runs on a thread the system creates. For close, log-off and
@@ -93,11 +103,35 @@ GuardOutcome Win32StartupPlatform::acquire_guard(const std::string& desktop) {
       std::make_unique<Win32InstanceGuard>(std::move(std::get<SingleInstanceGuard>(outcome))));
 }
 
-Result<std::unique_ptr<HardwareLock>> Win32StartupPlatform::acquire_hardware_lock() {
-  auto lock = MachineHardwareLock::acquire();
-  if (!lock) return make_error(lock.error());
+HardwareLockOutcome Win32StartupPlatform::acquire_hardware_lock() {
+  MachineHardwareLock::Outcome lock = MachineHardwareLock::acquire();
+  if (const auto* held = std::get_if<MachineHardwareLock::Held>(&lock)) {
+    return HardwareLockHeld{held->other_user,
+                            held->other_user ? kHardwareLockForeignText : kHardwareLockHeldText};
+  }
+  if (auto* error = std::get_if<Error>(&lock)) return std::move(*error);
   return std::unique_ptr<HardwareLock>(
-      std::make_unique<Win32HardwareLock>(std::move(lock).value()));
+      std::make_unique<Win32HardwareLock>(std::move(std::get<MachineHardwareLock>(lock))));
+}
+
+StockResetAnswer Win32StartupPlatform::ask_stock_reset(std::chrono::milliseconds wait) {
+  return corvane::ask_stock_reset(wait);
+}
+
+std::optional<std::string> Win32StartupPlatform::run_boot_recovery(const AppConfig& config) {
+  // The controller puts back what the snapshot says is still applied as it is built, and
+  // has applied nothing itself when it goes.
+  HardwareController controller(config, system_hardware_services());
+  if (!controller.boot_recovery_forced_simulation()) return std::nullopt;
+  return controller.info().boot_recovery_note.value_or(kDetectedUncleanExitNote);
+}
+
+Result<std::unique_ptr<RequestWatcher>> Win32StartupPlatform::watch_requests(
+    bool hardware_owner, std::function<void(ShowRequest)> forward) {
+  auto watcher = InstanceRequestWatcher::start(hardware_owner, std::move(forward));
+  if (!watcher) return make_error(watcher.error());
+  return std::unique_ptr<RequestWatcher>(
+      std::make_unique<Win32RequestWatcher>(std::move(watcher).value()));
 }
 
 void Win32StartupPlatform::write_log(bool truncate, std::string_view message) {
@@ -152,6 +186,11 @@ void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> comman
 Status Win32StartupPlatform::run_window(WindowLaunch launch, DaemonHandle daemon,
                                         AppConfig config) {
   return run_main_window(std::move(launch), std::move(daemon), std::move(config), portable_);
+}
+
+void Win32StartupPlatform::print_out(std::string_view text) {
+  StdConsole console;
+  console.out(text);
 }
 
 void Win32StartupPlatform::print_error(std::string_view text) {

@@ -16,7 +16,11 @@ class Win32StartupPlatform final : public StartupPlatform {
   void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) override;
   std::string desktop_name() override;
   GuardOutcome acquire_guard(const std::string& desktop) override;
-  Result<std::unique_ptr<HardwareLock>> acquire_hardware_lock() override;
+  HardwareLockOutcome acquire_hardware_lock() override;
+  StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) override;
+  std::optional<std::string> run_boot_recovery(const AppConfig& config) override;
+  Result<std::unique_ptr<RequestWatcher>> watch_requests(
+      bool hardware_owner, std::function<void(ShowRequest)> forward) override;
   void write_log(bool truncate, std::string_view message) override;
   Result<AutostartStatus> query_autostart() override;
   Status enable_autostart() override;
@@ -28,6 +32,7 @@ class Win32StartupPlatform final : public StartupPlatform {
                             std::optional<std::string> read_only_reason) override;
   void register_console_handler(Sender<DaemonCommand> commands) override;
   Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) override;
+  void print_out(std::string_view text) override;
   void print_error(std::string_view text) override;
   void end_child_processes() override;
 

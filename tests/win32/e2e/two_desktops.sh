@@ -17,6 +17,7 @@ sleep 2  # a few daemon cycles
 
 state_files() { (cd "$data" && for f in *; do [ "$f" = corvane.log ] || [ ! -f "$f" ] || md5sum "$f"; done); }
 before_files=$(state_files)
+[ -f "$data/config.json" ] && had_config=1 || had_config=0
 before_log=$(cat "$log")
 
 mkdir -p "$work/shots"
@@ -34,10 +35,11 @@ esac
 grep -q "Primary start: desktop='second'" "$log" || fail "the second instance did not start on its desktop"
 grep -q "Read-only instance: another Corvane instance holds the machine-wide hardware lock" "$log" ||
   fail "the second instance did not run read-only: $after_log"
-# Every file the first had (the log aside) is byte for byte the same; the second may have
-# saved its own configuration on quit, which keeps the control mode the file had.
+# Every file the first had (the log aside) is byte for byte the same: the second saves
+# nothing, not even its settings on quit.
 if [ -n "$before_files" ]; then
   (cd "$data" && printf '%s\n' "$before_files" | md5sum --check --quiet) || fail "the first instance's files changed"
 fi
+[ "$had_config" = 1 ] || [ ! -f "$data/config.json" ] || fail "the read-only instance saved its settings"
 grep -q "desktop='first'" "$log" && [ -n "$(prefix_processes corvane.exe)" ] || fail "the first instance is gone"
 finish

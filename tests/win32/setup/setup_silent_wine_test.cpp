@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_format.h"
+#include "core/wide_string.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
 #include "setup/uninstallation.h"
@@ -111,6 +112,48 @@ TEST_F(SilentSetup, ReinstallStopsTheRunningProgramAndReplacesIt) {
   EXPECT_TRUE(is_safe_stock(runs[1]));
   EXPECT_TRUE(same_path_text(runs[1].exe, user.program()));
   EXPECT_EQ(runs[2].pid, second.pid);
+}
+
+// Starts the installed program as the user would, without waiting for it.
+DWORD start_copy(const TestUser& user) {
+  const WideBuffer wide = to_wide(user.program());
+  const std::wstring program(reinterpret_cast<const wchar_t*>(wide.data()));
+  std::wstring line = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &info)) {
+    return 0;
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return info.dwProcessId;
+}
+
+TEST_F(SilentSetup, RunningCopiesAreAskedToQuitAndOnlyTheRestIsEnded) {
+  install();
+  const FakeRun listening = wait_for_launch(1);
+  // A second copy that cannot be asked (it hangs, or is an older version).
+  SetEnvironmentVariableW(L"CORVANE_FAKE_CORVANE_DEAF", L"1");
+  const DWORD deaf = start_copy(user);
+  SetEnvironmentVariableW(L"CORVANE_FAKE_CORVANE_DEAF", nullptr);
+  ASSERT_NE(deaf, 0u);
+  ASSERT_EQ(wait_for_launch(2).pid, deaf);
+  win32::UniqueHandle first(OpenProcess(SYNCHRONIZE, FALSE, listening.pid));
+  win32::UniqueHandle second(OpenProcess(SYNCHRONIZE, FALSE, deaf));
+  ASSERT_TRUE(first.valid() && second.valid());
+
+  install();
+  EXPECT_EQ(WaitForSingleObject(first.get(), 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(second.get(), 0), WAIT_OBJECT_0);
+  // The listening copy quit by itself, before the old program restored stock; the deaf
+  // one was never heard from again.
+  const std::string log = read_bytes(user.fake_log).value_or("");
+  const std::size_t quit_line = log.find(format("{}\tquit\n", listening.pid));
+  EXPECT_NE(quit_line, std::string::npos) << log;
+  EXPECT_EQ(log.find(format("{}\tquit\n", deaf)), std::string::npos) << log;
+  EXPECT_LT(quit_line, log.find("--safe-stock")) << log;
 }
 
 TEST_F(SilentSetup, UninstallRestoresStockThenRemovesEverything) {

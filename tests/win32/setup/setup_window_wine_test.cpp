@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/win32/unique_handle.h"
 #include "setup/installer_app.h"
 #include "setup/installer_palette.h"
 #include "setup/setup_system.h"
@@ -26,7 +28,7 @@ class ShowOnlySystem final : public setup::SetupSystem {
   FileSystem& files() override { return system_file_system(); }
   Registry& registry() override { return system_registry(); }
   std::string_view payload() const override { return payload_; }
-  void stop_running_instances() override {}
+  setup::StopOutcome stop_running_instances() override { return {}; }
   void run_safe_stock(const std::string&) override {}
   Status launch_detached(const std::string&, const std::string&) override { return ok_status(); }
   void start_self_cleanup(const setup::SelfCleanup&) override {}
@@ -96,6 +98,37 @@ TEST(InstallerWindowUnderWine, InstallPageCaptured) {
   EXPECT_EQ(pixel(6, 6), setup::kWindowBackground);
   EXPECT_EQ(pixel(18 + 14, 18 + 40), setup::kAccent);  // the header's amber bar
   EXPECT_TRUE(cleanup == std::nullopt);
+}
+
+std::wstring wide_text(const std::string& text) {
+  const WideBuffer wide = to_wide(text);
+  return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()));
+}
+
+TEST(InstallerWindowUnderWine, ASecondInstallerExitsWhileTheFirstIsOpen) {
+  const TestUser user = make_test_user("second");
+  // The first installer's window stays open until this test closes it.
+  const std::wstring setup = wide_text(bin_file("corvane_setup_fake.exe"));
+  std::wstring line = L"\"" + setup + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             wide_text(user.root).c_str(), &startup, &info));
+  win32::UniqueHandle first(info.hProcess);
+  win32::UniqueHandle first_thread(info.hThread);
+  const std::wstring title = wide_text(setup::installer_title(false));
+  const bool open = wait_until([&] { return FindWindowW(nullptr, title.c_str()) != nullptr; },
+                               std::chrono::milliseconds(60000));
+
+  const RunResult second = run_program(bin_file("corvane_setup_fake.exe"), {"--silent"}, user.root,
+                                       std::chrono::milliseconds(30000));
+  TerminateProcess(first.get(), 0);
+  WaitForSingleObject(first.get(), 10000);
+  ASSERT_TRUE(open) << "the first installer showed no window";
+  ASSERT_TRUE(second.exited) << second.error;
+  EXPECT_EQ(second.exit_code, 1u);
+  EXPECT_FALSE(file_exists(user.program())) << "the second installer installed all the same";
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 //   <process id> TAB <working folder> TAB <own path> TAB <argument count> [TAB <argument>]...
 // With --safe-stock it ends at once; otherwise it stays running, like the real program,
 // for CORVANE_FAKE_CORVANE_LIFETIME_MS (default 60000) at most, so that a test that
-// forgets it leaves nothing behind for long.
+// forgets it leaves nothing behind for long. Like the real program it listens on its quit
+// event ("Global\Corvane_Quit_Event_v1_<pid>", owned by the user): asked to quit, it
+// appends "<process id> TAB quit" and ends. With CORVANE_FAKE_CORVANE_DEAF set it has no
+// quit event (a copy that hangs, or an older version).
 
 #include <windows.h>
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <string>
@@ -15,6 +19,32 @@
 
 using fake::utf8;
 using fake::variable;
+
+// The quit event as the real program makes it: owner and only trustee the user.
+HANDLE quit_event() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> user(size ? size : 1);
+  const BOOL read = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+  CloseHandle(token);
+  LPWSTR sid = nullptr;
+  if (!read || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
+    return nullptr;
+  const std::wstring sddl = std::wstring(L"O:") + sid + L"D:P(A;;GA;;;" + sid + L")";
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                            &descriptor, nullptr))
+    return nullptr;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const std::wstring name =
+      L"Global\\Corvane_Quit_Event_v1_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE event = CreateEventW(&attributes, FALSE, FALSE, name.c_str());
+  LocalFree(descriptor);
+  return event;
+}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
@@ -46,6 +76,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::wstring lifetime = variable(L"CORVANE_FAKE_CORVANE_LIFETIME_MS");
   const DWORD ms =
       lifetime.empty() ? 60000 : static_cast<DWORD>(std::wcstoul(lifetime.c_str(), nullptr, 10));
-  Sleep(ms);
+  HANDLE quit = variable(L"CORVANE_FAKE_CORVANE_DEAF").empty() ? quit_event() : nullptr;
+  if (!quit) {
+    Sleep(ms);
+    return 0;
+  }
+  if (WaitForSingleObject(quit, ms) == WAIT_OBJECT_0) {
+    fake::append_to(variable(L"CORVANE_FAKE_CORVANE_LOG"),
+                    std::to_string(GetCurrentProcessId()) + "\tquit\n");
+  }
+  CloseHandle(quit);
   return 0;
 }

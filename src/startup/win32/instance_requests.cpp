@@ -1,0 +1,116 @@
+#include "startup/win32/instance_requests.h"
+
+#include <system_error>
+#include <vector>
+
+#include "core/text_format.h"
+#include "core/wide_string.h"
+#include "platform/thread_name.h"
+#include "startup/win32/user_objects.h"
+
+namespace corvane {
+namespace {
+
+// Starting instances make their events a moment after they took the hardware lock.
+constexpr DWORD kFindEventsMs = 3000;
+constexpr DWORD kFindEventsStepMs = 100;
+
+Result<win32::UniqueHandle> make_event(const wchar_t* name, bool manual_reset) {
+  win32::NamedObject made = win32::create_user_event(name, manual_reset);
+  if (std::holds_alternative<win32::ForeignObject>(made)) {
+    return make_error(format("another user made the event {}",
+                             from_wide(reinterpret_cast<const char16_t*>(name),
+                                       std::char_traits<wchar_t>::length(name))));
+  }
+  if (const DWORD* error = std::get_if<DWORD>(&made))
+    return make_error(format("CreateEventW failed with OS error {}", *error));
+  return std::move(std::get<win32::CreatedObject>(made).handle);
+}
+
+}  // namespace
+
+std::wstring quit_event_name(std::uint32_t process_id) {
+  return L"Global\\Corvane_Quit_Event_v1_" + std::to_wstring(process_id);
+}
+
+Result<std::unique_ptr<InstanceRequestWatcher>> InstanceRequestWatcher::start(
+    bool hardware_owner, std::function<void(ShowRequest)> forward) {
+  std::unique_ptr<InstanceRequestWatcher> watcher(new InstanceRequestWatcher());
+  auto quit = make_event(quit_event_name(GetCurrentProcessId()).c_str(), false);
+  if (!quit) return make_error(quit.error());
+  watcher->quit_ = std::move(quit).value();
+  if (hardware_owner) {
+    auto reset = make_event(kStockResetEventName, false);
+    if (!reset) return make_error(reset.error());
+    auto done = make_event(kStockResetDoneEventName, true);
+    if (!done) return make_error(done.error());
+    auto failed = make_event(kStockResetFailedEventName, true);
+    if (!failed) return make_error(failed.error());
+    watcher->reset_ = std::move(reset).value();
+    watcher->replies_ =
+        std::make_shared<Replies>(Replies{std::move(done).value(), std::move(failed).value()});
+  }
+  watcher->stop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!watcher->stop_)
+    return make_error(format("CreateEventW(stop) failed with OS error {}", GetLastError()));
+
+  std::vector<HANDLE> handles{watcher->stop_.get(), watcher->quit_.get()};
+  if (watcher->reset_) handles.push_back(watcher->reset_.get());
+  try {
+    watcher->thread_ =
+        std::thread([handles, replies = watcher->replies_, forward = std::move(forward)] {
+          set_current_thread_name("corvane-request-watcher");
+          for (;;) {
+            const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()),
+                                                        handles.data(), FALSE, INFINITE);
+            if (result == WAIT_OBJECT_0 + 1) {
+              forward(ShowRequest{ShowRequest::Kind::Quit, nullptr});
+            } else if (result == WAIT_OBJECT_0 + 2) {
+              auto reply =
+                  std::make_shared<const std::function<void(bool)>>([replies](bool restored) {
+                    SetEvent(restored ? replies->done.get() : replies->failed.get());
+                  });
+              forward(ShowRequest{ShowRequest::Kind::StockReset, std::move(reply)});
+            } else {
+              return;  // the stop event, or a failed wait
+            }
+          }
+        });
+  } catch (const std::system_error& e) {
+    return make_error(format("the request watcher could not start: {}", e.what()));
+  }
+  return watcher;
+}
+
+InstanceRequestWatcher::~InstanceRequestWatcher() {
+  if (stop_) SetEvent(stop_.get());
+  if (thread_.joinable()) thread_.join();
+}
+
+StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) {
+  win32::UniqueHandle request, done, failed;
+  for (DWORD waited = 0;; waited += kFindEventsStepMs) {
+    request = win32::open_user_event(kStockResetEventName);
+    done = win32::open_user_event(kStockResetDoneEventName);
+    failed = win32::open_user_event(kStockResetFailedEventName);
+    if (request && done && failed) break;
+    if (waited >= kFindEventsMs) return StockResetAnswer::Unreachable;
+    Sleep(kFindEventsStepMs);
+  }
+  // Manual-reset answers: every process asking at the same time hears the next one.
+  ResetEvent(done.get());
+  ResetEvent(failed.get());
+  if (!SetEvent(request.get())) return StockResetAnswer::Unreachable;
+  const HANDLE answers[2] = {done.get(), failed.get()};
+  const DWORD result = WaitForMultipleObjects(2, answers, FALSE, static_cast<DWORD>(wait.count()));
+  if (result == WAIT_OBJECT_0) return StockResetAnswer::Restored;
+  if (result == WAIT_OBJECT_0 + 1) return StockResetAnswer::RestoredWithWarning;
+  return StockResetAnswer::NoAnswer;
+}
+
+bool ask_instance_to_quit(std::uint32_t process_id) {
+  win32::UniqueHandle event = win32::open_user_event(quit_event_name(process_id).c_str());
+  return event && SetEvent(event.get());
+}
+
+}  // namespace corvane

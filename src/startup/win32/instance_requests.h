@@ -1,0 +1,71 @@
+#pragma once
+// What other processes may ask of a running instance, through named events of this user
+// (user_objects.h) that its request watcher waits on:
+// - quit: every instance listens on "Global\Corvane_Quit_Event_v1_" + its process id; the
+//   installer signals it so that the instance quits through its own quit path (which puts
+//   stock values back) before anything is ended by force;
+// - reset to stock: the holder of the hardware lock listens on the stock-reset event and
+//   answers on the done or failed event once its daemon has carried the reset out;
+//   `--safe-stock` beside a running instance asks it there instead of writing anything.
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/show_request.h"
+#include "core/result.h"
+#include "platform/win32/unique_handle.h"
+#include "startup/one_shot.h"
+
+namespace corvane {
+
+inline constexpr const wchar_t* kStockResetEventName = L"Global\\Corvane_StockReset_Event_v1";
+inline constexpr const wchar_t* kStockResetDoneEventName =
+    L"Global\\Corvane_StockReset_Done_Event_v1";
+inline constexpr const wchar_t* kStockResetFailedEventName =
+    L"Global\\Corvane_StockReset_Failed_Event_v1";
+
+// "Global\Corvane_Quit_Event_v1_<pid>".
+std::wstring quit_event_name(std::uint32_t process_id);
+
+class InstanceRequestWatcher {
+ public:
+  // Makes the events (the stock-reset ones only for the hardware lock's holder) and starts
+  // "corvane-request-watcher", which calls `forward` for every request until released.
+  // The error names the event that could not be made, or says that another user made it.
+  static Result<std::unique_ptr<InstanceRequestWatcher>> start(
+      bool hardware_owner, std::function<void(ShowRequest)> forward);
+
+  InstanceRequestWatcher(const InstanceRequestWatcher&) = delete;
+  InstanceRequestWatcher& operator=(const InstanceRequestWatcher&) = delete;
+  ~InstanceRequestWatcher();
+
+ private:
+  struct Replies {
+    win32::UniqueHandle done;
+    win32::UniqueHandle failed;
+  };
+  InstanceRequestWatcher() = default;
+
+  win32::UniqueHandle quit_;
+  win32::UniqueHandle reset_;
+  win32::UniqueHandle stop_;
+  std::shared_ptr<Replies> replies_;  // shared with the replies the daemon may still give
+  std::thread thread_;
+};
+
+// Asks the hardware lock's holder to reset to stock and waits at most `wait` for its
+// answer. Unreachable when its events cannot be found (they are looked for a moment
+// while the instance is still starting) or are not this user's.
+StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait);
+
+// Signals the quit event of the instance with this process id; false when it has none
+// (an older version, another user's instance, or no instance at all).
+bool ask_instance_to_quit(std::uint32_t process_id);
+
+}  // namespace corvane

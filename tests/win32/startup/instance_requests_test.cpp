@@ -1,0 +1,105 @@
+// The named objects other processes reach an instance through, under Wine: requests of
+// this user arrive and are answered; objects another user made first are told apart.
+
+#include "startup/win32/instance_requests.h"
+
+#include <gtest/gtest.h>
+#include <sddl.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "core/text_format.h"
+#include "startup/win32/hardware_lock.h"
+#include "startup/win32/single_instance_guard.h"
+#include "startup/win32/user_objects.h"
+
+namespace corvane {
+namespace {
+
+// A mutex as another user would leave it: owned by the Administrators group, open to all.
+win32::UniqueHandle foreign_mutex(const wchar_t* name) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return {};
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  win32::UniqueHandle mutex(CreateMutexW(&attributes, FALSE, name));
+  LocalFree(descriptor);
+  return mutex;
+}
+
+TEST(InstanceRequests, AResetIsAskedAndAnsweredOnceCarriedOut) {
+  for (const bool restored : {true, false}) {
+    SCOPED_TRACE(restored ? "restored" : "with a warning");
+    auto watcher = InstanceRequestWatcher::start(true, [restored](ShowRequest request) {
+      ASSERT_EQ(request.kind, ShowRequest::Kind::StockReset);
+      ASSERT_TRUE(request.reply);
+      (*request.reply)(restored);  // as the daemon does once the values are back
+    });
+    ASSERT_TRUE(watcher.ok()) << watcher.error();
+    EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(10000)),
+              restored ? StockResetAnswer::Restored : StockResetAnswer::RestoredWithWarning);
+  }
+}
+
+TEST(InstanceRequests, AnUnansweredResetTimesOutAndNoListenerIsUnreachable) {
+  {
+    auto watcher = InstanceRequestWatcher::start(true, [](ShowRequest) {});  // never answers
+    ASSERT_TRUE(watcher.ok()) << watcher.error();
+    EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::NoAnswer);
+  }
+  EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::Unreachable);
+}
+
+TEST(InstanceRequests, QuitReachesEveryInstanceByItsProcessId) {
+  std::atomic<int> quits{0};
+  auto watcher = InstanceRequestWatcher::start(false, [&](ShowRequest request) {
+    if (request.kind == ShowRequest::Kind::Quit) ++quits;
+  });
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  EXPECT_TRUE(ask_instance_to_quit(GetCurrentProcessId()));
+  for (int i = 0; i < 200 && quits.load() == 0; ++i) Sleep(10);
+  EXPECT_EQ(quits.load(), 1);
+  EXPECT_FALSE(ask_instance_to_quit(GetCurrentProcessId() + 4));  // nobody listens there
+  // Not the hardware lock's holder: no reset is heard.
+  EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::Unreachable);
+}
+
+TEST(InstanceRequests, AnotherUsersHardwareLockIsReportedAsTheirs) {
+  {
+    auto mine = MachineHardwareLock::acquire();
+    ASSERT_TRUE(std::holds_alternative<MachineHardwareLock>(mine));
+    // Another instance of this user (a mutex is its owning thread's to take again).
+    std::optional<bool> other_user;
+    std::thread([&] {
+      auto again = MachineHardwareLock::acquire();
+      if (auto* held = std::get_if<MachineHardwareLock::Held>(&again))
+        other_user = held->other_user;
+    }).join();
+    EXPECT_EQ(other_user, false);
+  }
+  win32::UniqueHandle squatted = foreign_mutex(kHardwareLockName);
+  ASSERT_TRUE(squatted.valid());
+  ASSERT_FALSE(win32::owned_by_current_user(squatted.get()));
+  auto lock = MachineHardwareLock::acquire();  // held by nobody, yet not taken
+  ASSERT_TRUE(std::holds_alternative<MachineHardwareLock::Held>(lock));
+  EXPECT_TRUE(std::get<MachineHardwareLock::Held>(lock).other_user);
+}
+
+TEST(InstanceRequests, AnotherUsersGuardObjectsAreNotSignalledOrJoined) {
+  const std::string desktop = format("ForeignDesk-{}", GetCurrentProcessId());
+  const std::wstring name =
+      L"Local\\Corvane_SingleInstance_Mutex_v1_" + std::wstring(desktop.begin(), desktop.end());
+  win32::UniqueHandle squatted = foreign_mutex(name.c_str());
+  ASSERT_TRUE(squatted.valid());
+  auto outcome = SingleInstanceGuard::acquire(desktop);
+  ASSERT_TRUE(std::holds_alternative<Error>(outcome));
+  EXPECT_EQ(std::get<Error>(outcome).text, kForeignGuardText);
+}
+
+}  // namespace
+}  // namespace corvane
