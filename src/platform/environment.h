@@ -9,7 +9,9 @@
 
 namespace corvane {
 
-enum class KnownFolder { RoamingAppData, LocalAppData };
+// The shell's per-user folders, as the shell reports them: a Desktop redirected to
+// OneDrive or by policy is where the shell says, not under the profile.
+enum class KnownFolder { RoamingAppData, LocalAppData, Desktop, Programs };
 
 class Environment {
  public:

@@ -38,6 +38,16 @@ void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
   (void)platform.save_config(config);
 }
 
+// A portable copy never registers itself, but until its user has chosen, its "Start with
+// Windows" box shows what the registry holds for this very copy (a query error reads as
+// not registered), so that the box and the status line agree.
+void portable_autostart_wish(AppConfig& config, StartupPlatform& platform) {
+  auto status = platform.query_autostart();
+  config.system.autostart_with_windows =
+      status && (status->is<AutostartStatus::Enabled>() ||
+                 status->is<AutostartStatus::BlockedByTaskManager>());
+}
+
 int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   const bool portable = options.portable || platform.portable_file_beside_executable();
   platform.set_portable_mode(portable);
@@ -90,7 +100,13 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   }
   if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
 
-  if (!portable && !config.system.first_run_completed) first_run_autostart(config, platform);
+  if (!config.system.first_run_completed) {
+    if (portable) {
+      portable_autostart_wish(config, platform);
+    } else {
+      first_run_autostart(config, platform);
+    }
+  }
 
   const ControlMode loaded_mode = config.tuning.control_mode;
   // A read-only instance has nothing to put back, and a restore of its own would undo the

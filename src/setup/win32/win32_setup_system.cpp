@@ -1,10 +1,14 @@
 #include "setup/win32/win32_setup_system.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <chrono>
+#include <cwchar>
 
 #include "platform/process_runner.h"
+#include "core/text_format.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 #include "setup/win32/detached_process.h"
@@ -19,6 +23,23 @@ namespace {
 // never this long.
 constexpr std::chrono::milliseconds kSafeStockWait{30000};
 
+// The processes named corvane.exe (any case) other than this one: after the stop step,
+// the copies it could not end (an elevated one cannot even be opened).
+std::vector<std::string> copies_still_running() {
+  std::vector<std::string> out;
+  win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return out;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) continue;
+    if (_wcsicmp(entry.szExeFile, L"corvane.exe") != 0) continue;
+    out.push_back(format("corvane.exe (process {})", entry.th32ProcessID));
+  }
+  return out;
+}
+
 }  // namespace
 
 const Environment& Win32SetupSystem::environment() const { return system_environment(); }
@@ -26,14 +47,26 @@ FileSystem& Win32SetupSystem::files() { return system_file_system(); }
 Registry& Win32SetupSystem::registry() { return system_registry(); }
 std::string_view Win32SetupSystem::payload() const { return embedded_payload(); }
 
-void Win32SetupSystem::stop_running_instances() { (void)stop_processes_named(L"corvane.exe"); }
+StopOutcome Win32SetupSystem::stop_running_instances() {
+  (void)stop_processes_named(L"corvane.exe");
+  return StopOutcome{copies_still_running()};
+}
 
-void Win32SetupSystem::run_safe_stock(const std::string& program) {
+ProcessResult Win32SetupSystem::run_safe_stock(const std::string& program) {
   ProcessRequest request;
   request.program = program;
   request.arguments = {"--safe-stock"};
   request.timeout = kSafeStockWait;
-  (void)system_process_runner().run(request);
+  return system_process_runner().run(request);
+}
+
+std::optional<std::uint64_t> Win32SetupSystem::file_size(const std::string& path) {
+  const WideBuffer wide = to_wide(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(win32::wide_ptr(wide), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 Status Win32SetupSystem::launch_detached(const std::string& program,
