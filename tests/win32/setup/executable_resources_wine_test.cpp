@@ -145,11 +145,13 @@ TEST_P(ExecutableResources, CarryTheVersion) {
   EXPECT_NE(version_string(block, L"FileDescription").find("Corvane"), std::string::npos);
 }
 
+std::string program_name(const ::testing::TestParamInfo<const char*>& param) {
+  const std::string name = param.param;
+  return name.substr(0, name.find('.'));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ExecutableResources,
-                         ::testing::Values("corvane.exe", "corvane_setup.exe"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+                         ::testing::Values("corvane.exe", "corvane_setup.exe"), program_name);
 
 }  // namespace
 }  // namespace corvane::test
