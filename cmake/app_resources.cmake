@@ -30,6 +30,9 @@ set(icon_headers
   ${CMAKE_SOURCE_DIR}/src/tray/app_icon.h ${CMAKE_SOURCE_DIR}/src/tray/icon_file.h
   ${CMAKE_SOURCE_DIR}/src/core/rgba_image.h)
 
+if(CORVANE_FUZZ)
+  return()
+endif()
 if(NOT CORVANE_WINDOWS)
   # Natively it is an ordinary program of the tree (its parts are tested there).
   add_executable(corvane_make_app_icon ${CMAKE_SOURCE_DIR}/tools/make_app_icon.cpp)
