@@ -14,7 +14,8 @@ std::optional<std::string> warning_in(const std::string& text) {
   if (at == std::string::npos) return std::nullopt;
   const std::size_t start = at + kWarningPrefix.size();
   const std::size_t end = text.find_first_of("\r\n", start);
-  return std::string(trim_whitespace(text.substr(start, end == std::string::npos ? end : end - start)));
+  return std::string(
+      trim_whitespace(text.substr(start, end == std::string::npos ? end : end - start)));
 }
 
 }  // namespace
@@ -39,8 +40,7 @@ std::optional<std::string> safe_stock_problem(const ProcessResult& run,
     case ProcessResult::Outcome::SpawnFailed:
       return format("the stock restore ({}) could not be started: {}", command, run.error_text);
     case ProcessResult::Outcome::WaitFailed:
-      return format("the stock restore ({}) could not be waited for: {}", command,
-                    run.error_text);
+      return format("the stock restore ({}) could not be waited for: {}", command, run.error_text);
     case ProcessResult::Outcome::TimedOut:
       return format("the stock restore ({}) did not finish in time and was ended", command);
     case ProcessResult::Outcome::Exited: break;
@@ -52,8 +52,7 @@ std::optional<std::string> safe_stock_problem(const ProcessResult& run,
     return format("the stock restore ({}) ended with exit code {}", command, run.exit_code);
   }
   if (run.std_out.find(kSafeStockDoneLine) == std::string::npos) {
-    return format("the stock restore ({}) did not confirm that the stock values are back",
-                  command);
+    return format("the stock restore ({}) did not confirm that the stock values are back", command);
   }
   return std::nullopt;
 }

@@ -46,7 +46,8 @@ std::string bitmap(const RgbaImage& image) {
   for (std::uint32_t row = h; row-- > 0;) {
     std::string bits(mask_row, '\0');
     for (std::uint32_t x = 0; x < w; ++x) {
-      if (image.at(x, row)[3] == 0) bits[x / 8] = static_cast<char>(bits[x / 8] | (0x80 >> (x % 8)));
+      if (image.at(x, row)[3] == 0)
+        bits[x / 8] = static_cast<char>(bits[x / 8] | (0x80 >> (x % 8)));
     }
     out += bits;
   }

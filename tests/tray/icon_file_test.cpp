@@ -15,7 +15,9 @@ namespace {
 std::uint32_t u16(const std::string& b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8);
 }
-std::uint32_t u32(const std::string& b, std::size_t at) { return u16(b, at) | (u16(b, at + 2) << 16); }
+std::uint32_t u32(const std::string& b, std::size_t at) {
+  return u16(b, at) | (u16(b, at + 2) << 16);
+}
 
 TEST(AppIconRendering, ThirtyTwoIsTheTrayIconAndMultiplesAreSharp) {
   const AppIcon tray = make_app_icon();

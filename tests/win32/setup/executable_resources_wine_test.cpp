@@ -79,13 +79,14 @@ class ExecutableResources : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExecutableResources, CarryTheIcon) {
   const std::wstring path = widen(bin_file(GetParam()));
-  HMODULE module =
-      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(module, nullptr) << GetParam();
 
   HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
   ASSERT_NE(group, nullptr);
-  const auto* header = static_cast<const GroupIconHeader*>(LockResource(LoadResource(module, group)));
+  const auto* header =
+      static_cast<const GroupIconHeader*>(LockResource(LoadResource(module, group)));
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->type, 1);
   const auto* entries = reinterpret_cast<const GroupIconEntry*>(header + 1);
@@ -131,10 +132,9 @@ TEST_P(ExecutableResources, CarryTheVersion) {
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   const std::string version = std::string(setup::kVersion);
-  const std::string fixed_version =
-      std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-      std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-      std::to_string(HIWORD(fixed->dwFileVersionLS));
+  const std::string fixed_version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                    std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                    std::to_string(HIWORD(fixed->dwFileVersionLS));
   EXPECT_EQ(fixed_version, version);
 
   EXPECT_EQ(version_string(block, L"ProductName"), "Corvane");
