@@ -9,6 +9,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+# The flags scripts/test.sh builds with: one configuration of build/windows for both, so
+# switching between them neither reconfigures and rebuilds the tree nor misses ccache.
+export CORVANE_STRICT_WARNINGS=ON
 
 exe="$root/build/windows/bin/corvane.exe"
 if [ ! -f "$exe" ]; then

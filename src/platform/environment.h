@@ -9,10 +9,11 @@
 
 namespace corvane {
 
-// ProgramFiles is the machine's own folder from the system's records, never the
-// environment variable of that name (a user can set that for every process they start,
-// elevated ones included).
-enum class KnownFolder { RoamingAppData, LocalAppData, ProgramFiles };
+// The shell's folders, as the shell reports them: a Desktop redirected to OneDrive or by
+// policy is where the shell says, not under the profile. ProgramFiles is the machine's own
+// folder from the system's records, never the environment variable of that name (a user
+// can set that for every process they start, elevated ones included).
+enum class KnownFolder { RoamingAppData, LocalAppData, Desktop, Programs, ProgramFiles };
 
 class Environment {
  public:

@@ -1,5 +1,7 @@
 #include "setup/installation.h"
 
+#include <vector>
+
 #include "config/app_config.h"
 #include "config/config_file.h"
 #include "core/text_format.h"
@@ -7,15 +9,27 @@
 #include "setup/setup_constants.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_registry.h"
+#include "setup/step_report.h"
+#include "startup/autostart.h"
 
 namespace corvane::setup {
 namespace {
 
-void add_shortcut(SetupSystem& system, const std::optional<std::string>& link,
-                  const std::string& program, const std::string& folder) {
-  if (!link) return;
+SetupOutcome stopped(std::string text) { return {SetupExit::Stopped, std::move(text)}; }
+
+// A shortcut the user asked for; what went wrong goes to `problems`.
+void add_shortcut(SetupSystem& system, const char* what, const std::optional<std::string>& link,
+                  const std::string& program, const std::string& folder,
+                  std::vector<std::string>& problems) {
+  if (!link) {
+    problems.push_back(format("no {} shortcut: Windows named no folder for it", what));
+    return;
+  }
   (void)system.files().create_directories(parent_path(*link));
-  (void)system.create_shortcut({*link, program, folder, std::string(kShortcutDescription)});
+  const Status made =
+      system.create_shortcut({*link, program, folder, std::string(kShortcutDescription)});
+  if (!made)
+    problems.push_back(format("the {} shortcut {} was not created: {}", what, *link, made.error()));
 }
 
 // Without autostart the main program's first run would register it again. A config.json
@@ -27,6 +41,13 @@ Status keep_autostart_off(SetupSystem& system) {
   config.system.autostart_with_windows = false;
   config.system.first_run_completed = true;
   return save_config(config, system.files(), env, /*portable=*/false, [](std::string_view) {});
+}
+
+// What the uninstall entry reports as the installed size: the program and uninstall.exe.
+std::uint64_t installed_bytes(SetupSystem& system, const std::string& uninstaller) {
+  std::uint64_t bytes = system.payload().size();
+  if (auto size = system.file_size(uninstaller)) bytes += *size;
+  return bytes;
 }
 
 Status write_uninstall_entry(SetupSystem& system, const std::string& folder,
@@ -45,7 +66,7 @@ Status write_uninstall_entry(SetupSystem& system, const std::string& folder,
     if (Status s = set_reg_string(registry, kUninstallKey, name, text); !s) return s;
   }
   const std::pair<std::string_view, std::uint32_t> dwords[] = {
-      {"EstimatedSize", estimated_size_kib(system.payload().size())},
+      {"EstimatedSize", estimated_size_kib(installed_bytes(system, uninstaller))},
       {"NoModify", 1},
       {"NoRepair", 1},
   };
@@ -57,57 +78,90 @@ Status write_uninstall_entry(SetupSystem& system, const std::string& folder,
 
 }  // namespace
 
-std::uint32_t estimated_size_kib(std::size_t payload_size) {
-  return static_cast<std::uint32_t>(payload_size / 1024);
+std::uint32_t estimated_size_kib(std::uint64_t installed_bytes) {
+  const std::uint64_t kib = installed_bytes / 1024;
+  return kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(kib);
 }
 
-Result<std::string> run_install(SetupSystem& system, const std::string& install_dir,
-                                const InstallOptions& options) {
+SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
+                         const InstallOptions& options) {
   FileSystem& files = system.files();
   const std::string program = join_path(install_dir, kProgramFile);
   const std::string temp = join_path(install_dir, kProgramTempFile);
   const std::string uninstaller = join_path(install_dir, kUninstallerFile);
+  std::vector<std::string> problems;
 
-  system.stop_running_instances();
+  if (auto running = still_running_problem(system.stop_running_instances())) {
+    problems.push_back(*running);
+  }
   // A stopped Live instance leaves its caps and GPU lock behind: the old program puts the
-  // stock values back before it is replaced.
-  if (files.is_regular_file(program)) system.run_safe_stock(program);
+  // stock values back before it is replaced. Only the program this folder holds is run.
+  if (is_installed_program(files, program, install_dir)) {
+    if (auto failed = safe_stock_problem(system.run_safe_stock(program), program)) {
+      problems.push_back(*failed);
+    }
+  }
 
   if (Status s = files.create_directories(install_dir); !s) {
-    return make_error(format("create install dir {}: {}", install_dir, s.error()));
+    return stopped(format("create install dir {}: {}", install_dir, s.error()));
   }
   if (Status s = files.write_file(temp, system.payload(), /*flush=*/true); !s) {
-    return make_error(format("write payload {}: {}", temp, s.error()));
+    return stopped(format("write payload {}: {}", temp, s.error()));
   }
   if (Status s = files.replace_file(temp, program); !s) {
-    return make_error(format("finalize {}: {}", program, s.error()));
+    return stopped(format("finalize {}: {}", program, s.error()));
   }
 
   // uninstall.exe started to install again must not copy itself over itself.
-  if (auto self = system.environment().executable_path(); self && !same_path(*self, uninstaller)) {
-    (void)system.copy_file(*self, uninstaller);
+  const auto self = system.environment().executable_path();
+  if (!self) {
+    problems.push_back(
+        format("{} was not written: the installer's own path is unknown", uninstaller));
+  } else if (!same_path(*self, uninstaller)) {
+    if (Status s = system.copy_file(*self, uninstaller); !s) {
+      problems.push_back(format("{} was not written: {}", uninstaller, s.error()));
+    }
   }
 
   const Environment& env = system.environment();
-  if (options.start_menu) add_shortcut(system, start_menu_shortcut_path(env), program, install_dir);
-  if (options.desktop) add_shortcut(system, desktop_shortcut_path(env), program, install_dir);
+  if (options.start_menu) {
+    add_shortcut(system, "Start Menu", start_menu_shortcut_path(env), program, install_dir,
+                 problems);
+  }
+  if (options.desktop) {
+    add_shortcut(system, "Desktop", desktop_shortcut_path(env), program, install_dir, problems);
+  }
 
   if (options.autostart_minimized) {
-    const std::string command = format("\"{}\" --minimized", program);
+    const std::string command = expected_autostart_command(program, /*portable=*/false);
     if (Status s = set_reg_string(system.registry(), kRunKey, kRunValue, command); !s) {
-      return make_error(s.error());
+      return stopped(s.error());
     }
   } else {
-    remove_autostart(system.registry());
-    if (Status s = keep_autostart_off(system); !s) return make_error(s.error());
+    if (Status s = remove_autostart(system.registry()); !s) problems.push_back(s.error());
+    if (Status s = keep_autostart_off(system); !s) return stopped(s.error());
   }
 
   if (Status s = write_uninstall_entry(system, install_dir, program, uninstaller); !s) {
-    return make_error(s.error());
+    return stopped(s.error());
   }
 
-  if (options.launch_after_install) (void)system.launch_detached(program, install_dir);
-  return format("Installed Corvane v{} cleanly to {}", kVersion, install_dir);
+  if (options.launch_after_install) {
+    if (Status s = system.launch_detached(program, install_dir); !s) {
+      problems.push_back(format("Corvane was not started: {}", s.error()));
+    }
+  }
+  if (!problems.empty()) {
+    return {SetupExit::Incomplete, format("Installed Corvane v{} to {}, but: {}", kVersion,
+                                          install_dir, join_problems(problems))};
+  }
+  return {SetupExit::Success, format("Installed Corvane v{} cleanly to {}", kVersion, install_dir)};
+}
+
+SetupOutcome run_default_install(SetupSystem& system, const InstallOptions& options) {
+  const Result<std::string> folder = default_install_dir(system.environment());
+  if (!folder) return stopped(folder.error());
+  return run_install(system, folder.value(), options);
 }
 
 }  // namespace corvane::setup

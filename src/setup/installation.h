@@ -3,9 +3,10 @@
 // the installer as uninstall.exe, shortcuts, the autostart value, the uninstall entry and
 // an optional first launch. Nothing needs administrator rights.
 
+#include <cstdint>
 #include <string>
 
-#include "core/result.h"
+#include "setup/setup_outcome.h"
 #include "setup/setup_system.h"
 
 namespace corvane::setup {
@@ -18,12 +19,18 @@ struct InstallOptions {
   friend bool operator==(const InstallOptions&, const InstallOptions&) = default;
 };
 
-// The uninstall entry's EstimatedSize: the carried program's size in KiB.
-std::uint32_t estimated_size_kib(std::size_t payload_size);
+// The uninstall entry's EstimatedSize: the installed files' sizes in whole KiB.
+std::uint32_t estimated_size_kib(std::uint64_t installed_bytes);
 
-// The success text "Installed Corvane v0.1.0 cleanly to {folder}", or the text of the
-// step that stopped the installation. A failed installation is not rolled back.
-Result<std::string> run_install(SetupSystem& system, const std::string& install_dir,
-                                const InstallOptions& options);
+// Success: "Installed Corvane v0.1.0 cleanly to {folder}". A required step that fails
+// (folder, program file, autostart value, uninstall entry) stops the installation with
+// its text (exit Stopped); a failed shortcut, uninstall.exe copy or launch lets it go on
+// and is named in the text that follows "Installed Corvane v0.1.0 to {folder}, but: "
+// (exit Incomplete). A failed installation is not rolled back.
+SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
+                         const InstallOptions& options);
+
+// The same into the default install folder; stops when that folder is unknown.
+SetupOutcome run_default_install(SetupSystem& system, const InstallOptions& options);
 
 }  // namespace corvane::setup

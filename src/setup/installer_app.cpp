@@ -136,7 +136,11 @@ void InstallerApp::draw_install_options(FontRegistry& fonts) {
   label(fonts, "Install Location (per-user, no admin rights required):", proportional(12.0f),
         kMutedText);
   space(4.0f);
-  label(fonts, install_dir_, mono(12.5f), kAccent);
+  if (install_dir_) {
+    label(fonts, install_dir_.value(), mono(12.5f), kAccent);
+  } else {
+    label(fonts, install_dir_.error(), proportional(12.0f), kErrorText);
+  }
   space(12.0f);
   checkbox("Add Start Menu shortcut", options_.start_menu);
   checkbox("Add Desktop shortcut", options_.desktop);
@@ -226,13 +230,19 @@ void InstallerApp::note_control(const char* text) {
 }
 
 void InstallerApp::act() {
+  SetupOutcome outcome;
   if (uninstall_) {
-    UninstallOutcome outcome = run_uninstall(system_, delete_data_);
-    if (outcome.cleanup) cleanup_at_exit_ = outcome.cleanup;
-    status_ = Result<std::string>(std::move(outcome.text));
+    UninstallOutcome removal = run_uninstall(system_, delete_data_);
+    if (removal.cleanup) cleanup_at_exit_ = removal.cleanup;
+    outcome = std::move(removal);
+  } else if (!install_dir_) {
+    outcome = {SetupExit::Stopped, install_dir_.error()};
   } else {
-    status_ = run_install(system_, install_dir_, options_);
+    outcome = run_install(system_, install_dir_.value(), options_);
   }
+  // Only full success is shown as such; anything less is shown with what went wrong.
+  status_ = outcome.succeeded() ? Result<std::string>(std::move(outcome.text))
+                                : Result<std::string>(make_error(std::move(outcome.text)));
 }
 
 }  // namespace corvane::setup

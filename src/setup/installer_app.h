@@ -43,10 +43,12 @@ class InstallerApp final : public WindowApp {
 
   void frame(WindowContext& window) override;
 
-  const std::string& install_dir() const { return install_dir_; }
+  // The folder, or why there is none (the window then shows the reason instead).
+  const Result<std::string>& install_dir() const { return install_dir_; }
   const InstallOptions& options() const { return options_; }
   bool delete_data() const { return delete_data_; }
-  // None while the options show; the success text or the error text afterwards.
+  // None while the options show; afterwards the success text, or the text that names
+  // what failed or could not be done.
   const std::optional<Result<std::string>>& status() const { return status_; }
   const std::vector<DrawnControl>& controls() const { return controls_; }
   const DrawnControl* control(std::string_view label) const;
@@ -67,7 +69,7 @@ class InstallerApp final : public WindowApp {
   bool uninstall_;
   std::optional<SelfCleanup>& cleanup_at_exit_;
   PaintRecorder* recorder_;
-  std::string install_dir_;
+  Result<std::string> install_dir_;
   InstallOptions options_;
   bool delete_data_ = false;
   std::optional<Result<std::string>> status_;

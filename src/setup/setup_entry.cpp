@@ -7,7 +7,6 @@
 #include "setup/installer_app.h"
 #include "setup/installer_palette.h"
 #include "setup/setup_arguments.h"
-#include "setup/setup_paths.h"
 #include "setup/uninstallation.h"
 
 namespace corvane::setup {
@@ -24,6 +23,12 @@ WindowOptions installer_window(bool uninstall) {
   return options;
 }
 
+// A silent run says nothing when all went well; otherwise what went wrong, for the log
+// of whoever started it.
+void report_silent(const SetupOutcome& outcome, SetupShell& shell) {
+  if (!outcome.succeeded()) shell.write_err(outcome.text + "\n");
+}
+
 }  // namespace
 
 int run_setup(const std::vector<std::string>& arguments, SetupSystem& system, SetupShell& shell) {
@@ -32,12 +37,15 @@ int run_setup(const std::vector<std::string>& arguments, SetupSystem& system, Se
     case SetupMode::PrintVersion: shell.write_out(version_line(system.payload().size())); return 0;
     case SetupMode::SilentUninstall: {
       const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+      report_silent(outcome, shell);
       if (outcome.cleanup) system.start_self_cleanup(*outcome.cleanup);
-      return 0;
+      return outcome.exit_code();
     }
-    case SetupMode::SilentInstall:
-      (void)run_install(system, default_install_dir(system.environment()), InstallOptions{});
-      return 0;
+    case SetupMode::SilentInstall: {
+      const SetupOutcome outcome = run_default_install(system, InstallOptions{});
+      report_silent(outcome, shell);
+      return outcome.exit_code();
+    }
     case SetupMode::WindowInstall:
     case SetupMode::WindowUninstall: break;
   }

@@ -22,8 +22,10 @@ class SetupShell {
   virtual Status run_window(const WindowOptions& options, CreateWindowApp create_app) = 0;
 };
 
-// Exit code: 0, or 1 when the window cannot be opened. Silent runs report nothing. The
-// deletion of uninstall.exe is started last, when the installer is about to end.
+// Exit code: 0 after the version line and when the window closes, 1 when the window
+// cannot be opened. A silent run returns its outcome's code (0 only when every step
+// succeeded; see SetupExit) and, when it is not 0, writes the outcome's text to standard
+// error. The deletion of uninstall.exe is started last, when the installer is about to end.
 int run_setup(const std::vector<std::string>& arguments, SetupSystem& system, SetupShell& shell);
 
 }  // namespace corvane::setup

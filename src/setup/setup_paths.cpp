@@ -9,10 +9,17 @@
 namespace corvane::setup {
 namespace {
 
+std::optional<std::string> usable(std::optional<std::string> folder) {
+  if (!folder || folder->empty() || !is_absolute_path(*folder)) return std::nullopt;
+  return folder;
+}
+
 std::optional<std::string> folder_variable(const Environment& env, std::string_view name) {
-  auto value = env.variable(name);
-  if (!value || value->empty() || !is_absolute_path(*value)) return std::nullopt;
-  return value;
+  return usable(env.variable(name));
+}
+
+std::optional<std::string> known(const Environment& env, KnownFolder folder) {
+  return usable(env.known_folder(folder));
 }
 
 std::string join_all(std::string base, std::initializer_list<std::string_view> components) {
@@ -42,21 +49,31 @@ std::vector<std::string> components(const std::string& path) {
 
 }  // namespace
 
-std::string default_install_dir(const Environment& env) {
-  if (auto local = folder_variable(env, "LOCALAPPDATA")) return join_path(*local, "Corvane");
-  return "C:\\Corvane";
+Result<std::string> default_install_dir(const Environment& env) {
+  if (auto local = known(env, KnownFolder::LocalAppData)) return join_path(*local, "Corvane");
+  return make_error(
+      "Windows did not name this user's local application data folder (FOLDERID_LocalAppData), "
+      "and Corvane installs nowhere else");
 }
 
 std::optional<std::string> start_menu_shortcut_path(const Environment& env) {
+  if (auto programs = known(env, KnownFolder::Programs)) return join_path(*programs, kShortcutFile);
   auto roaming = folder_variable(env, "APPDATA");
   if (!roaming) return std::nullopt;
   return join_all(*roaming, {"Microsoft", "Windows", "Start Menu", "Programs", kShortcutFile});
 }
 
 std::optional<std::string> desktop_shortcut_path(const Environment& env) {
+  if (auto desktop = known(env, KnownFolder::Desktop)) return join_path(*desktop, kShortcutFile);
   auto profile = folder_variable(env, "USERPROFILE");
   if (!profile) return std::nullopt;
   return join_all(*profile, {"Desktop", kShortcutFile});
+}
+
+bool is_installed_program(const FileSystem& files, const std::string& program,
+                          const std::string& install_dir) {
+  return same_path(file_name(program), std::string(kProgramFile)) &&
+         same_path(parent_path(program), install_dir) && files.is_plain_file(program);
 }
 
 bool same_path(const std::string& a, const std::string& b) {

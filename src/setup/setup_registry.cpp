@@ -35,13 +35,18 @@ Status set_reg_dword(Registry& registry, std::string_view name, std::uint32_t va
   return set_value(registry, kUninstallKey, name, dword);
 }
 
-void remove_autostart(Registry& registry) {
-  if (registry.open_key(kHive, kRunKey, /*write=*/true) != reg::kSuccess) return;
-  (void)registry.delete_value(kHive, kRunKey, kRunValue);
+Status remove_autostart(Registry& registry) {
+  long status = registry.open_key(kHive, kRunKey, /*write=*/true);
+  if (status == reg::kSuccess) status = registry.delete_value(kHive, kRunKey, kRunValue);
+  if (status == reg::kSuccess || status == reg::kNotFound) return ok_status();
+  return make_error(format("the autostart value {} was not removed: error {}", kRunValue, status));
 }
 
-void remove_uninstall_entry(Registry& registry) {
-  (void)registry.delete_tree(kHive, kUninstallKey);
+Status remove_uninstall_entry(Registry& registry) {
+  const long status = registry.delete_tree(kHive, kUninstallKey);
+  if (status == reg::kSuccess || status == reg::kNotFound) return ok_status();
+  return make_error(
+      format("the uninstall entry {} was not removed: error {}", kUninstallKey, status));
 }
 
 }  // namespace corvane::setup

@@ -14,9 +14,11 @@ Status set_reg_string(Registry& registry, std::string_view key, std::string_view
                       std::string_view text);
 // Always into the uninstall entry's key.
 Status set_reg_dword(Registry& registry, std::string_view name, std::uint32_t value);
-// Deletes the Run value "Corvane"; every failure is ignored.
-void remove_autostart(Registry& registry);
-// Deletes the uninstall entry's key with everything below it; failures are ignored.
-void remove_uninstall_entry(Registry& registry);
+// Deletes the Run value "Corvane". A value or key that is not there is success; any
+// other failure is "the autostart value Corvane was not removed: error {code}".
+Status remove_autostart(Registry& registry);
+// Deletes the uninstall entry's key with everything below it; a missing key is success,
+// any other failure "the uninstall entry {key} was not removed: error {code}".
+Status remove_uninstall_entry(Registry& registry);
 
 }  // namespace corvane::setup

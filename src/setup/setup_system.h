@@ -3,6 +3,7 @@
 // Windows layer carries it out, the tests record it. Every wait behind it is bounded.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/result.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/process_runner.h"
 #include "platform/registry.h"
 
 namespace corvane::setup {
@@ -66,14 +68,16 @@ class SetupSystem {
   // left after a bounded wait is ended by force, with the children it started (nothing
   // else). Says which copies quit, which were ended and which are still running.
   virtual StopOutcome stop_running_instances() = 0;
-  // Runs `program --safe-stock` without a window, output discarded, and waits for it for
-  // a bounded time. The outcome is not examined.
-  virtual void run_safe_stock(const std::string& program) = 0;
+  // Runs `program --safe-stock` without a window, its output captured, and waits for it
+  // for a bounded time (then it is ended).
+  virtual ProcessResult run_safe_stock(const std::string& program) = 0;
   // Starts the program with no arguments in `working_dir`; it outlives the installer.
   virtual Status launch_detached(const std::string& program, const std::string& working_dir) = 0;
   // Starts the deletion of uninstall.exe and its folder (see SelfCleanup); not waited for.
   virtual void start_self_cleanup(const SelfCleanup& cleanup) = 0;
 
+  // The size in bytes of a file; none when it cannot be read.
+  virtual std::optional<std::uint64_t> file_size(const std::string& path) = 0;
   // Copies a file, replacing an existing target.
   virtual Status copy_file(const std::string& from, const std::string& to) = 0;
   // Writes a shell link (.lnk) to the target with its icon; the link's folder exists.

@@ -1,22 +1,27 @@
 #pragma once
 // Removing an installation from the default install folder, after the installed program
-// has put the stock hardware values back. Nothing here fails: a step that goes wrong is
-// skipped and the next one follows.
+// has put the stock hardware values back. A step that goes wrong never stops the
+// removal: the next step follows, and the outcome names what could not be done.
 
 #include <optional>
 #include <string>
 
+#include "setup/setup_outcome.h"
 #include "setup/setup_system.h"
 
 namespace corvane::setup {
 
-struct UninstallOutcome {
-  std::string text;  // always "Corvane uninstalled and hardware stock defaults restored."
+struct UninstallOutcome : SetupOutcome {
   // uninstall.exe is still there: it can only go once the installer has ended, so the
   // caller starts this when the process is about to exit.
   std::optional<SelfCleanup> cleanup;
 };
 
+// "Corvane uninstalled and hardware stock defaults restored." only when the installed
+// program's stock restore ran and succeeded and everything was removed. Otherwise the
+// text names what could not be done: exit StockNotRestored when the stock values are not
+// known to be back (no restore ran, it failed, or a running copy could not be ended),
+// else Incomplete when something could not be removed.
 // With `delete_data` the program's log, baseline snapshot and watchdog state in the
 // folder go too; config.json and the telemetry exports are never touched.
 UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data);

@@ -11,13 +11,13 @@ namespace {
 
 constexpr RegistryHive kHive = RegistryHive::CurrentUser;
 
-Result<std::string> executable_command(const Environment& env) {
+Result<std::string> executable_command(const Environment& env, bool portable) {
   const auto exe = env.executable_path();
   if (!exe) {
     return make_error(
         "Failed to resolve current executable path: the system did not report the program's path");
   }
-  return expected_autostart_command(*exe);
+  return expected_autostart_command(*exe, portable);
 }
 
 // A missing key is no key (not an error); any other failure is the call's error text.
@@ -59,12 +59,12 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string expected_autostart_command(std::string_view exe_path) {
-  return format("\"{}\" --minimized", exe_path);
+std::string expected_autostart_command(std::string_view exe_path, bool portable) {
+  return format("\"{}\" --minimized{}", exe_path, portable ? " --portable" : "");
 }
 
-Status enable_autostart(Registry& registry, const Environment& env) {
-  auto command = executable_command(env);
+Status enable_autostart(Registry& registry, const Environment& env, bool portable) {
+  auto command = executable_command(env, portable);
   if (!command) return make_error(command.error());
   if (const long status = registry.create_key(kHive, kRunKey); status != reg::kSuccess) {
     return make_error(format("RegCreateKeyExW({}) failed with error {}", kRunKey, status));
@@ -97,8 +97,9 @@ Status disable_autostart(Registry& registry) {
       format("RegDeleteValueW({}) failed with error {}", kAutostartValueName, status));
 }
 
-Result<AutostartStatus> query_autostart_status(Registry& registry, const Environment& env) {
-  auto expected = executable_command(env);
+Result<AutostartStatus> query_autostart_status(Registry& registry, const Environment& env,
+                                               bool portable) {
+  auto expected = executable_command(env, portable);
   if (!expected) return make_error(expected.error());
 
   auto exists = key_exists(registry, kRunKey, false);

@@ -1,6 +1,8 @@
 #pragma once
 // Starting with Windows through the per-user Run key: one string value "Corvane" holding
-// the quoted executable path and --minimized. Task Manager can disable the entry with a
+// the quoted executable path, --minimized and the options that decide where the settings
+// live (--portable for a portable copy), so that the program Windows starts reads the
+// same settings as the one that registered it. Task Manager can disable the entry with a
 // binary value of the same name under StartupApproved; the state is read truthfully and
 // the disabled mark is cleared when the user enables autostart again.
 
@@ -19,11 +21,14 @@ inline constexpr std::string_view kStartupApprovedKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 inline constexpr std::string_view kAutostartValueName = "Corvane";
 
-// "\"<exe>\" --minimized".
-std::string expected_autostart_command(std::string_view exe_path);
+// "\"<exe>\" --minimized", followed by " --portable" for a portable copy. A stored value
+// that differs from it (another copy, or the same copy in the other mode) points
+// elsewhere.
+std::string expected_autostart_command(std::string_view exe_path, bool portable);
 
-Status enable_autostart(Registry& registry, const Environment& env);
+Status enable_autostart(Registry& registry, const Environment& env, bool portable);
 Status disable_autostart(Registry& registry);
-Result<AutostartStatus> query_autostart_status(Registry& registry, const Environment& env);
+Result<AutostartStatus> query_autostart_status(Registry& registry, const Environment& env,
+                                               bool portable);
 
 }  // namespace corvane

@@ -63,6 +63,16 @@ int safe_stock(const AppConfig& config, StartupPlatform& platform) {
   return report_stock_reset(platform.ask_stock_reset(kStockResetAnswerWait), console);
 }
 
+// A portable copy never registers itself, but until its user has chosen, its "Start with
+// Windows" box shows what the registry holds for this very copy (a query error reads as
+// not registered), so that the box and the status line agree.
+void portable_autostart_wish(AppConfig& config, StartupPlatform& platform) {
+  auto status = platform.query_autostart();
+  config.system.autostart_with_windows =
+      status && (status->is<AutostartStatus::Enabled>() ||
+                 status->is<AutostartStatus::BlockedByTaskManager>());
+}
+
 int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   const bool portable = options.portable || platform.portable_file_beside_executable();
   platform.set_portable_mode(portable);
@@ -122,8 +132,13 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
 
   // A read-only instance writes no setting; the first run is the lock holder's to finish.
-  if (!read_only && !portable && !config.system.first_run_completed)
-    first_run_autostart(config, platform);
+  if (!config.system.first_run_completed) {
+    if (portable) {
+      portable_autostart_wish(config, platform);
+    } else if (!read_only) {
+      first_run_autostart(config, platform);
+    }
+  }
 
   if (other_users_lock) {
     // Another user's lock says nothing about this user's last run: what an unclean end of

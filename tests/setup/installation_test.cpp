@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "config/app_config.h"
 #include "config/config_json.h"
 #include "setup/installation.h"
 #include "setup/setup_constants.h"
+#include "setup/setup_paths.h"
 #include "support/recording_setup_system.h"
 
 namespace corvane::setup {
@@ -21,15 +24,15 @@ constexpr const char* kUninstall =
 
 std::string step(std::string a, std::string b = "") { return a + b; }
 
-Result<std::string> install(RecordingSetupSystem& system, InstallOptions options = {}) {
+SetupOutcome install(RecordingSetupSystem& system, InstallOptions options = {}) {
   return run_install(system, S::kInstallDir, options);
 }
 
 TEST(Installation, StepsInOrder) {
   RecordingSetupSystem system;
-  const Result<std::string> result = install(system);
-  ASSERT_TRUE(result.ok()) << result.error();
-  EXPECT_EQ(result.value(), "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
+  const SetupOutcome result = install(system);
+  ASSERT_TRUE(result.succeeded()) << result.text;
+  EXPECT_EQ(result.text, "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
 
   const std::vector<std::string> expected = {
       "stop instances",
@@ -39,7 +42,7 @@ TEST(Installation, StepsInOrder) {
       step("copy ", S::kSetupExe) + " -> " + S::kUninstaller,
       "mkdir /home/u/AppData/Roaming/Microsoft/Windows/Start Menu/Programs",
       step("shortcut ", S::kStartMenuLink) + " -> " + S::kProgram + " in " + S::kInstallDir,
-      "mkdir /home/u/Desktop",
+      "mkdir /home/u/OneDrive/Desktop",
       step("shortcut ", S::kDesktopLink) + " -> " + S::kProgram + " in " + S::kInstallDir,
       step("reg set ", kRun) + " Corvane",
       step("reg set ", kUninstall) + " DisplayName",
@@ -62,7 +65,8 @@ TEST(Installation, StepsInOrder) {
 TEST(Installation, WritesEveryRegistryValue) {
   RecordingSetupSystem system;
   system.payload_bytes.assign(6279680, 'x');
-  ASSERT_TRUE(install(system).ok());
+  system.fs.files[S::kSetupExe].assign(1048576, 's');
+  ASSERT_TRUE(install(system).succeeded());
   auto& reg = system.reg;
   EXPECT_EQ(reg.text(kRun, "Corvane"), "\"/home/u/AppData/Local/Corvane/corvane.exe\" --minimized");
   EXPECT_EQ(reg.text(kUninstall, "DisplayName"), "Corvane");
@@ -73,8 +77,9 @@ TEST(Installation, WritesEveryRegistryValue) {
   EXPECT_EQ(reg.text(kUninstall, "DisplayIcon"), S::kProgram);
   EXPECT_EQ(reg.text(kUninstall, "UninstallString"),
             "\"/home/u/AppData/Local/Corvane/uninstall.exe\" --uninstall");
-  // Derived from the carried program: 6279680 bytes are 6132 KiB.
-  EXPECT_EQ(reg.dword(kUninstall, "EstimatedSize"), 6132u);
+  // What the folder holds: the program (6279680 bytes) and uninstall.exe (1048576 bytes)
+  // are 7156.5 KiB, not the program's 6132 alone.
+  EXPECT_EQ(reg.dword(kUninstall, "EstimatedSize"), 7156u);
   EXPECT_EQ(reg.dword(kUninstall, "NoModify"), 1u);
   EXPECT_EQ(reg.dword(kUninstall, "NoRepair"), 1u);
 }
@@ -84,7 +89,7 @@ TEST(Installation, WritesEveryRegistryValue) {
 TEST(Installation, OldProgramRestoresStockBeforeItIsReplaced) {
   RecordingSetupSystem system;
   system.fs.files[S::kProgram] = "old program";
-  ASSERT_TRUE(install(system).ok());
+  ASSERT_TRUE(install(system).succeeded());
   ASSERT_GE(system.steps.size(), 3u);
   EXPECT_EQ(system.steps[0], "stop instances");
   EXPECT_EQ(system.steps[1], step("safe-stock ", S::kProgram));
@@ -107,9 +112,9 @@ TEST(Installation, FileFailuresStopWithTheirTexts) {
   for (const Case& c : cases) {
     RecordingSetupSystem system;
     system.fs.fail[c.failing_path] = "Access is denied. (os error 5)";
-    const Result<std::string> result = install(system);
-    ASSERT_FALSE(result.ok()) << c.failing_path;
-    EXPECT_EQ(result.error(), c.expected);
+    const SetupOutcome result = install(system);
+    EXPECT_EQ(result.exit, SetupExit::Stopped) << c.failing_path;
+    EXPECT_EQ(result.text, c.expected);
     EXPECT_FALSE(system.fs.is_regular_file(S::kProgram));
     EXPECT_FALSE(system.has_step(step("launch ", S::kProgram) + " in " + dir));
     EXPECT_EQ(system.reg.text(kUninstall, "DisplayName"), std::nullopt);
@@ -121,9 +126,9 @@ TEST(Installation, FailedRenameKeepsTheTemporaryFileAndStops) {
   const std::string temp = std::string(S::kInstallDir) + "/corvane.exe.tmp";
   system.fs.files[S::kProgram] = "old program";
   system.fs.fail_rename[temp] = "The process cannot access the file. (os error 32)";
-  const Result<std::string> result = install(system);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(),
+  const SetupOutcome result = install(system);
+  EXPECT_EQ(result.exit, SetupExit::Stopped);
+  EXPECT_EQ(result.text,
             step("finalize ", S::kProgram) + ": The process cannot access the file. (os error 32)");
   EXPECT_EQ(system.fs.files[temp], system.payload_bytes);
   EXPECT_EQ(system.fs.files[S::kProgram], "old program");
@@ -153,9 +158,9 @@ TEST(Installation, FirstFailingRegistryWriteStops) {
   for (const Case& c : cases) {
     RecordingSetupSystem system;
     system.reg.fail_set[c.failing_value] = 5;
-    const Result<std::string> result = install(system);
-    ASSERT_FALSE(result.ok()) << c.failing_value;
-    EXPECT_EQ(result.error(), c.expected);
+    const SetupOutcome result = install(system);
+    EXPECT_EQ(result.exit, SetupExit::Stopped) << c.failing_value;
+    EXPECT_EQ(result.text, c.expected);
     for (const char* name : c.present) {
       EXPECT_TRUE(system.reg.text(kUninstall, name) || system.reg.dword(kUninstall, name)) << name;
     }
@@ -169,25 +174,98 @@ TEST(Installation, FirstFailingRegistryWriteStops) {
 TEST(Installation, KeyThatCannotBeCreatedStops) {
   RecordingSetupSystem system;
   system.reg.fail_create[kRun] = 5;
-  const Result<std::string> result = install(system);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), step("RegCreateKeyExW(", kRun) + ") error 5");
+  const SetupOutcome result = install(system);
+  EXPECT_EQ(result.exit, SetupExit::Stopped);
+  EXPECT_EQ(result.text, step("RegCreateKeyExW(", kRun) + ") error 5");
   EXPECT_EQ(system.reg.text(kUninstall, "DisplayName"), std::nullopt);
 }
 
-// The uninstaller copy, the shortcuts and the launch fail silently.
-TEST(Installation, IgnoredFailures) {
+// A step that does not stop the installation still counts: the installation goes on to
+// the end, and the outcome names each step that failed and is not a success.
+TEST(Installation, FailedStepsThatDoNotStopAreNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingSetupSystem&)> fail;
+    std::string problems;
+  };
+  const std::string dir = S::kInstallDir;
+  const Case cases[] = {
+      {"uninstall.exe copy", [](RecordingSetupSystem& s) { s.fail_copy = true; },
+       step(S::kUninstaller, " was not written: copy refused")},
+      {"installer's own path unknown", [](RecordingSetupSystem& s) { s.env.exe_path.reset(); },
+       step(S::kUninstaller, " was not written: the installer's own path is unknown")},
+      {"shortcuts", [](RecordingSetupSystem& s) { s.fail_shortcut = true; },
+       step("the Start Menu shortcut ", S::kStartMenuLink) +
+           " was not created: shortcut refused; " + "the Desktop shortcut " + S::kDesktopLink +
+           " was not created: shortcut refused"},
+      {"no folder for the shortcuts",
+       [](RecordingSetupSystem& s) {
+         s.env.programs.reset();
+         s.env.desktop.reset();
+         s.env.variables.clear();
+       },
+       "no Start Menu shortcut: Windows named no folder for it; no Desktop shortcut: Windows "
+       "named no folder for it"},
+      {"launch", [](RecordingSetupSystem& s) { s.fail_launch = true; },
+       "Corvane was not started: launch refused"},
+      {"copy still running",
+       [](RecordingSetupSystem& s) {
+         s.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
+       },
+       "could not end corvane.exe (process 4321), which keeps running (a copy started as "
+       "administrator can only be ended by an administrator, or by signing out)"},
+      {"old program's stock restore",
+       [](RecordingSetupSystem& s) {
+         s.fs.files[S::kProgram] = "old program";
+         s.safe_stock.exit_code = 3;
+       },
+       step("the stock restore (\"", S::kProgram) + "\" --safe-stock) ended with exit code 3"},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    c.fail(system);
+    const SetupOutcome result = install(system);
+    EXPECT_EQ(result.exit, SetupExit::Incomplete) << c.name;
+    EXPECT_EQ(result.exit_code(), 3) << c.name;
+    EXPECT_EQ(result.text, "Installed Corvane v0.1.0 to " + dir + ", but: " + c.problems + ".")
+        << c.name;
+    // Everything after the failed step still happened.
+    EXPECT_EQ(system.reg.dword(kUninstall, "NoRepair"), 1u) << c.name;
+    EXPECT_EQ(system.fs.files[S::kProgram], system.payload_bytes) << c.name;
+  }
+}
+
+// Only a program that is where the installation put it, under its own name and not a
+// link to another file, is started for the stock restore.
+TEST(Installation, OnlyTheInstalledProgramRunsTheStockRestore) {
   RecordingSetupSystem system;
-  system.fail_copy = true;
-  system.fail_shortcut = true;
-  system.fail_launch = true;
-  system.fs.fail["/home/u/Desktop"] = "Access is denied. (os error 5)";
-  const Result<std::string> result = install(system);
-  ASSERT_TRUE(result.ok()) << result.error();
-  EXPECT_TRUE(system.has_step(step("shortcut ", S::kDesktopLink) + " -> " + S::kProgram + " in " +
-                              S::kInstallDir));
-  EXPECT_EQ(system.reg.dword(kUninstall, "NoRepair"), 1u);
-  EXPECT_TRUE(system.has_step(step("launch ", S::kProgram) + " in " + S::kInstallDir));
+  system.fs.files[S::kProgram] = "the program";
+  EXPECT_TRUE(is_installed_program(system.fs, S::kProgram, S::kInstallDir));
+  system.fs.files["/home/u/AppData/Local/Corvane/other.exe"] = "x";
+  system.fs.files["/home/u/Downloads/corvane.exe"] = "x";
+  EXPECT_FALSE(
+      is_installed_program(system.fs, "/home/u/AppData/Local/Corvane/other.exe", S::kInstallDir));
+  EXPECT_FALSE(is_installed_program(system.fs, "/home/u/Downloads/corvane.exe", S::kInstallDir));
+  EXPECT_FALSE(is_installed_program(system.fs, std::string(S::kInstallDir) + "/sub/corvane.exe",
+                                    S::kInstallDir));
+
+  // A link in its place is not run; the installation replaces it with the program.
+  system.fs.links.insert(S::kProgram);
+  EXPECT_FALSE(is_installed_program(system.fs, S::kProgram, S::kInstallDir));
+  const SetupOutcome result = install(system);
+  for (const std::string& s : system.steps)
+    EXPECT_EQ(s.rfind("safe-stock", 0), std::string::npos) << s;
+  EXPECT_EQ(result.exit, SetupExit::Success) << result.text;
+}
+
+TEST(Installation, UnknownInstallFolderStopsBeforeAnything) {
+  RecordingSetupSystem system;
+  system.env.local.reset();
+  const SetupOutcome result = run_default_install(system, InstallOptions{});
+  EXPECT_EQ(result.exit, SetupExit::Stopped);
+  EXPECT_EQ(result.exit_code(), 2);
+  EXPECT_NE(result.text.find("FOLDERID_LocalAppData"), std::string::npos) << result.text;
+  EXPECT_TRUE(system.steps.empty());
 }
 
 TEST(Installation, OptionsOffLeaveTheirStepsOut) {
@@ -196,7 +274,7 @@ TEST(Installation, OptionsOffLeaveTheirStepsOut) {
   options.start_menu = false;
   options.desktop = false;
   options.launch_after_install = false;
-  ASSERT_TRUE(install(system, options).ok());
+  ASSERT_TRUE(install(system, options).succeeded());
   for (const std::string& s : system.steps) {
     EXPECT_EQ(s.rfind("shortcut ", 0), std::string::npos) << s;
     EXPECT_EQ(s.rfind("launch ", 0), std::string::npos) << s;
@@ -205,9 +283,11 @@ TEST(Installation, OptionsOffLeaveTheirStepsOut) {
 
 TEST(Installation, MissingUserFoldersLeaveTheirShortcutsOut) {
   RecordingSetupSystem system;
+  system.env.programs.reset();
+  system.env.desktop = "relative\\Desktop";
   system.env.variables.erase("APPDATA");
   system.env.variables["USERPROFILE"] = "";
-  ASSERT_TRUE(install(system).ok());
+  EXPECT_EQ(install(system).exit, SetupExit::Incomplete);
   for (const std::string& s : system.steps)
     EXPECT_EQ(s.rfind("shortcut ", 0), std::string::npos) << s;
 }
@@ -216,12 +296,12 @@ TEST(Installation, MissingUserFoldersLeaveTheirShortcutsOut) {
 TEST(Installation, RunningUninstallerIsNotCopiedOverItself) {
   RecordingSetupSystem system;
   system.env.exe_path = "/home/u/AppData/Local//Corvane/./UNINSTALL.EXE";
-  ASSERT_TRUE(install(system).ok());
+  ASSERT_TRUE(install(system).succeeded());
   for (const std::string& s : system.steps) EXPECT_EQ(s.rfind("copy ", 0), std::string::npos) << s;
 
   RecordingSetupSystem unknown_self;
   unknown_self.env.exe_path.reset();
-  ASSERT_TRUE(install(unknown_self).ok());
+  EXPECT_EQ(install(unknown_self).exit, SetupExit::Incomplete);
   for (const std::string& s : unknown_self.steps)
     EXPECT_EQ(s.rfind("copy ", 0), std::string::npos) << s;
 }
@@ -235,7 +315,7 @@ TEST(Installation, AutostartOffRemovesTheValueAndWritesAFirstConfig) {
                                        registry_string("\"old\" --minimized"));
   InstallOptions options;
   options.autostart_minimized = false;
-  ASSERT_TRUE(install(system, options).ok());
+  ASSERT_TRUE(install(system, options).succeeded());
   EXPECT_EQ(system.reg.text(kRun, "Corvane"), std::nullopt);
   EXPECT_TRUE(system.has_step(step("reg delete ", kRun) + " Corvane"));
   ASSERT_TRUE(system.fs.is_regular_file(S::kConfigFile));
@@ -252,13 +332,13 @@ TEST(Installation, AutostartOffKeepsAnExistingConfig) {
   system.fs.files[S::kConfigFile] = "{ the user's own }";
   InstallOptions options;
   options.autostart_minimized = false;
-  ASSERT_TRUE(install(system, options).ok());
+  ASSERT_TRUE(install(system, options).succeeded());
   EXPECT_EQ(system.fs.files[S::kConfigFile], "{ the user's own }");
 }
 
 TEST(Installation, AutostartOnWritesNoConfig) {
   RecordingSetupSystem system;
-  ASSERT_TRUE(install(system).ok());
+  ASSERT_TRUE(install(system).succeeded());
   EXPECT_FALSE(system.fs.is_regular_file(S::kConfigFile));
 }
 

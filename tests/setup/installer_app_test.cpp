@@ -59,7 +59,7 @@ class InstallerWindow : public ::testing::Test {
 TEST_F(InstallerWindow, InstallPageShowsFolderOptionsAndHeader) {
   system.payload_bytes.assign(6279680, 'x');
   open(false);
-  EXPECT_EQ(app().install_dir(), S::kInstallDir);
+  EXPECT_EQ(app().install_dir().value(), S::kInstallDir);
   for (const char* label :
        {"Add Start Menu shortcut", "Add Desktop shortcut",
         "Start minimized in system tray when Windows boots",
@@ -133,7 +133,7 @@ TEST_F(InstallerWindow, ErrorOffersRetryWithTheChoicesKept) {
 }
 
 TEST_F(InstallerWindow, UninstallKeepsDataByDefaultAndLeavesCleanupForTheEnd) {
-  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
   system.fs.files[std::string(S::kInstallDir) + "/corvane.log"] = "log";
   open(true);
   EXPECT_NE(recorder.find_text("CORVANE UNINSTALLER"), nullptr);
@@ -155,13 +155,42 @@ TEST_F(InstallerWindow, UninstallKeepsDataByDefaultAndLeavesCleanupForTheEnd) {
 }
 
 TEST_F(InstallerWindow, UninstallWithDataDeletion) {
-  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
   system.fs.files[std::string(S::kInstallDir) + "/corvane.log"] = "log";
   open(true);
   click("Also delete saved logs and watchdog snapshots in install folder");
   EXPECT_TRUE(app().delete_data());
   click("UNINSTALL CORVANE");
   EXPECT_FALSE(system.fs.is_regular_file(std::string(S::kInstallDir) + "/corvane.log"));
+}
+
+// What could not be done is shown as such, never as the success text.
+TEST_F(InstallerWindow, UninstallThatCouldNotEndACopySaysSo) {
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
+  system.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
+  open(true);
+  click("UNINSTALL CORVANE");
+  ASSERT_TRUE(app().status().has_value());
+  ASSERT_FALSE(app().status()->ok());
+  EXPECT_EQ(app().status()->error().rfind(
+                "Corvane was uninstalled, but the hardware stock defaults were not restored: "
+                "could not end corvane.exe (process 4321)",
+                0),
+            0u)
+      << app().status()->error();
+  EXPECT_TRUE(shows("RETRY"));
+  EXPECT_FALSE(shows("CLOSE"));
+}
+
+TEST_F(InstallerWindow, UnknownInstallFolderIsShownAndInstallsNothing) {
+  system.env.local.reset();
+  open(false);
+  ASSERT_FALSE(app().install_dir().ok());
+  click("INSTALL CORVANE");
+  ASSERT_TRUE(app().status().has_value());
+  ASSERT_FALSE(app().status()->ok());
+  EXPECT_EQ(app().status()->error(), app().install_dir().error());
+  EXPECT_TRUE(system.steps.empty());
 }
 
 TEST_F(InstallerWindow, CancelClosesWithoutWork) {

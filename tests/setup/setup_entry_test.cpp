@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "setup/installer_app.h"
 #include "setup/setup_entry.h"
@@ -70,20 +71,74 @@ TEST(SetupEntry, SilentInstallWithEveryOption) {
   EXPECT_FALSE(shell.window.has_value());
 }
 
-TEST(SetupEntry, SilentFailureStillExitsZeroAndSaysNothing) {
-  RecordingSetupSystem system;
-  system.reg.fail_set["Corvane"] = 5;
-  FakeShell shell;
-  EXPECT_EQ(run_setup({"--silent"}, system, shell), 0);
-  EXPECT_TRUE(shell.out.empty());
-  EXPECT_TRUE(shell.err.empty());
+// A silent run's exit code says how it went, so that a script can tell; its text goes to
+// standard error when it is not a full success.
+TEST(SetupEntry, SilentExitCodesByFailingStep) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool installed_before;
+    std::function<void(RecordingSetupSystem&)> fail;
+    int exit_code;
+    std::string err_start;
+  };
+  const std::vector<std::string> install = {"--silent"};
+  const std::vector<std::string> uninstall = {"--uninstall", "/S"};
+  const auto nothing = [](RecordingSetupSystem&) {};
+  const Case cases[] = {
+      {"install", install, false, nothing, 0, ""},
+      {"install, registry refused", install, false,
+       [](RecordingSetupSystem& s) { s.reg.fail_set["Corvane"] = 5; }, 2,
+       "RegSetValueExW(Corvane) error 5\n"},
+      {"install, no local app data folder", install, false,
+       [](RecordingSetupSystem& s) { s.env.local.reset(); }, 2, "Windows did not name"},
+      {"install, shortcut refused", install, false,
+       [](RecordingSetupSystem& s) { s.fail_shortcut = true; }, 3, "Installed Corvane v0.1.0 to "},
+      {"install, launch refused", install, false,
+       [](RecordingSetupSystem& s) { s.fail_launch = true; }, 3, "Installed Corvane v0.1.0 to "},
+      {"uninstall", uninstall, true, nothing, 0, ""},
+      {"uninstall, copy kept running", uninstall, true,
+       [](RecordingSetupSystem& s) {
+         s.still_running = {{7, "C:\\Corvane\\corvane.exe"}};
+       },
+       4,
+       "Corvane was uninstalled, but the hardware stock defaults were not restored: could not "
+       "end corvane.exe (process 7)"},
+      {"uninstall, restore timed out", uninstall, true,
+       [](RecordingSetupSystem& s) { s.safe_stock.outcome = ProcessResult::Outcome::TimedOut; }, 4,
+       "Corvane was uninstalled, but the hardware stock defaults were not restored: the stock "
+       "restore"},
+      {"uninstall, nothing installed", uninstall, false, nothing, 4,
+       "Corvane was uninstalled, but the hardware stock defaults were not restored: no stock "
+       "restore ran"},
+      {"uninstall, shortcut stays", uninstall, true,
+       [](RecordingSetupSystem& s) { s.fs.fail[S::kDesktopLink] = "Access is denied."; }, 3,
+       "Hardware stock defaults restored, but Corvane was not removed completely: "},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    if (c.installed_before) {
+      ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded()) << c.name;
+    }
+    c.fail(system);
+    FakeShell shell;
+    EXPECT_EQ(run_setup(c.args, system, shell), c.exit_code) << c.name;
+    EXPECT_TRUE(shell.out.empty()) << c.name;
+    if (c.err_start.empty()) {
+      EXPECT_TRUE(shell.err.empty()) << c.name << ": " << shell.err;
+    } else {
+      EXPECT_EQ(shell.err.rfind(c.err_start, 0), 0u) << c.name << ": " << shell.err;
+      EXPECT_EQ(shell.err.back(), '\n') << c.name;
+    }
+    EXPECT_FALSE(shell.window.has_value()) << c.name;
+  }
 }
 
 // Silent uninstall deletes the data too, and starts the deletion of uninstall.exe at
 // once, as its last act.
 TEST(SetupEntry, SilentUninstallCleansUpLast) {
   RecordingSetupSystem system;
-  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
   system.fs.files[std::string(S::kInstallDir) + "/corvane.log"] = "log";
   system.steps.clear();
   FakeShell shell;
@@ -122,7 +177,7 @@ TEST(SetupEntry, WindowTitlesAndSize) {
 // From the window, uninstall.exe is deleted only after the window has closed.
 TEST(SetupEntry, WindowUninstallCleansUpAfterTheWindowCloses) {
   RecordingSetupSystem system;
-  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
   system.steps.clear();
   FakeShell shell;
   shell.steps = &system.steps;

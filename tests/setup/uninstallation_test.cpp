@@ -1,7 +1,10 @@
 // Uninstallation through a recording system: stock values first, then everything the
-// installation made, data only on request, and uninstall.exe left for the end.
+// installation made, data only on request, and uninstall.exe left for the end; the
+// outcome says what could not be done.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "setup/installation.h"
 #include "setup/uninstallation.h"
@@ -21,7 +24,7 @@ std::string in_dir(const char* name) { return std::string(S::kInstallDir) + "/" 
 
 // An installed system with the program's own files, a config.json and an export.
 void install_with_data(RecordingSetupSystem& system) {
-  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).ok());
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
   for (const char* name : {"baseline_snapshot.json", "watchdog_state.json", "corvane.log"}) {
     system.fs.files[in_dir(name)] = "data";
   }
@@ -35,6 +38,7 @@ TEST(Uninstallation, StepsInOrder) {
   install_with_data(system);
   const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
   EXPECT_EQ(outcome.text, "Corvane uninstalled and hardware stock defaults restored.");
+  EXPECT_EQ(outcome.exit, SetupExit::Success);
   const std::vector<std::string> expected = {
       "stop instances",
       std::string("safe-stock ") + S::kProgram,
@@ -69,13 +73,17 @@ TEST(Uninstallation, WithoutDataDeletionTheThreeFilesStay) {
   EXPECT_FALSE(system.fs.is_regular_file(S::kProgram));
 }
 
-// Never installed: no --safe-stock run, no cleanup, and leftovers still go.
+// Never installed: no --safe-stock run, no cleanup, and leftovers still go; the text does
+// not claim a restore that did not happen.
 TEST(Uninstallation, WithoutProgramNothingRunsAndLeftoversGo) {
   RecordingSetupSystem system;
   system.reg.create_key(RegistryHive::CurrentUser, kUninstall);
   system.fs.files[S::kDesktopLink] = "lnk";
   const UninstallOutcome outcome = run_uninstall(system, true);
-  EXPECT_EQ(outcome.text, "Corvane uninstalled and hardware stock defaults restored.");
+  EXPECT_EQ(outcome.text, std::string("Corvane was uninstalled, but the hardware stock defaults "
+                                      "were not restored: no stock restore ran: ") +
+                              S::kProgram + " was not found.");
+  EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
   for (const std::string& s : system.steps)
     EXPECT_EQ(s.rfind("safe-stock", 0), std::string::npos) << s;
   EXPECT_FALSE(system.reg.has_key(RegistryHive::CurrentUser, kUninstall));
@@ -83,19 +91,128 @@ TEST(Uninstallation, WithoutProgramNothingRunsAndLeftoversGo) {
   EXPECT_FALSE(outcome.cleanup.has_value());
 }
 
-// Uninstallation always works on the default folder, whatever folder it runs from, and
-// failures change nothing in the outcome.
-TEST(Uninstallation, FailuresAreSkipped) {
+// Uninstallation always works on the default folder, whatever folder it runs from; a
+// failed removal does not stop it, and the outcome names what stayed.
+TEST(Uninstallation, FailuresAreSkippedAndNamed) {
   RecordingSetupSystem system;
   install_with_data(system);
   system.env.exe_path = "/somewhere/else/corvane_setup.exe";
   system.fs.fail[S::kStartMenuLink] = "Access is denied. (os error 5)";
   system.fs.fail[S::kProgram] = "Access is denied. (os error 5)";
   const UninstallOutcome outcome = run_uninstall(system, true);
-  EXPECT_EQ(outcome.text, "Corvane uninstalled and hardware stock defaults restored.");
+  EXPECT_EQ(outcome.exit, SetupExit::Incomplete);
+  EXPECT_EQ(outcome.text,
+            std::string("Hardware stock defaults restored, but Corvane was not removed "
+                        "completely: ") +
+                S::kStartMenuLink + " was not removed: Access is denied. (os error 5); " +
+                S::kProgram + " was not removed: Access is denied. (os error 5).");
   EXPECT_FALSE(system.fs.is_regular_file(S::kDesktopLink));
   EXPECT_FALSE(system.fs.is_regular_file(in_dir("corvane.log")));
   EXPECT_TRUE(outcome.cleanup.has_value());
+}
+
+// The success text only when the restore ran and said so; otherwise the text names what
+// went wrong, and the stock values count as not restored.
+TEST(Uninstallation, OutcomeByFailingStep) {
+  using Outcome = ProcessResult::Outcome;
+  const std::string restore =
+      std::string("the stock restore (\"") + S::kProgram + "\" --safe-stock)";
+  const std::string not_restored =
+      "Corvane was uninstalled, but the hardware stock defaults were not restored: ";
+  const std::string not_removed =
+      "Hardware stock defaults restored, but Corvane was not removed completely: ";
+  struct Case {
+    const char* name;
+    std::function<void(RecordingSetupSystem&)> fail;
+    SetupExit exit;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"everything works", [](RecordingSetupSystem&) {}, SetupExit::Success,
+       "Corvane uninstalled and hardware stock defaults restored."},
+      {"restore cannot start",
+       [](RecordingSetupSystem& s) {
+         s.safe_stock = {};
+         s.safe_stock.error_text = "Access is denied.";
+       },
+       SetupExit::StockNotRestored,
+       not_restored + restore + " could not be started: Access is denied."},
+      {"restore cannot be waited for",
+       [](RecordingSetupSystem& s) {
+         s.safe_stock.outcome = Outcome::WaitFailed;
+         s.safe_stock.error_text = "The handle is invalid.";
+       },
+       SetupExit::StockNotRestored,
+       not_restored + restore + " could not be waited for: The handle is invalid."},
+      {"restore times out",
+       [](RecordingSetupSystem& s) { s.safe_stock.outcome = Outcome::TimedOut; },
+       SetupExit::StockNotRestored,
+       not_restored + restore + " did not finish in time and was ended."},
+      {"restore fails",
+       [](RecordingSetupSystem& s) {
+         s.safe_stock.exit_code = 101;
+         s.safe_stock.std_out.clear();
+       },
+       SetupExit::StockNotRestored, not_restored + restore + " ended with exit code 101."},
+      {"restore warns",
+       [](RecordingSetupSystem& s) {
+         s.safe_stock.std_out.clear();
+         s.safe_stock.std_err =
+             "Corvane: Safe stock restore warning: NVML reset failed: GPU is lost\r\n";
+       },
+       SetupExit::StockNotRestored,
+       not_restored + restore + " reported: NVML reset failed: GPU is lost."},
+      {"restore says nothing", [](RecordingSetupSystem& s) { s.safe_stock.std_out.clear(); },
+       SetupExit::StockNotRestored,
+       not_restored + restore + " did not confirm that the stock values are back."},
+      {"program is a link", [](RecordingSetupSystem& s) { s.fs.links.insert(S::kProgram); },
+       SetupExit::StockNotRestored,
+       not_restored + "no stock restore ran: " + S::kProgram +
+           " is not the program Corvane installed."},
+      {"elevated copy keeps running",
+       [](RecordingSetupSystem& s) {
+         s.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
+       },
+       SetupExit::StockNotRestored,
+       not_restored +
+           "could not end corvane.exe (process 4321), which keeps running (a copy started as "
+           "administrator can only be ended by an administrator, or by signing out)."},
+      {"install folder unknown", [](RecordingSetupSystem& s) { s.env.local.reset(); },
+       SetupExit::StockNotRestored,
+       not_restored +
+           "no installed Corvane was found: Windows did not name this user's local application "
+           "data folder (FOLDERID_LocalAppData), and Corvane installs nowhere else."},
+      {"registry refuses",
+       [](RecordingSetupSystem& s) {
+         s.reg.fail_delete["Corvane"] = 5;
+         s.reg.fail_delete[kUninstall] = 5;
+       },
+       SetupExit::Incomplete,
+       not_removed + "the autostart value Corvane was not removed: error 5; the uninstall entry " +
+           kUninstall + " was not removed: error 5."},
+      {"restore fails and a file stays",
+       [](RecordingSetupSystem& s) {
+         s.safe_stock.outcome = Outcome::TimedOut;
+         s.fs.fail[S::kDesktopLink] = "Access is denied.";
+       },
+       SetupExit::StockNotRestored,
+       not_restored + restore + " did not finish in time and was ended. Not removed: " +
+           S::kDesktopLink + " was not removed: Access is denied."},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    c.fail(system);
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/false);
+    EXPECT_EQ(outcome.exit, c.exit) << c.name;
+    EXPECT_EQ(outcome.text, c.text) << c.name;
+    EXPECT_EQ(outcome.succeeded(), c.exit == SetupExit::Success) << c.name;
+    // Whatever failed, the rest of the removal happened.
+    EXPECT_FALSE(system.reg.text(kRun, "Corvane").has_value() &&
+                 !system.reg.fail_delete.count("Corvane"))
+        << c.name;
+    EXPECT_FALSE(system.fs.is_regular_file(S::kStartMenuLink)) << c.name;
+  }
 }
 
 // Deleting the uninstall entry's tree never reaches the whole hive.

@@ -26,7 +26,7 @@ class AutostartTest : public ::testing::Test {
                        RegistryValue{reg::kTypeBinary, std::move(bytes)});
   }
   std::string_view status_label() {
-    auto status = query_autostart_status(registry, env);
+    auto status = query_autostart_status(registry, env, false);
     EXPECT_TRUE(status.ok());
     return status.ok() ? status->label() : "error";
   }
@@ -71,7 +71,7 @@ TEST_F(AutostartTest, QueryTable) {
 
 TEST_F(AutostartTest, PathNeedsRefreshCarriesBothCommands) {
   set_run(registry_string("  \"D:\\old\\corvane.exe\" --minimized "));
-  auto status = query_autostart_status(registry, env);
+  auto status = query_autostart_status(registry, env, false);
   ASSERT_TRUE(status.ok());
   auto* refresh = std::get_if<AutostartStatus::PathNeedsRefresh>(&status->value);
   ASSERT_NE(refresh, nullptr);
@@ -81,7 +81,7 @@ TEST_F(AutostartTest, PathNeedsRefreshCarriesBothCommands) {
 
 TEST_F(AutostartTest, EnableWritesCommandAndClearsDisabledMark) {
   set_approved({0x03, 0x11, 0x22});
-  ASSERT_TRUE(enable_autostart(registry, env).ok());
+  ASSERT_TRUE(enable_autostart(registry, env, false).ok());
   RegistryValue run;
   ASSERT_EQ(registry.query_value(RegistryHive::CurrentUser, kRunKey, kAutostartValueName, run), 0);
   EXPECT_EQ(run.type, reg::kTypeString);
@@ -95,7 +95,7 @@ TEST_F(AutostartTest, EnableWritesCommandAndClearsDisabledMark) {
 
 TEST_F(AutostartTest, EnableLeavesAnEnabledMarkAlone) {
   set_approved({0x02, 0x99});
-  ASSERT_TRUE(enable_autostart(registry, env).ok());
+  ASSERT_TRUE(enable_autostart(registry, env, false).ok());
   RegistryValue mark;
   registry.query_value(RegistryHive::CurrentUser, kStartupApprovedKey, kAutostartValueName, mark);
   EXPECT_EQ(mark.data, (std::vector<std::uint8_t>{0x02, 0x99}));
@@ -105,7 +105,7 @@ TEST_F(AutostartTest, DisableIsIdempotent) {
   EXPECT_TRUE(disable_autostart(registry).ok());  // no Run key
   registry.create_key(RegistryHive::CurrentUser, kRunKey);
   EXPECT_TRUE(disable_autostart(registry).ok());  // no value
-  ASSERT_TRUE(enable_autostart(registry, env).ok());
+  ASSERT_TRUE(enable_autostart(registry, env, false).ok());
   EXPECT_TRUE(disable_autostart(registry).ok());
   EXPECT_EQ(status_label(), "Disabled");
 }
@@ -113,11 +113,12 @@ TEST_F(AutostartTest, DisableIsIdempotent) {
 TEST_F(AutostartTest, ErrorTexts) {
   registry.fail["create_key"] = 5;
   EXPECT_EQ(
-      enable_autostart(registry, env).error(),
+      enable_autostart(registry, env, false).error(),
       "RegCreateKeyExW(Software\\Microsoft\\Windows\\CurrentVersion\\Run) failed with error 5");
   registry.fail.clear();
   registry.fail["set_value"] = 5;
-  EXPECT_EQ(enable_autostart(registry, env).error(), "RegSetValueExW(Corvane) failed with error 5");
+  EXPECT_EQ(enable_autostart(registry, env, false).error(),
+            "RegSetValueExW(Corvane) failed with error 5");
   registry.fail.clear();
   registry.create_key(RegistryHive::CurrentUser, kRunKey);
   registry.fail["delete_value"] = 5;
@@ -125,14 +126,46 @@ TEST_F(AutostartTest, ErrorTexts) {
   registry.fail.clear();
   registry.fail["open_key"] = 1018;
   EXPECT_EQ(
-      query_autostart_status(registry, env).error(),
+      query_autostart_status(registry, env, false).error(),
       "RegOpenKeyExW(Software\\Microsoft\\Windows\\CurrentVersion\\Run) failed with error 1018");
   env.exe_path.reset();
   registry.fail.clear();
-  EXPECT_EQ(query_autostart_status(registry, env)
+  EXPECT_EQ(query_autostart_status(registry, env, false)
                 .error()
                 .rfind("Failed to resolve current executable path: ", 0),
             0u);
+}
+
+// A portable copy registers the option that keeps its settings beside it; the same
+// program in the other mode (or the installed copy) finds that the value points elsewhere.
+TEST_F(AutostartTest, CommandLineCarriesTheSettingsMode) {
+  struct Case {
+    const char* name;
+    bool registered_portable;
+    bool queried_portable;
+    const char* command;
+    const char* label;
+  };
+  const std::string installed = std::string("\"") + kExe + "\" --minimized";
+  const Case cases[] = {
+      {"installed run", false, false, "", "Enabled (Active at Windows Login)"},
+      {"portable run", true, true, " --portable", "Enabled (Active at Windows Login)"},
+      {"portable value, installed run", true, false, " --portable", "Enabled (Path needs refresh)"},
+      {"installed value, portable run", false, true, "", "Enabled (Path needs refresh)"},
+  };
+  for (const Case& c : cases) {
+    registry = test::ScriptedRegistry{};
+    ASSERT_TRUE(enable_autostart(registry, env, c.registered_portable).ok()) << c.name;
+    RegistryValue run;
+    ASSERT_EQ(registry.query_value(RegistryHive::CurrentUser, kRunKey, kAutostartValueName, run),
+              0);
+    EXPECT_EQ(registry_string_text(run), installed + c.command) << c.name;
+    auto status = query_autostart_status(registry, env, c.queried_portable);
+    ASSERT_TRUE(status.ok()) << c.name;
+    EXPECT_EQ(status->label(), c.label) << c.name;
+  }
+  EXPECT_EQ(expected_autostart_command("C:\\P Q\\corvane.exe", true),
+            "\"C:\\P Q\\corvane.exe\" --minimized --portable");
 }
 
 TEST_F(AutostartTest, FailedMarkClearStillSucceeds) {
@@ -149,8 +182,8 @@ TEST_F(AutostartTest, FailedMarkClearStillSucceeds) {
   flaky.create_key(RegistryHive::CurrentUser, kStartupApprovedKey);
   flaky.MemoryRegistry::set_value(RegistryHive::CurrentUser, kStartupApprovedKey,
                                   kAutostartValueName, RegistryValue{reg::kTypeBinary, {3}});
-  EXPECT_TRUE(enable_autostart(flaky, env).ok());
-  auto status = query_autostart_status(flaky, env);
+  EXPECT_TRUE(enable_autostart(flaky, env, false).ok());
+  auto status = query_autostart_status(flaky, env, false);
   ASSERT_TRUE(status.ok());
   EXPECT_TRUE(status->is<AutostartStatus::BlockedByTaskManager>());
 }

@@ -141,9 +141,11 @@ class RecordingPlatform : public StartupPlatform {
   void register_console_handler(Sender<DaemonCommand>) override {
     calls.push_back("console_handler");
   }
-  Status run_window(WindowLaunch l, DaemonHandle, AppConfig) override {
+  std::optional<AppConfig> window_config;
+  Status run_window(WindowLaunch l, DaemonHandle, AppConfig c) override {
     calls.push_back("run_window");
     launch = std::move(l);
+    window_config = std::move(c);
     return window_ok ? ok_status() : Status(make_error("OpenGL 3.0 or later is needed"));
   }
   void print_error(std::string_view text) override { printed += std::string(text); }
@@ -448,7 +450,12 @@ TEST(Startup, FirstRunAutostartTable) {
        false,
        false,
        {"query_autostart"}},
-      {"portable skips it", AutostartStatus{AutostartStatus::Disabled{}}, true, true, false, {}},
+      {"portable only reads it",
+       AutostartStatus{AutostartStatus::Disabled{}},
+       true,
+       true,
+       false,
+       {"query_autostart"}},
       {"first run done", AutostartStatus{AutostartStatus::Disabled{}}, true, false, true, {}},
   };
   for (const Case& c : cases) {
@@ -466,6 +473,35 @@ TEST(Startup, FirstRunAutostartTable) {
       if (call.rfind("log! ", 0) == 0) in = true;
     }
     EXPECT_EQ(between, c.autostart_calls) << c.name;
+  }
+}
+
+// A fresh portable copy registers nothing, and its "Start with Windows" box shows what the
+// registry holds for it, so that the box and the status line beside it agree.
+TEST(Startup, FreshPortableStartTakesTheWishFromTheRegistry) {
+  struct Case {
+    const char* name;
+    Result<AutostartStatus> status;
+    bool wish;
+  };
+  const Case cases[] = {
+      {"nothing registered", AutostartStatus{AutostartStatus::Disabled{}}, false},
+      {"another copy registered", AutostartStatus{AutostartStatus::PathNeedsRefresh{"a", "b"}},
+       false},
+      {"this copy registered", AutostartStatus{AutostartStatus::Enabled{}}, true},
+      {"blocked by task manager", AutostartStatus{AutostartStatus::BlockedByTaskManager{}}, true},
+      {"query fails", Result<AutostartStatus>(make_error("RegOpenKeyExW")), false},
+  };
+  for (const Case& c : cases) {
+    RecordingPlatform p;
+    p.guard_result = nullptr;
+    p.autostart = c.status;
+    ASSERT_TRUE(p.config.system.autostart_with_windows);  // the default
+    EXPECT_EQ(run_program(parse_launch_options(argv({"--portable"})), p), 0);
+    ASSERT_TRUE(p.window_config.has_value()) << c.name;
+    EXPECT_EQ(p.window_config->system.autostart_with_windows, c.wish) << c.name;
+    EXPECT_TRUE(p.saved.empty()) << c.name;
+    for (const std::string& call : p.calls) EXPECT_NE(call, "enable_autostart") << c.name;
   }
 }
 

@@ -13,13 +13,21 @@ class FakeEnvironment : public Environment {
   std::optional<std::string> roaming;
   std::optional<std::string> local;
   std::optional<std::string> program_files;
+  std::optional<std::string> desktop;
+  std::optional<std::string> programs;
   std::map<std::string, std::string, std::less<>> variables;
   std::uint32_t pid = 4242;
 
   std::optional<std::string> executable_path() const override { return exe_path; }
   std::optional<std::string> known_folder(KnownFolder folder) const override {
-    if (folder == KnownFolder::ProgramFiles) return program_files;
-    return folder == KnownFolder::RoamingAppData ? roaming : local;
+    switch (folder) {
+      case KnownFolder::RoamingAppData: return roaming;
+      case KnownFolder::LocalAppData: return local;
+      case KnownFolder::Desktop: return desktop;
+      case KnownFolder::Programs: return programs;
+      case KnownFolder::ProgramFiles: return program_files;
+    }
+    return std::nullopt;
   }
   std::optional<std::string> variable(std::string_view name) const override {
     auto it = variables.find(name);

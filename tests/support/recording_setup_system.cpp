@@ -56,6 +56,10 @@ bool RecordingFileSystem::is_regular_file(const std::string& path) const {
   return files.count(path) != 0;
 }
 
+bool RecordingFileSystem::is_plain_file(const std::string& path) const {
+  return is_regular_file(path) && links.count(path) == 0;
+}
+
 Status RecordingFileSystem::write_shared(const std::string& path, std::string_view bytes,
                                          bool truncate) {
   steps_.push_back("append " + path);
@@ -79,11 +83,13 @@ long RecordingRegistry::set_value(RegistryHive hive, std::string_view key, std::
 long RecordingRegistry::delete_value(RegistryHive hive, std::string_view key,
                                      std::string_view name) {
   steps_.push_back(format("reg delete {} {}", key, name));
+  if (auto it = fail_delete.find(name); it != fail_delete.end()) return it->second;
   return MemoryRegistry::delete_value(hive, key, name);
 }
 
 long RecordingRegistry::delete_tree(RegistryHive hive, std::string_view key) {
   steps_.push_back(format("reg delete tree {}", key));
+  if (auto it = fail_delete.find(key); it != fail_delete.end()) return it->second;
   return MemoryRegistry::delete_tree(hive, key);
 }
 
@@ -110,6 +116,10 @@ RecordingSetupSystem::RecordingSetupSystem() {
   env.exe_path = kSetupExe;
   env.roaming = "/home/u/AppData/Roaming";
   env.local = "/home/u/AppData/Local";
+  env.desktop = kDesktop;
+  env.programs = kPrograms;
+  safe_stock.outcome = ProcessResult::Outcome::Exited;
+  safe_stock.std_out = "Corvane: Hardware restored to safe stock defaults.\n";
   env.variables = {{"LOCALAPPDATA", "/home/u/AppData/Local"},
                    {"APPDATA", "/home/u/AppData/Roaming"},
                    {"USERPROFILE", "/home/u"}};
@@ -121,11 +131,20 @@ bool RecordingSetupSystem::has_step(std::string_view step) const {
 
 setup::StopOutcome RecordingSetupSystem::stop_running_instances() {
   steps.push_back("stop instances");
-  return stop_outcome;
+  setup::StopOutcome outcome;
+  outcome.not_ended = still_running;
+  return outcome;
 }
 
-void RecordingSetupSystem::run_safe_stock(const std::string& program) {
+ProcessResult RecordingSetupSystem::run_safe_stock(const std::string& program) {
   steps.push_back("safe-stock " + program);
+  return safe_stock;
+}
+
+std::optional<std::uint64_t> RecordingSetupSystem::file_size(const std::string& path) {
+  auto it = fs.files.find(path);
+  if (it == fs.files.end()) return std::nullopt;
+  return it->second.size();
 }
 
 Status RecordingSetupSystem::launch_detached(const std::string& program,

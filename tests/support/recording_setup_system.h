@@ -26,6 +26,8 @@ class RecordingFileSystem final : public FileSystem {
   // path; and by a rename from that path.
   std::map<std::string, std::string> fail;
   std::map<std::string, std::string> fail_rename;
+  // Files that are links (to somewhere else): regular files, but not plain ones.
+  std::set<std::string> links;
 
   Result<std::string> read_file(const std::string& path) const override;
   Status write_file(const std::string& path, std::string_view bytes, bool flush) override;
@@ -33,6 +35,7 @@ class RecordingFileSystem final : public FileSystem {
   Status remove_file(const std::string& path) override;
   Status create_directories(const std::string& path) override;
   bool is_regular_file(const std::string& path) const override;
+  bool is_plain_file(const std::string& path) const override;
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override;
 
  private:
@@ -47,6 +50,8 @@ class RecordingRegistry final : public MemoryRegistry {
   // Value name (or key, for create_key) to the Win32 code returned instead.
   std::map<std::string, long, std::less<>> fail_set;
   std::map<std::string, long, std::less<>> fail_create;
+  // Value name (for delete_value) or key (for delete_tree) to the code returned instead.
+  std::map<std::string, long, std::less<>> fail_delete;
 
   long create_key(RegistryHive hive, std::string_view key) override;
   long set_value(RegistryHive hive, std::string_view key, std::string_view name,
@@ -75,13 +80,21 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   bool fail_copy = false;
   bool fail_shortcut = false;
   bool fail_launch = false;
+  // Copies the stop step could not end, and how the --safe-stock run ends (by default
+  // with status 0 and the program's success line).
+  std::vector<setup::RunningCopy> still_running;
+  ProcessResult safe_stock;
 
   static constexpr const char* kInstallDir = "/home/u/AppData/Local/Corvane";
   static constexpr const char* kProgram = "/home/u/AppData/Local/Corvane/corvane.exe";
   static constexpr const char* kUninstaller = "/home/u/AppData/Local/Corvane/uninstall.exe";
+  // The shell's folders: the Desktop is redirected (to OneDrive), away from the profile.
+  static constexpr const char* kPrograms =
+      "/home/u/AppData/Roaming/Microsoft/Windows/Start Menu/Programs";
+  static constexpr const char* kDesktop = "/home/u/OneDrive/Desktop";
   static constexpr const char* kStartMenuLink =
       "/home/u/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Corvane.lnk";
-  static constexpr const char* kDesktopLink = "/home/u/Desktop/Corvane.lnk";
+  static constexpr const char* kDesktopLink = "/home/u/OneDrive/Desktop/Corvane.lnk";
   static constexpr const char* kSetupExe = "/home/u/Downloads/corvane_setup.exe";
   static constexpr const char* kConfigFile =
       "/home/u/AppData/Roaming/corvane/Corvane/config/config.json";
@@ -93,10 +106,9 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   FileSystem& files() override { return fs; }
   Registry& registry() override { return reg; }
   std::string_view payload() const override { return payload_bytes; }
-  // What the stop step reports.
-  setup::StopOutcome stop_outcome;
   setup::StopOutcome stop_running_instances() override;
-  void run_safe_stock(const std::string& program) override;
+  ProcessResult run_safe_stock(const std::string& program) override;
+  std::optional<std::uint64_t> file_size(const std::string& path) override;
   Status launch_detached(const std::string& program, const std::string& working_dir) override;
   void start_self_cleanup(const setup::SelfCleanup& cleanup) override;
   Status copy_file(const std::string& from, const std::string& to) override;

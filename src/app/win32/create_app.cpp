@@ -86,12 +86,12 @@ Status relaunch_elevated(const std::string& parameters) {
 AppServices system_app_services(HWND hwnd, const RepaintHandle& window, bool portable) {
   AppServices services;
   services.save_config = [](const AppConfig& config) { return save_config(config); };
-  services.enable_autostart = [] {
-    return enable_autostart(system_registry(), system_environment());
+  services.enable_autostart = [portable] {
+    return enable_autostart(system_registry(), system_environment(), portable);
   };
   services.disable_autostart = [] { return disable_autostart(system_registry()); };
-  services.query_autostart = [] {
-    return query_autostart_status(system_registry(), system_environment());
+  services.query_autostart = [portable] {
+    return query_autostart_status(system_registry(), system_environment(), portable);
   };
   services.relaunch_elevated = relaunch_elevated;
   // The window's own raise, on its thread: shown, restored when minimised, in front.
@@ -133,8 +133,8 @@ AppCreationSystem system_app_creation(bool portable) {
   };
   system.reduced_motion = os_reduced_motion;
   system.high_contrast = os_high_contrast;
-  system.query_autostart = [] {
-    return query_autostart_status(system_registry(), system_environment());
+  system.query_autostart = [portable] {
+    return query_autostart_status(system_registry(), system_environment(), portable);
   };
   system.services = [portable](WindowContext& window) {
     return system_app_services(as_hwnd(window.native_handle()), window.repaint_handle(), portable);

@@ -26,7 +26,13 @@ class PosixEnvironment final : public Environment {
     if (folder == KnownFolder::ProgramFiles) return std::nullopt;  // no such folder here
     const auto home = variable("HOME");
     if (!home) return std::nullopt;
-    return join_path(*home, folder == KnownFolder::RoamingAppData ? ".config" : ".local/share");
+    switch (folder) {
+      case KnownFolder::RoamingAppData: return join_path(*home, ".config");
+      case KnownFolder::LocalAppData: return join_path(*home, ".local/share");
+      case KnownFolder::Desktop: return join_path(*home, "Desktop");
+      case KnownFolder::Programs: return std::nullopt;  // no start menu here
+    }
+    return std::nullopt;
   }
   std::optional<std::string> variable(std::string_view name) const override {
     const char* value = std::getenv(std::string(name).c_str());

@@ -15,6 +15,17 @@ std::string narrow(const wchar_t* text, std::size_t length) {
   return from_wide(reinterpret_cast<const char16_t*>(text), length);
 }
 
+const KNOWNFOLDERID& folder_id(KnownFolder folder) {
+  switch (folder) {
+    case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
+    case KnownFolder::LocalAppData: return FOLDERID_LocalAppData;
+    case KnownFolder::Desktop: return FOLDERID_Desktop;
+    case KnownFolder::Programs: return FOLDERID_Programs;
+    case KnownFolder::ProgramFiles: return FOLDERID_ProgramFiles;
+  }
+  return FOLDERID_LocalAppData;
+}
+
 class Win32Environment final : public Environment {
  public:
   std::optional<std::string> executable_path() const override {
@@ -30,10 +41,7 @@ class Win32Environment final : public Environment {
 
   std::optional<std::string> known_folder(KnownFolder folder) const override {
     PWSTR path = nullptr;
-    const KNOWNFOLDERID& id = folder == KnownFolder::RoamingAppData ? FOLDERID_RoamingAppData
-                              : folder == KnownFolder::ProgramFiles ? FOLDERID_ProgramFiles
-                                                                    : FOLDERID_LocalAppData;
-    const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
+    const HRESULT hr = SHGetKnownFolderPath(folder_id(folder), 0, nullptr, &path);
     std::optional<std::string> result;
     if (SUCCEEDED(hr) && path) result = narrow(path, wcslen(path));
     CoTaskMemFree(path);

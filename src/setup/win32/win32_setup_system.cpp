@@ -30,12 +30,21 @@ StopOutcome Win32SetupSystem::stop_running_instances() {
   return stop_running_copies(L"corvane.exe");
 }
 
-void Win32SetupSystem::run_safe_stock(const std::string& program) {
+ProcessResult Win32SetupSystem::run_safe_stock(const std::string& program) {
   ProcessRequest request;
   request.program = program;
   request.arguments = {"--safe-stock"};
   request.timeout = kSafeStockWait;
-  (void)system_process_runner().run(request);
+  return system_process_runner().run(request);
+}
+
+std::optional<std::uint64_t> Win32SetupSystem::file_size(const std::string& path) {
+  const WideBuffer wide = to_wide(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(win32::wide_ptr(wide), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 Status Win32SetupSystem::launch_detached(const std::string& program,

@@ -13,9 +13,10 @@ class Win32SetupSystem final : public SetupSystem {
   Registry& registry() override;
   std::string_view payload() const override;
   StopOutcome stop_running_instances() override;
-  void run_safe_stock(const std::string& program) override;
+  ProcessResult run_safe_stock(const std::string& program) override;
   Status launch_detached(const std::string& program, const std::string& working_dir) override;
   void start_self_cleanup(const SelfCleanup& cleanup) override;
+  std::optional<std::uint64_t> file_size(const std::string& path) override;
   Status copy_file(const std::string& from, const std::string& to) override;
   Status create_shortcut(const ShortcutRequest& request) override;
 };

@@ -139,11 +139,11 @@ void Win32StartupPlatform::write_log(bool truncate, std::string_view message) {
 }
 
 Result<AutostartStatus> Win32StartupPlatform::query_autostart() {
-  return query_autostart_status(system_registry(), system_environment());
+  return query_autostart_status(system_registry(), system_environment(), portable_);
 }
 
 Status Win32StartupPlatform::enable_autostart() {
-  return corvane::enable_autostart(system_registry(), system_environment());
+  return corvane::enable_autostart(system_registry(), system_environment(), portable_);
 }
 
 Status Win32StartupPlatform::save_config(const AppConfig& config) {

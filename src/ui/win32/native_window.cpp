@@ -115,6 +115,9 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowOptions& 
   window_class.lpfnWndProc = &NativeWindow::window_procedure;
   window_class.hInstance = self->instance_;
   window_class.hCursor = nullptr;  // set per frame
+  // The executable's own icon (resource 1, drawn by the build); none in a program
+  // without one, such as the test programs.
+  window_class.hIcon = LoadIconW(self->instance_, MAKEINTRESOURCEW(1));
   window_class.lpszClassName = self->class_name_.c_str();
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     return make_error(format("RegisterClassExW failed: {}", last_error_text()));

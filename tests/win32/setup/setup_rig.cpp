@@ -32,6 +32,22 @@ void set_variable(const char* name, const std::string& value) {
   SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str());
 }
 
+// Points one of the shell's per-user folders at `path`, as a redirection by OneDrive or
+// by policy does; the installer asks the shell for its folders, not the environment.
+// REG_SZ: the folder names hold a percent sign, which must not be expanded.
+void set_shell_folder(const wchar_t* name, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER,
+                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                      0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  const std::wstring value = widen(path);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> out;
   std::string current;
@@ -60,7 +76,7 @@ std::string TestUser::uninstaller() const { return join_path(install_dir(), "uni
 std::string TestUser::start_menu_link() const {
   return roaming + "\\Microsoft\\Windows\\Start Menu\\Programs\\Corvane.lnk";
 }
-std::string TestUser::desktop_link() const { return root + "\\Desktop\\Corvane.lnk"; }
+std::string TestUser::desktop_link() const { return desktop + "\\Corvane.lnk"; }
 
 TestUser make_test_user(const std::string& name) {
   TestUser user;
@@ -71,11 +87,18 @@ TestUser make_test_user(const std::string& name) {
   user.root = base + "\\O'Brien 100% & ^! user";
   user.local = user.root + "\\AppData\\Local";
   user.roaming = user.root + "\\AppData\\Roaming";
+  user.desktop = user.root + "\\OneDrive\\Desktop";
   user.fake_log = base + "\\fake_corvane.log";
   FileSystem& fs = system_file_system();
+  const std::string programs = user.roaming + "\\Microsoft\\Windows\\Start Menu\\Programs";
   (void)fs.create_directories(user.local);
-  (void)fs.create_directories(user.roaming + "\\Microsoft\\Windows\\Start Menu\\Programs");
-  (void)fs.create_directories(user.root + "\\Desktop");
+  (void)fs.create_directories(programs);
+  (void)fs.create_directories(user.desktop);
+  (void)fs.create_directories(user.root + "\\Desktop");  // where the profile's Desktop would be
+  set_shell_folder(L"Local AppData", user.local);
+  set_shell_folder(L"AppData", user.roaming);
+  set_shell_folder(L"Programs", programs);
+  set_shell_folder(L"Desktop", user.desktop);
   set_variable("LOCALAPPDATA", user.local);
   set_variable("APPDATA", user.roaming);
   set_variable("USERPROFILE", user.root);

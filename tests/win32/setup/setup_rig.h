@@ -18,11 +18,13 @@ namespace corvane::test {
 std::string bin_dir();
 std::string bin_file(const char* name);
 
-// A user's folders, made fresh; the variables the installer reads point at them.
+// A user's folders, made fresh; the shell's folders (and the environment variables of
+// the same meaning) point at them, the Desktop redirected away from the profile.
 struct TestUser {
   std::string root;      // also USERPROFILE
-  std::string local;     // LOCALAPPDATA
-  std::string roaming;   // APPDATA
+  std::string local;     // Local AppData, LOCALAPPDATA
+  std::string roaming;   // AppData, APPDATA
+  std::string desktop;   // the shell's Desktop: root\OneDrive\Desktop
   std::string fake_log;  // where the fake program records its runs
   std::string install_dir() const;
   std::string program() const;

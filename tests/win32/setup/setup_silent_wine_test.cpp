@@ -75,9 +75,12 @@ TEST_F(SilentSetup, InstallsProgramShortcutsRegistryAndLaunches) {
   EXPECT_EQ(reg_text(kUninstall, "DisplayIcon"), user.program());
   EXPECT_EQ(reg_text(kUninstall, "UninstallString"),
             format("\"{}\" --uninstall", user.uninstaller()));
+  // What the folder holds: the program and uninstall.exe, in whole KiB.
   const auto payload = read_bytes(bin_file("fake_corvane.exe"));
-  ASSERT_TRUE(payload.has_value());
-  EXPECT_EQ(reg_dword(kUninstall, "EstimatedSize"), static_cast<DWORD>(payload->size() / 1024));
+  const auto uninstaller = read_bytes(user.uninstaller());
+  ASSERT_TRUE(payload.has_value() && uninstaller.has_value());
+  EXPECT_EQ(reg_dword(kUninstall, "EstimatedSize"),
+            static_cast<DWORD>((payload->size() + uninstaller->size()) / 1024));
   EXPECT_EQ(reg_dword(kUninstall, "NoModify"), 1u);
   EXPECT_EQ(reg_dword(kUninstall, "NoRepair"), 1u);
 
@@ -87,6 +90,9 @@ TEST_F(SilentSetup, InstallsProgramShortcutsRegistryAndLaunches) {
     EXPECT_TRUE(same_path_text(info->target, user.program())) << info->target;
     EXPECT_TRUE(same_path_text(info->working_dir, dir)) << info->working_dir;
   }
+  // The Desktop link is where the shell's (redirected) Desktop is, not under the profile.
+  EXPECT_NE(user.desktop_link().find("\\OneDrive\\Desktop\\"), std::string::npos);
+  EXPECT_FALSE(file_exists(user.root + "\\Desktop\\Corvane.lnk"));
 
   const FakeRun launched = wait_for_launch(1);
   EXPECT_TRUE(same_path_text(launched.cwd, dir)) << launched.cwd;
@@ -184,6 +190,20 @@ TEST_F(SilentSetup, UninstallRestoresStockThenRemovesEverything) {
       << "uninstall.exe or its folder is still there";
 }
 
+// A stock restore that warns is not reported as a success: the silent uninstallation
+// still removes everything, and exits with 4 so that a script can tell.
+TEST_F(SilentSetup, UninstallWhoseRestoreWarnsExitsWithFour) {
+  install();
+  wait_for_launch(1);
+  SetEnvironmentVariableW(L"CORVANE_FAKE_SAFE_STOCK_WARNING", L"NVML reset failed");
+  const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  SetEnvironmentVariableW(L"CORVANE_FAKE_SAFE_STOCK_WARNING", nullptr);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 4u);
+  EXPECT_FALSE(file_exists(user.program()));
+  EXPECT_FALSE(reg_key_exists(kUninstall));
+}
+
 // The window's default: the log, the snapshot and the watchdog state stay, so the
 // folder does too; uninstall.exe still goes once nobody runs it.
 TEST_F(SilentSetup, UninstallWithoutDataDeletionKeepsTheThreeFiles) {
@@ -193,6 +213,7 @@ TEST_F(SilentSetup, UninstallWithoutDataDeletionKeepsTheThreeFiles) {
 
   setup::Win32SetupSystem system;
   const setup::UninstallOutcome outcome = setup::run_uninstall(system, /*delete_data=*/false);
+  EXPECT_EQ(outcome.text, "Corvane uninstalled and hardware stock defaults restored.");
   ASSERT_TRUE(outcome.cleanup.has_value());
   system.start_self_cleanup(*outcome.cleanup);
 
@@ -212,6 +233,8 @@ TEST_F(SilentSetup, RealProgramGoesInAndOut) {
 
   const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
   ASSERT_TRUE(run.exited) << run.error;
+  // The real program's stock restore (in Simulation, with nothing to put back) succeeds.
+  EXPECT_EQ(run.exit_code, 0u);
   EXPECT_FALSE(file_exists(user.program()));
   EXPECT_FALSE(reg_key_exists(kUninstall));
   EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);

@@ -29,7 +29,8 @@ class ShowOnlySystem final : public setup::SetupSystem {
   Registry& registry() override { return system_registry(); }
   std::string_view payload() const override { return payload_; }
   setup::StopOutcome stop_running_instances() override { return {}; }
-  void run_safe_stock(const std::string&) override {}
+  ProcessResult run_safe_stock(const std::string&) override { return {}; }
+  std::optional<std::uint64_t> file_size(const std::string&) override { return std::nullopt; }
   Status launch_detached(const std::string&, const std::string&) override { return ok_status(); }
   void start_self_cleanup(const setup::SelfCleanup&) override {}
   Status copy_file(const std::string&, const std::string&) override { return ok_status(); }

@@ -20,8 +20,8 @@ TEST(AutostartRegistry, EnableQueryDisableRoundTrip) {
                                disabled),
             0);
 
-  ASSERT_TRUE(enable_autostart(registry, env).ok());
-  auto status = query_autostart_status(registry, env);
+  ASSERT_TRUE(enable_autostart(registry, env, false).ok());
+  auto status = query_autostart_status(registry, env, false);
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_TRUE(status->is<AutostartStatus::Enabled>()) << status->label();
 
@@ -38,7 +38,7 @@ TEST(AutostartRegistry, EnableQueryDisableRoundTrip) {
   EXPECT_NE(text.find(L"corvane_win_tests.exe\" --minimized"), std::wstring::npos);
 
   ASSERT_TRUE(disable_autostart(registry).ok());
-  status = query_autostart_status(registry, env);
+  status = query_autostart_status(registry, env, false);
   ASSERT_TRUE(status.ok());
   EXPECT_TRUE(status->is<AutostartStatus::Disabled>());
   registry.delete_tree(RegistryHive::CurrentUser, kStartupApprovedKey);

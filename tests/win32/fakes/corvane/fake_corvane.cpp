@@ -1,7 +1,9 @@
 // A stand-in for corvane.exe inside a test installer. Each run appends one line to the
 // file named by CORVANE_FAKE_CORVANE_LOG:
 //   <process id> TAB <working folder> TAB <own path> TAB <argument count> [TAB <argument>]...
-// With --safe-stock it ends at once; otherwise it stays running, like the real program,
+// With --safe-stock it prints the real program's success line and ends at once (with
+// CORVANE_FAKE_SAFE_STOCK_WARNING set, the real program's warning line with that text
+// instead); otherwise it stays running, like the real program,
 // for CORVANE_FAKE_CORVANE_LIFETIME_MS (default 60000) at most, so that a test that
 // forgets it leaves nothing behind for long. Like the real program it listens on its quit
 // event ("Global\Corvane_Quit_Event_v1_<pid>", owned by the user): asked to quit, it
@@ -71,7 +73,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     safe_stock = safe_stock || a == L"--safe-stock";
   }
   fake::append_to(variable(L"CORVANE_FAKE_CORVANE_LOG"), line + "\n");
-  if (safe_stock) return 0;
+  if (safe_stock) {
+    const std::string warning = utf8(variable(L"CORVANE_FAKE_SAFE_STOCK_WARNING"));
+    const std::string text =
+        warning.empty() ? std::string("Corvane: Hardware restored to safe stock defaults.\n")
+                        : "Corvane: Safe stock restore warning: " + warning + "\n";
+    HANDLE out = GetStdHandle(warning.empty() ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (out && out != INVALID_HANDLE_VALUE) {
+      WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    return 0;
+  }
 
   const std::wstring lifetime = variable(L"CORVANE_FAKE_CORVANE_LIFETIME_MS");
   const DWORD ms =
