@@ -50,7 +50,7 @@ cpu_faults() { grep -m1 -o '"consecutive_faults": [0-9]*' "$state" | grep -o '[0
 # Starts the program, waits until `$1` (a command) succeeds or 30 s pass, then kills every
 # process of the run with SIGKILL, as a crash or a power cut would end it.
 run_and_kill() {
-  wine "$work/corvane.exe" --portable -m > /dev/null 2>&1 &
+  wine "$work/corvane.exe" --portable -m > /dev/null 2>&1 < /dev/null &
   local waited=0
   until eval "$1"; do
     sleep 0.5
@@ -62,8 +62,12 @@ run_and_kill() {
   done
   local pid
   for pid in $(prefix_processes corvane.exe); do kill -9 "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  wineserver -w >/dev/null 2>&1
+  # Gone once no process of the run is left (the prefix's own services may stay).
+  waited=0
+  while [ -n "$(prefix_processes corvane.exe)" ] && [ "$waited" -lt 20 ]; do
+    sleep 0.5
+    waited=$((waited + 1))
+  done
 }
 
 faults=0
