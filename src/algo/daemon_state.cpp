@@ -45,6 +45,7 @@ void DaemonState::reset_learned_model() {
 void DaemonState::unlock_safe_mode() {
   unlock_domain(cpu_domain);
   unlock_domain(gpu_domain);
+  watchdog_lock_note.reset();
 }
 
 }  // namespace corvane

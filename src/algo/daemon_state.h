@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "algo/bandit.h"
@@ -34,6 +35,9 @@ struct DaemonState {
   std::uint64_t total_pulls = 0;
   DomainWatchdogState cpu_domain;
   DomainWatchdogState gpu_domain;
+  // Why the domains were locked when their fault counts do not tell (a damaged watchdog
+  // file); cleared by the unlock.
+  std::optional<std::string> watchdog_lock_note;
   NeuralPredictor predictor;
   ThermalFilter filter;
   std::size_t window_arm = 0;

@@ -29,6 +29,7 @@ AlgorithmStatus build_algorithm_status(const DaemonState& state, const DecisionS
   s.confidence = step.prediction.confidence;
   s.weight_norm = state.predictor.weight_norm();
   s.safe_mode_locked = state.cpu_domain.safe_mode_locked || state.gpu_domain.safe_mode_locked;
+  if (s.safe_mode_locked) s.safe_mode_note = state.watchdog_lock_note;
   s.neural_enabled = state.predictor.enabled;
   s.mode = state.mode;
   return s;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct AlgorithmStatus {
   float confidence = 0.0f;
   float weight_norm = 0.0f;
   bool safe_mode_locked = false;
+  std::optional<std::string> safe_mode_note;  // why the lock, when the fault counts do not say
   bool neural_enabled = false;
   ThermalMode mode = ThermalMode::CoolGlide;
   friend bool operator==(const AlgorithmStatus&, const AlgorithmStatus&) = default;

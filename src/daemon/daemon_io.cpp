@@ -8,7 +8,7 @@ namespace corvane {
 DaemonIo system_daemon_io() {
   DaemonIo io;
   io.clock = &system_clock();
-  io.read_watchdog = [] { return read_watchdog_file(); };
+  io.read_watchdog = [] { return read_watchdog_file_keeping_damaged(); };
   io.save_watchdog = [](const WatchdogDiskState& image) { return save_watchdog_state(image); };
   io.save_config = [](const AppConfig& config) { return save_config(config); };
   io.log_line = [](std::string_view line) { write_log_line(false, line); };

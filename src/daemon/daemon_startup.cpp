@@ -16,6 +16,17 @@ void force_simulation(AppConfig& config, const DaemonIo& io) {
   if (io.save_config) (void)io.save_config(config);
 }
 
+void save_boot_check(const DaemonState& state, const DaemonIo& io) {
+  if (!io.save_watchdog) return;
+  WatchdogDiskState image = watchdog_disk_state(state);
+  const std::int64_t now = io.clock->unix_seconds();
+  image.saved_at_unix = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+  if (const Status saved = io.save_watchdog(image); !saved && io.log_line) {
+    io.log_line(
+        format("watchdog_state.json could not be saved after the boot check: {}", saved.error()));
+  }
+}
+
 }  // namespace
 
 PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const DaemonIo& io) {
@@ -33,10 +44,21 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   // The watchdog's records belong to the instance that writes hardware: a read-only one
   // neither checks nor counts them.
   bool dirty_exit = false;
+  std::optional<std::string> damaged_event;
   if (!io.read_only_reason) {
     const WatchdogFileRead file = io.read_watchdog ? io.read_watchdog() : WatchdogFileRead{};
-    dirty_exit = watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
+    const BootCheckResult check =
+        watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
+    dirty_exit = check.dirty_exit;
+    out.state.watchdog_lock_note = check.lock_note;
     if (dirty_exit) force_simulation(config, io);
+    if (file.damage) {
+      if (io.log_line) io.log_line(damaged_watchdog_log_line(file));
+      damaged_event = damaged_watchdog_event_text(file);
+    }
+    // The outcome reaches the file now: a run killed before the daemon's first save of
+    // its own must not leave the old file to be counted again from the same count.
+    if (check.write_now) save_boot_check(out.state, io);
   }
 
   // The start-up entries are stamped with the first sample's time, not a fresh reading.
@@ -47,6 +69,7 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
        daemon_initialized_text(config.tuning.control_mode, info.cpu_name, info.gpu_name), false});
   if (info.boot_recovery_note)
     shared.events.push_back({time, "RECOVERY", *info.boot_recovery_note, true});
+  if (damaged_event) shared.events.push_back({time, "WATCHDOG", std::move(*damaged_event), true});
   if (dirty_exit) shared.events.push_back({time, "WATCHDOG", kDirtyExitEventText, true});
   if (io.read_only_reason) {
     shared.events.push_back(

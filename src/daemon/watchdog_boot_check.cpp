@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "config/limits.h"
+#include "core/text_format.h"
+
 namespace corvane {
 namespace {
 
@@ -17,14 +20,28 @@ void lock_at_stock(DomainWatchdogState& d) {
   d.last_reason.value = CanaryReason::SafeModeLocked{d.consecutive_faults};
 }
 
-// A rejected file still tells whether a domain was locked and how far its floor was
-// raised: both only ever make the domain safer, so they are kept.
-void apply_salvage(const DomainSalvage& s, DomainWatchdogState& d) {
-  d.safe_floor_mv = std::max(d.safe_floor_mv, s.safe_floor_mv);
-  if (s.safe_mode_locked) {
-    d.consecutive_faults = s.consecutive_faults;
-    lock_at_stock(d);
+// A record as read, held to what any run of the program can have written: a floor and
+// a verified offset within -150..0 mV, and no unlocked record with three faults or more
+// (only a lock ends such a run of faults; the unlock resets the count).
+void hold_to_written_values(DomainWatchdogState& d) {
+  d.safe_floor_mv = limits::kOffsetMv.clamp(d.safe_floor_mv);
+  d.verified_stable_mv = limits::kOffsetMv.clamp(d.verified_stable_mv);
+  if (d.consecutive_faults >= kLockAfterFaults && !d.safe_mode_locked) lock_at_stock(d);
+}
+
+// A damaged file cannot say whether a domain was locked: both are, at stock. What it still
+// shows of floors and fault counts is kept, as far as it is safer than a fresh record.
+void lock_after_damage(const std::optional<DomainSalvage>& s, DomainWatchdogState& d) {
+  if (s) {
+    d.safe_floor_mv = std::max(d.safe_floor_mv, limits::kOffsetMv.clamp(s->safe_floor_mv));
+    d.consecutive_faults = std::max(d.consecutive_faults, s->consecutive_faults);
   }
+  d.pending_mv.reset();
+  d.probe_wall_s = 0.0f;
+  d.probe_loaded_s = 0.0f;
+  d.probe_low_load_s = 0.0f;
+  d.dirty_boot_flag = false;
+  lock_at_stock(d);
 }
 
 }  // namespace
@@ -63,17 +80,20 @@ void back_off_faulted_record(DomainWatchdogState& d) {
   }
 }
 
-bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
-                         DomainWatchdogState& gpu, AppConfig& config) {
-  if (!file.state) {
-    if (file.salvage) {
-      apply_salvage(file.salvage->cpu, cpu);
-      apply_salvage(file.salvage->gpu, gpu);
-    }
-    return false;
+BootCheckResult watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
+                                    DomainWatchdogState& gpu, AppConfig& config) {
+  BootCheckResult result;
+  if (file.damage) {
+    lock_after_damage(file.salvage ? std::optional(file.salvage->cpu) : std::nullopt, cpu);
+    lock_after_damage(file.salvage ? std::optional(file.salvage->gpu) : std::nullopt, gpu);
+    result.write_now = true;
+    result.lock_note = damaged_watchdog_lock_note(file);
+    return result;
   }
+  if (!file.state) return result;
   cpu = file.state->cpu;
   gpu = file.state->gpu;
+  for (DomainWatchdogState* d : {&cpu, &gpu}) hold_to_written_values(*d);
 
   if (!file.state->clean_shutdown) {
     for (DomainWatchdogState* d : {&cpu, &gpu}) {
@@ -81,14 +101,44 @@ bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
         d->dirty_boot_flag = true;
     }
   }
-  bool any = false;
   for (DomainWatchdogState* d : {&cpu, &gpu}) {
     if (!faulted(*d)) continue;
     back_off_faulted_record(*d);
-    any = true;
+    result.dirty_exit = true;
   }
-  if (any) config.tuning.control_mode = ControlMode::Simulation;
-  return any;
+  if (result.dirty_exit) config.tuning.control_mode = ControlMode::Simulation;
+  // The note stays while the lock it explains does.
+  if (cpu.safe_mode_locked || gpu.safe_mode_locked) result.lock_note = file.state->lock_note;
+  result.write_now =
+      cpu != file.state->cpu || gpu != file.state->gpu || result.lock_note != file.state->lock_note;
+  return result;
+}
+
+std::string damaged_watchdog_where(const WatchdogFileRead& file) {
+  if (file.kept_as) return format("kept as {}", *file.kept_as);
+  if (file.keep_error) return format("could not be kept aside: {}", *file.keep_error);
+  return "left in place";
+}
+
+std::string damaged_watchdog_log_line(const WatchdogFileRead& file) {
+  return format(
+      "watchdog_state.json is damaged ({}); {}. CPU and GPU undervolt start locked at stock.",
+      file.damage.value_or(""), damaged_watchdog_where(file));
+}
+
+std::string damaged_watchdog_event_text(const WatchdogFileRead& file) {
+  return format(
+      "Watchdog state file damaged ({}); CPU and GPU undervolt locked at stock until unlocked in "
+      "Settings.",
+      damaged_watchdog_where(file));
+}
+
+std::string damaged_watchdog_lock_note(const WatchdogFileRead& file) {
+  return format(
+      "watchdog_state.json was damaged ({}), so the fault counts and locks it held could not be "
+      "read: CPU and GPU undervolt are locked at stock. Unlock only once the machine has run "
+      "stable.",
+      damaged_watchdog_where(file));
 }
 
 }  // namespace corvane

@@ -5,6 +5,9 @@
 // the Simulation control mode forced and, at the third fault in a row, the domain is
 // locked at stock until the user unlocks it.
 
+#include <optional>
+#include <string>
+
 #include "algo/watchdog_domain.h"
 #include "config/app_config.h"
 #include "daemon/watchdog_state_file.h"
@@ -19,11 +22,32 @@ inline constexpr const char* kDirtyExitEventText =
 // or becomes locked holds 0 mV.
 void back_off_faulted_record(DomainWatchdogState& record);
 
-// Replaces the fresh records by the file's (or, for a rejected file, applies the locks
-// and floors it still shows) and backs off every faulted record. When one was faulted,
-// the configuration's control mode becomes Simulation and the result is true: the
-// caller then saves the configuration and logs kDirtyExitEventText. Writes no file.
-bool watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
-                         DomainWatchdogState& gpu, AppConfig& config);
+// What the boot check decided beyond the records.
+struct BootCheckResult {
+  // A record was faulted: the control mode became Simulation; the caller saves the
+  // configuration and logs kDirtyExitEventText.
+  bool dirty_exit = false;
+  // The records now differ from what the file holds (or the file was damaged): the
+  // caller writes them at once, before the daemon runs, so a run killed again before
+  // its first save still counts this fault.
+  bool write_now = false;
+  // Why the domains are locked when the fault counts do not tell; for the daemon's state.
+  std::optional<std::string> lock_note;
+};
+
+// Replaces the fresh records by the file's and backs off every faulted record. A record
+// read with values no run writes is held to them: floors and verified offsets within
+// -150..0, and a fault count of three or more without a lock is locked. A damaged file
+// (there, but unreadable or rejected) locks both domains at stock, keeping the floors and
+// fault counts it still shows; nothing of it unlocks a domain. Writes no file.
+BootCheckResult watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
+                                    DomainWatchdogState& gpu, AppConfig& config);
+
+// For a damaged file: where it went ("kept as <name>" or "could not be kept aside: <why>"),
+// the log line, the "WATCHDOG" event text and the note the recovery notice shows.
+std::string damaged_watchdog_where(const WatchdogFileRead& file);
+std::string damaged_watchdog_log_line(const WatchdogFileRead& file);
+std::string damaged_watchdog_event_text(const WatchdogFileRead& file);
+std::string damaged_watchdog_lock_note(const WatchdogFileRead& file);
 
 }  // namespace corvane

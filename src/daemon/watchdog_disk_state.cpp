@@ -60,6 +60,8 @@ constexpr auto kRootFields = [](auto& s, auto&& visit) {
   visit("gpu", s.gpu);
 };
 
+constexpr std::string_view kLockNoteKey = "lock_note";
+
 template <class Payload, class Describe>
 Status read_payload(json::Reader& r, std::string_view noun, CanaryReason& out, Describe describe) {
   Payload payload{};
@@ -169,11 +171,21 @@ void json_write(json::Writer& w, const DomainWatchdogState& d) {
 }
 
 Status json_read(json::Reader& r, WatchdogDiskState& s) {
-  return json::read_fields(r, "struct WatchdogDiskState", s, kRootFields);
+  std::vector<json::Field> fields;
+  kRootFields(
+      s, [&](std::string_view name, auto& target) { fields.push_back(json::field(name, target)); });
+  json::Field note = json::field(kLockNoteKey, s.lock_note);
+  note.added_later = true;
+  fields.push_back(std::move(note));
+  return r.read_record("struct WatchdogDiskState", fields);
 }
 
 void json_write(json::Writer& w, const WatchdogDiskState& s) {
-  json::write_fields(w, s, kRootFields);
+  w.begin_object();
+  kRootFields(
+      s, [&w](std::string_view name, const auto& member) { json::write_field(w, name, member); });
+  if (s.lock_note) json::write_field(w, kLockNoteKey, *s.lock_note);
+  w.end_object();
 }
 
 WatchdogDiskState watchdog_disk_state(const DaemonState& state) {
@@ -182,6 +194,7 @@ WatchdogDiskState watchdog_disk_state(const DaemonState& state) {
   image.clean_shutdown = !state.cpu_domain.dirty_boot_flag && !state.gpu_domain.dirty_boot_flag;
   image.cpu = state.cpu_domain;
   image.gpu = state.gpu_domain;
+  image.lock_note = state.watchdog_lock_note;
   return image;
 }
 

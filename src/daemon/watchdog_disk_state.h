@@ -4,6 +4,7 @@
 // and in a cleaned form at shutdown and on the emergency reset.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct WatchdogDiskState {
   bool clean_shutdown = true;       // neither record dirty when the image was built
   DomainWatchdogState cpu;
   DomainWatchdogState gpu;
+  // Why the domains are locked when the fault counts alone do not say it (a damaged
+  // file): shown with the recovery notice until the unlock. Written only when set, so
+  // files without it read and look as before.
+  std::optional<std::string> lock_note;
 
   friend bool operator==(const WatchdogDiskState&, const WatchdogDiskState&) = default;
 };

@@ -3,6 +3,7 @@
 #include "config/folders.h"
 #include "config/portable_mode.h"
 #include "core/text_format.h"
+#include "platform/kept_file.h"
 #include "platform/paths.h"
 
 namespace corvane {
@@ -36,19 +37,40 @@ Status save_watchdog_state(const WatchdogDiskState& image) {
 
 WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable) {
   WatchdogFileRead out;
-  auto text = fs.read_file(watchdog_state_path(env, portable));
-  if (!text) return out;
+  const std::string path = watchdog_state_path(env, portable);
+  // No file (or a folder in its place): nothing was recorded.
+  if (!fs.is_regular_file(path)) return out;
+  auto text = fs.read_file(path);
+  if (!text) {
+    out.damage = format("could not be read: {}", text.error());
+    return out;
+  }
   auto parsed = watchdog_state_from_json(*text);
   if (parsed) {
     out.state = std::move(*parsed);
     return out;
   }
+  out.damage = parsed.error();
   if (auto salvage = salvage_watchdog_state(*text)) out.salvage = *salvage;
   return out;
 }
 
-WatchdogFileRead read_watchdog_file() {
-  return read_watchdog_file(system_file_system(), system_environment(), portable_mode());
+WatchdogFileRead read_watchdog_file_keeping_damaged(FileSystem& fs, const Environment& env,
+                                                    bool portable, const Clock& clock) {
+  WatchdogFileRead out = read_watchdog_file(fs, env, portable);
+  if (!out.damage) return out;
+  auto kept = keep_damaged_file(fs, watchdog_state_path(env, portable), clock.local_now());
+  if (kept) {
+    out.kept_as = std::move(kept).value();
+  } else {
+    out.keep_error = kept.error();
+  }
+  return out;
+}
+
+WatchdogFileRead read_watchdog_file_keeping_damaged() {
+  return read_watchdog_file_keeping_damaged(system_file_system(), system_environment(),
+                                            portable_mode(), system_clock());
 }
 
 std::optional<WatchdogDiskState> load_watchdog_state(const FileSystem& fs, const Environment& env,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/clock.h"
 #include "core/result.h"
 #include "daemon/watchdog_disk_state.h"
 #include "platform/environment.h"
@@ -25,10 +26,20 @@ struct WatchdogFileRead {
   std::optional<WatchdogDiskState> state;  // the file as the reader accepted it
   // Only for a file that exists but was rejected: the locks and floors it still shows.
   std::optional<WatchdogSalvage> salvage;
+  // A file that is there but could not be taken (unreadable, or rejected by the reader):
+  // why, and the name it was kept under or why it could not be moved aside.
+  std::optional<std::string> damage;
+  std::optional<std::string> kept_as;
+  std::optional<std::string> keep_error;
 };
 
+// Reads the file; writes nothing.
 WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable);
-WatchdogFileRead read_watchdog_file();
+// The same, and a damaged file is moved aside (platform/kept_file.h) before anything can
+// write a fresh one in its place: the start-up read of the instance that writes hardware.
+WatchdogFileRead read_watchdog_file_keeping_damaged(FileSystem& fs, const Environment& env,
+                                                    bool portable, const Clock& clock);
+WatchdogFileRead read_watchdog_file_keeping_damaged();
 
 // None when the file is missing, unreadable or rejected. Logs nothing.
 std::optional<WatchdogDiskState> load_watchdog_state(const FileSystem& fs, const Environment& env,

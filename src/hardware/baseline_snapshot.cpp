@@ -6,6 +6,7 @@
 #include "config/portable_mode.h"
 #include "core/text_format.h"
 #include "json/json_values.h"
+#include "platform/kept_file.h"
 #include "platform/paths.h"
 
 namespace corvane {
@@ -92,18 +93,40 @@ Result<BaselineSnapshot> parse_baseline_snapshot(std::string_view text) {
   return json::parse_document<BaselineSnapshot>(text);
 }
 
-FileSnapshotStore::FileSnapshotStore(FileSystem& files, std::string path)
-    : files_(files), path_(std::move(path)) {}
+FileSnapshotStore::FileSnapshotStore(FileSystem& files, std::string path, const Clock& clock)
+    : files_(files), path_(std::move(path)), clock_(clock) {}
 
-BaselineSnapshot FileSnapshotStore::load() {
+SnapshotRead FileSnapshotStore::read() {
+  SnapshotRead out;
+  // No file (or a folder in its place): nothing was recorded.
+  if (!files_.is_regular_file(path_)) return out;
   auto text = files_.read_file(path_);
-  if (!text.ok()) return BaselineSnapshot{};
-  auto parsed = parse_baseline_snapshot(*text);
-  if (!parsed.ok()) return BaselineSnapshot{};  // a corrupt file leads to no recovery
-  return std::move(parsed).value();
+  if (!text.ok()) {
+    out.damage = format("could not be read: {}", text.error());
+  } else if (auto parsed = parse_baseline_snapshot(*text); !parsed.ok()) {
+    out.damage = parsed.error();
+  } else {
+    out.snapshot = std::move(parsed).value();
+  }
+  damaged_in_place_ = out.damage.has_value();
+  return out;
+}
+
+Result<std::string> FileSnapshotStore::keep_damaged() {
+  auto kept = keep_damaged_file(files_, path_, clock_.local_now());
+  if (kept.ok()) damaged_in_place_ = false;
+  return kept;
 }
 
 Status FileSnapshotStore::save(const BaselineSnapshot& snapshot) {
+  if (damaged_in_place_) {
+    if (auto kept = keep_damaged(); !kept.ok()) {
+      return make_error(
+          format("baseline_snapshot.json is damaged and could not be kept aside ({}); it was not "
+                 "overwritten",
+                 kept.error()));
+    }
+  }
   const std::string folder = parent_path(path_);
   if (!folder.empty()) {
     if (auto made = files_.create_directories(folder); !made) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock.h"
 #include "core/result.h"
 #include "hardware/power_plan.h"
 #include "platform/environment.h"
@@ -35,13 +36,26 @@ struct BaselineSnapshot {
 // change nothing that matters.
 bool same_record(const BaselineSnapshot& saved, const BaselineSnapshot& next);
 
+// What reading the stored snapshot found.
+struct SnapshotRead {
+  BaselineSnapshot snapshot;  // the default one when there is none or it is damaged
+  // Why a stored snapshot that is there could not be taken (unreadable, not UTF-8, or
+  // rejected by the reader); none when there is none or it was taken.
+  std::optional<std::string> damage;
+};
+
 // Where the controller keeps its snapshot; tests substitute one in memory.
 class SnapshotStore {
  public:
   virtual ~SnapshotStore() = default;
-  // The stored snapshot; the default one when there is none or it cannot be read.
-  virtual BaselineSnapshot load() = 0;
+  virtual SnapshotRead read() = 0;
+  // The stored snapshot; the default one when there is none or it is damaged.
+  BaselineSnapshot load() { return read().snapshot; }
   virtual Status save(const BaselineSnapshot& snapshot) = 0;
+  // Moves a damaged stored snapshot aside, so that no save replaces it, and returns the
+  // name it is kept under. While a damaged one found by read() is still in place, every
+  // save tries this first and fails when it fails: the damaged file is never overwritten.
+  virtual Result<std::string> keep_damaged() = 0;
 };
 
 // The state folder + "baseline_snapshot.json".
@@ -55,16 +69,20 @@ Result<std::string> serialize_baseline_snapshot(const BaselineSnapshot& snapshot
 Result<BaselineSnapshot> parse_baseline_snapshot(std::string_view text);
 
 // The snapshot as a file, replaced atomically (written to "<name>.tmp", flushed, renamed).
+// A damaged file is kept as "<name>.damaged-<local time>" (platform/kept_file.h).
 class FileSnapshotStore final : public SnapshotStore {
  public:
-  FileSnapshotStore(FileSystem& files, std::string path);
-  BaselineSnapshot load() override;
+  FileSnapshotStore(FileSystem& files, std::string path, const Clock& clock = system_clock());
+  SnapshotRead read() override;
   Status save(const BaselineSnapshot& snapshot) override;
+  Result<std::string> keep_damaged() override;
   const std::string& path() const { return path_; }
 
  private:
   FileSystem& files_;
   std::string path_;
+  const Clock& clock_;
+  bool damaged_in_place_ = false;  // read() found it damaged and it was not kept yet
 };
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <vector>
 
 #include "config/limits.h"
@@ -54,6 +55,15 @@ bool disk_covers(const BaselineSnapshot& disk, const BaselineSnapshot& memory) {
 }
 
 std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+
+// 2100-01-01T00:00:00Z: no time this program wrote lies beyond it.
+constexpr std::uint64_t kLatestPlausibleUnix = 4102444800;
+
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
+}
 
 // When the machine started, in Unix seconds: now less the time since it started.
 std::optional<std::uint64_t> boot_time_unix(SystemProbe& system, const Clock& clock) {
@@ -134,6 +144,7 @@ struct HardwareController::State {
   void reset_ryzenadj_value(Warnings& warnings);
   std::optional<std::string> finish(const Warnings& warnings);
   void run_boot_recovery();
+  void run_damaged_snapshot_recovery(const std::string& damage);
   std::optional<std::string> restore_stock();
   std::optional<std::string> apply(std::int32_t cpu_offset_mv, float cpu_cap_pct,
                                    std::uint32_t gpu_clock_limit_mhz, bool tctl_enabled,
@@ -183,11 +194,17 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   info.powrprof_write_permitted = info.elevated && info.powrprof_available;
   refresh_ryzenadj_info();
 
-  snapshot = services.snapshots->load();
+  SnapshotRead stored = services.snapshots->read();
+  snapshot = std::move(stored.snapshot);
   on_disk = snapshot;
   boot_time = boot_time_unix(services.system, services.clock);
-  if (writable()) clear_marks_of_earlier_boot();
-  if (snapshot.active_override && writable()) run_boot_recovery();
+  if (!writable()) return;
+  if (stored.damage) {
+    run_damaged_snapshot_recovery(*stored.damage);
+    return;
+  }
+  clear_marks_of_earlier_boot();
+  if (snapshot.active_override) run_boot_recovery();
 }
 
 Status HardwareController::State::save_snapshot() {
@@ -217,9 +234,18 @@ Status HardwareController::State::save_snapshot_if_changed() {
 void HardwareController::State::clear_marks_of_earlier_boot() {
   if (!boot_time || !snapshot.boot_time_unix) return;
   if (!snapshot.gpu_locked && !snapshot.ryzenadj_applied) return;
+  // A time no file of this program can hold (after now, or past the year 2100) says
+  // nothing about the boot that wrote it: the marks stay.
+  const std::int64_t now = services.clock.unix_seconds();
+  const std::uint64_t latest =
+      std::min(now > 0 ? static_cast<std::uint64_t>(now) : 0, kLatestPlausibleUnix);
+  const auto plausible = [&](std::uint64_t t) {
+    return t <= add_saturating(latest, kBootTimeToleranceSeconds);
+  };
+  if (!plausible(snapshot.timestamp_unix) || !plausible(*snapshot.boot_time_unix)) return;
   const bool earlier_boot =
       distance(*boot_time, *snapshot.boot_time_unix) > kBootTimeToleranceSeconds &&
-      *boot_time > snapshot.timestamp_unix + kBootTimeToleranceSeconds;
+      *boot_time > add_saturating(snapshot.timestamp_unix, kBootTimeToleranceSeconds);
   if (!earlier_boot) return;
   const char* what = snapshot.gpu_locked && snapshot.ryzenadj_applied
                          ? "GPU clock lock and ryzenadj marks"
@@ -356,6 +382,46 @@ void HardwareController::State::run_boot_recovery() {
                 join_warnings(warnings));
 }
 
+// The stored snapshot could not be read, so neither whether the previous run left the
+// hardware off stock nor the stock plan values are known. What can be put back without
+// them is: the GPU clock lock and the ryzenadj value (both reset to the driver's and the
+// tool's own stock). The plan's processor settings cannot be, and a later capture could
+// take capped values for stock: the user is told, and this run stays in Simulation.
+void HardwareController::State::run_damaged_snapshot_recovery(const std::string& damage) {
+  const Result<std::string> kept = services.snapshots->keep_damaged();
+  const std::string where = kept.ok() ? format("kept as {}", kept.value())
+                                      : format("could not be kept aside: {}", kept.error());
+  if (services.log_line) {
+    services.log_line(format(
+        "baseline_snapshot.json is damaged ({}); {}. The recorded stock values could not be read; "
+        "Simulation mode forced.",
+        damage, where));
+  }
+
+  Warnings warnings;
+  if (nvml) {
+    snapshot.gpu_locked = true;  // cleared by a reset that worked
+    reset_gpu_lock(warnings);
+  }
+  if (usable_ryzenadj_path(ryzenadj, services.files)) {
+    snapshot.ryzenadj_applied = true;
+    reset_ryzenadj_value(warnings);
+  }
+  // A reset that failed stays marked, so the next start tries it again.
+  snapshot.active_override = snapshot.gpu_locked || snapshot.ryzenadj_applied;
+  (void)save_snapshot_if_changed();
+
+  info.boot_recovery_triggered = true;
+  boot_recovery_forced_simulation = true;
+  std::string note = format(
+      "baseline_snapshot.json was damaged ({}), so the recorded stock values could not be read: "
+      "the Windows power plan's processor settings were not restored (check them in the power "
+      "options); the GPU clock lock and ryzenadj were reset. Simulation mode forced.",
+      where);
+  if (!warnings.empty()) note += format(" Warnings: {}", join_warnings(warnings));
+  info.boot_recovery_note = std::move(note);
+}
+
 std::optional<std::string> HardwareController::State::restore_stock() {
   if (!writable()) return std::string(kReadOnlyControllerNote);
   Warnings warnings;
@@ -414,7 +480,8 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
     report_plan_failure(baseline.error(), warnings);
   }
   snapshot.active_override = true;
-  const Status marker = save_snapshot();
+  // A decision that changes nothing in the record leaves the file as it is.
+  const Status marker = save_snapshot_if_changed();
   const bool marker_recorded = marker.ok() || disk_covers(on_disk, snapshot);
   if (!marker_recorded) {
     warnings.push_back(
@@ -432,7 +499,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
     apply_ryzenadj(0, false, 0, warnings);
   }
 
-  (void)save_snapshot();  // the marker is already on disk; a failure here is harmless
+  (void)save_snapshot_if_changed();  // the marker is already on disk; a failure is harmless
   return finish(warnings);
 }
 

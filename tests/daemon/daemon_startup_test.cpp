@@ -3,6 +3,7 @@
 #include "daemon/daemon_startup.h"
 #include "daemon/watchdog_boot_check.h"
 #include "support/fake_clock.h"
+#include "daemon_test_support.h"
 #include "support/fake_daemon_hardware.h"
 
 namespace corvane {
@@ -15,6 +16,8 @@ struct StartupRig {
   std::shared_ptr<test::FakeHardwareRecord> hw = std::make_shared<test::FakeHardwareRecord>();
   WatchdogFileRead file;
   std::vector<AppConfig> saved_configs;
+  std::vector<WatchdogDiskState> saved_watchdog;
+  std::vector<std::string> log_lines;
   AppConfig config;
   HardwareInfo info = test::test_hardware_info();
   bool boot_recovery = false;
@@ -36,6 +39,11 @@ struct StartupRig {
       saved_configs.push_back(c);
       return ok_status();
     };
+    io.save_watchdog = [this](const WatchdogDiskState& image) {
+      saved_watchdog.push_back(image);
+      return ok_status();
+    };
+    io.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
     return read_only ? read_only_daemon_io(std::move(io), *read_only) : io;
   }
   PreparedDaemon prepare() {
@@ -137,6 +145,98 @@ TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWat
   EXPECT_EQ(p.state.gpu_domain,
             DomainWatchdogState::fresh("GPU", rig.config.tuning.gpu_safe_floor_mv));
   EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
+}
+
+WatchdogDiskState pending_probe_file(std::uint32_t faults) {
+  WatchdogDiskState file;
+  file.cpu = DomainWatchdogState::fresh("CPU", -110);
+  file.cpu.verified_stable_mv = -40;
+  file.cpu.pending_mv = -45;
+  file.cpu.consecutive_faults = faults;
+  file.cpu.last_reason.value = CanaryReason::ProbeStarted{-45};
+  file.gpu = DomainWatchdogState::fresh("GPU", -125);
+  return file;
+}
+
+TEST(DaemonStartup, TheBootCheckIsWrittenBeforeTheDaemonRuns) {
+  StartupRig rig;
+  rig.file.state = pending_probe_file(1);
+  PreparedDaemon p = rig.prepare();
+  ASSERT_EQ(rig.saved_watchdog.size(), 1u);
+  const WatchdogDiskState& written = rig.saved_watchdog.front();
+  EXPECT_EQ(written.cpu, p.state.cpu_domain);
+  EXPECT_EQ(written.gpu, p.state.gpu_domain);
+  EXPECT_EQ(written.cpu.consecutive_faults, 2u);
+  EXPECT_FALSE(written.cpu.pending_mv);
+  EXPECT_TRUE(written.clean_shutdown);
+  EXPECT_EQ(written.saved_at_unix, static_cast<std::uint64_t>(rig.clock.unix));
+
+  // A file the boot check leaves as it is is not rewritten.
+  StartupRig clean;
+  WatchdogDiskState settled = pending_probe_file(0);
+  settled.cpu.pending_mv.reset();
+  clean.file.state = settled;
+  (void)clean.prepare();
+  EXPECT_TRUE(clean.saved_watchdog.empty());
+}
+
+TEST(DaemonStartup, NeitherTheFirstConfigurationNorTheFirstCyclesUndoTheBootCheck) {
+  StartupRig rig;
+  rig.file.state = pending_probe_file(2);
+  rig.file.state->gpu.pending_mv = -5;
+  PreparedDaemon p = rig.prepare();
+  const DomainWatchdogState cpu = p.state.cpu_domain;
+  const DomainWatchdogState gpu = p.state.gpu_domain;
+  ASSERT_TRUE(cpu.safe_mode_locked);
+  ASSERT_EQ(gpu.consecutive_faults, 1u);
+
+  test::DaemonRig daemon;
+  daemon.config = rig.config;
+  DaemonCore& core = daemon.start_with(std::move(p.state));
+  (void)core.handle(DaemonCommand{DaemonCommand::UpdateConfig{rig.config}});
+  daemon.run_cycles(3);
+  EXPECT_EQ(core.state().cpu_domain, cpu);
+  EXPECT_EQ(core.state().gpu_domain.consecutive_faults, 1u);
+  EXPECT_EQ(core.state().gpu_domain.safe_floor_mv, gpu.safe_floor_mv);
+  for (const WatchdogDiskState& image : daemon.saved) {
+    EXPECT_TRUE(image.cpu.safe_mode_locked);
+    EXPECT_EQ(image.gpu.consecutive_faults, 1u);
+  }
+}
+
+TEST(DaemonStartup, ADamagedWatchdogFileIsLoggedShownAndLocksBothDomains) {
+  StartupRig rig;
+  rig.file.damage = "EOF while parsing an object at line 9 column 3";
+  rig.file.kept_as = "watchdog_state.json.damaged-20261213_090507";
+  PreparedDaemon p = rig.prepare();
+  EXPECT_EQ(rig.log_lines,
+            std::vector<std::string>{
+                "watchdog_state.json is damaged (EOF while parsing an object at line 9 column 3); "
+                "kept as watchdog_state.json.damaged-20261213_090507. CPU and GPU undervolt start "
+                "locked at stock."});
+  EXPECT_EQ(StartupRig::lines(p.shared),
+            (Lines{"08:15:30 DAEMON: Daemon initialized in LIVE HARDWARE mode (CPU: Test CPU | "
+                   "GPU: Test GPU)",
+                   "08:15:30 WATCHDOG! Watchdog state file damaged (kept as "
+                   "watchdog_state.json.damaged-20261213_090507); CPU and GPU undervolt locked at "
+                   "stock until unlocked in Settings."}));
+  EXPECT_TRUE(p.state.cpu_domain.safe_mode_locked);
+  EXPECT_TRUE(p.state.gpu_domain.safe_mode_locked);
+  ASSERT_TRUE(p.state.watchdog_lock_note);
+  ASSERT_EQ(rig.saved_watchdog.size(), 1u);
+  EXPECT_EQ(rig.saved_watchdog.front().lock_note, p.state.watchdog_lock_note);
+  EXPECT_TRUE(rig.saved_watchdog.front().cpu.safe_mode_locked);
+
+  // The note is published with the lock, read back from the file at the next start, and
+  // gone with the unlock.
+  StartupRig next;
+  next.file.state = rig.saved_watchdog.front();
+  PreparedDaemon again = next.prepare();
+  EXPECT_EQ(again.state.watchdog_lock_note, p.state.watchdog_lock_note);
+  EXPECT_TRUE(next.saved_watchdog.empty());
+  again.state.unlock_safe_mode();
+  EXPECT_FALSE(again.state.watchdog_lock_note);
+  EXPECT_FALSE(watchdog_disk_state(again.state).lock_note);
 }
 
 }  // namespace

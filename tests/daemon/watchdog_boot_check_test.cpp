@@ -109,7 +109,9 @@ WatchdogFileRead file_of(DomainWatchdogState cpu, DomainWatchdogState gpu, bool 
   s.clean_shutdown = clean;
   s.cpu = std::move(cpu);
   s.gpu = std::move(gpu);
-  return {s, std::nullopt};
+  WatchdogFileRead read;
+  read.state = std::move(s);
+  return read;
 }
 
 struct BootRig {
@@ -117,7 +119,11 @@ struct BootRig {
   DomainWatchdogState gpu = DomainWatchdogState::fresh("GPU", -125);
   AppConfig config;
   BootRig() { config.tuning.control_mode = ControlMode::LiveHardware; }
-  bool run(const WatchdogFileRead& file) { return watchdog_boot_check(file, cpu, gpu, config); }
+  BootCheckResult result;
+  bool run(const WatchdogFileRead& file) {
+    result = watchdog_boot_check(file, cpu, gpu, config);
+    return result.dirty_exit;
+  }
 };
 
 TEST(WatchdogBootCheck, NoFileKeepsTheFreshRecords) {
@@ -167,23 +173,37 @@ TEST(WatchdogBootCheck, CleanFileWithAPendingProbeStillFaults) {
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
 }
 
-TEST(WatchdogBootCheck, RejectedFileKeepsTheLocksAndFloorsItShows) {
+TEST(WatchdogBootCheck, ARejectedFileLocksBothDomainsKeepingTheFloorsAndCountsItShows) {
   BootRig rig;
+  WatchdogFileRead file;
+  file.damage = "invalid type: string \"x\", expected u32 at line 12 column 30";
+  file.kept_as = "watchdog_state.json.damaged-20261213_090507";
   WatchdogSalvage salvage;
   salvage.gpu.safe_mode_locked = true;
   salvage.gpu.consecutive_faults = 3;
   salvage.cpu.safe_floor_mv = -40;  // raised by an earlier recovery
-  EXPECT_FALSE(rig.run({std::nullopt, salvage}));
-  EXPECT_TRUE(rig.gpu.safe_mode_locked);
-  EXPECT_EQ(rig.gpu.verified_stable_mv, 0);
+  file.salvage = salvage;
+  EXPECT_FALSE(rig.run(file));
+  for (const DomainWatchdogState* d : {&rig.cpu, &rig.gpu}) {
+    EXPECT_TRUE(d->safe_mode_locked) << d->domain_name;
+    EXPECT_EQ(d->verified_stable_mv, 0) << d->domain_name;
+  }
   EXPECT_EQ(rig.gpu.last_reason, (CanaryReason{CanaryReason::SafeModeLocked{3}}));
-  EXPECT_FALSE(rig.cpu.safe_mode_locked);
+  EXPECT_EQ(rig.cpu.last_reason, (CanaryReason{CanaryReason::SafeModeLocked{0}}));
   EXPECT_EQ(rig.cpu.safe_floor_mv, -40);
-  // A salvaged floor never lowers the configured one.
+  EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::LiveHardware);
+  EXPECT_TRUE(rig.result.write_now);
+  EXPECT_EQ(rig.result.lock_note, damaged_watchdog_lock_note(file));
+  // A salvaged floor never lowers the configured one; without salvage both still lock.
   BootRig shallow;
   shallow.cpu = DomainWatchdogState::fresh("CPU", -30);
-  EXPECT_FALSE(shallow.run({std::nullopt, salvage}));
+  EXPECT_FALSE(shallow.run(file));
   EXPECT_EQ(shallow.cpu.safe_floor_mv, -30);
+  BootRig unreadable;
+  file.salvage.reset();
+  (void)unreadable.run(file);
+  EXPECT_TRUE(unreadable.cpu.safe_mode_locked);
+  EXPECT_TRUE(unreadable.gpu.safe_mode_locked);
 }
 
 }  // namespace

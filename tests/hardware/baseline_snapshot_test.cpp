@@ -4,8 +4,10 @@
 
 #include <utility>
 
+#include "platform/kept_file.h"
 #include "platform/paths.h"
 #include "platform/posix/std_file_system.h"
+#include "support/fake_clock.h"
 #include "support/fake_environment.h"
 #include "support/temp_dir.h"
 
@@ -177,6 +179,71 @@ TEST_F(FileSnapshotStoreTest, ACorruptFileReadsAsTheDefault) {
     ASSERT_TRUE(files.write_file(path, text, false).ok());
     EXPECT_EQ(store.load(), BaselineSnapshot{}) << text;
   }
+}
+
+TEST_F(FileSnapshotStoreTest, ADamagedFileIsReportedAndKeptBeforeAnySaveReplacesIt) {
+  test::FakeClock clock;
+  ASSERT_TRUE(files.create_directories(parent_path(path)).ok());
+  const std::string kept_name = "baseline_snapshot.json.damaged-20261213_090507";
+  const std::string kept = join_path(parent_path(path), kept_name);
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"truncated", std::string(kRecordedText).substr(0, std::string(kRecordedText).size() / 2)},
+      {"garbage", "\xFF\xFE garbage"},
+      {"an impossible value",
+       "{\"active_override\": true, \"scheme_guid_str\": \"\", "
+       "\"gpu_locked\": false, \"ryzenadj_applied\": false, "
+       "\"timestamp_unix\": -5}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)files.remove_file(kept);
+    (void)files.remove_file(kept + "-2");
+    ASSERT_TRUE(files.write_file(path, c.text, false).ok());
+    FileSnapshotStore store(files, path, clock);
+    const SnapshotRead read = store.read();
+    EXPECT_TRUE(read.damage.has_value());
+    EXPECT_EQ(read.snapshot, BaselineSnapshot{});
+    // The first save moves it aside; the damaged bytes survive under their new name.
+    ASSERT_TRUE(store.save(BaselineSnapshot{}).ok());
+    EXPECT_EQ(files.read_file(kept).value(), c.text);
+    // A second damaged file of the same second never replaces the first kept one.
+    ASSERT_TRUE(files.write_file(path, c.text + "x", false).ok());
+    FileSnapshotStore again(files, path, clock);
+    ASSERT_TRUE(again.read().damage.has_value());
+    EXPECT_EQ(again.keep_damaged().value(), kept_name + "-2");
+    EXPECT_EQ(files.read_file(kept).value(), c.text);
+    EXPECT_EQ(files.read_file(kept + "-2").value(), c.text + "x");
+  }
+  // No file, or a good one, is no damage.
+  (void)files.remove_file(path);
+  EXPECT_FALSE(FileSnapshotStore(files, path, clock).read().damage.has_value());
+  ASSERT_TRUE(files.write_file(path, kRecordedText, false).ok());
+  EXPECT_EQ(FileSnapshotStore(files, path, clock).read().snapshot, kRecorded);
+}
+
+TEST_F(FileSnapshotStoreTest, ADamagedFileThatCannotBeKeptIsNotOverwritten) {
+  test::FakeClock clock;
+  ASSERT_TRUE(files.create_directories(parent_path(path)).ok());
+  ASSERT_TRUE(files.write_file(path, "{\"active_override\": tru", false).ok());
+  // Every name it could be kept under is taken by a folder.
+  const std::string folder = parent_path(path);
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    ASSERT_TRUE(files
+                    .create_directories(join_path(
+                        folder, damaged_file_name("baseline_snapshot.json", clock.local, attempt)))
+                    .ok());
+  }
+  FileSnapshotStore store(files, path, clock);
+  ASSERT_TRUE(store.read().damage.has_value());
+  const Status saved = store.save(kRecorded);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().rfind("baseline_snapshot.json is damaged and could not be kept aside", 0),
+            0u)
+      << saved.error();
+  EXPECT_EQ(files.read_file(path).value(), "{\"active_override\": tru");
 }
 
 TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {

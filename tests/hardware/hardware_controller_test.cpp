@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "support/hardware/hardware_rig.h"
 
@@ -123,8 +124,7 @@ TEST_F(HardwareControllerTest, ApplyRecordsTheMarkerBeforeEveryWrite) {
                     {"save override=1 gpu=0 ryzenadj=0"},
                     cap_writes(50, 1600, 0, 0),
                     {"save override=1 gpu=1 ryzenadj=0", "nvmlDeviceSetGpuLockedClocks 210 600",
-                     "save override=1 gpu=1 ryzenadj=1", "run ryzenadj.exe --set-coall=1048556",
-                     "save override=1 gpu=1 ryzenadj=1"}}));
+                     "save override=1 gpu=1 ryzenadj=1", "run ryzenadj.exe --set-coall=1048556"}}));
   EXPECT_EQ(rig.snapshots->saves.front().power_baselines, kStock);
   EXPECT_EQ(stored().scheme_guid_str, kStock.scheme_guid_str);
   EXPECT_EQ(stored().timestamp_unix, 1'700'000'000u);
@@ -135,9 +135,9 @@ TEST_F(HardwareControllerTest, RepeatedDecisionsAreNotWrittenAgain) {
   HardwareController controller = make_with_ryzenadj();
   (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
   rig.take_journal();
+  rig.clock.advance_ms(5000);  // a later poll: only the time would differ
   EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), std::nullopt);
-  EXPECT_EQ(rig.take_journal(),
-            (Journal{"save override=1 gpu=1 ryzenadj=1", "save override=1 gpu=1 ryzenadj=1"}));
+  EXPECT_TRUE(rig.take_journal().empty()) << "nothing written, not even the snapshot";
   EXPECT_TRUE(controller.info().powrprof_write_permitted);
   EXPECT_TRUE(controller.info().nvml_write_permitted);
 
@@ -732,6 +732,112 @@ TEST_F(HardwareControllerTest, AReadOnlyControllerNeitherRecoversNorWrites) {
   }
   EXPECT_TRUE(rig.snapshots->saves.empty());
   EXPECT_TRUE(rig.ryzenadj_runs().empty());
+}
+
+TEST_F(HardwareControllerTest, AFailedPlanRestoreAloneKeepsTheMarkerForTheNextStart) {
+  {
+    HardwareController controller = make();  // no ryzenadj, and no GPU limit below
+    (void)controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});
+    ASSERT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{50, 50}));
+    rig.power.failures["PowerWriteACValueIndex PROCTHROTTLEMAX"] = 5;
+    EXPECT_TRUE(controller.restore_stock().has_value());
+    EXPECT_FALSE(stored().gpu_locked);
+    EXPECT_FALSE(stored().ryzenadj_applied);
+    EXPECT_TRUE(stored().active_override) << "the plan is still capped";
+    EXPECT_EQ(stored().power_baselines, kStock);
+  }  // the program ends (its last restore fails as well)
+  EXPECT_TRUE(stored().active_override);
+
+  rig.power.failures.clear();
+  HardwareController next(AppConfig{}, rig.services());
+  EXPECT_TRUE(next.boot_recovery_forced_simulation());
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  EXPECT_FALSE(stored().active_override);
+}
+
+TEST_F(HardwareControllerTest, ImpossibleTimesKeepTheMarksOfAnUnknownBoot) {
+  rig.system.up = std::chrono::hours(1);
+  rig.libraries.in_system_folder = false;  // the reset cannot run: a kept mark stays visible
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  constexpr std::uint64_t kNow = 1'700'000'000;
+  constexpr std::uint64_t kYear2101 = 4'133'980'800;
+  struct Case {
+    const char* name;
+    std::uint64_t written;
+    std::uint64_t recorded_boot;
+  } cases[] = {
+      {"both near 2^64 (written + 60 would wrap)", kMax - 30, kMax - 10},
+      {"written near 2^64", kMax - 30, kThisBoot - 3 * 3600},
+      {"boot near 2^64", kThisBoot - 600, kMax - 5},
+      {"written after now", kNow + 7200, kThisBoot - 3 * 3600},
+      {"boot after now", kThisBoot - 600, kNow + 7200},
+      {"past the year 2100", kYear2101, kYear2101 - 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.log_lines.clear();
+    BaselineSnapshot file{true, "", std::nullopt, true, true, c.written};
+    file.boot_time_unix = c.recorded_boot;
+    rig.snapshots->stored = file;
+    HardwareController controller(AppConfig{}, rig.services());
+    EXPECT_TRUE(stored().gpu_locked);
+    EXPECT_TRUE(stored().ryzenadj_applied);
+    EXPECT_TRUE(controller.boot_recovery_forced_simulation());
+    for (const std::string& line : rig.log_lines)
+      EXPECT_EQ(line.find("Cleared"), std::string::npos);
+  }
+}
+
+TEST_F(HardwareControllerTest, ADamagedSnapshotIsKeptAndWhatNeedsNoRecordedValueIsReset) {
+  rig.snapshots->damage = "EOF while parsing an object at line 3 column 0";
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // perhaps left capped: unknown
+  HardwareController controller(rig.config_with_ryzenadj(), rig.services());
+  EXPECT_EQ(rig.snapshots->kept,
+            std::vector<std::string>{"baseline_snapshot.json.damaged-20261214_081530"});
+  EXPECT_EQ(rig.take_journal(),
+            (Journal{"nvmlInit_v2", "PowerGetActiveScheme", "nvmlDeviceResetGpuLockedClocks",
+                     "run ryzenadj.exe --set-coall=0"}));  // nothing left to record
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{60, 60}))
+      << "no stock values to write back";
+  EXPECT_TRUE(controller.boot_recovery_forced_simulation());
+  EXPECT_TRUE(controller.info().boot_recovery_triggered);
+  ASSERT_TRUE(controller.info().boot_recovery_note);
+  const std::string& note = *controller.info().boot_recovery_note;
+  EXPECT_NE(note.find("kept as baseline_snapshot.json.damaged-20261214_081530"), std::string::npos);
+  EXPECT_NE(note.find("stock values could not be read"), std::string::npos) << note;
+  EXPECT_EQ(rig.log_lines,
+            std::vector<std::string>{
+                "baseline_snapshot.json is damaged (EOF while parsing an object at line 3 column "
+                "0); kept as baseline_snapshot.json.damaged-20261214_081530. The recorded stock "
+                "values could not be read; Simulation mode forced."});
+  EXPECT_FALSE(stored().active_override);
+  EXPECT_EQ(stored().power_baselines, std::nullopt);
+}
+
+TEST_F(HardwareControllerTest, ADamagedSnapshotThatCannotBeKeptIsNeverOverwritten) {
+  rig.snapshots->damage = "expected value at line 1 column 1";
+  rig.snapshots->keep_fails = true;
+  rig.nvml.reset_rc = 999;  // the reset fails: it would be recorded for the next start
+  {
+    HardwareController controller(AppConfig{}, rig.services());
+    ASSERT_TRUE(controller.info().boot_recovery_note);
+    EXPECT_NE(
+        controller.info().boot_recovery_note->find("could not be kept aside: Access is denied."),
+        std::string::npos);
+    EXPECT_NE(
+        controller.info().boot_recovery_note->find("NVML nvmlDeviceResetGpuLockedClocks failed"),
+        std::string::npos);
+    (void)controller.restore_stock();
+  }
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+  EXPECT_TRUE(rig.snapshots->damage.has_value());
+}
+
+TEST_F(HardwareControllerTest, AReadOnlyControllerLeavesADamagedSnapshotAlone) {
+  rig.snapshots->damage = "expected value at line 1 column 1";
+  HardwareController controller = make(AppConfig{}, ControllerAccess::ReadOnly);
+  EXPECT_TRUE(rig.snapshots->kept.empty());
+  EXPECT_FALSE(controller.info().boot_recovery_triggered);
 }
 
 }  // namespace

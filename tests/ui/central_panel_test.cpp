@@ -155,6 +155,11 @@ TEST(ViewRouter, BootNoticeWhileAFailedStockRestoreWaits) {
   f.snapshot.hardware.stock_retry_note = "Stock restore failed: x. Next attempt in 4 s.";
   f.route(Page::Settings);
   EXPECT_TRUE(f.has_card("BOOT-CANARY RECOVERY NOTICE"));
+  // Stock is not in force yet: the card says what it waits for.
+  EXPECT_EQ(f.card("BOOT-CANARY RECOVERY NOTICE").value, "STOCK RESTORE PENDING");
+  f.snapshot.algorithm.safe_mode_locked = true;
+  f.route(Page::Settings);
+  EXPECT_EQ(f.card("BOOT-CANARY RECOVERY NOTICE").value, "SAFE STOCK ACTIVE");
 }
 
 TEST(ViewRouter, AppearanceColumnsFrom920) {

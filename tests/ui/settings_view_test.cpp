@@ -78,6 +78,23 @@ TEST(SettingsView, NoticeCardUnlocks) {
   EXPECT_EQ(f.actions[0], daemon(DaemonCommand::UnlockSafeMode{}));
 }
 
+TEST(SettingsView, AWaitingStockRestoreAloneOffersNoUnlock) {
+  SettingsFixture f;
+  f.snapshot.hardware.stock_retry_note = "Stock restore failed: x. Next attempt in 4 s.";
+  f.draw();
+  EXPECT_TRUE(f.text("Stock restore failed: x. Next attempt in 4 s."));
+  EXPECT_FALSE(f.node("ACKNOWLEDGE & UNLOCK SAFE MODE"));
+}
+
+TEST(SettingsView, ALockAfterADamagedWatchdogFileSaysWhy) {
+  SettingsFixture f;
+  f.snapshot.algorithm.safe_mode_locked = true;
+  f.snapshot.algorithm.safe_mode_note = "watchdog_state.json was damaged.";
+  f.draw();
+  EXPECT_TRUE(f.text("watchdog_state.json was damaged."));
+  EXPECT_TRUE(f.node("ACKNOWLEDGE & UNLOCK SAFE MODE"));
+}
+
 TEST(SettingsView, AutostartToggleQueuesChangeThenRegistryWrite) {
   SettingsFixture f;
   f.config.system.autostart_with_windows = false;

@@ -80,6 +80,17 @@ TEST(SettingsTexts, RecoveryNoticeTellsOfAStockRestoreWaitingForItsNextAttempt) 
   EXPECT_EQ(canary_notice_text(hw, false), "Recovered from an unclean exit. " + retry);
 }
 
+TEST(SettingsTexts, RecoveryNoticeGivesTheReasonOfALockAfterADamagedFile) {
+  const std::optional<std::string> why = "watchdog_state.json was damaged.";
+  HardwareInfo hw;
+  EXPECT_EQ(canary_notice_text(hw, true, why), *why);
+  EXPECT_EQ(canary_notice_text(hw, false, why),
+            "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe "
+            "Stock is engaged.");  // no lock: the note says nothing
+  hw.boot_recovery_note = "Recovered.";
+  EXPECT_EQ(canary_notice_text(hw, true, why), "Recovered. " + *why);
+}
+
 }  // namespace
 }  // namespace corvane
 

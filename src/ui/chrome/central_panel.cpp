@@ -191,7 +191,7 @@ void route_appearance(ViewContext& view) {
 
 void route_settings(ViewContext& view) {
   if (shows_boot_notice(view.snapshot)) {
-    router_card(view, "BOOT-CANARY RECOVERY NOTICE", fixed("SAFE STOCK ACTIVE"), true,
+    router_card(view, "BOOT-CANARY RECOVERY NOTICE", fixed(boot_notice_badge(view.snapshot)), true,
                 settings_boot_notice_body);
     add_space(kItemGap);
   }
@@ -213,6 +213,13 @@ std::string_view neural_predictor_badge(bool enabled) {
 bool shows_boot_notice(const SharedState& snapshot) {
   return snapshot.hardware.boot_recovery_triggered || snapshot.algorithm.safe_mode_locked ||
          snapshot.hardware.stock_retry_note.has_value();
+}
+
+std::string_view boot_notice_badge(const SharedState& snapshot) {
+  // A stock restore waiting for its next attempt alone: stock is not yet in force.
+  if (!snapshot.hardware.boot_recovery_triggered && !snapshot.algorithm.safe_mode_locked)
+    return "STOCK RESTORE PENDING";
+  return "SAFE STOCK ACTIVE";
 }
 
 bool refresh_hex_texts(ViewState& view_state, const ThemePalette& palette) {

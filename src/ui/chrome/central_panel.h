@@ -46,5 +46,8 @@ std::string_view neural_predictor_badge(bool enabled);
 // The SETTINGS page opens with the boot-canary notice while either flag is set, and while a
 // failed automatic stock restore waits for its next attempt.
 bool shows_boot_notice(const SharedState& snapshot);
+// The notice card's badge: "SAFE STOCK ACTIVE" after a boot recovery or with a watchdog
+// lock, "STOCK RESTORE PENDING" while only a failed stock restore waits for its retry.
+std::string_view boot_notice_badge(const SharedState& snapshot);
 
 }  // namespace corvane

@@ -44,10 +44,14 @@ std::string_view ryzenadj_status_text(bool verified, bool enabled) {
   return "Status: disabled (optional AMD mobile Curve Optimizer backend).";
 }
 
-std::string canary_notice_text(const HardwareInfo& hardware, bool safe_mode_locked) {
+std::string canary_notice_text(const HardwareInfo& hardware, bool safe_mode_locked,
+                               const std::optional<std::string>& lock_note) {
   std::string text;
   if (hardware.boot_recovery_note) {
     text = *hardware.boot_recovery_note;
+    if (safe_mode_locked && lock_note) text += ' ' + *lock_note;
+  } else if (safe_mode_locked && lock_note) {
+    text = *lock_note;
   } else if (safe_mode_locked || !hardware.stock_retry_note) {
     text =
         "Previous run experienced an unclean shutdown or consecutive hardware faults; Safe Stock "

@@ -31,8 +31,10 @@ std::optional<std::string> last_hw_notice_text(const HardwareInfo& hardware);
 
 std::string_view ryzenadj_status_text(bool verified, bool enabled);
 
-// The recovery note of the boot check, else the fixed text of a watchdog lock; then, while
-// a failed automatic stock restore waits for its next attempt, why it failed and when.
-std::string canary_notice_text(const HardwareInfo& hardware, bool safe_mode_locked = true);
+// The recovery note of the boot check, else the fixed text of a watchdog lock; with a lock
+// whose reason the fault counts do not tell (a damaged watchdog file), that reason; then,
+// while a failed automatic stock restore waits for its next attempt, why it failed and when.
+std::string canary_notice_text(const HardwareInfo& hardware, bool safe_mode_locked = true,
+                               const std::optional<std::string>& lock_note = std::nullopt);
 
 }  // namespace corvane

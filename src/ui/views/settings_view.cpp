@@ -31,9 +31,13 @@ constexpr std::string_view kNoTrayReason =
 
 void notice_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
+  const AlgorithmStatus& algorithm = view.snapshot.algorithm;
   label(view.ui,
-        canary_notice_text(view.snapshot.hardware, view.snapshot.algorithm.safe_mode_locked),
+        canary_notice_text(view.snapshot.hardware, algorithm.safe_mode_locked,
+                           algorithm.safe_mode_note),
         proportional(kButtonTextSize), opaque(p.temp_warm), true);
+  // A stock restore waiting for its retry alone has nothing to acknowledge or unlock.
+  if (!view.snapshot.hardware.boot_recovery_triggered && !algorithm.safe_mode_locked) return;
   add_space(6.0f);
   if (ui_button(view.ui, "ACKNOWLEDGE & UNLOCK SAFE MODE")) {
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::UnlockSafeMode{}}});

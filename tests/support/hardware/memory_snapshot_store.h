@@ -23,13 +23,30 @@ class MemorySnapshotStore : public SnapshotStore {
   // When set, every save attempt is also appended here, e.g. "save override=1 gpu=0 ryzenadj=0".
   std::vector<std::string>* journal = nullptr;
 
-  BaselineSnapshot load() override { return stored.value_or(BaselineSnapshot{}); }
+  // Set: "the file" is there but damaged, for this reason; keep_damaged() moves it aside.
+  std::optional<std::string> damage;
+  bool keep_fails = false;
+  std::vector<std::string> kept;  // names damaged files were kept under
+
+  SnapshotRead read() override {
+    if (damage) return {BaselineSnapshot{}, damage};
+    return {stored.value_or(BaselineSnapshot{}), std::nullopt};
+  }
+  Result<std::string> keep_damaged() override {
+    if (keep_fails) return make_error("Access is denied.");
+    std::string name = "baseline_snapshot.json.damaged-20261214_081530";
+    kept.push_back(name);
+    damage.reset();
+    stored.reset();
+    return name;
+  }
   Status save(const BaselineSnapshot& snapshot) override {
     if (journal) {
       journal->push_back(format("save override={} gpu={} ryzenadj={}",
                                 int(snapshot.active_override), int(snapshot.gpu_locked),
                                 int(snapshot.ryzenadj_applied)));
     }
+    if (damage) return make_error("baseline_snapshot.json is damaged; it was not overwritten");
     if (failing_saves != 0 || (refuse && refuse(snapshot))) {
       if (failing_saves > 0) --failing_saves;
       ++failed_saves;

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "daemon/watchdog_boot_check.h"
+#include "daemon/watchdog_state_file.h"
+#include "platform/posix/std_file_system.h"
+#include "support/fake_clock.h"
+#include "support/fake_environment.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+// The file of a run whose CPU domain was locked after three faults (floor raised to -60).
+WatchdogDiskState cpu_locked_image() {
+  WatchdogDiskState s;
+  s.cpu = DomainWatchdogState::fresh("CPU", -60);
+  s.cpu.consecutive_faults = 3;
+  s.cpu.safe_mode_locked = true;
+  s.cpu.last_reason.value = CanaryReason::SafeModeLocked{3};
+  s.gpu = DomainWatchdogState::fresh("GPU", -80);
+  s.gpu.verified_stable_mv = -20;
+  return s;
+}
+
+std::string cpu_locked_text() { return watchdog_state_to_json(cpu_locked_image()).value(); }
+
+// `text` with the first `from` replaced by `to`.
+std::string with(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class WatchdogDamagedFile : public ::testing::Test {
+ protected:
+  void SetUp() override { env.variables["LOCALAPPDATA"] = dir.path(); }
+  std::string path() const { return watchdog_state_path(env, false); }
+  void write_text(const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path()).parent_path());
+    std::ofstream(path(), std::ios::binary) << text;
+  }
+  std::string kept_path(const std::string& name) const {
+    return (std::filesystem::path(path()).parent_path() / name).string();
+  }
+
+  test::TempDir dir;
+  test::FakeEnvironment env;
+  test::FakeClock clock;
+  StdFileSystem fs;
+};
+
+TEST_F(WatchdogDamagedFile, NothingOfADamagedFileUnlocksADomain) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool damaged;
+    bool cpu_locked, gpu_locked;
+    std::int32_t cpu_floor, gpu_floor;
+    std::uint32_t cpu_faults, gpu_faults;
+  } cases[] = {
+      {"truncated", cpu_locked_text().substr(0, cpu_locked_text().size() / 2), true, true, true,
+       -110, -125, 0, 0},
+      {"garbage", "\x01\xFFgarbage", true, true, true, -110, -125, 0, 0},
+      {"an impossible fault count",
+       with(cpu_locked_text(), "\"consecutive_faults\": 3,", "\"consecutive_faults\": -5,"), true,
+       true, true, -110, -125, 0, 0},
+      // Rejected by the reader, but the floors and counts still show: they are kept.
+      {"an unknown reason",
+       with(cpu_locked_text(), "\"last_reason\": \"None\"", "\"last_reason\": \"Bogus\""), true,
+       true, true, -60, -80, 3, 0},
+      // Accepted files with values no run writes.
+      {"a huge fault count without a lock",
+       with(cpu_locked_text(), "\"consecutive_faults\": 0,", "\"consecutive_faults\": 4000000000,"),
+       false, true, true, -60, -80, 3, 4000000000u},
+      {"floors out of range",
+       with(with(cpu_locked_text(), "\"safe_floor_mv\": -60", "\"safe_floor_mv\": 50"),
+            "\"safe_floor_mv\": -80", "\"safe_floor_mv\": -500"),
+       false, true, false, 0, -150, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_text(c.text);
+    DomainWatchdogState cpu = DomainWatchdogState::fresh("CPU", -110);
+    DomainWatchdogState gpu = DomainWatchdogState::fresh("GPU", -125);
+    AppConfig config;
+    config.tuning.control_mode = ControlMode::LiveHardware;
+    const WatchdogFileRead read = read_watchdog_file_keeping_damaged(fs, env, false, clock);
+    const BootCheckResult result = watchdog_boot_check(read, cpu, gpu, config);
+
+    EXPECT_EQ(read.damage.has_value(), c.damaged);
+    EXPECT_EQ(cpu.safe_mode_locked, c.cpu_locked);
+    EXPECT_EQ(gpu.safe_mode_locked, c.gpu_locked);
+    for (const DomainWatchdogState* d : {&cpu, &gpu}) {
+      if (d->safe_mode_locked) {
+        EXPECT_EQ(d->verified_stable_mv, 0) << d->domain_name;
+      }
+      EXPECT_FALSE(d->pending_mv) << d->domain_name;
+    }
+    EXPECT_EQ(cpu.safe_floor_mv, c.cpu_floor);
+    EXPECT_EQ(gpu.safe_floor_mv, c.gpu_floor);
+    EXPECT_EQ(cpu.consecutive_faults, c.cpu_faults);
+    EXPECT_EQ(gpu.consecutive_faults, c.gpu_faults);
+    EXPECT_TRUE(result.write_now) << "the file must come to say so at once";
+    EXPECT_FALSE(result.dirty_exit);
+    EXPECT_EQ(config.tuning.control_mode, ControlMode::LiveHardware);
+    if (c.damaged) {
+      const std::string name = "watchdog_state.json.damaged-20261213_090507";
+      EXPECT_EQ(read.kept_as, name);
+      auto kept = fs.read_file(kept_path(name));
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(*kept, c.text);
+      EXPECT_FALSE(fs.is_regular_file(path()));
+      ASSERT_TRUE(result.lock_note);
+      EXPECT_NE(result.lock_note->find("kept as " + name), std::string::npos);
+      std::filesystem::remove(kept_path(name));
+    } else {
+      EXPECT_FALSE(result.lock_note);
+    }
+  }
+}
+
+TEST_F(WatchdogDamagedFile, AnEarlierKeptFileIsNeverReplaced) {
+  write_text("first damaged");
+  const WatchdogFileRead first = read_watchdog_file_keeping_damaged(fs, env, false, clock);
+  write_text("second damaged");
+  const WatchdogFileRead second = read_watchdog_file_keeping_damaged(fs, env, false, clock);
+  EXPECT_EQ(first.kept_as, "watchdog_state.json.damaged-20261213_090507");
+  EXPECT_EQ(second.kept_as, "watchdog_state.json.damaged-20261213_090507-2");
+  EXPECT_EQ(fs.read_file(kept_path(*first.kept_as)).value(), "first damaged");
+  EXPECT_EQ(fs.read_file(kept_path(*second.kept_as)).value(), "second damaged");
+}
+
+TEST_F(WatchdogDamagedFile, AMissingFileIsNoDamageAndAPlainReadMovesNothing) {
+  EXPECT_FALSE(read_watchdog_file_keeping_damaged(fs, env, false, clock).damage);
+  write_text("{");
+  EXPECT_TRUE(read_watchdog_file(fs, env, false).damage);
+  EXPECT_TRUE(fs.is_regular_file(path()));
+}
+
+TEST(WatchdogSalvage, FloorsOutOfRangeAreClampedAndHugeCountsSaturate) {
+  WatchdogDiskState image = cpu_locked_image();
+  std::string text = watchdog_state_to_json(image).value();
+  text = with(text, "\"safe_floor_mv\": -60", "\"safe_floor_mv\": 50");
+  text = with(text, "\"safe_floor_mv\": -80", "\"safe_floor_mv\": -500");
+  text = with(text, "\"last_reason\": \"None\"", "\"last_reason\": \"Bogus\"");
+  ASSERT_FALSE(watchdog_state_from_json(text));
+  auto salvage = salvage_watchdog_state(text);
+  ASSERT_TRUE(salvage) << salvage.error();
+  EXPECT_EQ(salvage->cpu.safe_floor_mv, 0);
+  EXPECT_EQ(salvage->gpu.safe_floor_mv, -150);
+
+  // Through the boot check: a salvaged floor never lowers the configured one.
+  WatchdogFileRead read;
+  read.damage = "unknown variant `Bogus`";
+  read.salvage = *salvage;
+  DomainWatchdogState cpu = DomainWatchdogState::fresh("CPU", -110);
+  DomainWatchdogState gpu = DomainWatchdogState::fresh("GPU", -125);
+  AppConfig config;
+  (void)watchdog_boot_check(read, cpu, gpu, config);
+  EXPECT_EQ(cpu.safe_floor_mv, 0);
+  EXPECT_EQ(gpu.safe_floor_mv, -125);
+  EXPECT_TRUE(cpu.safe_mode_locked);
+  EXPECT_TRUE(gpu.safe_mode_locked);
+  EXPECT_EQ(gpu.last_reason, (CanaryReason{CanaryReason::SafeModeLocked{0}}));
+}
+
+}  // namespace
+}  // namespace corvane
