@@ -23,14 +23,14 @@ class PosixEnvironment final : public Environment {
     return std::string(buffer, static_cast<std::size_t>(n));
   }
   std::optional<std::string> known_folder(KnownFolder folder) const override {
-    if (folder == KnownFolder::ProgramFiles) return std::nullopt;  // no such folder here
     const auto home = variable("HOME");
     if (!home) return std::nullopt;
     switch (folder) {
       case KnownFolder::RoamingAppData: return join_path(*home, ".config");
       case KnownFolder::LocalAppData: return join_path(*home, ".local/share");
       case KnownFolder::Desktop: return join_path(*home, "Desktop");
-      case KnownFolder::Programs: return std::nullopt;  // no start menu here
+      case KnownFolder::Programs: return std::nullopt;      // no start menu here
+      case KnownFolder::ProgramFiles: return std::nullopt;  // no such folder here
     }
     return std::nullopt;
   }
