@@ -10,6 +10,7 @@
 #include "ui/fonts.h"
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/views/views.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"
 
@@ -45,7 +46,14 @@ void notice_frame(const UiContext& ui, std::string_view notice) {
   node.value = std::string(notice);
   node.live = LiveSetting::Polite;
   node.bounds = frame;
+  const AccessId id = node.id;
   ui.publish(std::move(node));
+  if (ui.access && ui.access->enabled()) {
+    // The text itself as the notice's child, for clients that read names only.
+    ui.access->push_parent(id);
+    publish_text(ui, notice, inner);
+    ui.access->pop_parent();
+  }
 }
 
 // The badge is read after the body ran: a click in the body shows in the same frame.

@@ -114,7 +114,7 @@ void bandit_card_body(ViewContext& view) {
     return;
   }
   const ScrollArea area("bandit_scroll", kBanditMaxHeight, ScrollHeight::ShrinkToFit);
-  StripedGrid grid(view.ui, "bandit_bucket_grid", kBanditColumns);
+  StripedGrid grid(view.ui, "bandit_bucket_grid", "Contextual efficiency bandit", kBanditColumns);
   bandit_grid_rows(view, grid);
 }
 

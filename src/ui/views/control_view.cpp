@@ -155,7 +155,17 @@ void applied_readout(ViewContext& view) {
   node.label = applied;
   node.description = std::string(kGuarantee);
   node.bounds = panel;
+  const AccessId id = node.id;
   view.ui.publish(std::move(node));
+  if (view.ui.access && view.ui.access->enabled()) {
+    // The second line is read too, as the readout's child.
+    const Vec2 size = inside.text_size(kGuarantee, proportional(10.5f));
+    const Vec2 at{panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY - size.y * 0.5f};
+    view.ui.access->push_parent(id);
+    publish_text(view.ui, kGuarantee,
+                 Rect{at, {at.x + size.x, at.y + size.y}}.intersect(panel.expand(-1.0f)));
+    view.ui.access->pop_parent();
+  }
 }
 
 void manual_override_body(ViewContext& view) {
