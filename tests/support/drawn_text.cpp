@@ -17,7 +17,8 @@ struct GlyphRef {
 using UvKey = std::pair<std::int64_t, std::int64_t>;
 
 UvKey uv_key(ImVec2 uv) {
-  return {std::llround(static_cast<double>(uv.x) * 1e6), std::llround(static_cast<double>(uv.y) * 1e6)};
+  return {std::llround(static_cast<double>(uv.x) * 1e6),
+          std::llround(static_cast<double>(uv.y) * 1e6)};
 }
 
 void append_utf8(std::string& out, unsigned int cp) {
@@ -86,16 +87,17 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
       unsigned int first = ~0u;
       unsigned int last = 0;
       for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
-        const unsigned int index = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+        const unsigned int index =
+            cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
         first = std::min(first, index);
         last = std::max(last, index);
       }
       const Rect clip{{cmd.ClipRect.x, cmd.ClipRect.y}, {cmd.ClipRect.z, cmd.ClipRect.w}};
       for (unsigned int i = first; i + 3 <= last;) {
         const auto found = by_uv.find(uv_key(v[static_cast<int>(i)].uv));
-        const bool quad = found != by_uv.end() &&
-                          uv_key(v[static_cast<int>(i + 2)].uv) ==
-                              uv_key({found->second.glyph->U1, found->second.glyph->V1});
+        const bool quad =
+            found != by_uv.end() && uv_key(v[static_cast<int>(i + 2)].uv) ==
+                                        uv_key({found->second.glyph->U1, found->second.glyph->V1});
         if (!quad) {
           finish(run);
           ++i;
@@ -125,7 +127,8 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
           // to a hair. Texts side by side (table cells, a row of labels) leave other gaps.
           const float gap = placed.pen_x - run.next_pen_x;
           blanks = static_cast<int>(std::lround(gap / space));
-          joins = blanks >= 0 && blanks <= 8 && same(gap, static_cast<float>(blanks) * space, 0.05f);
+          joins =
+              blanks >= 0 && blanks <= 8 && same(gap, static_cast<float>(blanks) * space, 0.05f);
         }
         if (!joins) {
           finish(run);
@@ -137,8 +140,9 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
         for (int b = 0; b < blanks; ++b) run.text += ' ';
         append_utf8(run.text, g.Codepoint);
         run.next_pen_x = placed.pen_x + g.AdvanceX * placed.scale;
-        run.box = {{std::min(run.box.min.x, placed.box.min.x), std::min(run.box.min.y, placed.box.min.y)},
-                   {std::max(run.box.max.x, placed.box.max.x), std::max(run.box.max.y, placed.box.max.y)}};
+        run.box = {
+            {std::min(run.box.min.x, placed.box.min.x), std::min(run.box.min.y, placed.box.min.y)},
+            {std::max(run.box.max.x, placed.box.max.x), std::max(run.box.max.y, placed.box.max.y)}};
         const Rect seen = placed.box.intersect(clip);
         if (seen.max.x > seen.min.x && seen.max.y > seen.min.y) run.visible = true;
         i += 4;

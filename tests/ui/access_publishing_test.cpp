@@ -103,8 +103,7 @@ TEST(AccessPublishing, DiagnosticsAndGraphTablesArePublishedAsTables) {
   const std::vector<const AccessNode*> rows = children_of(home, *graph);
   ASSERT_EQ(rows.size(), 25u);  // headers and the newest 24 samples
   EXPECT_EQ(children_of(home, *rows[0]).size(), 5u);
-  EXPECT_EQ(rows[1]->label.rfind(children_of(home, *rows[1])[0]->label + ", CPU °C / MHz ", 0),
-            0u)
+  EXPECT_EQ(rows[1]->label.rfind(children_of(home, *rows[1])[0]->label + ", CPU °C / MHz ", 0), 0u)
       << rows[1]->label;
   // The table's area shows its first rows; the rest are there but scrolled away.
   EXPECT_FALSE(rows[1]->offscreen);
@@ -129,8 +128,7 @@ TEST(AccessPublishing, LogRowsReadTheWholeEntryKeepTheirIdsAndGoOffscreen) {
   std::vector<const AccessNode*> rows = log_rows(f);
   ASSERT_EQ(rows.size(), 20u);
   const EventLogEntry& newest = f.snapshot.events.front();
-  EXPECT_EQ(rows[0]->label,
-            newest.time + " [" + newest.category + "] " + newest.message);
+  EXPECT_EQ(rows[0]->label, newest.time + " [" + newest.category + "] " + newest.message);
   // The log's area shows its first rows only.
   EXPECT_FALSE(rows[0]->offscreen);
   EXPECT_TRUE(rows.back()->offscreen);

@@ -115,8 +115,8 @@ struct Reader {
     const std::string_view text = trimmed(drawn.text);
     if (text.size() < 2 || (text[0] != '-' && text[0] != '+')) return nullptr;
     if (text.find_first_not_of("0123456789", 1) != std::string_view::npos) return nullptr;
-    const std::string spoken = std::string(text[0] == '-' ? ", minus " : ", plus ") +
-                               std::string(text.substr(1)) + " ";
+    const std::string spoken =
+        std::string(text[0] == '-' ? ", minus " : ", plus ") + std::string(text.substr(1)) + " ";
     for (AccessId id : order) {
       const AccessNode& n = *tree->find(id);
       if (n.role == AccessRole::Button && n.label.find(spoken) != std::string::npos &&
@@ -239,7 +239,9 @@ TEST_P(ReadingOrder, EveryDrawnTextIsPublishedInTheOrderItIsSeen) {
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingOrder,
                          ::testing::Values(Page::Home, Page::Control, Page::Algorithm,
                                            Page::Appearance, Page::Settings),
-                         [](const auto& page_info) { return std::string(page_name(page_info.param)); });
+                         [](const auto& page_info) {
+                           return std::string(page_name(page_info.param));
+                         });
 
 }  // namespace
 }  // namespace corvane
