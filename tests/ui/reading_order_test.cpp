@@ -213,6 +213,8 @@ std::string check_page(Page page) {
     }
     read.emplace_back(&drawn, node);
   }
+  // A page shows dozens of texts; fewer means the draw data was not read.
+  if (read.size() < 40) faults << "only " << read.size() << " texts read back\n";
   // Every pair of texts, in the order the tree reads their nodes.
   std::sort(read.begin(), read.end(), [&](const auto& x, const auto& y) {
     return reader.rank.at(x.second->id) < reader.rank.at(y.second->id);
