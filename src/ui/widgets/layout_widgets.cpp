@@ -58,13 +58,22 @@ ScrollArea::~ScrollArea() {
 }
 
 StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, std::string_view name,
-                         int columns, GridSizing sizing)
+                         int columns, GridSizing sizing, float max_height)
     : ui_(ui), columns_(columns) {
   const std::string table_id(id);
-  visible_ =
-      columns > 0 && ImGui::BeginTable(table_id.c_str(), columns,
-                                       ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
-                                           ImGuiTableFlags_NoSavedSettings);
+  ImGuiTableFlags flags =
+      ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings;
+  ImVec2 outer(0.0f, 0.0f);
+  if (sizing == GridSizing::FitCellsScrolling) {
+    // The rows' height is known once they were laid out: the grid follows it from the
+    // frame after.
+    flags |= ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
+    height_key_ = widget_id(table_id + "#rows_height");
+    const float rows = ImGui::GetCurrentWindow()->StateStorage.GetFloat(height_key_, max_height);
+    outer.y = std::clamp(rows, 1.0f, std::max(max_height, 1.0f));
+  }
+  visible_ = columns > 0 && ImGui::BeginTable(table_id.c_str(), columns, flags, outer);
+  if (visible_ && height_key_ != 0) ImGui::TableSetupScrollFreeze(0, 1);
   if (visible_) table_.emplace(ui, widget_id(id), std::string(name));
   if (visible_ && sizing == GridSizing::LastColumnStretches) {
     for (int i = 0; i < columns; ++i) {
@@ -77,7 +86,15 @@ StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, std::string_v
 StripedGrid::~StripedGrid() {
   // The table's nodes close before the toolkit's table does.
   table_.reset();
-  if (visible_) ImGui::EndTable();
+  if (!visible_) return;
+  ImGuiTable* table = ImGui::GetCurrentTable();
+  ImGui::EndTable();
+  if (height_key_ == 0 || !table || !table->InnerWindow) return;
+  const ImGuiWindow* inner = table->InnerWindow;
+  // The rows, and the sideways scroll bar when it shows.
+  const float rows =
+      inner->DC.CursorMaxPos.y - inner->DC.CursorStartPos.y + inner->ScrollbarSizes.y;
+  ImGui::GetCurrentWindow()->StateStorage.SetFloat(height_key_, std::max(rows, 1.0f));
 }
 
 void StripedGrid::next_cell(bool header) {
