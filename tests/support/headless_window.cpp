@@ -11,8 +11,8 @@
 
 namespace corvane::test {
 
-HeadlessWindow::HeadlessWindow()
-    : context_(fonts_), runner_(context_, input_), status_(full_snapshot()) {
+HeadlessWindow::HeadlessWindow(float height)
+    : height_(height), context_(fonts_), runner_(context_, input_), status_(full_snapshot()) {
   imgui_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(imgui_);
   configure_imgui_io(ImGui::GetIO());
@@ -25,16 +25,20 @@ ImDrawData* HeadlessWindow::frame(Page page) {
   runner_.prepare(1.0f);
   FrameInput input;
   input.framebuffer_width = kWidth;
-  input.framebuffer_height = kHeight;
+  input.framebuffer_height = height_;
   const FrameResult result = runner_.run(input, [&](WindowContext& window) {
     apply_theme(theme_, config_, false, &window);
     access_.begin_frame();
     const Look look = make_look(config_, theme_.style);
     const UiContext ui{&window, &access_, nullptr, &look};
-    FrameContext frame{config_,      status_,
-                       {},           page,
-                       std::nullopt, AutostartStatus{AutostartStatus::Disabled{}},
-                       view_state_,  is_compact(ImGui::GetIO().DisplaySize.x)};
+    FrameContext frame{config_,
+                       status_,
+                       {},
+                       page,
+                       notice ? std::optional<std::string_view>(*notice) : std::nullopt,
+                       AutostartStatus{AutostartStatus::Disabled{}},
+                       view_state_,
+                       is_compact(ImGui::GetIO().DisplaySize.x)};
     draw_window_panels(ui, frame);
     draw_window_outline(ui);
   });

@@ -1,8 +1,12 @@
 #pragma once
 // The whole window without a native window or a renderer: title bar, status strip, rail and
-// the central panel of one page at 1180 x 740, over a status the caller fills (the view
-// tests' full one to start with), driven as the window drives it. For the frame benchmark
-// and the tests that look at whole frames' draw data.
+// the central panel of one page at 1180 x 740 (or taller, so that a whole page shows), over
+// a status the caller fills (the view tests' full one to start with), driven as the window
+// drives it. For the frame benchmark and the tests that look at whole frames' draw data
+// and accessibility tree.
+
+#include <optional>
+#include <string>
 
 #include <imgui.h>
 
@@ -25,7 +29,7 @@ class HeadlessWindow {
   static constexpr float kWidth = 1180.0f;
   static constexpr float kHeight = 740.0f;
 
-  HeadlessWindow();
+  explicit HeadlessWindow(float height = kHeight);
   ~HeadlessWindow();
   HeadlessWindow(const HeadlessWindow&) = delete;
   HeadlessWindow& operator=(const HeadlessWindow&) = delete;
@@ -34,8 +38,14 @@ class HeadlessWindow {
   ImDrawData* frame(Page page);
 
   SharedState& status() { return status_; }
+  AppConfig& config() { return config_; }
+  // The last frame's tree.
+  const AccessTree& access() const { return access_; }
+  // Shown above the page while set.
+  std::optional<std::string> notice;
 
  private:
+  float height_ = kHeight;
   FontRegistry fonts_;
   ImGuiContext* imgui_ = nullptr;
   WindowContext context_;

@@ -40,6 +40,23 @@ const AccessNode* ViewFixture::node(std::string_view label, std::size_t nth) con
   return nullptr;
 }
 
+const AccessNode* ViewFixture::button(std::string_view label) const {
+  for (const AccessNode& n : access.nodes()) {
+    if (n.label == label && n.role == AccessRole::Button) return &n;
+  }
+  return nullptr;
+}
+
+void ViewFixture::click_button(std::string_view label) {
+  const AccessNode* n = button(label);
+  if (!n) {
+    ADD_FAILURE() << "no button " << label;
+    return;
+  }
+  click(n->bounds.center());
+  draw();
+}
+
 void ViewFixture::click_node(std::string_view label, std::size_t nth) {
   const AccessNode* n = node(label, nth);
   if (!n) {

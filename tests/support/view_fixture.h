@@ -30,6 +30,9 @@ struct ViewFixture : UiFixture {
   const AccessNode* node(std::string_view label, std::size_t nth = 0) const;
   // Clicks the centre of the node with this label (the nth of that label) and draws.
   void click_node(std::string_view label, std::size_t nth = 0);
+  // The button with this label (a card's badge may read the same words).
+  const AccessNode* button(std::string_view label) const;
+  void click_button(std::string_view label);
 
   Page page;
   std::vector<UiAction> actions;

@@ -10,11 +10,25 @@ TEST(AccessRoles, ControlTypeOfEveryRole) {
     AccessRole role;
     int control_type;
   } cases[] = {
-      {AccessRole::Window, 50032}, {AccessRole::Pane, 50033},        {AccessRole::Group, 50026},
-      {AccessRole::Button, 50000}, {AccessRole::Tab, 50019},         {AccessRole::CheckBox, 50002},
-      {AccessRole::Slider, 50015}, {AccessRole::TextField, 50004},   {AccessRole::Meter, 50020},
-      {AccessRole::Region, 50026}, {AccessRole::StatusText, 50020},  {AccessRole::Label, 50020},
-      {AccessRole::Table, 50036},  {AccessRole::ProgressBar, 50012},
+      {AccessRole::Window, 50032},
+      {AccessRole::Pane, 50033},
+      {AccessRole::Group, 50026},
+      {AccessRole::Button, 50000},
+      {AccessRole::Tab, 50019},
+      {AccessRole::CheckBox, 50002},
+      {AccessRole::Slider, 50015},
+      {AccessRole::TextField, 50004},
+      {AccessRole::Meter, 50020},
+      {AccessRole::Region, 50026},
+      {AccessRole::StatusText, 50020},
+      {AccessRole::Label, 50020},
+      {AccessRole::Table, 50036},
+      {AccessRole::ProgressBar, 50012},
+      // A table: its header row a header of header items, its rows data items of texts.
+      {AccessRole::TableHeader, 50034},
+      {AccessRole::ColumnHeader, 50035},
+      {AccessRole::TableRow, 50029},
+      {AccessRole::TableCell, 50020},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(uia_control_type(c.role), c.control_type) << static_cast<int>(c.role);

@@ -16,9 +16,7 @@ const Command* command(const UiAction& action) {
   return daemon ? daemon->command.get<Command>() : nullptr;
 }
 
-// The step buttons of the floors card come first (four "-5": two mV, two cap floors),
-// then the manual card's (four "-5").
-constexpr std::size_t kFirstManualMinusFive = 4;
+constexpr const char* kManualCpuMinusFive = "Manual CPU Voltage Offset, minus 5 mV";
 
 TEST(ControlView, GateTextsAndCapabilityLine) {
   ViewFixture f(Page::Control);
@@ -102,7 +100,7 @@ TEST(ControlView, ManualSteppersAreDisabledUnlessManualOverride) {
   ViewFixture f(Page::Control);
   f.draw();
   const std::int32_t before = f.config.tuning.manual_cpu_uv_mv;
-  f.click_node("-5", kFirstManualMinusFive);
+  f.click_node(kManualCpuMinusFive);
   EXPECT_TRUE(f.actions.empty());
   EXPECT_EQ(f.config.tuning.manual_cpu_uv_mv, before);
   // Engage: the steppers take input from the next frame on.
@@ -112,7 +110,7 @@ TEST(ControlView, ManualSteppersAreDisabledUnlessManualOverride) {
   EXPECT_EQ(command<DaemonCommand::SetPolicy>(f.actions[1])->policy, ThermalPolicy::ManualOverride);
   EXPECT_EQ(f.node("MANUAL OVERRIDE TARGETS")->value, "ACTIVE");
   f.actions.clear();
-  f.click_node("-5", kFirstManualMinusFive);
+  f.click_node(kManualCpuMinusFive);
   ASSERT_EQ(f.actions.size(), 2u);
   EXPECT_EQ(f.actions[0].kind(), UiAction::Kind::ConfigChanged);
   const auto* targets = command<DaemonCommand::SetManualTargets>(f.actions[1]);
@@ -127,7 +125,7 @@ TEST(ControlView, ManualStepperAtItsBoundStillQueuesUnchangedTargets) {
   f.config.tuning.policy = ThermalPolicy::ManualOverride;
   f.config.tuning.manual_cpu_uv_mv = f.config.tuning.cpu_safe_floor_mv;
   f.draw();
-  f.click_node("-5", kFirstManualMinusFive);
+  f.click_node(kManualCpuMinusFive);
   ASSERT_EQ(f.actions.size(), 2u);
   EXPECT_EQ(command<DaemonCommand::SetManualTargets>(f.actions[1])->cpu_uv_mv,
             f.config.tuning.cpu_safe_floor_mv);
@@ -138,7 +136,7 @@ TEST(ControlView, RaisingAFloorClampsTheManualTargetWithoutATargetsCommand) {
   f.config.tuning.cpu_safe_floor_mv = -25;
   f.config.tuning.manual_cpu_uv_mv = -25;
   f.draw();
-  f.click_node("+5");  // the CPU floor: -25 -> -20
+  f.click_node("CPU Safe Undervolt Floor (-150..=0 mV), plus 5 mV");  // -25 -> -20
   ASSERT_EQ(f.actions.size(), 1u);
   EXPECT_EQ(f.actions[0].kind(), UiAction::Kind::ConfigChanged);
   EXPECT_EQ(f.config.tuning.cpu_safe_floor_mv, -20);
@@ -148,7 +146,7 @@ TEST(ControlView, RaisingAFloorClampsTheManualTargetWithoutATargetsCommand) {
 TEST(ControlView, FloorsQueueOneChangePerEdit) {
   ViewFixture f(Page::Control);
   f.draw();
-  f.click_node("-3");  // CPU ceiling
+  f.click_node("Target CPU Thermal Ceiling, minus 3 °C");
   ASSERT_EQ(f.actions.size(), 1u);
   EXPECT_EQ(f.actions[0].get_if<UiAction::ConfigChanged>()->config.tuning.target_cpu_temp_c,
             AppConfig{}.tuning.target_cpu_temp_c - 3.0f);

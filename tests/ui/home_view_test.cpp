@@ -47,7 +47,7 @@ TEST(HomeView, FullSnapshotShowsTheNewestTwentyEventsAsTheyAre) {
   }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->value, "event 119 at 100% load %s %d");
-  EXPECT_EQ(first->label, "14:01:59 [WATCHDOG]");
+  EXPECT_EQ(first->label, "14:01:59 [WATCHDOG] event 119 at 100% load %s %d");
   EXPECT_EQ(f.node("event 100 at 100% load %s %d"), nullptr);
   EXPECT_EQ(f.node("GPU THERMAL & UNDERVOLT")->value, "NVML LIVE");
   EXPECT_NE(f.text("+4.80%"), nullptr);
@@ -69,7 +69,7 @@ TEST(HomeView, PolicyTileQueuesTheChangeThenTheCommandAlsoWhenSelected) {
     f.config.tuning.policy = ThermalPolicy::ManualOverride;
     f.draw();
     f.actions.clear();
-    f.click_node(display_name(policy));
+    f.click_button(display_name(policy));
     ASSERT_EQ(f.actions.size(), 2u) << display_name(policy);
     ASSERT_EQ(f.actions[0].kind(), UiAction::Kind::ConfigChanged);
     EXPECT_EQ(f.actions[0].get_if<UiAction::ConfigChanged>()->config.tuning.policy, policy);
@@ -85,10 +85,10 @@ TEST(HomeView, PolicyTileQueuesTheChangeThenTheCommandAlsoWhenSelected) {
 TEST(HomeView, PolicyTilesStackTwoPerColumn) {
   ViewFixture f(Page::Home);
   f.draw();
-  const Rect a = f.node("AUTO ADAPTIVE")->bounds;
-  const Rect c = f.node("CONSERVATIVE")->bounds;
-  const Rect m = f.node("MAX COOLING")->bounds;
-  const Rect o = f.node("MANUAL OVERRIDE")->bounds;
+  const Rect a = f.button("AUTO ADAPTIVE")->bounds;
+  const Rect c = f.button("CONSERVATIVE")->bounds;
+  const Rect m = f.button("MAX COOLING")->bounds;
+  const Rect o = f.button("MANUAL OVERRIDE")->bounds;
   EXPECT_EQ(a.min.x, m.min.x);
   EXPECT_EQ(c.min.x, o.min.x);
   EXPECT_GT(c.min.x, a.max.x);

@@ -113,9 +113,12 @@ TEST(InstrumentCard, BodyIsAGroupNodeOfTheCard) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->role, AccessRole::Group);
   EXPECT_EQ(card->value, "AUTO ADAPTIVE");
+  // The badge is read first, as a text of its own, then the body.
   const auto children = f.access.children(card->id);
-  ASSERT_EQ(children.size(), 1u);
-  EXPECT_EQ(children[0]->label, "CAPTION");
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0]->label, "AUTO ADAPTIVE");
+  EXPECT_EQ(children[0]->role, AccessRole::Label);
+  EXPECT_EQ(children[1]->label, "CAPTION");
 }
 
 // --- metric tile ---

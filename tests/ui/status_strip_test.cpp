@@ -45,7 +45,8 @@ TEST(StatusStrip, SegmentsSeparatorsAndPlaceholderTime) {
   const AccessNode* node = f.access.find_by_label("Status");
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->value,
-            "POLL: 1000ms; MODE: COOL GLIDE; CPU: 0mV; GPU: 0mV; THROT-FREE: 100.0%; CTL: SIM");
+            "POLL: 1000ms; MODE: COOL GLIDE; CPU: 0mV; GPU: 0mV; THROT-FREE: 100.0%; CTL: SIM; "
+            "--:--:--");
 }
 
 TEST(StatusStrip, NarrowWindowDropsTheTimeFirstThenSegments) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "support/ui_fixture.h"
 #include "ui/virtual_keys.h"
@@ -43,8 +45,11 @@ TEST(StepperSlider, ButtonsStepAndReportAChangeEvenAtTheBound) {
     const char* button;
     std::int32_t start;
     std::int32_t want;
-  } cases[] = {
-      {"-5", -150, -150}, {"-1", -150, -150}, {"+5", -8, -5}, {"+1", -30, -29}, {"-5", -30, -35}};
+  } cases[] = {{"CPU undervolt floor, minus 5 mV", -150, -150},
+               {"CPU undervolt floor, minus 1 mV", -150, -150},
+               {"CPU undervolt floor, plus 5 mV", -8, -5},
+               {"CPU undervolt floor, plus 1 mV", -30, -29},
+               {"CPU undervolt floor, minus 5 mV", -30, -35}};
   for (const Case& c : cases) {
     StepperFixture f;
     std::int32_t value = c.start;
@@ -84,8 +89,46 @@ TEST(StepperSlider, ReadoutsAndButtonTexts) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->style, proportional(11.5f));
   EXPECT_EQ(label->fill, opaque(p.text_primary));
-  for (const char* b : {"-5", "-1", "+1", "+5", "-3", "+3"})
-    EXPECT_NE(f.access.find_by_label(b), nullptr) << b;
+  for (const char* b : {"-5", "-1", "+1", "+5", "-3", "+3"}) EXPECT_NE(f.text(b), nullptr) << b;
+}
+
+TEST(StepperSlider, StepButtonsAreNamedAfterTheirControlAndGroupedWithIt) {
+  StepperFixture f;
+  float temp = 82.0f;
+  std::int32_t mv = -30;
+  f.settle([&] {
+    stepper_slider_f32(f.ui, "CPU target temperature", temp, 60.0f, 95.0f, "°C", 3.0f);
+    stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, -150, 0);
+  });
+  // Read in the order they are drawn: the group (label, readout), then its row.
+  std::vector<std::string> read;
+  for (const AccessNode& n : f.access.nodes()) read.push_back(n.label + " = " + n.value);
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      "CPU target temperature = 82 °C",
+                      "CPU target temperature, minus 3 °C = ",
+                      "CPU target temperature, minus 1 °C = ",
+                      "CPU target temperature = 82 °C",
+                      "CPU target temperature, plus 1 °C = ",
+                      "CPU target temperature, plus 3 °C = ",
+                      "Manual CPU undervolt = -30 mV",
+                      "Manual CPU undervolt, minus 5 mV = ",
+                      "Manual CPU undervolt, minus 1 mV = ",
+                      "Manual CPU undervolt = -30 mV",
+                      "Manual CPU undervolt, plus 1 mV = ",
+                      "Manual CPU undervolt, plus 5 mV = ",
+                  }));
+  const AccessNode* group = f.access.find_by_label("Manual CPU undervolt");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->role, AccessRole::Group);
+  std::vector<AccessRole> roles;
+  for (const AccessNode* child : f.access.children(group->id)) roles.push_back(child->role);
+  EXPECT_EQ(roles,
+            (std::vector<AccessRole>{AccessRole::Button, AccessRole::Button, AccessRole::Slider,
+                                     AccessRole::Button, AccessRole::Button}));
+  // The group covers both rows: label and readout above, buttons and slider below.
+  const AccessNode& slider = *f.access.children(group->id)[2];
+  EXPECT_LT(group->bounds.min.y, slider.bounds.min.y);
+  EXPECT_GE(group->bounds.max.y + 1.0f, slider.bounds.max.y);
 }
 
 TEST(StepperSlider, FloatStepsAreNotSnapped) {
@@ -93,10 +136,10 @@ TEST(StepperSlider, FloatStepsAreNotSnapped) {
   float value = 55.5f;
   auto draw = [&] { stepper_slider_f32(f.ui, "cap", value, 45.0f, 100.0f, "%", 5.0f); };
   f.frame(draw);
-  f.click(f.button("+1"));
+  f.click(f.button("cap, plus 1 %"));
   f.settle(draw);
   EXPECT_FLOAT_EQ(value, 56.5f);
-  f.click(f.button("-5"));
+  f.click(f.button("cap, minus 5 %"));
   f.settle(draw);
   EXPECT_FLOAT_EQ(value, 51.5f);
 }
@@ -110,7 +153,7 @@ TEST(StepperSlider, EachInstanceHasItsOwnIds) {
     stepper_slider_mv(f.ui, "GPU", second, -150, 0);
   };
   f.frame(draw);
-  f.click(f.button("-1", 1));
+  f.click(f.button("GPU, minus 1 mV"));
   f.settle(draw);
   EXPECT_EQ(first, -30);
   EXPECT_EQ(second, -31);

@@ -302,7 +302,7 @@ TEST(WidgetLayer, WrapRowStartsANewLineWhenTheNextItemDoesNotFit) {
 TEST(WidgetLayer, StripedGridDrawsAStrongHeader) {
   WidgetFixture f;
   f.settle([&] {
-    StripedGrid grid(f.ui, "grid", 2);
+    StripedGrid grid(f.ui, "grid", "Grid", 2);
     grid.header("BUCKET", mono(10.0f), opaque(f.config.palette.accent_primary));
     grid.header("VISITS", mono(10.0f), opaque(f.config.palette.accent_primary));
     grid.cell("100%", mono(12.5f), opaque(f.config.palette.text_primary));

@@ -18,6 +18,10 @@ int uia_control_type(AccessRole role) {
     case AccessRole::Label: return uia_id::kText;
     case AccessRole::Table: return uia_id::kTable;
     case AccessRole::ProgressBar: return uia_id::kProgressBar;
+    case AccessRole::TableHeader: return uia_id::kHeader;
+    case AccessRole::ColumnHeader: return uia_id::kHeaderItem;
+    case AccessRole::TableRow: return uia_id::kDataItem;
+    case AccessRole::TableCell: return uia_id::kText;
   }
   return uia_id::kGroup;
 }

@@ -19,8 +19,11 @@ inline constexpr int kSlider = 50015;
 inline constexpr int kTabItem = 50019;
 inline constexpr int kText = 50020;
 inline constexpr int kGroup = 50026;
+inline constexpr int kDataItem = 50029;
 inline constexpr int kWindow = 50032;
 inline constexpr int kPane = 50033;
+inline constexpr int kHeader = 50034;
+inline constexpr int kHeaderItem = 50035;
 inline constexpr int kTable = 50036;
 // Patterns.
 inline constexpr int kInvokePattern = 10000;
@@ -32,7 +35,8 @@ inline constexpr int kTogglePattern = 10015;
 
 // The control type of a node: buttons, check boxes, sliders, text fields (edit), tabs for
 // the rail (tab items), progress bars, groups for cards and charts, panes for panels, text
-// for meters, tiles, status lines and labels.
+// for meters, tiles, status lines and labels; a table's header row is a header of header
+// items, its rows data items holding text cells.
 int uia_control_type(AccessRole role);
 
 enum class AccessPattern : std::uint8_t { Invoke, Toggle, RangeValue, Value, SelectionItem };

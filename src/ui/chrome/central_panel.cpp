@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/views/views.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"
 
@@ -69,7 +70,15 @@ void notice_overlay(const UiContext& ui, std::string_view notice) {
   node.value = std::string(notice);
   node.live = LiveSetting::Polite;
   node.bounds = frame;
+  const AccessId id = node.id;
   ui.publish(std::move(node));
+  if (ui.access && ui.access->enabled()) {
+    // The text itself as the notice's child, for clients that read names only.
+    ui.access->push_parent(id);
+    const Vec2 at{frame.min.x + kNoticePadX, frame.min.y + kNoticePadY};
+    publish_text(ui, notice, {at, {at.x + text.x, at.y + text.y}});
+    ui.access->pop_parent();
+  }
 }
 
 // When the page reflows because its width changed (a new UI scale, a resized window), the

@@ -91,7 +91,8 @@ void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
   node.id = access_id_from_name("corvane_rail_status");
   node.role = AccessRole::StatusText;
   node.label = "Hardware status";
-  node.value = format("{}; {}; {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
+  // The block's three lines as drawn.
+  node.value = format("{}; {}  |  {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
                       nvml_status_text(hw), power_plan_status_text(hw),
                       live ? "GATE: LIVE HW" : "GATE: SIMULATION");
   node.bounds = block;

@@ -38,6 +38,8 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
   if (layout.time_visible) {
     painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label, mono(10.0f),
                  opaque(p.text_muted));
+    if (!spoken.empty()) spoken += "; ";
+    spoken += latest.time_label;
   }
 
   AccessNode node;

@@ -6,6 +6,7 @@
 
 #include "ui/actions/config_edit.h"
 #include "ui/theme/theme_presets.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
 
@@ -30,8 +31,13 @@ bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, A
   ImGui::SameLine();
   const Vec2 size = button_size(ui, preset->name);
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), size.y});
-  ui.painter().text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description,
-                    proportional(10.5f), opaque(ui.look().palette.text_muted));
+  const Painter painter = ui.painter();
+  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description,
+               proportional(10.5f), opaque(ui.look().palette.text_muted));
+  const Vec2 text = painter.text_size(preset->description, proportional(10.5f));
+  publish_text(ui, preset->description,
+               {{row.min.x, row.center_y() - text.y * 0.5f},
+                {row.min.x + text.x, row.center_y() + text.y * 0.5f}});
   ImGui::PopID();
   return clicked;
 }

@@ -115,8 +115,8 @@ void bandit_card_body(ViewContext& view) {
   }
   // At a large UI scale the six columns need more than the card's width: the grid then
   // scrolls sideways instead of cutting them off.
-  StripedGrid grid(view.ui, "bandit_bucket_grid", kBanditColumns, GridSizing::FitCellsScrolling,
-                   kBanditMaxHeight);
+  StripedGrid grid(view.ui, "bandit_bucket_grid", "Contextual efficiency bandit", kBanditColumns,
+                   GridSizing::FitCellsScrolling, kBanditMaxHeight);
   bandit_grid_rows(view, grid);
 }
 

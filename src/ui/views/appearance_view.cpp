@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ui/actions/config_edit.h"
 #include "core/text_format.h"
@@ -110,15 +111,13 @@ void color_tokens_card(ViewContext& view) {
   bool changed = checkbox(view.ui, kDarkBaseLabel, view.config.palette.is_dark);
   add_space(4.0f);
   {
-    StripedGrid grid(view.ui, "all_20_tokens_grid", 3);
+    StripedGrid grid(view.ui, "all_20_tokens_grid", "Colour tokens", 3);
     std::string_view group;
     for (std::size_t i = 0; i < kPaletteTokenCount; ++i) {
       const std::string_view token_group_name = token_group(static_cast<ThemeToken>(i));
       if (i == 0 || token_group_name != group) {
         group = token_group_name;
-        grid.header(uppercase_ascii(group), mono(10.0f), opaque(look.accent_primary));
-        grid.cell("", mono(10.0f), opaque(look.text_primary));
-        grid.cell("", mono(10.0f), opaque(look.text_primary));
+        grid.group_heading(uppercase_ascii(group), mono(10.0f), opaque(look.accent_primary));
       }
       changed |= token_row(view, grid, i);
     }
@@ -232,17 +231,34 @@ void preview_card(ViewContext& view) {
                          opaque(p.diagonal_stripe), look.high_contrast,
                          PatternOverride{std::nullopt, std::nullopt, 0.7f, false});
   painter.rect_stroke(r, CornerRadii::all(2.0f), {1.0f, opaque(p.border)}, StrokePlacement::Inside);
+  // The region reads the preview's texts as its children, in the order they are seen.
+  AccessNode node;
+  node.id = access_id_from_name("appearance_preview");
+  node.role = AccessRole::Region;
+  node.label = "Live instrument preview";
+  node.description = std::string(view.config.active_preset_name);
+  node.bounds = r;
+  const std::size_t first_text = view.ui.access ? view.ui.access->size() + 1 : 0;
+  const PublishedScope texts(view.ui, std::move(node));
+  const auto preview_text = [&](Vec2 at, std::string_view text, TextStyle style, Rgba color) {
+    painter.text(at, Anchor::LeftCenter, text, style, color);
+    const Vec2 size = painter.text_size(text, style);
+    publish_text(view.ui, text,
+                 {{at.x, at.y - size.y * 0.5f}, {at.x + size.x, at.y + size.y * 0.5f}});
+  };
   const float x = r.min.x + 10.0f;
-  painter.text({x, r.min.y + 20.0f}, Anchor::LeftCenter, "CPU 64.2°C  |  -45 mV  |  4120 MHz",
-               mono(12.0f), opaque(p.cpu_color));
-  painter.text({x, r.min.y + 40.0f}, Anchor::LeftCenter, "GPU 58.0°C  |  -60 mV  |  1845 MHz",
-               mono(12.0f), opaque(p.gpu_color));
-  painter.text({x, r.min.y + 62.0f}, Anchor::LeftCenter, "Muted caption sample // 4.5:1+ verified",
-               proportional(11.0f), opaque(p.text_muted));
-  status_chip(painter, {r.max.x - 160.0f, r.min.y + 12.0f}, ThermalStage::Cool, p,
-              look.high_contrast);
-  status_chip(painter, {r.max.x - 82.0f, r.min.y + 12.0f}, ThermalStage::Hot, p,
-              look.high_contrast);
+  preview_text({x, r.min.y + 20.0f}, "CPU 64.2°C  |  -45 mV  |  4120 MHz", mono(12.0f),
+               opaque(p.cpu_color));
+  preview_text({x, r.min.y + 40.0f}, "GPU 58.0°C  |  -60 mV  |  1845 MHz", mono(12.0f),
+               opaque(p.gpu_color));
+  preview_text({x, r.min.y + 62.0f}, "Muted caption sample // 4.5:1+ verified", proportional(11.0f),
+               opaque(p.text_muted));
+  for (const auto& [left, stage] :
+       {std::pair{160.0f, ThermalStage::Cool}, std::pair{82.0f, ThermalStage::Hot}}) {
+    const Vec2 corner{r.max.x - left, r.min.y + 12.0f};
+    status_chip(painter, corner, stage, p, look.high_contrast);
+    publish_text(view.ui, display_name(stage), {corner, {corner.x + 72.0f, corner.y + 20.0f}});
+  }
   const Rect track{{r.min.x + 10.0f, r.max.y - 22.0f}, {r.max.x - 10.0f, r.max.y - 10.0f}};
   painter.rect_filled(track, CornerRadii::all(2.0f), opaque(p.surface_elevated));
   const Rect filled{track.min, {track.min.x + track.width() * 0.65f, track.max.y}};
@@ -250,14 +266,7 @@ void preview_card(ViewContext& view) {
   paint_diagonal_pattern(painter, filled, look.pattern, PatternScope::ActiveBars,
                          opaque(p.text_primary), look.high_contrast,
                          PatternOverride{std::nullopt, std::nullopt, 1.0f, false});
-
-  AccessNode node;
-  node.id = access_id_from_name("appearance_preview");
-  node.role = AccessRole::Region;
-  node.label = "Live instrument preview";
-  node.description = std::string(view.config.active_preset_name);
-  node.bounds = r;
-  view.ui.publish(std::move(node));
+  if (view.ui.access) view.ui.access->order_by_rows(first_text);
 }
 
 // --- contrast audit ---
@@ -277,7 +286,7 @@ void contrast_summary(ViewContext& view, int fail_count) {
 
 void contrast_table(ViewContext& view, const ContrastAudit& audit) {
   const ThemePalette& p = view.ui.look().palette;
-  StripedGrid grid(view.ui, "contrast_audit_grid", 4);
+  StripedGrid grid(view.ui, "contrast_audit_grid", "WCAG contrast audit", 4);
   for (std::string_view heading : {"PAIR", "RATIO", "REQ", "GRADE"}) {
     grid.header(heading, mono(10.0f), opaque(p.accent_primary));
   }

@@ -173,7 +173,20 @@ void applied_readout(ViewContext& view) {
   node.label = applied;
   node.description = std::string(kGuarantee);
   node.bounds = panel;
+  const AccessId id = node.id;
   view.ui.publish(std::move(node));
+  if (view.ui.access && view.ui.access->enabled()) {
+    // The guarantee is read too, as the readout's child, over the lines it wraps into.
+    const float first = panel.min.y + kReadoutFirstRowY +
+                        kReadoutLinePitch * static_cast<float>(applied_lines.size());
+    const Rect area{
+        {panel.min.x + kReadoutInset, first - kReadoutLinePitch * 0.5f},
+        {panel.max.x - kReadoutInset,
+         first + kReadoutLinePitch * (static_cast<float>(guarantee_lines.size()) - 0.5f)}};
+    view.ui.access->push_parent(id);
+    publish_text(view.ui, kGuarantee, area.intersect(panel.expand(-1.0f)));
+    view.ui.access->pop_parent();
+  }
 }
 
 void manual_override_body(ViewContext& view) {

@@ -113,6 +113,14 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
   node.focusable = true;
   node.focused = in.has_focus;
   view.ui.publish(std::move(node));
+  if (view.ui.access && view.ui.access->enabled()) {
+    // The tile's second line, read as its child by clients that read names only.
+    const Vec2 size = painter.text_size(tile.description, proportional(10.5f));
+    const Vec2 at{r.min.x + kTextInset, r.min.y + kDescriptionRowY - size.y * 0.5f};
+    view.ui.access->push_parent(in.id);
+    publish_text(view.ui, tile.description, {at, {at.x + size.x, at.y + size.y}});
+    view.ui.access->pop_parent();
+  }
 
   if (in.clicked) {
     // Also when the tile is already selected: the daemon is told again.
@@ -124,31 +132,47 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
 }
 
 void policy_card_body(ViewContext& view) {
+  const std::size_t first = view.ui.access ? view.ui.access->size() : 0;
   columns(2, [&](int column) {
     for (std::size_t i = static_cast<std::size_t>(column); i < kPolicyTiles.size(); i += 2) {
       policy_tile(view, kPolicyTiles[i]);
     }
   });
+  // Drawn column by column, read row by row as seen.
+  if (view.ui.access) view.ui.access->order_by_rows(first);
 }
 
-void event_row(ViewContext& view, const EventLogEntry& entry) {
+// The id of an entry's row: its own texts, and how many equal entries are older than it
+// (counted from the oldest end of the log), so a row keeps its id while newer events push
+// it down the list.
+AccessId event_row_id(const EventLog& events, std::size_t index) {
+  const EventLogEntry& entry = events[index];
+  std::size_t older_twins = 0;
+  for (std::size_t i = index + 1; i < events.size(); ++i) {
+    if (events[i] == entry) ++older_twins;
+  }
+  return access_id_from_name(format("event_row\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", entry.time,
+                                    entry.category, entry.message, entry.warning, older_twins));
+}
+
+void event_row(ViewContext& view, const EventLogEntry& entry, AccessId id) {
   const ThemePalette& p = view.ui.look().palette;
   const ImVec2 start = ImGui::GetCursorScreenPos();
-  label(view.ui, entry.time, mono(10.0f), opaque(p.text_muted));
+  const std::string tag = format("[{}]", entry.category);
+  draw_label(view.ui, entry.time, mono(10.0f), opaque(p.text_muted));
   ImGui::SameLine();
-  label(view.ui, format("[{}]", entry.category), mono(10.0f),
-        opaque(entry.warning ? p.temp_warm : p.accent_secondary));
+  draw_label(view.ui, tag, mono(10.0f), opaque(entry.warning ? p.temp_warm : p.accent_secondary));
   ImGui::SameLine();
   // The message is an outside text: drawn as is, wrapped at the area's edge.
-  label(view.ui, entry.message, proportional(11.0f),
-        opaque(entry.warning ? p.temp_hot : p.text_primary), true);
+  const Rect message = draw_label(view.ui, entry.message, proportional(11.0f),
+                                  opaque(entry.warning ? p.temp_hot : p.text_primary), true);
 
   AccessNode node;
-  node.id = widget_id("event_row");  // in the row's own id scope
+  node.id = id;
   node.role = AccessRole::Label;
-  node.label = format("{} [{}]", entry.time, entry.category);
+  node.label = format("{} {} {}", entry.time, tag, entry.message);
   node.value = entry.message;
-  node.bounds = {{start.x, start.y}, {start.x + available_width(), ImGui::GetItemRectMax().y}};
+  node.bounds = {{start.x, start.y}, {message.max.x, std::max(message.max.y, start.y + 1.0f)}};
   view.ui.publish(std::move(node));
 }
 
@@ -160,12 +184,9 @@ void audit_log_body(ViewContext& view) {
     label(view.ui, "No hardware or safety events recorded yet.", mono(11.0f), opaque(p.text_muted));
     return;
   }
-  std::size_t shown = 0;
-  for (const EventLogEntry& entry : events) {
-    if (shown == kShownEvents) break;
-    const IdScope row(static_cast<int>(shown));
-    event_row(view, entry);
-    ++shown;
+  for (std::size_t i = 0; i < events.size() && i < kShownEvents; ++i) {
+    const IdScope row(static_cast<int>(i));
+    event_row(view, events[i], event_row_id(events, i));
   }
 }
 

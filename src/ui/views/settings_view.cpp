@@ -99,7 +99,8 @@ void startup_card(ViewContext& view) {
 void diagnostics_grid(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   // Host names can be long: the value column takes the rest of the card and wraps.
-  StripedGrid grid(view.ui, "diagnostics_grid", 2, GridSizing::LastColumnStretches);
+  StripedGrid grid(view.ui, "diagnostics_grid", "Hardware and elevation diagnostics", 2,
+                   GridSizing::LastColumnStretches);
   const TextStyle cell = mono(kButtonTextSize);
   for (const DiagnosticsRow& row : diagnostics_rows(view.snapshot.hardware)) {
     grid.cell(row.label, cell, opaque(p.text_primary));

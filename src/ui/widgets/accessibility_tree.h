@@ -31,6 +31,10 @@ enum class AccessRole : std::uint8_t {
   Label,
   Table,
   ProgressBar,
+  TableHeader,   // a table's header row
+  ColumnHeader,  // one cell of the header row
+  TableRow,      // a row of data; its label reads the row's cells with their headers
+  TableCell,     // its label is the cell's text, its description the column's header
 };
 
 enum class LiveSetting : std::uint8_t { Off, Polite, Assertive };
@@ -78,6 +82,19 @@ class AccessTree {
 
   // Adds a node under the current parent and returns its id. Ignored when disabled.
   AccessId add(AccessNode node);
+  // Adds a node under the current parent at `position` in drawing order (a header that is
+  // decided after the body it heads was drawn).
+  AccessId insert(std::size_t position, AccessNode node);
+  std::size_t size() const { return nodes_.size(); }
+
+  // `wanted`, or an id derived from it that no node of this frame has yet (texts that
+  // repeat within one id scope).
+  AccessId unused_id(AccessId wanted) const;
+
+  // Puts the current parent's children added from `first` on in reading order: row by
+  // row from the top, left to right within a row (a grid drawn column by column). Their
+  // own children stay with them.
+  void order_by_rows(std::size_t first);
 
   // Nodes added between push and pop become children of `id`.
   void push_parent(AccessId id);
@@ -88,6 +105,8 @@ class AccessTree {
   void set_bounds(AccessId id, const Rect& bounds);
   // A container learns its value after its children ran (a card's badge).
   void set_value(AccessId id, std::string value);
+  void set_label(AccessId id, std::string label);
+  void set_offscreen(AccessId id, bool offscreen);
 
   const std::vector<AccessNode>& nodes() const { return nodes_; }
   const AccessNode* find(AccessId id) const;

@@ -177,7 +177,8 @@ TextScope::~TextScope() {
   if (font_pushed_) ImGui::PopFont();
 }
 
-void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap) {
+Rect draw_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color,
+                bool wrap) {
   // The painter places every line exactly (and strikes strong text twice, as no bold face
   // is baked); a wrapped text is one layout item as high as its lines.
   const Painter painter = ui.painter();
@@ -185,7 +186,7 @@ void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba col
     const Vec2 size = painter.text_size(text, style);
     const Rect r = allocate_rect({size.x + 0.5f, std::max(size.y, style.size)});
     painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
-    return;
+    return r;
   }
   const float width = std::max(available_width(), 1.0f);
   const std::vector<std::string_view> lines = painter.wrap_lines(text, style, width);
@@ -196,14 +197,40 @@ void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba col
     painter.text({r.min.x, y}, Anchor::LeftTop, line, style, color);
     y += line_height;
   }
+  return r;
 }
 
-void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
+Rect label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color, bool wrap) {
+  const Rect r = draw_label(ui, text, style, color, wrap);
+  publish_text(ui, text, r);
+  return r;
+}
+
+void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds) {
+  if (!ui.access || !ui.access->enabled() || text.empty()) return;
+  AccessNode node;
+  node.id = ui.access->unused_id(widget_id(std::string("text:") + std::string(text)));
+  node.role = AccessRole::Label;
+  node.label = std::string(text);
+  node.bounds = bounds;
+  ui.publish(std::move(node));
+}
+
+namespace {
+
+Rect draw_frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
   const Painter painter = ui.painter();
   const Vec2 size = painter.text_size(text, style);
   const Rect r = allocate_rect(
       {size.x + (style.strong ? 0.5f : 0.0f), std::max(size.y, ImGui::GetFrameHeight())});
   painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
+  return r;
+}
+
+}  // namespace
+
+void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
+  publish_text(ui, text, draw_frame_label(ui, text, style, color));
 }
 
 float label_width(const UiContext& ui, std::string_view text, TextStyle style) {
@@ -268,7 +295,8 @@ bool labelled_slider(const UiContext& ui, std::string_view label, float label_co
                      const SliderRange& range, std::string_view value_text, Interaction* state) {
   const TextStyle style = proportional(kButtonTextSize);
   const float left = ImGui::GetCursorScreenPos().x;
-  frame_label(ui, label, style, opaque(ui.look().palette.text_primary));
+  // The slider itself is read by this label.
+  draw_frame_label(ui, label, style, opaque(ui.look().palette.text_primary));
   ImGui::SameLine();
   const float column = std::max(label_column, label_width(ui, label, style));
   ImGui::SetCursorScreenPos(

@@ -34,10 +34,18 @@ class TextScope {
   bool font_pushed_ = false;
 };
 
-// A text as one layout item at the cursor, in `style` and `color`. Long texts wrap at the
-// right edge of the layout when `wrap` is set (strong texts never wrap).
-void label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color,
+// A text as one layout item at the cursor, in `style` and `color`, read by assistive
+// technology as a text node. Long texts wrap at the right edge of the layout when `wrap`
+// is set (strong texts never wrap). Returns the text's rectangle.
+Rect label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color,
            bool wrap = false);
+// The same text drawn only: for a text that a node of its own already reads (a log row,
+// a table cell).
+Rect draw_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color,
+                bool wrap = false);
+// Publishes a text node for a text painted over `bounds` (one a widget painted itself).
+// Its id is the text's in the current id scope, made unique within the frame.
+void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds);
 // A one-line label as high as a button and centred in that height, for rows that put a
 // label beside buttons, fields or bars.
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);

@@ -40,6 +40,7 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   group.id = group_id;
   group.role = AccessRole::Group;
   group.label = upper_title;
+  const std::size_t first_child = ui.access ? ui.access->size() + 1 : 0;
   AccessScope scope(ui.access, std::move(group));
 
   // The body is drawn first, on the upper channel, so the card's fill can go beneath it
@@ -88,6 +89,18 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   if (ui.access && ui.access->enabled()) {
     ui.access->set_bounds(group_id, card);
     ui.access->set_value(group_id, badge ? std::string(*badge) : std::string());
+    if (badge && !badge->empty()) {
+      // The badge is read right after the title, before the body: its node goes first.
+      const Vec2 size = painter.text_size(*badge, mono(10.0f));
+      AccessNode node;
+      node.id = widget_id(upper_title + "#badge");
+      node.role = AccessRole::Label;
+      node.label = std::string(*badge);
+      node.bounds = {{x1 - kCardBadgeInset - size.x, cy - size.y * 0.5f},
+                     {x1 - kCardBadgeInset, cy + size.y * 0.5f}};
+      node.host_window = window->ID;
+      ui.access->insert(first_child, std::move(node));
+    }
   }
 
   // The whole card is one item of the enclosing layout.

@@ -57,10 +57,10 @@ ScrollArea::~ScrollArea() {
     ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
 }
 
-StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, GridSizing sizing,
-                         float max_height)
+StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, std::string_view name,
+                         int columns, GridSizing sizing, float max_height)
     : ui_(ui), columns_(columns) {
-  const std::string name(id);
+  const std::string table_id(id);
   ImGuiTableFlags flags =
       ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings;
   ImVec2 outer(0.0f, 0.0f);
@@ -68,12 +68,13 @@ StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, 
     // The rows' height is known once they were laid out: the grid follows it from the
     // frame after.
     flags |= ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
-    height_key_ = widget_id(name + "#rows_height");
+    height_key_ = widget_id(table_id + "#rows_height");
     const float rows = ImGui::GetCurrentWindow()->StateStorage.GetFloat(height_key_, max_height);
     outer.y = std::clamp(rows, 1.0f, std::max(max_height, 1.0f));
   }
-  visible_ = columns > 0 && ImGui::BeginTable(name.c_str(), columns, flags, outer);
+  visible_ = columns > 0 && ImGui::BeginTable(table_id.c_str(), columns, flags, outer);
   if (visible_ && height_key_ != 0) ImGui::TableSetupScrollFreeze(0, 1);
+  if (visible_) table_.emplace(ui, widget_id(id), std::string(name));
   if (visible_ && sizing == GridSizing::LastColumnStretches) {
     for (int i = 0; i < columns; ++i) {
       ImGui::TableSetupColumn(nullptr, i + 1 < columns ? ImGuiTableColumnFlags_WidthFixed
@@ -83,6 +84,8 @@ StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, 
 }
 
 StripedGrid::~StripedGrid() {
+  // The table's nodes close before the toolkit's table does.
+  table_.reset();
   if (!visible_) return;
   ImGuiTable* table = ImGui::GetCurrentTable();
   ImGui::EndTable();
@@ -94,15 +97,16 @@ StripedGrid::~StripedGrid() {
   ImGui::GetCurrentWindow()->StateStorage.SetFloat(height_key_, std::max(rows, 1.0f));
 }
 
-void StripedGrid::next_cell() {
-  if (column_ == 0) ImGui::TableNextRow();
+void StripedGrid::next_cell(bool header) {
+  if (column_ == 0) {
+    ImGui::TableNextRow();
+    if (table_) table_->begin_row(header);
+  }
   ImGui::TableSetColumnIndex(column_);
   column_ = (column_ + 1) % columns_;
 }
 
-void StripedGrid::header(std::string_view text, TextStyle style, Rgba color) {
-  if (!visible_) return;
-  next_cell();
+void StripedGrid::strong_text(std::string_view text, TextStyle style, Rgba color) {
   style.strong = true;
   const Vec2 pos{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
   const Painter painter = ui_.painter();
@@ -110,18 +114,37 @@ void StripedGrid::header(std::string_view text, TextStyle style, Rgba color) {
   painter.text(pos, Anchor::LeftTop, text, style, color);
   // One layout item the size of the strong text (struck half a point wider).
   ImGui::ItemSize(ImVec2(size.x + 0.5f, size.y));
+  if (table_) table_->cell(text, {pos, {pos.x + size.x + 0.5f, pos.y + size.y}});
+}
+
+void StripedGrid::header(std::string_view text, TextStyle style, Rgba color) {
+  if (!visible_) return;
+  next_cell(true);
+  strong_text(text, style, color);
+}
+
+void StripedGrid::group_heading(std::string_view text, TextStyle style, Rgba color) {
+  if (!visible_) return;
+  if (column_ != 0) {
+    // The heading starts a row of its own.
+    column_ = 0;
+  }
+  next_cell(false);
+  strong_text(text, style, color);
+  while (column_ != 0) next_cell(false);
 }
 
 bool StripedGrid::open_cell() {
   if (!visible_) return false;
-  next_cell();
+  next_cell(false);
   return true;
 }
 
 void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color, bool wrap) {
   if (!visible_) return;
-  next_cell();
-  label(ui_, text, style, color, wrap);
+  next_cell(false);
+  const Rect drawn = draw_label(ui_, text, style, color, wrap);
+  if (table_) table_->cell(text, drawn);
 }
 
 }  // namespace corvane

@@ -4,10 +4,12 @@
 // with a strong header row.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "ui/theme/color.h"
+#include "ui/widgets/access_table.h"
 #include "ui/widgets/painter.h"
 #include "ui/widgets/ui_context.h"
 
@@ -57,12 +59,13 @@ enum class GridSizing : std::uint8_t {
   FitCellsScrolling,
 };
 
-// A striped grid of `columns` columns sized to their cells, one Dear ImGui table. Rows
-// are written cell by cell; `header` cells are strong. Nothing is drawn while the grid is
+// A striped grid of `columns` columns sized to their cells, one Dear ImGui table,
+// published as a table named `name` (header cells are its column headers). Rows are
+// written cell by cell; `header` cells are strong. Nothing is drawn while the grid is
 // scrolled out of sight (`visible()` false).
 class StripedGrid {
  public:
-  StripedGrid(const UiContext& ui, std::string_view id, int columns,
+  StripedGrid(const UiContext& ui, std::string_view id, std::string_view name, int columns,
               GridSizing sizing = GridSizing::FitCells, float max_height = 0.0f);
   ~StripedGrid();
   StripedGrid(const StripedGrid&) = delete;
@@ -71,15 +74,20 @@ class StripedGrid {
   bool visible() const { return visible_; }
   // One cell of the current row, left to right; the row ends after the last column.
   void header(std::string_view text, TextStyle style, Rgba color);
+  // A strong heading in the first column of a row of its own (a group of rows below it),
+  // read as a row, not as column headers.
+  void group_heading(std::string_view text, TextStyle style, Rgba color);
   // `wrap`: long texts break into lines at the column's width.
   void cell(std::string_view text, TextStyle style, Rgba color, bool wrap = false);
   // Moves to the next cell for widgets the caller draws there; false while not visible.
   bool open_cell();
 
  private:
-  void next_cell();
+  void next_cell(bool header);
+  void strong_text(std::string_view text, TextStyle style, Rgba color);
 
   const UiContext& ui_;
+  std::optional<AccessTable> table_;
   int columns_ = 0;
   int column_ = 0;
   bool visible_ = false;

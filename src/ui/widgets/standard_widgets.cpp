@@ -71,7 +71,7 @@ bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions&
   AccessNode node;
   node.id = id;
   node.role = options.role;
-  node.label = std::string(label);
+  node.label = std::string(options.name.empty() ? label : options.name);
   node.selected = options.selected;
   node.bounds = rect;
   node.focusable = true;

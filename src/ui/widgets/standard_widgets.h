@@ -27,6 +27,9 @@ struct ButtonOptions {
   std::optional<Rgba> fill;
   std::optional<Stroke> outline;
   AccessRole role = AccessRole::Button;  // Tab for the tabs of a tab row
+  // What assistive technology reads when the drawn label says too little ("-5"); the
+  // drawn label when empty. The id stays the drawn label's.
+  std::string_view name;
 };
 
 // The size a button with this label takes (label plus the theme's button padding).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/text_format.h"
@@ -17,6 +18,47 @@ struct StepperLook {
   std::string readout;
   Rgba readout_color;
   std::string minus_big, minus_small, plus_small, plus_big;
+  std::string unit;
+};
+
+// What a step button is called: the control's label, the direction and the step with
+// its unit ("CPU Safe Undervolt Floor, minus 5 mV"); the drawn "-5" says no more.
+std::string step_name(std::string_view label, std::string_view drawn, std::string_view unit) {
+  const bool minus = !drawn.empty() && drawn.front() == '-';
+  const std::string_view amount = drawn.empty() ? drawn : drawn.substr(1);
+  return format("{}, {} {} {}", label, minus ? "minus" : "plus", amount, unit);
+}
+
+// The whole control as one group read by its label and readout; the step buttons and the
+// slider are its children. Ends Dear ImGui's layout group with it.
+class StepperGroup {
+ public:
+  StepperGroup(const UiContext& ui, std::string_view label, std::string_view readout)
+      : ui_(ui), id_(widget_id("stepper")) {
+    ImGui::BeginGroup();
+    AccessNode node;
+    node.id = id_;
+    node.role = AccessRole::Group;
+    node.label = std::string(label);
+    node.value = std::string(readout);
+    scope_.emplace(ui, std::move(node));
+  }
+  ~StepperGroup() {
+    scope_.reset();
+    ImGui::EndGroup();
+    if (ui_.access && ui_.access->enabled()) {
+      const ImVec2 min = ImGui::GetItemRectMin();
+      const ImVec2 max = ImGui::GetItemRectMax();
+      ui_.access->set_bounds(id_, {{min.x, min.y}, {max.x, max.y}});
+    }
+  }
+  StepperGroup(const StepperGroup&) = delete;
+  StepperGroup& operator=(const StepperGroup&) = delete;
+
+ private:
+  const UiContext& ui_;
+  AccessId id_;
+  std::optional<PublishedScope> scope_;
 };
 
 // The label row: label on the left, readout right-aligned.
@@ -38,8 +80,14 @@ template <class T>
 bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T max, T big_step,
                  T small_step, const StepperLook& look) {
   bool changed = false;
+  auto button = [&](const std::string& text) {
+    ButtonOptions options;
+    const std::string name = step_name(label, text, look.unit);
+    options.name = name;
+    return ui_button(ui, text, options);
+  };
   auto step_button = [&](const std::string& text, T delta) {
-    if (ui_button(ui, text)) {
+    if (button(text)) {
       value = step_value(value, delta, min, max);
       changed = true;  // also at a bound, where the value stays the same
     }
@@ -67,7 +115,7 @@ bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T
     paint_focus_ring(ui.painter(), cell, ui.look());
   ImGui::SameLine();
   step_button(look.plus_small, small_step);
-  if (ui_button(ui, look.plus_big)) {
+  if (button(look.plus_big)) {
     value = step_value(value, big_step, min, max);
     changed = true;
   }
@@ -100,11 +148,12 @@ bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& valu
   look.plus_small = format("+{:.0f}", 1.0f);
   look.plus_big = format("+{:.0f}", big_step);
 
+  look.unit = std::string(unit);
+
   ImGui::PushID(label.data(), label.data() + label.size());
-  ImGui::BeginGroup();
+  const StepperGroup group(ui, label, look.readout);
   label_row(ui, label, look);
   const bool changed = control_row<float>(ui, label, value, min, max, big_step, 1.0f, look);
-  ImGui::EndGroup();
   ImGui::PopID();
   return changed;
 }
@@ -119,11 +168,12 @@ bool stepper_slider_mv(const UiContext& ui, std::string_view label, std::int32_t
   look.plus_small = "+1";
   look.plus_big = "+5";
 
+  look.unit = "mV";
+
   ImGui::PushID(label.data(), label.data() + label.size());
-  ImGui::BeginGroup();
+  const StepperGroup group(ui, label, look.readout);
   label_row(ui, label, look);
   const bool changed = control_row<std::int32_t>(ui, label, value, min, max, 5, 1, look);
-  ImGui::EndGroup();
   ImGui::PopID();
   return changed;
 }

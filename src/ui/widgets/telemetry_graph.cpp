@@ -10,6 +10,8 @@
 #include "core/text_format.h"
 #include "ui/fonts.h"
 #include "ui/theme/theme_style.h"
+#include "ui/widgets/access_table.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
 
@@ -34,8 +36,13 @@ void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
   const ImVec2 start = window->DC.CursorPos;
   const float right = start.x + available_width();
   const float row_height = toggle_size.y;
+  const std::size_t first = ui.access ? ui.access->size() : 0;
   painter.text({start.x, start.y + row_height * 0.5f}, Anchor::LeftCenter, channel, mono(10.5f),
                opaque(ui.look().palette.text_muted));
+  const Vec2 channel_size = painter.text_size(channel, mono(10.5f));
+  publish_text(ui, channel,
+               {{start.x, start.y + (row_height - channel_size.y) * 0.5f},
+                {start.x + channel_size.x, start.y + (row_height + channel_size.y) * 0.5f}});
 
   // Buttons laid out from the right edge leftwards.
   float x = right - toggle_size.x;
@@ -46,9 +53,23 @@ void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
     ImGui::SetCursorScreenPos({x, start.y});
     if (ui_button(ui, "LIVE")) scrub.reset();
   }
+  // Laid out from the right, read from the left.
+  if (ui.access) ui.access->order_by_rows(first);
   ImGui::SetCursorScreenPos(start);
   ImGui::ItemSize(ImVec2(right - start.x, row_height));
   add_space(4.0f);
+}
+
+// A text the chart paints, also read as the chart's child.
+void chart_text(const UiContext& ui, const Painter& painter, Vec2 pos, Anchor anchor,
+                std::string_view text, TextStyle style, Rgba color) {
+  painter.text(pos, anchor, text, style, color);
+  const Vec2 size = painter.text_size(text, style);
+  Vec2 min{pos.x, pos.y - size.y * 0.5f};
+  if (anchor == Anchor::RightCenter) min.x -= size.x;
+  if (anchor == Anchor::Center) min.x -= size.x * 0.5f;
+  if (anchor == Anchor::LeftTop) min.y = pos.y;
+  publish_text(ui, text, {min, {min.x + size.x, min.y + size.y}});
 }
 
 ScrubKeys pressed_scrub_keys() {
@@ -78,7 +99,8 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
   node.bounds = r;
   node.focusable = true;
   node.focused = chart.has_focus;
-  ui.publish(std::move(node));
+  const std::size_t first_text = ui.access ? ui.access->size() + 1 : 0;
+  const PublishedScope texts(ui, std::move(node));
 
   // A click focuses the chart (the toolkit does so on press); the keys then scrub it.
   if (chart.has_focus && data.n > 0) {
@@ -102,8 +124,8 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
   const Rgba grid_color = hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90);
   for (const GridLine& line : grid_lines(data, plot)) {
     painter.line({plot.min.x, line.y}, {plot.max.x, line.y}, {1.0f, grid_color});
-    painter.text({plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label, mono(9.0f),
-                 opaque(p.text_muted));
+    chart_text(ui, painter, {plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label,
+               mono(9.0f), opaque(p.text_muted));
   }
 
   for (const GraphSeries& series : data.series) {
@@ -131,16 +153,18 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
     painter.line({*x, plot.min.y}, {*x, plot.max.y}, {1.0f, opaque(p.accent_primary)});
   }
   for (const LegendEntry& entry : legend_entries(data, plot)) {
-    painter.text({entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text, mono(9.5f),
-                 entry.color);
+    chart_text(ui, painter, {entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text, mono(9.5f),
+               entry.color);
   }
   if (const auto readout = scrub_readout(data, scrub)) {
-    painter.text({plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter, *readout, mono(9.5f),
-                 opaque(p.text_primary));
+    chart_text(ui, painter, {plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter, *readout,
+               mono(9.5f), opaque(p.text_primary));
   } else if (data.n == 0) {
-    painter.text(plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...", mono(10.5f),
-                 opaque(p.text_muted));
+    chart_text(ui, painter, plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...",
+               mono(10.5f), opaque(p.text_muted));
   }
+  // The axis labels run bottom to top as drawn; they are read top down.
+  if (ui.access) ui.access->order_by_rows(first_text);
 }
 
 void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
@@ -157,42 +181,45 @@ void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
   const float height = std::min(in.height, content);
 
   ImGui::PushID("telemetry_table");
+  const AccessId table_id = widget_id(in.graph_id);
   ImGui::BeginChild(widget_id(in.graph_id), ImVec2(0.0f, height), false,
                     ImGuiWindowFlags_NavFlattened);
+  std::optional<AccessTable> nodes;
+  nodes.emplace(ui, table_id, format("{} table", channel_name(in.mode)));
   // Striped: the header is row 0, so rows 1, 3, 5... take the faint background.
   if (ImGui::BeginTable(format("graph_table_{}", static_cast<int>(in.mode)).c_str(), 5,
                         ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
-    auto cell = [](ImFont* font, std::string_view text, std::optional<Rgba> color) {
+    auto cell = [&](ImFont* font, std::string_view text, std::optional<Rgba> color) {
       if (font) ImGui::PushFont(font);
       if (color)
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(color->r, color->g, color->b, color->a));
       text_unformatted(text);
       if (color) ImGui::PopStyleColor();
       if (font) ImGui::PopFont();
+      const ImVec2 min = ImGui::GetItemRectMin();
+      const ImVec2 max = ImGui::GetItemRectMax();
+      nodes->cell(text, {{min.x, min.y}, {max.x, max.y}});
     };
     ImGui::TableNextRow();
+    nodes->begin_row(true);
     for (std::string_view header : table.headers) {
       ImGui::TableNextColumn();
       cell(mono_header, header, opaque(ui.look().palette.accent_primary));
     }
     for (const auto& row : table.rows) {
       ImGui::TableNextRow();
+      nodes->begin_row(false);
       for (const std::string& text : row) {
         ImGui::TableNextColumn();
         cell(mono_body, text, std::nullopt);
       }
     }
+    nodes.reset();
     ImGui::EndTable();
   }
+  nodes.reset();
   ImGui::EndChild();
   ImGui::PopID();
-
-  AccessNode node;
-  node.id = widget_id(in.graph_id);
-  node.role = AccessRole::Table;
-  node.label = format("{} table", channel_name(in.mode));
-  node.value = format("{} rows", table.rows.size());
-  ui.publish(std::move(node));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/theme/theme_style.h"
 #include "ui/theme/theme_token.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/status_chip.h"
 #include "ui/widgets/thermal_announcer.h"
@@ -89,9 +90,18 @@ void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
   const float x0 = r.min.x;
   const float y0 = r.min.y;
   const float x1 = r.max.x;
-  painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, meter_readout(in), mono(16.0f),
-               opaque(p.text_primary));
+  const std::string readout = meter_readout(in);
+  painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, readout, mono(16.0f), opaque(p.text_primary));
   status_chip(painter, {x1 - 72.0f, y0}, in.stage, p, hc);
+  if (ui.access && ui.access->enabled()) {
+    // The readout and the chip's word as drawn, read as the meter's children.
+    const Vec2 size = painter.text_size(readout, mono(16.0f));
+    ui.access->push_parent(id);
+    publish_text(ui, readout,
+                 {{x0, y0 + 10.0f - size.y * 0.5f}, {x0 + size.x, y0 + 10.0f + size.y * 0.5f}});
+    publish_text(ui, display_name(in.stage), {{x1 - 72.0f, y0}, {x1, y0 + 20.0f}});
+    ui.access->pop_parent();
+  }
 
   const Rect track{{x0, y0 + 25.0f}, {x1, y0 + 42.0f}};
   painter.rect_filled(track, CornerRadii::all(2.0f), opaque(p.bg));

@@ -39,10 +39,31 @@ Painter UiContext::foreground_painter() const {
 void UiContext::publish(AccessNode node) const {
   if (!access || !access->enabled()) return;
   if (const ImGuiContext* g = ImGui::GetCurrentContext(); g && g->CurrentWindow) {
-    node.host_window = g->CurrentWindow->ID;
+    const ImGuiWindow* host = g->CurrentWindow;
+    node.host_window = host->ID;
     if ((g->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) node.enabled = false;
+    // Scrolled out of its scroll area (a log row, a table row): there, but not shown.
+    const Rect shown = rect_of(host->InnerClipRect);
+    const Rect& b = node.bounds;
+    if (b.max.x > b.min.x && b.max.y > b.min.y && shown.max.y > shown.min.y &&
+        (b.max.y <= shown.min.y || b.min.y >= shown.max.y || b.max.x <= shown.min.x ||
+         b.min.x >= shown.max.x)) {
+      node.offscreen = true;
+    }
   }
   access->add(std::move(node));
+}
+
+PublishedScope::PublishedScope(const UiContext& ui, AccessNode node) {
+  if (!ui.access || !ui.access->enabled()) return;
+  const AccessId id = node.id;
+  ui.publish(std::move(node));
+  tree_ = ui.access;
+  tree_->push_parent(id);
+}
+
+PublishedScope::~PublishedScope() {
+  if (tree_) tree_->pop_parent();
 }
 
 std::optional<double> UiContext::take_requested_value(AccessId id) const {

@@ -51,4 +51,17 @@ struct UiContext {
   std::optional<std::string_view> accessibility_bridge() const;
 };
 
+// Publishes a node (as UiContext::publish does) and makes it the parent of the nodes
+// published in the scope's lifetime.
+class PublishedScope {
+ public:
+  PublishedScope(const UiContext& ui, AccessNode node);
+  ~PublishedScope();
+  PublishedScope(const PublishedScope&) = delete;
+  PublishedScope& operator=(const PublishedScope&) = delete;
+
+ private:
+  AccessTree* tree_ = nullptr;
+};
+
 }  // namespace corvane

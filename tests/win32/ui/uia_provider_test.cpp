@@ -3,7 +3,9 @@
 // uiautomationcore, the root's children are the panels, the rail offers five selectable
 // items, a rail item's selection switches the page, a slider's RangeValue and a text
 // field's Value read and set values that the next frame shows, a client's SetFocus moves
-// the keyboard focus, and Tab and Shift+Tab posted to the window move it on and back.
+// the keyboard focus, and Tab and Shift+Tab posted to the window move it on and back. A
+// table reads as a table (a header of header items, rows of text cells) and an audit-log
+// row by its whole entry, also through Wine's client side.
 //
 // What Wine 8's uiautomationcore offers is probed first (printed with the results); the
 // walk itself calls the provider's interfaces directly, as UI Automation does for a
@@ -27,6 +29,7 @@
 #include "ui/access/access_roles.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
+#include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/standard_widgets.h"
 #include "ui/win32/uia_api.h"
 #include "ui/win32/uia_element.h"
@@ -130,6 +133,12 @@ struct ClientReport {
   std::string focus_after_tab;
   std::string focus_after_shift_tab;
   std::string wine_node_name;  // the text field's name read through Wine's client side
+  int table_control_type = 0;
+  std::vector<std::string> table_rows;   // "control type: name" of each row
+  std::vector<std::string> table_cells;  // the same for the first data row's cells
+  std::string log_row;                   // the audit log's first row: name
+  std::string log_row_id;
+  std::string wine_log_row_name;
   bool done = false;
 };
 
@@ -262,6 +271,66 @@ void probe_wine_node(IRawElementProviderSimple* element, std::vector<std::string
   node_release(node);
 }
 
+// An element's name as Wine's client side reads it (empty where Wine cannot).
+std::string wine_name(IRawElementProviderSimple* element) {
+  HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
+  if (!uia || !element) return {};
+  using NodeFromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, UiaNode*);
+  using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, PROPERTYID, VARIANT*);
+  using NodeRelease = BOOL(WINAPI*)(UiaNode);
+  auto from_provider = reinterpret_cast<NodeFromProvider>(
+      reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeFromProvider")));
+  auto get_property = reinterpret_cast<GetPropertyValue>(
+      reinterpret_cast<void*>(GetProcAddress(uia, "UiaGetPropertyValue")));
+  auto node_release =
+      reinterpret_cast<NodeRelease>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeRelease")));
+  if (!from_provider || !get_property || !node_release) return {};
+  UiaNode node = nullptr;
+  if (FAILED(from_provider(element, &node)) || !node) return {};
+  VARIANT v;
+  VariantInit(&v);
+  std::string name;
+  if (SUCCEEDED(get_property(node, UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
+    name = bstr_text(v.bstrVal);
+  VariantClear(&v);
+  node_release(node);
+  return name;
+}
+
+std::string typed_name(IRawElementProviderFragment* f) {
+  ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(f);
+  if (!simple.ptr) return {};
+  return std::to_string(int_property(simple.ptr, UIA_ControlTypePropertyId)) + ": " + name_of(f);
+}
+
+// The table drawn beside the panels and the audit log's first row on HOME.
+void read_table_and_log(IRawElementProviderFragment* table, IRawElementProviderFragment* home,
+                        ClientReport& r) {
+  if (table) {
+    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(table);
+    r.table_control_type = int_property(simple.ptr, UIA_ControlTypePropertyId);
+    const std::vector<ComRef<IRawElementProviderFragment>> rows = children_of(table);
+    for (const auto& row : rows) r.table_rows.push_back(typed_name(row.ptr));
+    if (rows.size() > 1) {
+      for (const auto& cell : children_of(rows[1].ptr))
+        r.table_cells.push_back(typed_name(cell.ptr));
+    }
+  }
+  if (!home) return;
+  for (const auto& card : children_of(home)) {
+    if (name_of(card.ptr) != "WATCHDOG & SAFETY AUDIT LOG") continue;
+    for (const auto& row : children_of(card.ptr)) {
+      const std::string name = name_of(row.ptr);
+      if (name.find(" [") == std::string::npos) continue;  // the badge
+      r.log_row = name;
+      ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(row.ptr);
+      r.log_row_id = string_property(simple.ptr, UIA_AutomationIdPropertyId);
+      r.wine_log_row_name = wine_name(simple.ptr);
+      return;
+    }
+  }
+}
+
 void run_client(Shared& s, ClientReport& r) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const HWND hwnd = s.hwnd.load();
@@ -287,12 +356,18 @@ void run_client(Shared& s, ClientReport& r) {
   IRawElementProviderFragment* rail = nullptr;
   IRawElementProviderFragment* slider = nullptr;
   IRawElementProviderFragment* hex_field = nullptr;
+  IRawElementProviderFragment* table = nullptr;
+  IRawElementProviderFragment* home = nullptr;
   for (const auto& child : top) {
     r.root_children.push_back(name_of(child.ptr));
     if (r.root_children.back() == "Navigation") rail = child.ptr;
+    if (r.root_children.back() == "HOME") home = child.ptr;
+    if (r.root_children.back() == "Audit sample") table = child.ptr;
     if (r.root_children.back() == "UI Scale (%)") slider = child.ptr;
     if (r.root_children.back() == "Focus Ring hex") hex_field = child.ptr;
   }
+
+  read_table_and_log(table, home, r);
 
   RECT window_rect{};
   GetWindowRect(hwnd, &window_rect);
@@ -449,7 +524,15 @@ class UiaTestApp final : public WindowApp {
       TextFieldOptions options;
       options.width = 120.0f;
       text_field(ui, "Focus Ring hex", s_.hex, options);
+      // A table as the views draw one.
+      StripedGrid grid(ui, "uia_test_grid", "Audit sample", 3);
+      for (const char* heading : {"PAIR", "RATIO", "GRADE"})
+        grid.header(heading, mono(10.0f), Rgba{255, 255, 255, 255});
+      for (const char* text : {"CPU Channel / Surface", "6.09:1", "AA"})
+        grid.cell(text, mono(12.5f), Rgba{255, 255, 255, 255});
     };
+    chrome_.snapshot.events.push_front(
+        EventLogEntry{"14:03:58", "WATCHDOG", "Probe passed at -35 mV", false});
   }
   ~UiaTestApp() override {
     if (client_.joinable()) client_.join();
@@ -525,6 +608,16 @@ TEST(UiaProvider, ClientWalksTheWindowAndActsThroughIt) {
   EXPECT_EQ(shared.hex, "#1A2B3C");
   // Wine's client side reads our element's name through a node of its own.
   EXPECT_EQ(report.wine_node_name, "Focus Ring hex");
+
+  EXPECT_EQ(report.table_control_type, uia_id::kTable);
+  EXPECT_EQ(report.table_rows,
+            (std::vector<std::string>{"50034: PAIR, RATIO, GRADE",
+                                      "50029: CPU Channel / Surface, RATIO 6.09:1, GRADE AA"}));
+  EXPECT_EQ(report.table_cells, (std::vector<std::string>{"50020: CPU Channel / Surface",
+                                                          "50020: 6.09:1", "50020: AA"}));
+  EXPECT_EQ(report.log_row, "14:03:58 [WATCHDOG] Probe passed at -35 mV");
+  EXPECT_FALSE(report.log_row_id.empty());
+  EXPECT_EQ(report.wine_log_row_name, report.log_row);
 
   EXPECT_EQ(report.set_focus, S_OK);
   EXPECT_EQ(report.focus_after_set_focus, "Adaptive Engine");

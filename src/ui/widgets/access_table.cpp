@@ -1,0 +1,121 @@
+#include "ui/widgets/access_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace corvane {
+namespace {
+
+bool has_area(const Rect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
+
+Rect united(const Rect& a, const Rect& b) {
+  if (!has_area(a)) return b;
+  if (!has_area(b)) return a;
+  return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)},
+          {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
+}
+
+AccessId derived(AccessId base, std::size_t salt) {
+  std::uint64_t hash = base ^ 1469598103934665603ull;
+  for (int shift = 0; shift < 64; shift += 8) {
+    hash ^= (salt >> shift) & 0xFFu;
+    hash *= 1099511628211ull;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
+}  // namespace
+
+AccessTable::AccessTable(const UiContext& ui, AccessId id, std::string label) : ui_(ui), id_(id) {
+  if (!active()) return;
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Table;
+  node.label = std::move(label);
+  ui_.publish(std::move(node));
+  ui_.access->push_parent(id);
+  pushed_ = true;
+}
+
+AccessTable::~AccessTable() {
+  if (!pushed_) return;
+  end_row();
+  ui_.access->pop_parent();
+  ui_.access->set_bounds(id_, bounds_);
+  ui_.access->set_value(id_, rows_ == 1 ? std::string("1 row") : std::to_string(rows_) + " rows");
+}
+
+void AccessTable::begin_row(bool header) {
+  if (!pushed_) return;
+  end_row();
+  row_is_header_ = header;
+  if (!header) ++rows_;
+  row_ = derived(id_, header ? 0 : rows_);
+  AccessNode node;
+  node.id = row_;
+  node.role = header ? AccessRole::TableHeader : AccessRole::TableRow;
+  node.label = header ? "Column headers" : "Row " + std::to_string(rows_);
+  ui_.publish(std::move(node));
+  ui_.access->push_parent(row_);
+  column_ = 0;
+  row_shown_ = false;
+  row_label_.clear();
+  row_bounds_ = {};
+}
+
+void AccessTable::cell(std::string_view text, const Rect& bounds) {
+  if (!pushed_ || row_ == 0) return;
+  const std::size_t column = column_++;
+  if (text.empty()) {
+    // Nothing drawn, nothing read; the column still counts.
+    if (row_is_header_) headers_.emplace_back();
+    return;
+  }
+  std::string_view header;
+  if (row_is_header_) {
+    headers_.emplace_back(text);
+  } else if (column < headers_.size()) {
+    header = headers_[column];
+  }
+  AccessNode node;
+  node.id = node_id(column);
+  node.role = row_is_header_ ? AccessRole::ColumnHeader : AccessRole::TableCell;
+  node.label = std::string(text);
+  node.description = std::string(header);
+  node.bounds = bounds;
+  ui_.publish(std::move(node));
+
+  if (!row_label_.empty()) row_label_ += ", ";
+  if (column > 0 && !header.empty()) {
+    row_label_ += header;
+    row_label_ += ' ';
+  }
+  row_label_ += text;
+  row_bounds_ = united(row_bounds_, bounds);
+  if (const AccessNode* published = ui_.access->find(node_id(column)); published)
+    row_shown_ |= !published->offscreen;
+}
+
+AccessId AccessTable::node_id(std::size_t column) const { return derived(row_, column + 1); }
+
+void AccessTable::end_row() {
+  if (row_ == 0) return;
+  ui_.access->pop_parent();
+  if (row_label_.empty()) {
+    // A row of widgets reads as its first widget's name.
+    for (const AccessNode* child : ui_.access->children(row_)) {
+      if (!child->label.empty()) {
+        row_label_ = child->label;
+        break;
+      }
+    }
+  }
+  if (!row_label_.empty()) ui_.access->set_label(row_, row_label_);
+  ui_.access->set_bounds(row_, row_bounds_);
+  // A row scrolled out of its area with all its cells.
+  if (column_ > 0 && !row_shown_) ui_.access->set_offscreen(row_, true);
+  bounds_ = united(bounds_, row_bounds_);
+  row_ = 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,51 @@
+#pragma once
+// A table as assistive technology reads it: the table node, a header row of column
+// headers, then one node per row holding one node per cell. A cell reads its own text
+// (its description names the column); a row reads its cells in order, each after its
+// column's header, e.g. "CPU Channel / Surface, RATIO 6.09:1, GRADE AA". Widgets drawn
+// inside a row while it is open become the row's children.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/geometry.h"
+#include "ui/widgets/accessibility_tree.h"
+#include "ui/widgets/ui_context.h"
+
+namespace corvane {
+
+class AccessTable {
+ public:
+  // Publishes the table node named `label` under the current parent.
+  AccessTable(const UiContext& ui, AccessId id, std::string label);
+  ~AccessTable();
+  AccessTable(const AccessTable&) = delete;
+  AccessTable& operator=(const AccessTable&) = delete;
+
+  // Starts the next row (the one before it ends); the first row may be the header row.
+  void begin_row(bool header);
+  // The next cell of the open row, drawn over `bounds`.
+  void cell(std::string_view text, const Rect& bounds);
+
+ private:
+  void end_row();
+  AccessId node_id(std::size_t column) const;
+  bool active() const { return ui_.access && ui_.access->enabled(); }
+
+  const UiContext& ui_;
+  AccessId id_ = 0;
+  bool pushed_ = false;
+  std::vector<std::string> headers_;
+  std::size_t rows_ = 0;
+  AccessId row_ = 0;
+  bool row_is_header_ = false;
+  std::size_t column_ = 0;
+  bool row_shown_ = false;
+  std::string row_label_;
+  Rect row_bounds_;
+  Rect bounds_;
+};
+
+}  // namespace corvane
