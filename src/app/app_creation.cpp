@@ -71,6 +71,7 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
     };
   }
   auto app = std::make_unique<App>(std::move(init));
+  if (hand_over.launch.initial_notice) app->set_notice(*hand_over.launch.initial_notice);
   app->apply_current_theme(window);
 
   // The first state goes through the application object's own show and hide.

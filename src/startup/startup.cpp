@@ -1,5 +1,6 @@
 #include "startup/startup_platform.h"
 
+#include "config/config_file.h"
 #include "core/text_format.h"
 #include "tray/app_icon.h"
 
@@ -89,6 +90,10 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
                               bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
   }
   if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
+  // A config.json that could not be read goes aside now, before anything saves, and the
+  // log and the window say where it went.
+  const std::optional<std::string> config_notice =
+      rejected_config_notice(platform.keep_rejected_config());
 
   if (!portable && !config.system.first_run_completed) first_run_autostart(config, platform);
 
@@ -124,6 +129,7 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   launch.show_requests = std::move(show_receiver);
   launch.shutdown = shutdown;
   if (read_only) launch.saved_control_mode = loaded_mode;
+  launch.initial_notice = config_notice;
 
   const Status ran = platform.run_window(std::move(launch), std::move(daemon), std::move(config));
   if (!ran) {

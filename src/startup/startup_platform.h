@@ -54,6 +54,9 @@ struct WindowLaunch {
   // A read-only instance runs Simulation without it being its user's choice: its saves
   // of the configuration keep this control mode (the one it loaded).
   std::optional<ControlMode> saved_control_mode;
+  // What start-up found that the user must hear of (a config.json that could not be
+  // read): the window's notice line when it opens.
+  std::optional<std::string> initial_notice;
 };
 
 class StartupPlatform {
@@ -64,6 +67,9 @@ class StartupPlatform {
   virtual void set_portable_mode(bool portable) = 0;
   virtual void attach_parent_console() = 0;
   virtual AppConfig load_config() = 0;
+  // Moves a config.json that load_config could not take aside (and logs it): the kept
+  // name, none when there was nothing to keep, or why it could not be moved.
+  virtual Result<std::optional<std::string>> keep_rejected_config() = 0;
   virtual int run_safe_stock(const AppConfig& config) = 0;
   virtual int run_probe(const AppConfig& config) = 0;
   // Waits at most `timeout_ms` for the process to end; returns at once when it cannot be
