@@ -53,8 +53,8 @@ Status check_opened_object(std::string_view expected, const OpenedObject& opened
   }
   if (opened.directory) return make_error(format("{} is a folder", shown));
   if (as == OpenedAs::Write && opened.link_count > 1) {
-    return make_error(format("refused while elevated: {} has {} names (hard links)", shown,
-                             opened.link_count));
+    return make_error(
+        format("refused while elevated: {} has {} names (hard links)", shown, opened.link_count));
   }
   return ok_status();
 }

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                    OpenedAs::Write,
                    "refused while elevated: C:\\Users\\u\\AppData\\Local\\Corvane\\corvane.log "
                    "is a link (reparse point)"},
-        OpenedCase{"a link is removed or renamed itself", {kHere, true, false, 1}, OpenedAs::Entry,
-                   ""},
+        OpenedCase{
+            "a link is removed or renamed itself", {kHere, true, false, 1}, OpenedAs::Entry, ""},
         OpenedCase{"a second name",
                    {kHere, false, false, 2},
                    OpenedAs::Write,

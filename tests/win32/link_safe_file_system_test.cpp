@@ -16,7 +16,9 @@
 namespace corvane {
 namespace {
 
-const wchar_t* wide(const WideBuffer& text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+const wchar_t* wide(const WideBuffer& text) {
+  return reinterpret_cast<const wchar_t*>(text.data());
+}
 
 // The same folder reached through a Unix symbolic link: Wine's Z: drive is "/", and
 // /proc/self/root is a link to "/". (Wine cannot create a junction or a Windows
@@ -76,7 +78,8 @@ TEST_F(LinkSafeFileSystem, EveryOtherOperationThroughALinkedFolderIsRefused) {
   EXPECT_FALSE(elevated->write_shared(in_link("corvane.log"), "more\n", false).ok());
   EXPECT_FALSE(elevated->write_shared(in_link("corvane.log"), "more\n", true).ok());
   EXPECT_FALSE(elevated->write_file(in_link("corvane.log"), "more\n", true).ok());
-  EXPECT_FALSE(elevated->replace_file(in_link("corvane.log"), in_link("corvane.previous.log")).ok());
+  EXPECT_FALSE(
+      elevated->replace_file(in_link("corvane.log"), in_link("corvane.previous.log")).ok());
   EXPECT_FALSE(elevated->remove_file(in_link("corvane.log")).ok());
   EXPECT_FALSE(elevated->read_file(in_link("corvane.log")).ok());
   EXPECT_FALSE(elevated->create_directories(in_link("Corvane\\data")).ok());
@@ -142,9 +145,8 @@ TEST_F(LinkSafeFileSystem, AFileWithASecondNameIsNotWrittenThrough) {
   // keeps its content.
   if (!CreateHardLinkW(wide(to_wide(in_dir("state.json.tmp"))), wide(to_wide(other)), nullptr))
     GTEST_SKIP() << "no hard links here";
-  EXPECT_FALSE(
-      write_atomically(*elevated, in_dir("state.json"), in_dir("state.json.tmp"), "mine")
-          .has_value());
+  EXPECT_FALSE(write_atomically(*elevated, in_dir("state.json"), in_dir("state.json.tmp"), "mine")
+                   .has_value());
   EXPECT_EQ(*elevated->read_file(in_dir("state.json")), "mine");
   EXPECT_EQ(*following->read_file(other), "someone else's");
 }

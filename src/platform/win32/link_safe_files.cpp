@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/wide_string.h"
@@ -39,9 +42,9 @@ std::optional<std::string> fill_text(Call call) {
   return std::nullopt;
 }
 
-// The path as the system will resolve it: absolute, and with short (8.3) names of the
-// existing folders written out, as the final path of an opened object shows them. Only
-// text work: nothing is opened, no link is followed.
+// The path asked for, written the way the final path of an opened object is: absolute,
+// with the long names of existing folders in place of short (8.3) ones. A link on the
+// way stays as it is here, so the final path differs from it.
 std::string expected_path(std::string_view asked) {
   std::string path(asked.empty() ? std::string_view(".") : asked);
   if (path.size() == 2 && path[1] == ':') path += '\\';  // "C:" would mean C:'s current folder
@@ -51,9 +54,8 @@ std::string expected_path(std::string_view asked) {
                      }).value_or(path);
   auto long_form = [](const std::string& p) {
     const WideBuffer w = to_wide(p);
-    return fill_text([&](wchar_t* out, DWORD size) {
-      return GetLongPathNameW(wide_ptr(w), out, size);
-    });
+    return fill_text(
+        [&](wchar_t* out, DWORD size) { return GetLongPathNameW(wide_ptr(w), out, size); });
   };
   if (auto whole = long_form(full)) return *whole;
   const std::string parent = parent_path(full);
@@ -119,8 +121,7 @@ Result<Folder> open_folder(const std::string& folder) {
   const WideBuffer name = to_wide(out.path);
   out.handle.reset(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareFolder,
                                nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                               nullptr));
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!out.handle) return last_error();
   if (auto checked = verify(out.handle.get(), out.path, OpenedAs::Folder); !checked) {
     return Error{checked.error()};
