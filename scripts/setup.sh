@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   libgtest-dev googletest libbenchmark-dev
-  libstb-dev libfmt-dev fonts-dejavu-core
+  libstb-dev libfmt-dev fonts-dejavu-core fonts-droid-fallback
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth dpkg-dev xz-utils ccache
 )

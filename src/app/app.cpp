@@ -6,6 +6,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/dynamic_texts.h"
 #include "app/edge_resize.h"
 #include "app/shortcuts.h"
 #include "app/window_panels.h"
@@ -81,6 +82,7 @@ void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot)
                      is_compact(ImGui::GetIO().DisplaySize.x),
                      has_tray()};
 
+  note_dynamic_texts(window.fonts(), frame);
   handle_shortcuts(frame.page, frame.actions);
   announce_thermal_state(announce_, frame.config.a11y.announce_thermal_transitions, snapshot.latest,
                          access_);

@@ -23,6 +23,7 @@ Vec2 to_vec2(ImVec2 v) { return {v.x, v.y}; }
 void space(float height) { ImGui::Dummy({0.0f, height}); }
 
 void label(FontRegistry& fonts, std::string_view text, TextStyle style, Rgba colour) {
+  fonts.note_text(text);  // the install folder may hold any script
   ImGui::PushFont(fonts.get(style.family, style.size));
   ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(colour));
   ImGui::TextUnformatted(text.data(), text.data() + text.size());

@@ -12,14 +12,29 @@
 //
 // Fonts are rebuilt, so an ImFont pointer is valid for the current frame only: ask for it
 // in every frame.
+//
+// Beyond the fixed set of glyphs (Latin-1 and the signs the texts use), the atlas holds
+// only the characters the shown texts contain: user names and paths, device and preset
+// names reach it through note_text(), which queues a re-bake between frames when it meets
+// a character not baked yet. The embedded faces lend Latin Extended, Greek and Cyrillic;
+// what they lack (CJK, other scripts) comes from a system font on Windows (the fallback
+// source), and is otherwise reported as missing. At most kMaxExtraGlyphs such characters
+// are baked, so the atlas stays bounded whatever the texts hold.
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <imgui.h>
+
+#include "ui/font_coverage.h"
 
 namespace corvane {
 
@@ -28,17 +43,50 @@ enum class FontFamily : std::uint8_t { Proportional, Monospace };
 struct FontFace {
   const unsigned char* data = nullptr;
   std::size_t size = 0;
+  int index = 0;  // the face within a collection (.ttc)
 };
+
+// Faces of the system that lend the glyphs the embedded faces lack (CJK and other
+// scripts): on Windows fonts of the Fonts folder, elsewhere none.
+class FallbackFontSource {
+ public:
+  virtual ~FallbackFontSource() = default;
+  // A face with a glyph for `code_point`, or none. Its data stays valid while the source
+  // lives.
+  virtual std::optional<FontFace> face_for(char32_t code_point) = 0;
+};
+
+// The platform's source (ui/win32, ui/posix); may be null.
+std::unique_ptr<FallbackFontSource> system_fallback_fonts();
 
 class FontRegistry {
  public:
   static constexpr float kMinSize = 4.0f;
   static constexpr float kMaxSize = 96.0f;
 
-  // The embedded DejaVu faces, with the sizes the window's widgets use preloaded and
-  // proportional 12.5 pt as the default font of Dear ImGui's own widgets.
+  // Characters beyond the fixed set that are baked at most.
+  static constexpr std::size_t kMaxExtraGlyphs = 384;
+
+  // The embedded DejaVu faces, with the sizes the window's widgets use preloaded,
+  // proportional 12.5 pt as the default font of Dear ImGui's own widgets, and the
+  // system's fallback source.
   FontRegistry();
-  FontRegistry(FontFace proportional, FontFace monospace);
+  FontRegistry(FontFace proportional, FontFace monospace,
+               std::shared_ptr<FallbackFontSource> fallback = nullptr);
+
+  // Texts that may hold characters beyond the fixed set (user paths and names, device
+  // names, preset names, typed text): new characters are baked at the next rebuild.
+  // Cheap for text already seen; allocates only when a new character appears.
+  void note_text(std::string_view utf8);
+  void note_code_point(char32_t code_point);
+  // During a frame: the text of the field being edited, as typed so far.
+  void note_edited_text();
+  // The characters beyond the fixed set that are baked (or will be at the next rebuild),
+  // in ascending order; and those no face has, embedded or lent (shown as U+FFFD).
+  const std::vector<ImWchar>& extra_glyphs() const { return extra_; }
+  const std::vector<char32_t>& missing_glyphs() const { return missing_; }
+  // How many system faces lend glyphs.
+  std::size_t lender_count() const { return lenders_.size(); }
 
   // Bakes this size at the next rebuild. Sizes are kept to a quarter point and within
   // kMinSize to kMaxSize; anything else (not a number) becomes the default size.
@@ -79,8 +127,19 @@ class FontRegistry {
   using Key = std::pair<FontFamily, int>;  // size in quarter points
   static int quarter_points(float size);
   const FontFace& face(FontFamily family) const;
+  bool embedded_has(char32_t code_point);
+  // Adds the fonts of `wanted_` to the cleared atlas; false when the atlas cannot be built.
+  bool bake(ImFontAtlas& atlas, bool with_lenders);
 
   FontFace faces_[2];
+  std::shared_ptr<FallbackFontSource> fallback_;
+  std::bitset<0x10000> seen_;  // every code point met by note_code_point
+  std::vector<ImWchar> extra_;
+  std::vector<char32_t> missing_;
+  std::vector<FontFace> lenders_;
+  std::vector<ImWchar> main_ranges_;           // the fixed set and the extra characters
+  std::vector<ImWchar> extra_ranges_;          // the extra characters alone
+  std::shared_ptr<FaceCoverage> coverage_[2];  // the embedded faces' maps, made on demand
   std::set<Key> wanted_;
   std::map<Key, ImFont*> baked_;
   Key default_;

@@ -12,7 +12,8 @@ void configure_imgui_io(ImGuiIO& io) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  // Space activates and the arrows move between the focused window's elements.
+  // Space (and Enter, EnterActivation) activates and the arrows move between the focused
+  // window's elements.
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
   vk::install_key_map(io);
@@ -40,6 +41,7 @@ FrameResult FrameRunner::run(FrameInput input, const std::function<void(WindowCo
                      : 1e-5f;
   input_.step();
   input_.write_to(io, ppp);
+  enter_.before_new_frame(io);
   access_input_.before_new_frame(context_.access_hub(), io);
 
   ViewportInfo& viewport = context_.mutable_viewport();
@@ -56,6 +58,8 @@ FrameResult FrameRunner::run(FrameInput input, const std::function<void(WindowCo
 
   ImGui::NewFrame();
   draw(context_);
+  // Characters typed into a field are baked like those of the texts shown.
+  context_.fonts().note_edited_text();
   ImGui::Render();
 
   FrameResult result;

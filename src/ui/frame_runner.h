@@ -18,6 +18,7 @@
 #include "core/rgba_image.h"
 #include "ui/access/access_input.h"
 #include "ui/input_replay.h"
+#include "ui/keyboard_activation.h"
 #include "ui/viewport_commands.h"
 #include "ui/window_context.h"
 
@@ -69,6 +70,7 @@ class FrameRunner {
   WindowContext& context_;
   InputReplay& input_;
   AccessInput access_input_;
+  EnterActivation enter_;
   float native_pixels_per_point_ = 1.0f;
   float pixels_per_point_ = 1.0f;
 };

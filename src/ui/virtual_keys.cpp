@@ -20,7 +20,7 @@ void install_key_map(ImGuiIO& io) {
   io.KeyMap[ImGuiKey_Space] = space;
   io.KeyMap[ImGuiKey_Enter] = enter;
   io.KeyMap[ImGuiKey_Escape] = escape;
-  io.KeyMap[ImGuiKey_KeyPadEnter] = enter;
+  io.KeyMap[ImGuiKey_KeyPadEnter] = keypad_enter;
   io.KeyMap[ImGuiKey_A] = of_char('A');
   io.KeyMap[ImGuiKey_C] = of_char('C');
   io.KeyMap[ImGuiKey_V] = of_char('V');

@@ -13,6 +13,9 @@ namespace corvane::vk {
 inline constexpr std::uint16_t back = 0x08;
 inline constexpr std::uint16_t tab = 0x09;
 inline constexpr std::uint16_t enter = 0x0D;
+// Keypad Enter: Windows reports VK_RETURN with the extended-key flag; the window gives it
+// this code of its own (unassigned by Windows) so that Dear ImGui tells the two apart.
+inline constexpr std::uint16_t keypad_enter = 0x0E;
 inline constexpr std::uint16_t shift = 0x10;
 inline constexpr std::uint16_t control = 0x11;
 inline constexpr std::uint16_t menu = 0x12;  // Alt

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <imgui_internal.h>
+
 #include "daemon/shared_state.h"
 #include "support/ui_fixture.h"
 #include "ui/chrome/central_panel.h"
@@ -34,30 +40,77 @@ struct RouterFixture : test::UiFixture {
   SharedState snapshot = SharedState::initial();
 };
 
-TEST(ViewRouter, HomeCardsInOrderWithTheNoticeOnTop) {
+TEST(ViewRouter, HomeCardsInOrder) {
   RouterFixture f;
-  f.route(Page::Home, "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
-  const AccessNode* notice = f.access.find_by_label("Notice");
-  ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->value, "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
-  EXPECT_EQ(notice->bounds.min.y, 0.0f);
+  f.route(Page::Home);
   const char* order[] = {"CPU THERMAL & UNDERVOLT", "LIVE TELEMETRY OSCILLOSCOPE",
                          "QUICK AUTOPILOT POLICY"};
-  float y = notice->bounds.max.y;
+  float y = -1.0f;
   for (const char* title : order) {
     const AccessNode& c = f.card(title);
     EXPECT_GT(c.bounds.min.y, y) << title;
     y = c.bounds.min.y;
   }
+  EXPECT_EQ(f.card("CPU THERMAL & UNDERVOLT").bounds.min.y, 0.0f);
   EXPECT_EQ(f.card("CPU THERMAL & UNDERVOLT").bounds.min.y,
             f.card("GPU THERMAL & UNDERVOLT").bounds.min.y);
   EXPECT_EQ(f.card("LIVE TELEMETRY OSCILLOSCOPE").value, "ARROW KEYS SCRUB");
-  // Without a notice the first card starts at the top.
-  f.route(Page::Home);
-  EXPECT_EQ(f.access.find_by_label("Notice"), nullptr);
-  EXPECT_EQ(f.card("CPU THERMAL & UNDERVOLT").bounds.min.y, 0.0f);
 }
 
+// The notice lies over the top of the page: not one element moves when it comes or goes,
+// so a click aimed at a checkbox never lands on the one below it.
+TEST(ViewRouter, TheNoticeLiesOverThePageWithoutMovingAnything) {
+  constexpr std::string_view kNotice =
+      "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.";
+  for (Page page : {Page::Home, Page::Control, Page::Algorithm, Page::Appearance, Page::Settings}) {
+    SCOPED_TRACE(page_name(page));
+    RouterFixture f;
+    f.route(page);
+    f.route(page);  // some rows size themselves from the frame before
+    const std::vector<AccessNode> without = f.access.nodes();
+    EXPECT_EQ(f.access.find_by_label("Notice"), nullptr);
+    f.route(page, kNotice);
+    const AccessNode* notice = f.access.find_by_label("Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->value, kNotice);
+    EXPECT_EQ(notice->bounds.min.y, 0.0f);
+    EXPECT_GT(notice->bounds.height(), 12.0f);
+    std::size_t compared = 0;
+    for (const AccessNode& before : without) {
+      // Elements drawn twice under one id (a colour token's swatch and picker) are found
+      // by their first node only.
+      const auto same_id = [&](const AccessNode& n) { return n.id == before.id; };
+      if (std::count_if(without.begin(), without.end(), same_id) > 1) continue;
+      const AccessNode* after = f.access.find(before.id);
+      ASSERT_NE(after, nullptr) << before.label;
+      EXPECT_EQ(after->bounds, before.bounds) << before.label;
+      ++compared;
+    }
+    EXPECT_GT(compared, 10u);
+  }
+}
+
+// The banner takes the pointer: a click on it reaches nothing under it.
+TEST(ViewRouter, AClickOnTheNoticeReachesNothingUnderIt) {
+  RouterFixture f;
+  f.route(Page::Settings);
+  const AccessNode* box =
+      f.access.find_by_label("Start with Windows (minimized background daemon)");
+  ASSERT_NE(box, nullptr);
+  const Vec2 aim = box->bounds.center();
+  const bool before = f.config.system.autostart_with_windows;
+  // A long notice wraps over a few lines, down over the first checkbox.
+  std::string notice_text = "config.json could not be saved:";
+  while (notice_text.size() < 600) notice_text += " access denied";
+  f.route(Page::Settings, notice_text);
+  const AccessNode* notice = f.access.find_by_label("Notice");
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(notice->bounds.contains(aim)) << "the checkbox lies under the banner";
+  f.click(aim);
+  f.route(Page::Settings, notice_text);
+  EXPECT_TRUE(f.actions.empty());
+  EXPECT_EQ(f.config.system.autostart_with_windows, before);
+}
 TEST(ViewRouter, RouterBadges) {
   RouterFixture f;
   f.route(Page::Control);
@@ -172,6 +225,80 @@ TEST(CentralPanel, BackdropHatchCoversThePanelAndScrolls) {
   EXPECT_EQ(pane->role, AccessRole::Pane);
   // The cards are children of the panel's node.
   EXPECT_EQ(f.access.find_by_label("LIVE TELEMETRY OSCILLOSCOPE")->parent, pane->id);
+}
+
+// The central panel of a 1180 x 740 window: content from y 50 (38 + 12) to 702.
+struct PanelFixture : test::UiFixture {
+  PanelFixture() : UiFixture(1180.0f, 740.0f) {
+    host = Rect{{212, 38}, {1180, 714}};
+    padding = {14.0f, 12.0f};
+  }
+  void draw(Page page, std::optional<std::string_view> notice = std::nullopt) {
+    settle([&] {
+      draw_central_panel(ui, page, config, actions, autostart, notice, view_state, snapshot);
+    });
+  }
+  // Scrolls the page's scroll area 400 down (as the wheel or the scroll bar would).
+  void scroll_down(Page page) {
+    for (ImGuiWindow* w : GImGui->Windows) {
+      if (w->Active &&
+          std::string_view(w->Name).find("corvane_central_scroll") != std::string_view::npos) {
+        ImGui::SetScrollY(w, 400.0f);
+      }
+    }
+    draw(page);
+    draw(page);  // the scroll applies when the next frame begins
+  }
+  float top_of(std::string_view title) const {
+    const AccessNode* node = access.find_by_label(title);
+    if (!node) ADD_FAILURE() << "no " << title;
+    return node ? node->bounds.min.y : 0.0f;
+  }
+  std::vector<UiAction> actions;
+  const AutostartStatus autostart{AutostartStatus::Disabled{}};
+  ViewState view_state;
+  const SharedState snapshot = SharedState::initial();
+};
+
+constexpr float kContentTop = 50.0f;
+
+TEST(CentralPanel, ANoticeGivenWhileScrolledShowsAtTheTopOfTheView) {
+  PanelFixture f;
+  f.draw(Page::Home);
+  EXPECT_EQ(f.top_of("CPU THERMAL & UNDERVOLT"), kContentTop);
+  f.scroll_down(Page::Home);
+  const float scrolled = f.top_of("CPU THERMAL & UNDERVOLT");
+  ASSERT_LT(scrolled, kContentTop - 100.0f);
+  f.draw(Page::Home, "Telemetry exported.");
+  const AccessNode* notice = f.access.find_by_label("Notice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->bounds.min.y, kContentTop);
+  EXPECT_EQ(f.top_of("CPU THERMAL & UNDERVOLT"), scrolled);
+  // Painted over the cards: the banner is the last window drawn, at the top of the view.
+  const ImDrawData& data = f.harness.draw_data();
+  const ImDrawList* last = data.CmdLists[data.CmdListsCount - 1];
+  ASSERT_GT(last->VtxBuffer.Size, 0);
+  float min_y = 1e9f;
+  for (const ImDrawVert& v : last->VtxBuffer) min_y = std::min(min_y, v.pos.y);
+  EXPECT_NEAR(min_y, kContentTop, 1.0f);
+}
+
+TEST(CentralPanel, EachPageKeepsItsOwnScrollPosition) {
+  PanelFixture f;
+  f.draw(Page::Home);
+  f.scroll_down(Page::Home);
+  const float home = f.top_of("CPU THERMAL & UNDERVOLT");
+  ASSERT_LT(home, kContentTop);
+  // CONTROL opens at its top, with the safety gate in view.
+  f.draw(Page::Control);
+  EXPECT_EQ(f.top_of("HARDWARE CONTROL SAFETY GATE"), kContentTop);
+  f.scroll_down(Page::Control);
+  const float control = f.top_of("HARDWARE CONTROL SAFETY GATE");
+  EXPECT_LT(control, kContentTop);
+  f.draw(Page::Home);
+  EXPECT_EQ(f.top_of("CPU THERMAL & UNDERVOLT"), home);
+  f.draw(Page::Control);
+  EXPECT_EQ(f.top_of("HARDWARE CONTROL SAFETY GATE"), control);
 }
 
 TEST(Panels, LayoutOfTheFourPanels) {

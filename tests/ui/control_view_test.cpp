@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/view_fixture.h"
 #include "ui/theme/theme_presets.h"
 
@@ -32,11 +34,22 @@ TEST(ControlView, GateTextsAndCapabilityLine) {
         "Target CPU Thermal Ceiling", "Target GPU Thermal Ceiling", "Manual CPU Voltage Offset",
         "Manual CPU Clock Cap", "Manual GPU Voltage Offset", "Manual GPU Clock Cap",
         "ENGAGE MANUAL OVERRIDE", "Clamped <= 0 mV & <= 100% clock",
-        "SAFE STOCK RESET (0 mV / 100%)",
-        "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at "
-        "config & driver layers."}) {
+        "SAFE STOCK RESET (0 mV / 100%)"}) {
     EXPECT_NE(f.text(label), nullptr) << label;
   }
+  // The guarantee wraps within the readout panel instead of running past its edge: its
+  // lines, in order, read the whole text.
+  std::string guarantee;
+  for (const PaintOp* op : f.texts()) {
+    if (op->text.rfind("Zero-overvolt", 0) == 0 || !guarantee.empty()) {
+      if (!guarantee.empty()) guarantee += ' ';
+      guarantee += op->text;
+      if (guarantee.size() >= 100) break;
+    }
+  }
+  EXPECT_EQ(guarantee,
+            "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at "
+            "config & driver layers.");
   const AccessNode* applied = f.node("APPLIED: CPU 0 mV @ 100% (0 MHz) | GPU 0 mV @ 100% (0 MHz)");
   EXPECT_NE(applied, nullptr);
   f.snapshot.hardware.ryzenadj_verified = true;

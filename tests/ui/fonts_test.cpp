@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "core/utf8.h"
 #include "core/wide_string.h"
 #include "support/imgui_harness.h"
 
@@ -179,6 +180,84 @@ TEST(FontRegistry, TextCoversTheSamePointsOnEveryDisplayScale) {
   EXPECT_NEAR(at_200.min_x, at_100.min_x, 1.0f);
   EXPECT_NEAR(at_200.max_x, at_100.max_x, 1.0f);
   EXPECT_NEAR(at_200.max_y, at_100.max_y, 1.0f);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using test::ImGuiHarness;
+
+void no_drawing(WindowContext&) {}
+
+std::u32string decoded(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = decode_utf8(utf8, i);
+    out.push_back(c.code_point);
+    i += c.length ? c.length : 1;
+  }
+  return out;
+}
+
+// User names, folders and device names in other scripts are baked once a shown text holds
+// them: Latin Extended, Greek and Cyrillic from the embedded faces, in both families.
+TEST(FontRegistry, UserNamesInOtherScriptsAreBaked) {
+  const std::string names[] = {"C:\\Users\\Ωmega", "Дмитрий", "Ελένη",
+                               "Łukasz",           "Nguyễn",  "Ærøskøbing Ðorđe Şükrü ǅ"};
+  ImGuiHarness ui;
+  ui.frame(no_drawing);
+  FontRegistry& fonts = ui.fonts();
+  for (const std::string& name : names) fonts.note_text(name);
+  EXPECT_TRUE(fonts.needs_rebuild());
+  ui.settle(no_drawing);
+  EXPECT_FALSE(fonts.needs_rebuild());
+  for (FontFamily family : {FontFamily::Proportional, FontFamily::Monospace}) {
+    for (float size : {10.5f, 12.5f}) {
+      ImFont* font = fonts.get(family, size);
+      for (const std::string& name : names) {
+        for (char32_t cp : decoded(name)) {
+          EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(cp)), nullptr)
+              << name << " U+" << std::hex << static_cast<unsigned>(cp);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(fonts.missing_glyphs().empty());
+  // Texts seen before cost no further rebuild.
+  for (const std::string& name : names) fonts.note_text(name);
+  EXPECT_FALSE(fonts.needs_rebuild());
+}
+
+// The embedded faces have no CJK: natively (no system fonts) the collector reports each
+// such character once, and nothing is re-baked for it.
+TEST(FontRegistry, CharactersNoFaceHasAreReportedMissing) {
+  ImGuiHarness ui;
+  ui.frame(no_drawing);
+  FontRegistry& fonts = ui.fonts();
+  fonts.note_text("C:\\Users\\王小明\\AppData");  // Wang Xiaoming
+  fonts.note_text("王小明 さくら 김민준");
+  EXPECT_EQ(fonts.missing_glyphs(), (std::vector<char32_t>{0x738B, 0x5C0F, 0x660E, 0x3055, 0x304F,
+                                                           0x3089, 0xAE40, 0xBBFC, 0xC900}));
+  EXPECT_TRUE(fonts.extra_glyphs().empty());
+  EXPECT_FALSE(fonts.needs_rebuild());
+  EXPECT_EQ(fonts.lender_count(), 0u);
+}
+
+// However many characters the texts bring, the atlas stays bounded.
+TEST(FontRegistry, ExtraCharactersAreBounded) {
+  ImGuiHarness ui;
+  ui.frame(no_drawing);
+  FontRegistry& fonts = ui.fonts();
+  for (char32_t cp = 0x0370; cp < 0x0530; ++cp) fonts.note_code_point(cp);  // Greek, Cyrillic
+  for (char32_t cp = 0x1E00; cp < 0x1F00; ++cp) fonts.note_code_point(cp);  // Latin Ext. Additional
+  EXPECT_EQ(fonts.extra_glyphs().size(), FontRegistry::kMaxExtraGlyphs);
+  ui.settle(no_drawing);
+  EXPECT_TRUE(fonts.using_faces());
+  const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  EXPECT_LE(atlas.TexWidth * atlas.TexHeight, 4096 * 4096);
 }
 
 }  // namespace

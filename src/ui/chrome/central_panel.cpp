@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -18,25 +19,48 @@ namespace {
 
 constexpr float kItemGap = 10.0f;
 
-void notice_frame(const UiContext& ui, std::string_view notice) {
+constexpr float kNoticePadX = 10.0f;
+constexpr float kNoticePadY = 6.0f;
+constexpr float kNoticeTextSize = 12.0f;
+
+// The banner lies over the top of the page's visible part instead of in its flow: a notice
+// never moves the cards under the pointer, and one given while the page is scrolled down
+// is still seen. It is a child window of its own begun after the cards, so it is drawn
+// over them (and over the page's own scroll areas) and the pointer over it reaches the
+// banner, not what it covers; the wheel still scrolls the page.
+void notice_overlay(const UiContext& ui, std::string_view notice) {
   const ThemePalette& p = ui.look().palette;
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  const ImVec2 cursor = window->DC.CursorPos;
-  const float width = std::max(available_width(), 1.0f);
-  ImDrawListSplitter splitter;
-  splitter.Split(window->DrawList, 2);
-  splitter.SetCurrentChannel(window->DrawList, 1);
-  const Rect inner = group_at({cursor.x + 10.0f, cursor.y + 6.0f}, cursor.x + width - 10.0f,
-                              [&] { draw_notice_banner(ui, notice, p.text_primary); });
-  const Rect frame{{cursor.x, cursor.y}, {cursor.x + width, inner.max.y + 6.0f}};
-  splitter.SetCurrentChannel(window->DrawList, 0);
+  const ImVec2 saved_cursor = window->DC.CursorPos;
+  const ImVec2 saved_max = window->DC.CursorMaxPos;
+  const float left = window->WorkRect.Min.x;
+  const float width = std::max(window->WorkRect.Max.x - left, 2.0f * kNoticePadX + 1.0f);
+  const float top = window->InnerRect.Min.y;
+
+  FontRegistry* fonts = ui.fonts();
+  ImFont* font = fonts ? fonts->get(FontFamily::Proportional, kNoticeTextSize) : nullptr;
+  if (font) ImGui::PushFont(font);
+  const ImVec2 text = ImGui::CalcTextSize(notice.data(), notice.data() + notice.size(), false,
+                                          width - 2.0f * kNoticePadX);
+  if (font) ImGui::PopFont();
+  const Rect frame{{left, top}, {left + width, top + text.y + 2.0f * kNoticePadY}};
+
+  ImGui::SetCursorScreenPos({frame.min.x, frame.min.y});
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+  ImGui::BeginChild("corvane_notice_overlay", ImVec2(frame.width(), frame.height()), false,
+                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                        ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
   const Painter painter = ui.painter();
   painter.rect_filled(frame, CornerRadii::all(2.0f), opaque(p.surface_elevated));
   painter.rect_stroke(frame, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)},
                       StrokePlacement::Inside);
-  splitter.Merge(window->DrawList);
-  ImGui::SetCursorScreenPos(cursor);
-  ImGui::ItemSize(ImVec2(frame.width(), frame.height()));
+  group_at({frame.min.x + kNoticePadX, frame.min.y + kNoticePadY}, frame.max.x - kNoticePadX,
+           [&] { draw_notice_banner(ui, notice, p.text_primary); });
+  ImGui::EndChild();
+  ImGui::PopStyleColor();
+  // The banner takes no room in the page.
+  window->DC.CursorPos = saved_cursor;
+  window->DC.CursorMaxPos = saved_max;
 
   AccessNode node;
   node.id = access_id_from_name("corvane_notice");
@@ -46,6 +70,61 @@ void notice_frame(const UiContext& ui, std::string_view notice) {
   node.live = LiveSetting::Polite;
   node.bounds = frame;
   ui.publish(std::move(node));
+}
+
+// When the page reflows because its width changed (a new UI scale, a resized window), the
+// element with the keyboard focus (also the one last clicked) keeps its place on the
+// screen: releasing the UI Scale slider must not leave the slider out of view. Call inside
+// the scroll area, after its content.
+void keep_focus_in_place_on_reflow() {
+  ImGuiContext& g = *GImGui;
+  ImGuiWindow* window = g.CurrentWindow;
+  ImGuiStorage& store = window->StateStorage;
+  const ImGuiID width_key = ImHashStr("corvane_reflow_width");
+  const ImGuiID height_key = ImHashStr("corvane_reflow_height");
+  const ImGuiID anchor_key = ImHashStr("corvane_reflow_anchor");
+  const ImGuiID top_key = ImHashStr("corvane_reflow_top");
+  const ImGuiID offset_key = ImHashStr("corvane_reflow_offset");
+  const ImGuiID pending_key = ImHashStr("corvane_reflow_pending");
+  const float width = window->WorkRect.GetWidth();
+  const float height = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
+  const float last_height = store.GetFloat(height_key, height);
+  const bool reflowed = store.GetFloat(width_key, width) != width;
+  store.SetFloat(width_key, width);
+  store.SetFloat(height_key, height);
+  const bool focused_here = g.NavId != 0 && g.NavWindow == window;
+  const int anchor = static_cast<int>(g.NavId);
+  if (!focused_here || store.GetInt(anchor_key, 0) != anchor) {
+    store.SetInt(pending_key, 0);
+    store.SetInt(anchor_key, focused_here && g.NavIdIsAlive ? anchor : 0);
+    if (focused_here && g.NavIdIsAlive) {
+      store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
+      store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
+    }
+    return;
+  }
+  // The offset on the screen to keep, as far as the element still fits in the view.
+  const float element = window->NavRectRel[g.NavLayer].GetHeight();
+  const float room = std::max(window->InnerRect.GetHeight() - element, 0.0f);
+  const float offset = std::clamp(store.GetFloat(offset_key, 0.0f), 0.0f, room);
+  if (reflowed) store.SetInt(pending_key, 1);
+  if (store.GetInt(pending_key, 0) == 0) {
+    if (g.NavIdIsAlive) {
+      store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
+      store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
+    }
+    return;
+  }
+  if (g.NavIdIsAlive) {
+    // Laid out this frame: its place is known (applied when the next frame begins).
+    ImGui::SetScrollY(std::max(window->NavRectRel[g.NavLayer].Min.y - offset, 0.0f));
+    store.SetInt(pending_key, 0);
+  } else {
+    // Not laid out (out of view): scrolled to where the reflow should have taken it, then
+    // placed exactly once it is laid out.
+    const float ratio = last_height > 0.0f ? height / last_height : 1.0f;
+    ImGui::SetScrollY(std::max(store.GetFloat(top_key, 0.0f) * ratio - offset, 0.0f));
+  }
 }
 
 // The badge is read after the body ran: a click in the body shows in the same frame.
@@ -160,10 +239,6 @@ void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_p
 }
 
 void route_view(ViewContext& view, Page page, std::optional<std::string_view> notice) {
-  if (notice) {
-    notice_frame(view.ui, *notice);
-    add_space(6.0f);
-  }
   switch (page) {
     case Page::Home: route_home(view); break;
     case Page::Control: route_control(view); break;
@@ -171,6 +246,7 @@ void route_view(ViewContext& view, Page page, std::optional<std::string_view> no
     case Page::Appearance: route_appearance(view); break;
     case Page::Settings: route_settings(view); break;
   }
+  if (notice) notice_overlay(view.ui, *notice);
 }
 
 void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
@@ -193,13 +269,18 @@ void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
   AccessScope scope(ui.access, std::move(pane));
 
   // The scroll area keeps the panel's width and height and scrolls vertically only; its
-  // items join the panel's keyboard navigation.
+  // items join the panel's keyboard navigation. Each page has a scroll area of its own, so
+  // each keeps its own scroll position (scrolling HOME down must not open CONTROL with
+  // its safety gate out of view).
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+  ImGui::PushID(static_cast<int>(page));
   ImGui::BeginChild("corvane_central_scroll", ImVec2(0.0f, 0.0f), false,
                     ImGuiWindowFlags_NavFlattened);
   ViewContext view{ui, config, actions, autostart, view_state, snapshot, tray_available};
   route_view(view, page, notice);
+  keep_focus_in_place_on_reflow();
   ImGui::EndChild();
+  ImGui::PopID();
   ImGui::PopStyleColor();
 }
 

@@ -113,8 +113,10 @@ void bandit_card_body(ViewContext& view) {
           mono(11.0f), opaque(view.ui.look().palette.text_muted));
     return;
   }
-  const ScrollArea area("bandit_scroll", kBanditMaxHeight, ScrollHeight::ShrinkToFit);
-  StripedGrid grid(view.ui, "bandit_bucket_grid", kBanditColumns);
+  // At a large UI scale the six columns need more than the card's width: the grid then
+  // scrolls sideways instead of cutting them off.
+  StripedGrid grid(view.ui, "bandit_bucket_grid", kBanditColumns, GridSizing::FitCellsScrolling,
+                   kBanditMaxHeight);
   bandit_grid_rows(view, grid);
 }
 

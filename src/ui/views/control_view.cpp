@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/text_format.h"
 #include "ui/actions/config_edit.h"
@@ -29,7 +30,7 @@ constexpr float kReadoutHeight = 54.0f;
 constexpr float kReadoutRadius = 2.0f;
 constexpr float kReadoutInset = 10.0f;
 constexpr float kReadoutFirstRowY = 18.0f;
-constexpr float kReadoutSecondRowY = 38.0f;
+constexpr float kReadoutLinePitch = 20.0f;  // the second row's centre is 38 px down
 
 constexpr std::array<ControlMode, 2> kModes{ControlMode::Simulation, ControlMode::LiveHardware};
 
@@ -130,24 +131,41 @@ void applied_readout(ViewContext& view) {
   const Look& look = view.ui.look();
   const ThemePalette& p = look.palette;
   const TelemetrySample& s = view.snapshot.latest;
-  const Rect panel = allocate_rect({std::max(available_width(), 1.0f), kReadoutHeight});
-  const Painter painter = view.ui.painter();
-  painter.rect_filled(panel, CornerRadii::all(kReadoutRadius), opaque(p.bg));
-  // With high contrast the outline follows the window-wide rule (1.5 px text colour).
-  painter.rect_stroke(panel, CornerRadii::all(kReadoutRadius), look.outline(),
-                      StrokePlacement::Inside);
   const std::string applied = format(
       "APPLIED: CPU {} mV @ {:.0f}% ({} MHz) | GPU {} mV @ {:.0f}% ({} MHz)", s.cpu.offset_mv,
       s.cpu.cap_pct, s.cpu.clock_limit_mhz, s.gpu.offset_mv, s.gpu.cap_pct, s.gpu.clock_limit_mhz);
   constexpr std::string_view kGuarantee =
       "Zero-overvolt guarantee: all positive offsets and >100% multipliers are rejected at config "
       "& driver layers.";
-  // On a narrow card the texts end at the panel's edge instead of running over it.
+  // Two lines when they fit; on a narrow card (or a large UI scale) each text wraps and the
+  // panel grows by a line pitch per extra line, so nothing is cut off.
+  const Painter painter = view.ui.painter();
+  const float width = std::max(available_width(), 1.0f);
+  const float text_width = std::max(width - 2.0f * kReadoutInset, 1.0f);
+  const std::vector<std::string_view> applied_lines =
+      painter.wrap_lines(applied, mono(10.5f), text_width);
+  const std::vector<std::string_view> guarantee_lines =
+      painter.wrap_lines(kGuarantee, proportional(10.5f), text_width);
+  const std::size_t lines = applied_lines.size() + guarantee_lines.size();
+  const float height =
+      kReadoutHeight + kReadoutLinePitch * static_cast<float>(lines > 2 ? lines - 2 : 0);
+  const Rect panel = allocate_rect({width, height});
+  painter.rect_filled(panel, CornerRadii::all(kReadoutRadius), opaque(p.bg));
+  // With high contrast the outline follows the window-wide rule (1.5 px text colour).
+  painter.rect_stroke(panel, CornerRadii::all(kReadoutRadius), look.outline(),
+                      StrokePlacement::Inside);
   const Painter inside = painter.with_clip(panel.expand(-1.0f));
-  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutFirstRowY}, Anchor::LeftCenter,
-              applied, mono(10.5f), opaque(p.text_primary));
-  inside.text({panel.min.x + kReadoutInset, panel.min.y + kReadoutSecondRowY}, Anchor::LeftCenter,
-              kGuarantee, proportional(10.5f), opaque(p.text_muted));
+  float y = panel.min.y + kReadoutFirstRowY;
+  for (std::string_view line : applied_lines) {
+    inside.text({panel.min.x + kReadoutInset, y}, Anchor::LeftCenter, line, mono(10.5f),
+                opaque(p.text_primary));
+    y += kReadoutLinePitch;
+  }
+  for (std::string_view line : guarantee_lines) {
+    inside.text({panel.min.x + kReadoutInset, y}, Anchor::LeftCenter, line, proportional(10.5f),
+                opaque(p.text_muted));
+    y += kReadoutLinePitch;
+  }
 
   AccessNode node;
   node.id = widget_id("applied_readout");

@@ -57,13 +57,23 @@ ScrollArea::~ScrollArea() {
     ImGui::GetCurrentWindow()->StateStorage.SetFloat(storage_key_, std::max(content, 1.0f));
 }
 
-StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, GridSizing sizing)
+StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, GridSizing sizing,
+                         float max_height)
     : ui_(ui), columns_(columns) {
   const std::string name(id);
-  visible_ =
-      columns > 0 && ImGui::BeginTable(name.c_str(), columns,
-                                       ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit |
-                                           ImGuiTableFlags_NoSavedSettings);
+  ImGuiTableFlags flags =
+      ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings;
+  ImVec2 outer(0.0f, 0.0f);
+  if (sizing == GridSizing::FitCellsScrolling) {
+    // The rows' height is known once they were laid out: the grid follows it from the
+    // frame after.
+    flags |= ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
+    height_key_ = widget_id(name + "#rows_height");
+    const float rows = ImGui::GetCurrentWindow()->StateStorage.GetFloat(height_key_, max_height);
+    outer.y = std::clamp(rows, 1.0f, std::max(max_height, 1.0f));
+  }
+  visible_ = columns > 0 && ImGui::BeginTable(name.c_str(), columns, flags, outer);
+  if (visible_ && height_key_ != 0) ImGui::TableSetupScrollFreeze(0, 1);
   if (visible_ && sizing == GridSizing::LastColumnStretches) {
     for (int i = 0; i < columns; ++i) {
       ImGui::TableSetupColumn(nullptr, i + 1 < columns ? ImGuiTableColumnFlags_WidthFixed
@@ -73,7 +83,15 @@ StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, int columns, 
 }
 
 StripedGrid::~StripedGrid() {
-  if (visible_) ImGui::EndTable();
+  if (!visible_) return;
+  ImGuiTable* table = ImGui::GetCurrentTable();
+  ImGui::EndTable();
+  if (height_key_ == 0 || !table || !table->InnerWindow) return;
+  const ImGuiWindow* inner = table->InnerWindow;
+  // The rows, and the sideways scroll bar when it shows.
+  const float rows =
+      inner->DC.CursorMaxPos.y - inner->DC.CursorStartPos.y + inner->ScrollbarSizes.y;
+  ImGui::GetCurrentWindow()->StateStorage.SetFloat(height_key_, std::max(rows, 1.0f));
 }
 
 void StripedGrid::next_cell() {

@@ -51,6 +51,10 @@ class ScrollArea {
 enum class GridSizing : std::uint8_t {
   FitCells,             // every column as wide as its widest cell
   LastColumnStretches,  // the last column takes the rest of the width (its texts wrap)
+  // Every column as wide as its widest cell; the grid scrolls sideways when its columns
+  // need more than the available width (a large UI scale), and down beyond `max_height`,
+  // the header row staying in view. Its height follows its rows up to `max_height`.
+  FitCellsScrolling,
 };
 
 // A striped grid of `columns` columns sized to their cells, one Dear ImGui table. Rows
@@ -59,7 +63,7 @@ enum class GridSizing : std::uint8_t {
 class StripedGrid {
  public:
   StripedGrid(const UiContext& ui, std::string_view id, int columns,
-              GridSizing sizing = GridSizing::FitCells);
+              GridSizing sizing = GridSizing::FitCells, float max_height = 0.0f);
   ~StripedGrid();
   StripedGrid(const StripedGrid&) = delete;
   StripedGrid& operator=(const StripedGrid&) = delete;
@@ -79,6 +83,7 @@ class StripedGrid {
   int columns_ = 0;
   int column_ = 0;
   bool visible_ = false;
+  unsigned int height_key_ = 0;  // FitCellsScrolling: where the rows' height is kept
 };
 
 }  // namespace corvane

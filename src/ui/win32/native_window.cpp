@@ -54,7 +54,7 @@ int to_pixels(float points, float scale) {
   return std::max(1, static_cast<int>(std::lround(points * scale)));
 }
 
-// Shift, Ctrl and Alt by side, as the replay expects them.
+// Shift, Ctrl and Alt by side, as the replay expects them, and keypad Enter apart.
 std::uint16_t sided_key(WPARAM w, LPARAM l) {
   const bool extended = (HIWORD(l) & KF_EXTENDED) != 0;
   switch (w) {
@@ -64,6 +64,7 @@ std::uint16_t sided_key(WPARAM w, LPARAM l) {
     }
     case VK_CONTROL: return extended ? vk::rcontrol : vk::lcontrol;
     case VK_MENU: return extended ? vk::rmenu : vk::lmenu;
+    case VK_RETURN: return extended ? vk::keypad_enter : vk::enter;
     default: return static_cast<std::uint16_t>(w);
   }
 }
