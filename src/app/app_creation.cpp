@@ -65,6 +65,7 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
   // changes. The window says so at once; the event log keeps saying it.
   if (hand_over.launch.read_only) init.services.save_config = nullptr;
   auto app = std::make_unique<App>(std::move(init));
+  if (hand_over.launch.initial_notice) app->set_notice(*hand_over.launch.initial_notice);
   app->apply_current_theme(window);
   if (hand_over.launch.read_only) app->set_notice(std::string(kReadOnlySettingsNotice));
 

@@ -83,16 +83,24 @@ AppConfig ConfigStore::load() {
   return std::move(loaded.config);
 }
 
+Result<std::optional<std::string>> ConfigStore::keep_rejected() {
+  std::lock_guard lock(mutex_);
+  // Only what loading rejected: a file that appeared since is not this start's to judge.
+  if (!rejected_at_load_) return std::optional<std::string>();
+  return keep_rejected_file(config_file_path(env_, portable_));
+}
+
 // A config.json that loading did not take (or that the reader rejects now) is moved to a
-// name no earlier kept file has. Fails only when it could not be moved.
-Status ConfigStore::keep_rejected_file(const std::string& path) {
+// name no earlier kept file has; the result is that name. Fails only when it could not
+// be moved.
+Result<std::optional<std::string>> ConfigStore::keep_rejected_file(const std::string& path) {
   if (!fs_.is_regular_file(path)) {
     rejected_at_load_.reset();  // gone meanwhile: nothing left to keep
-    return ok_status();
+    return std::optional<std::string>();
   }
   std::optional<std::string> reason = rejected_at_load_;
   if (!reason) reason = rejection_of(fs_, path);
-  if (!reason) return ok_status();
+  if (!reason) return std::optional<std::string>();
 
   const std::string folder = parent_path(path);
   const LocalDateTime now = clock_.local_now();
@@ -107,17 +115,17 @@ Status ConfigStore::keep_rejected_file(const std::string& path) {
     break;
   }
   if (!moved) {
-    if (failure_logged_) return moved;  // told at the first attempt
+    if (failure_logged_) return Error{moved.error()};  // told at the first attempt
     log_(
         format("config.json was rejected ({}) and could not be moved to {} ({}); it was not "
                "overwritten",
                *reason, name, moved.error()));
     failure_logged_ = true;
-    return moved;
+    return Error{moved.error()};
   }
   log_(format("config.json was rejected ({}); kept it as {}", *reason, name));
   rejected_at_load_.reset();
-  return ok_status();
+  return std::optional<std::string>(name);
 }
 
 Status ConfigStore::save(const AppConfig& config) {
@@ -172,5 +180,20 @@ ConfigStore& process_config_file() {
 AppConfig load_config() { return process_config_file().load(); }
 
 Status save_config(const AppConfig& config) { return process_config_file().save(config); }
+
+Result<std::optional<std::string>> keep_rejected_config() {
+  return process_config_file().keep_rejected();
+}
+
+std::optional<std::string> rejected_config_notice(const Result<std::optional<std::string>>& kept) {
+  if (!kept) {
+    return format(
+        "config.json could not be read and could not be moved aside ({}); defaults are in use "
+        "and changes are not saved.",
+        kept.error());
+  }
+  if (!*kept) return std::nullopt;
+  return format("config.json could not be read and was kept as {}; defaults are in use.", **kept);
+}
 
 }  // namespace corvane

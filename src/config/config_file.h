@@ -5,10 +5,11 @@
 //
 // A config.json that is there but that loading could not take (rejected by the reader,
 // or unreadable even after a few short retries, as while a scanner or sync tool holds
-// it) is the user's only copy of their settings and is never silently destroyed: the
-// first save moves it aside to a name of its own, "config.json.rejected-<local time>",
-// never over an earlier kept file, and writes one line naming the reason to the log.
-// When it cannot be moved, the save fails and the file stays.
+// it) is the user's only copy of their settings and is never silently destroyed: start-up
+// (or else the first save) moves it aside to a name of its own,
+// "config.json.rejected-<local time>", never over an earlier kept file, and writes one
+// line naming the reason to the log. When it cannot be moved, saves fail and the file
+// stays.
 
 #include <chrono>
 #include <functional>
@@ -55,13 +56,17 @@ class ConfigStore {
               LogSink log, RetrySleep sleep);
 
   AppConfig load();
+  // Moves a config.json that load() did not take aside now, so that start-up can say
+  // where it went: the kept name; none when nothing needs keeping; the error when it
+  // could not be moved (each save then tries again first).
+  Result<std::optional<std::string>> keep_rejected();
   // Errors, with the system's text: "create config dir failed: {}", "serialize config: {}",
   // "write temp config: {}", "rename config: {}". After a failure config.json is the old
   // file and no config.json.tmp is left.
   Status save(const AppConfig& config);
 
  private:
-  Status keep_rejected_file(const std::string& path);
+  Result<std::optional<std::string>> keep_rejected_file(const std::string& path);
 
   FileSystem& fs_;
   const Environment& env_;
@@ -85,5 +90,11 @@ Status save_config(const AppConfig& config, FileSystem& fs, const Environment& e
 // corvane.log); the first call fixes the portable decision, which start-up makes first.
 AppConfig load_config();
 Status save_config(const AppConfig& config);
+Result<std::optional<std::string>> keep_rejected_config();
+
+// The window's notice for what keep_rejected found: "config.json could not be read and
+// was kept as <name>; defaults are in use." (or that it could not be moved); none when
+// nothing was rejected.
+std::optional<std::string> rejected_config_notice(const Result<std::optional<std::string>>& kept);
 
 }  // namespace corvane

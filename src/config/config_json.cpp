@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "json/document_text.h"
 #include "json/json_values.h"
 
 namespace corvane {
@@ -129,7 +130,9 @@ void json_write(json::Writer& w, const AppConfig& c) { json::write_fields(w, c, 
 Result<std::string> config_to_json(const AppConfig& config) { return json::write_document(config); }
 
 Result<AppConfig> config_from_json(std::string_view text) {
-  return json::parse_document<AppConfig>(text);
+  Result<std::string_view> document = json::document_text(text);
+  if (!document) return Error{document.error()};
+  return json::parse_document<AppConfig>(*document);
 }
 
 }  // namespace corvane

@@ -15,8 +15,9 @@ namespace corvane {
 // The pretty-printed text. Fails only for a string that is not valid UTF-8.
 Result<std::string> config_to_json(const AppConfig& config);
 
-// The whole text must be one AppConfig with nothing after it but whitespace. The result
-// is as read, not yet clamped.
+// The whole text must be one AppConfig with nothing after it but whitespace; a leading
+// UTF-8 byte-order mark is skipped, UTF-16 text is refused naming its encoding
+// (json/document_text.h). The result is as read, not yet clamped.
 Result<AppConfig> config_from_json(std::string_view text);
 
 // The records' JSON hooks (found by the JSON layer through argument-dependent lookup).

@@ -1,5 +1,6 @@
 #include "config/palette_json.h"
 
+#include "json/document_text.h"
 #include "json/json_values.h"
 
 namespace corvane {
@@ -60,7 +61,9 @@ std::string export_palette_json(const ThemePalette& palette) {
 }
 
 Result<ThemePalette> import_palette_json(std::string_view text) {
-  return json::parse_document<ThemePalette>(text);
+  Result<std::string_view> document = json::document_text(text);
+  if (!document) return Error{document.error()};
+  return json::parse_document<ThemePalette>(*document);
 }
 
 }  // namespace corvane

@@ -20,7 +20,8 @@ void write_rgb_field(json::Writer& writer, std::string_view key, const Rgb& colo
 std::string export_palette_json(const ThemePalette& palette);
 
 // The theme import: the whole text must be one palette with nothing after it but
-// whitespace. The error is the reader's message ("missing field `focus_ring` at line 22
+// whitespace; a leading UTF-8 byte-order mark (pasted from a file that had one) is
+// skipped. The error is the reader's message ("missing field `focus_ring` at line 22
 // column 1"); the view shows it as "Invalid JSON: {}".
 Result<ThemePalette> import_palette_json(std::string_view text);
 

@@ -11,7 +11,10 @@
 namespace corvane {
 namespace {
 
-void force_simulation(AppConfig& config, const DaemonIo& io) {
+// The reason reaches the log first: the save may fail, and a run that is killed soon
+// after must still leave a trace of what its start found.
+void force_simulation(AppConfig& config, const DaemonIo& io, std::string_view reason) {
+  if (io.log_line) io.log_line(reason);
   config.tuning.control_mode = ControlMode::Simulation;
   if (io.save_config) (void)io.save_config(config);
 }
@@ -33,9 +36,14 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   // Read-only: Simulation for this run only; the configuration on disk is not this
   // instance's to change.
   if (io.read_only_reason) config.tuning.control_mode = ControlMode::Simulation;
-  if (hardware.boot_recovery_forced_simulation()) force_simulation(config, io);
-
   HardwareInfo info = hardware.info();
+  if (hardware.boot_recovery_forced_simulation()) {
+    force_simulation(config, io,
+                     format("Boot recovery at start: {}",
+                            info.boot_recovery_note.value_or("stock values restored; Simulation "
+                                                             "mode forced.")));
+  }
+
   const TuningConfig& tuning = config.tuning;
   TelemetrySample first = hardware.sample_telemetry(
       tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
@@ -51,7 +59,8 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
         watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
     dirty_exit = check.dirty_exit;
     out.state.watchdog_lock_note = check.lock_note;
-    if (dirty_exit) force_simulation(config, io);
+    if (dirty_exit)
+      force_simulation(config, io, format("Watchdog at start: {}", kDirtyExitEventText));
     if (file.damage) {
       if (io.log_line) io.log_line(damaged_watchdog_log_line(file));
       damaged_event = damaged_watchdog_event_text(file);

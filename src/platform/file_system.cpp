@@ -10,9 +10,10 @@ std::optional<WriteFileFailure> FileSystem::write_file_steps(const std::string& 
   return std::nullopt;
 }
 
-std::optional<AtomicWriteFailure> write_atomically(FileSystem& fs, const std::string& target,
-                                                   const std::string& temp_path,
-                                                   std::string_view bytes) {
+std::optional<AtomicWriteFailure> FileSystem::write_file_atomically(const std::string& target,
+                                                                    const std::string& temp_path,
+                                                                    std::string_view bytes) {
+  FileSystem& fs = *this;
   using Stage = AtomicWriteFailure::Stage;
   std::optional<AtomicWriteFailure> failure;
   if (auto written = fs.write_file_steps(temp_path, bytes, /*flush=*/true)) {
@@ -28,6 +29,12 @@ std::optional<AtomicWriteFailure> write_atomically(FileSystem& fs, const std::st
   // not ours to remove.
   if (failure && fs.is_regular_file(temp_path)) (void)fs.remove_file(temp_path);
   return failure;
+}
+
+std::optional<AtomicWriteFailure> write_atomically(FileSystem& fs, const std::string& target,
+                                                   const std::string& temp_path,
+                                                   std::string_view bytes) {
+  return fs.write_file_atomically(target, temp_path, bytes);
 }
 
 }  // namespace corvane

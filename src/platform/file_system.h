@@ -18,6 +18,13 @@ struct WriteFileFailure {
   std::string text;
 };
 
+struct AtomicWriteFailure {
+  enum class Stage { CreateTemp, WriteTemp, SyncTemp, Rename } stage;
+  std::string text;
+  // Failed at the temporary file, before the rename was tried.
+  bool at_temp() const { return stage != Stage::Rename; }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -44,17 +51,16 @@ class FileSystem {
   // Opens with read, write and delete sharing (others may read meanwhile), truncating or
   // appending, and writes the bytes in one call.
   virtual Status write_shared(const std::string& path, std::string_view bytes, bool truncate) = 0;
+  // write_atomically below. The default writes the temporary file, renames it and removes
+  // it after a failure, each by path; a file system may do all of it through the one
+  // handle that created the temporary file.
+  virtual std::optional<AtomicWriteFailure> write_file_atomically(const std::string& target,
+                                                                  const std::string& temp_path,
+                                                                  std::string_view bytes);
 };
 
 // The process's real file system.
 FileSystem& system_file_system();
-
-struct AtomicWriteFailure {
-  enum class Stage { CreateTemp, WriteTemp, SyncTemp, Rename } stage;
-  std::string text;
-  // Failed at the temporary file, before the rename was tried.
-  bool at_temp() const { return stage != Stage::Rename; }
-};
 
 // Writes `bytes` to `temp_path` (flushed), then renames it over `target`. The target is
 // never opened for writing: it is either the old or the new file. After a failure the

@@ -19,7 +19,7 @@ inline constexpr std::string_view kShortcutDescription =
 // The main program's own files in the default install folder, deleted on request, in
 // this order. config.json and the CSV exports live elsewhere and are never touched.
 inline constexpr std::string_view kDataFiles[] = {"baseline_snapshot.json", "watchdog_state.json",
-                                                  "corvane.log"};
+                                                  "corvane.log", "corvane.previous.log"};
 
 inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::string_view kRunValue = "Corvane";

@@ -1,5 +1,6 @@
 #include "startup/startup_platform.h"
 
+#include "config/config_file.h"
 #include "core/text_format.h"
 #include "tray/app_icon.h"
 
@@ -130,6 +131,10 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
                               bool_text(options.start_minimized), wait_pid_text(options.wait_pid)));
   }
   if (read_only) platform.write_log(false, format("Read-only instance: {}", *read_only));
+  // A config.json that could not be read goes aside now, before anything saves, and the
+  // log and the window say where it went. A read-only instance leaves it to the lock holder.
+  std::optional<std::string> config_notice;
+  if (!read_only) config_notice = rejected_config_notice(platform.keep_rejected_config());
 
   // A read-only instance writes no setting; the first run is the lock holder's to finish.
   if (!config.system.first_run_completed) {
@@ -194,6 +199,7 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   launch.show_requests = std::move(show_receiver);
   launch.shutdown = shutdown;
   launch.read_only = read_only.has_value();
+  launch.initial_notice = config_notice;
 
   const Status ran = platform.run_window(std::move(launch), std::move(daemon), std::move(config));
   if (!ran) {

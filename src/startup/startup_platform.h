@@ -72,6 +72,9 @@ struct WindowLaunch {
   std::shared_ptr<std::atomic<bool>> shutdown;
   // Another instance holds the hardware lock: this one saves no settings.
   bool read_only = false;
+  // What start-up found that the user must hear of (a config.json that could not be
+  // read): the window's notice line when it opens.
+  std::optional<std::string> initial_notice;
 };
 
 class StartupPlatform {
@@ -82,6 +85,9 @@ class StartupPlatform {
   virtual void set_portable_mode(bool portable) = 0;
   virtual void attach_parent_console() = 0;
   virtual AppConfig load_config() = 0;
+  // Moves a config.json that load_config could not take aside (and logs it): the kept
+  // name, none when there was nothing to keep, or why it could not be moved.
+  virtual Result<std::optional<std::string>> keep_rejected_config() = 0;
   virtual int run_safe_stock(const AppConfig& config) = 0;
   virtual int run_probe(const AppConfig& config) = 0;
   // Waits at most `timeout_ms` for the process to end; returns at once when it cannot be

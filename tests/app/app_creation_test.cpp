@@ -143,6 +143,19 @@ TEST(CreateApp, StartsShownHiddenToTheTrayOrMinimisedWithoutOne) {
   }
 }
 
+TEST(CreateApp, WhatStartUpFoundIsTheFirstNotice) {
+  CreationRig quiet;
+  EXPECT_FALSE(quiet.create()->notice().has_value());
+
+  CreationRig rig;
+  rig.hand_over.launch.initial_notice =
+      "config.json could not be read and was kept as config.json.rejected-20261214_084129; "
+      "defaults are in use.";
+  auto app = rig.create();
+  ASSERT_TRUE(app->notice().has_value());
+  EXPECT_EQ(app->notice()->text, *rig.hand_over.launch.initial_notice);
+}
+
 TEST(CreateApp, AReadOnlyInstanceSavesNothingAndSaysSo) {
   // The other instance saved a change meanwhile: nothing this window does may put its
   // stale copy over it, neither an edit, a reset nor its quit.

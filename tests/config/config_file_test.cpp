@@ -25,6 +25,17 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
   return text;
 }
 
+// ASCII text as a Windows editor saves it in UTF-16.
+std::string utf16(std::string_view ascii, bool little_endian, bool mark) {
+  std::string out;
+  if (mark) out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : ascii) {
+    out += little_endian ? c : '\0';
+    out += little_endian ? '\0' : c;
+  }
+  return out;
+}
+
 // The root as an array of the first `count` fields (an eighth is an extra value).
 std::string array_root(const AppConfig& c, int count) {
   json::Writer w;
@@ -171,8 +182,19 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"text after the root", [](const std::string& m) { return m + "\n}"; }, kIgnored},
         LoadCase{"whitespace after the root", [](const std::string& m) { return m + "\r\n\n  "; },
                  kPoll2000},
-        LoadCase{"byte-order mark", [](const std::string& m) { return "\xEF\xBB\xBF" + m; },
+        LoadCase{"UTF-8 byte-order mark", [](const std::string& m) { return "\xEF\xBB\xBF" + m; },
+                 kPoll2000},
+        LoadCase{"two byte-order marks",
+                 [](const std::string& m) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + m; }, kIgnored},
+        LoadCase{"byte-order mark inside",
+                 [](const std::string& m) { return replaced(m, "{\n", "{\n\xEF\xBB\xBF"); },
                  kIgnored},
+        LoadCase{"UTF-16 LE with its mark",
+                 [](const std::string& m) { return utf16(m, true, true); }, kIgnored},
+        LoadCase{"UTF-16 BE with its mark",
+                 [](const std::string& m) { return utf16(m, false, true); }, kIgnored},
+        LoadCase{"UTF-16 LE without a mark",
+                 [](const std::string& m) { return utf16(m, true, false); }, kIgnored},
         LoadCase{"invalid UTF-8",
                  [](const std::string& m) {
                    return replaced(m, "\"ryzenadj_path\": \"\"",
@@ -395,6 +417,59 @@ TEST_F(HeldConfigFile, RejectedFileThatCannotBeMovedIsNotOverwritten) {
             "config.json was rejected (key must be a string at line 1 column 3) and could not be "
             "moved to config.json.rejected-20261213_090507 (Access is denied (os error 5)); it was "
             "not overwritten");
+}
+
+TEST_F(HeldConfigFile, AtStartARejectedFileIsKeptAsideNamedAndLoggedBeforeAnySave) {
+  const std::string text = utf16(test::default_config_json_text(), true, true);
+  put(path(), text);
+  auto file = store(disk);
+  EXPECT_EQ(file.load(), AppConfig::defaults());
+  const Result<std::optional<std::string>> kept_now = file.keep_rejected();
+  ASSERT_TRUE(kept_now.ok()) << kept_now.error();
+  EXPECT_EQ(*kept_now, "config.json.rejected-20261213_090507");
+  EXPECT_EQ(read(kept(1)), text);
+  EXPECT_FALSE(fs.is_regular_file(path()));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0],
+            "config.json was rejected (text is UTF-16 LE (byte-order mark FF FE), expected UTF-8 "
+            "at line 1 column 1); kept it as config.json.rejected-20261213_090507");
+  EXPECT_EQ(rejected_config_notice(kept_now),
+            "config.json could not be read and was kept as config.json.rejected-20261213_090507; "
+            "defaults are in use.");
+
+  ASSERT_TRUE(file.save(AppConfig::defaults()).ok());  // nothing left to keep
+  EXPECT_FALSE(fs.is_regular_file(kept(2)));
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(file.keep_rejected().value(), std::nullopt);
+}
+
+TEST_F(HeldConfigFile, AtStartAGoodOrMissingFileKeepsNothing) {
+  auto missing = store(disk);
+  (void)missing.load();
+  EXPECT_EQ(missing.keep_rejected().value(), std::nullopt);
+  put(path(), test::default_config_json_text());
+  auto good = store(disk);
+  (void)good.load();
+  const Result<std::optional<std::string>> kept_now = good.keep_rejected();
+  EXPECT_EQ(kept_now.value(), std::nullopt);
+  EXPECT_EQ(rejected_config_notice(kept_now), std::nullopt);
+  EXPECT_TRUE(fs.is_regular_file(path()));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(HeldConfigFile, AtStartAFileThatCannotBeMovedIsReportedOnceAndKeptSafe) {
+  put(path(), "{ broken");
+  disk.refuse_moves = true;
+  auto file = store(disk);
+  (void)file.load();
+  const Result<std::optional<std::string>> kept_now = file.keep_rejected();
+  ASSERT_FALSE(kept_now.ok());
+  EXPECT_EQ(rejected_config_notice(kept_now),
+            "config.json could not be read and could not be moved aside (Access is denied (os "
+            "error 5)); defaults are in use and changes are not saved.");
+  EXPECT_FALSE(file.save(AppConfig::defaults()).ok());
+  EXPECT_EQ(read(path()), "{ broken");
+  EXPECT_EQ(log.size(), 1u) << "reported once";
 }
 
 TEST_F(HeldConfigFile, SavesThatAlwaysFailAreLoggedOnceAndLeaveNoTemporaryFile) {

@@ -65,6 +65,10 @@ TEST(PaletteJson, KeysInAnyOrderAndUnknownKeysImport) {
   EXPECT_EQ(*import_palette_json(palette_text() + "\n\n\n"), ThemePalette{});
 }
 
+TEST(PaletteJson, TextPastedWithAUtf8ByteOrderMarkImports) {
+  EXPECT_EQ(*import_palette_json("\xEF\xBB\xBF" + palette_text()), ThemePalette{});
+}
+
 TEST(PaletteJson, ArrayFormOfTwentyOneElements) {
   std::string text = "[true";
   for (std::size_t i = 0; i < kPaletteTokenCount; ++i) text += ", [1, 2, 3]";
@@ -123,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"second object", palette_text() + "\n{}",
                    "trailing characters at line 2 column 1"},
         ImportCase{"empty", "  ", "EOF while parsing a value at line 1 column 3"},
+        ImportCase{"byte-order mark inside", with(palette_text(), "{", "{\xEF\xBB\xBF"),
+                   "key must be a string at line 1 column 2"},
+        ImportCase{"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + palette_text(),
+                   "expected value at line 1 column 1"},
+        ImportCase{"UTF-16 LE", std::string("\xFF\xFE{\0}\0", 6),
+                   "text is UTF-16 LE (byte-order mark FF FE), expected UTF-8 at line 1 column 1"},
         ImportCase{"short array", "[true, [1, 2, 3]]",
                    "invalid length 2, expected struct ThemePalette with 21 elements at line 1 "
                    "column 17"}));

@@ -22,6 +22,7 @@ struct StartupRig {
   HardwareInfo info = test::test_hardware_info();
   bool boot_recovery = false;
   std::optional<std::string> read_only;
+  Lines disk;  // corvane.log lines and config.json saves, in the order they happened
 
   StartupRig() {
     TelemetrySample first = test::quiet_sample();
@@ -37,13 +38,17 @@ struct StartupRig {
     io.read_watchdog = [this] { return file; };
     io.save_config = [this](const AppConfig& c) {
       saved_configs.push_back(c);
+      disk.push_back("save config.json");
       return ok_status();
     };
     io.save_watchdog = [this](const WatchdogDiskState& image) {
       saved_watchdog.push_back(image);
       return ok_status();
     };
-    io.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
+    io.log_line = [this](std::string_view line) {
+      log_lines.emplace_back(line);
+      disk.push_back("log " + std::string(line));
+    };
     return read_only ? read_only_daemon_io(std::move(io), *read_only) : io;
   }
   PreparedDaemon prepare() {
@@ -106,6 +111,28 @@ TEST(DaemonStartup, RecoveryAndDirtyExitForceSimulationAndLogInOrder) {
   EXPECT_FALSE(p.state.cpu_domain.pending_mv);
   // The first sample was taken after the recovery forced Simulation.
   EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
+}
+
+TEST(DaemonStartup, WhatTheStartFoundReachesTheLogBeforeEachSave) {
+  StartupRig rig;
+  rig.boot_recovery = true;
+  rig.info.boot_recovery_note =
+      "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+  WatchdogDiskState file;
+  file.cpu = DomainWatchdogState::fresh("CPU", -80);
+  file.gpu = DomainWatchdogState::fresh("GPU", -80);
+  file.gpu.pending_mv = -5;
+  rig.file.state = file;
+  (void)rig.prepare();
+  EXPECT_EQ(rig.disk,
+            (Lines{"log Boot recovery at start: Detected unclean prior exit; hardware "
+                   "restored to stock and Simulation mode forced.",
+                   "save config.json", std::string("log Watchdog at start: ") + kDirtyExitEventText,
+                   "save config.json"}));
+
+  StartupRig clean;
+  (void)clean.prepare();
+  EXPECT_TRUE(clean.disk.empty());
 }
 
 TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {

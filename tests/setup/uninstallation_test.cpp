@@ -25,7 +25,8 @@ std::string in_dir(const char* name) { return std::string(S::kInstallDir) + "/" 
 // An installed system with the program's own files, a config.json and an export.
 void install_with_data(RecordingSetupSystem& system) {
   ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
-  for (const char* name : {"baseline_snapshot.json", "watchdog_state.json", "corvane.log"}) {
+  for (const char* name :
+       {"baseline_snapshot.json", "watchdog_state.json", "corvane.log", "corvane.previous.log"}) {
     system.fs.files[in_dir(name)] = "data";
   }
   system.fs.files[S::kConfigFile] = "{}";
@@ -50,6 +51,7 @@ TEST(Uninstallation, StepsInOrder) {
       "remove " + in_dir("baseline_snapshot.json"),
       "remove " + in_dir("watchdog_state.json"),
       "remove " + in_dir("corvane.log"),
+      "remove " + in_dir("corvane.previous.log"),
   };
   EXPECT_EQ(system.steps, expected);
   // uninstall.exe is still running: its deletion is left to the caller, for the end.
@@ -63,11 +65,12 @@ TEST(Uninstallation, StepsInOrder) {
       system.fs.is_regular_file("/home/u/AppData/Local/corvane/Corvane/data/telemetry.csv"));
 }
 
-TEST(Uninstallation, WithoutDataDeletionTheThreeFilesStay) {
+TEST(Uninstallation, WithoutDataDeletionTheProgramsFilesStay) {
   RecordingSetupSystem system;
   install_with_data(system);
   (void)run_uninstall(system, /*delete_data=*/false);
-  for (const char* name : {"baseline_snapshot.json", "watchdog_state.json", "corvane.log"}) {
+  for (const char* name :
+       {"baseline_snapshot.json", "watchdog_state.json", "corvane.log", "corvane.previous.log"}) {
     EXPECT_TRUE(system.fs.is_regular_file(in_dir(name))) << name;
   }
   EXPECT_FALSE(system.fs.is_regular_file(S::kProgram));

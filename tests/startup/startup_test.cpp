@@ -68,6 +68,12 @@ class RecordingPlatform : public StartupPlatform {
   void write_log(bool truncate, std::string_view message) override {
     calls.push_back(std::string(truncate ? "log! " : "log+ ") + std::string(message));
   }
+  // What keeping a rejected config.json finds; kept out of `calls` when there is nothing.
+  Result<std::optional<std::string>> rejected_kept{std::optional<std::string>()};
+  Result<std::optional<std::string>> keep_rejected_config() override {
+    if (!rejected_kept || *rejected_kept) calls.push_back("keep_rejected_config");
+    return rejected_kept;
+  }
   Result<AutostartStatus> query_autostart() override {
     calls.push_back("query_autostart");
     return autostart;
@@ -408,6 +414,38 @@ TEST(Startup, RequestsOfOtherProcessesReachTheWindow) {
   auto second = p.launch->show_requests.try_recv();
   ASSERT_TRUE(second.value.has_value());
   EXPECT_EQ(second.value->kind, ShowRequest::Kind::Quit);
+}
+
+TEST(Startup, ARejectedConfigIsKeptAsideAfterTheStartLineBeforeAnySaveAndShownInTheWindow) {
+  RecordingPlatform p;
+  p.guard_result = nullptr;
+  p.rejected_kept = std::optional<std::string>("config.json.rejected-20261214_084129");
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
+  ASSERT_GE(p.calls.size(), 7u);
+  EXPECT_EQ(p.calls[3], "log! Primary start: desktop='Default', minimized=false, wait_pid=None");
+  EXPECT_EQ(p.calls[4], "keep_rejected_config");
+  EXPECT_EQ(p.calls[5], "query_autostart");  // the first-run step saves only after it
+  ASSERT_TRUE(p.launch.has_value());
+  EXPECT_EQ(p.launch->initial_notice,
+            "config.json could not be read and was kept as config.json.rejected-20261214_084129; "
+            "defaults are in use.");
+
+  RecordingPlatform unmovable;
+  unmovable.guard_result = nullptr;
+  unmovable.config.system.first_run_completed = true;
+  unmovable.rejected_kept = make_error("Access is denied. (os error 5)");
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), unmovable), 0);
+  ASSERT_TRUE(unmovable.launch.has_value());
+  EXPECT_EQ(unmovable.launch->initial_notice,
+            "config.json could not be read and could not be moved aside (Access is denied. (os "
+            "error 5)); defaults are in use and changes are not saved.");
+
+  RecordingPlatform fine;
+  fine.guard_result = nullptr;
+  fine.config.system.first_run_completed = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), fine), 0);
+  ASSERT_TRUE(fine.launch.has_value());
+  EXPECT_EQ(fine.launch->initial_notice, std::nullopt);
 }
 
 TEST(Startup, FirstRunAutostartTable) {

@@ -1,13 +1,17 @@
 // The Windows file system: exact flushing and rename-over through the Win32 API, UTF-16
-// paths throughout.
+// paths throughout. Elevated, every operation on data files goes through the link-safe
+// variants instead.
+
+#include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
 
-#include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/win32/link_safe_files.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane {
@@ -28,7 +32,10 @@ Status write_all(HANDLE file, std::string_view bytes) {
 
 class Win32FileSystem final : public FileSystem {
  public:
+  explicit Win32FileSystem(bool refuse_links) : refuse_links_(refuse_links) {}
+
   Result<std::string> read_file(const std::string& path) const override {
+    if (refuse_links_) return win32::link_safe::read_file(path);
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -54,6 +61,7 @@ class Win32FileSystem final : public FileSystem {
 
   std::optional<WriteFileFailure> write_file_steps(const std::string& path, std::string_view bytes,
                                                    bool flush) override {
+    if (refuse_links_) return win32::link_safe::write_file(path, bytes, flush);
     using Step = WriteFileFailure::Step;
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr,
@@ -68,7 +76,15 @@ class Win32FileSystem final : public FileSystem {
     return std::nullopt;
   }
 
+  std::optional<AtomicWriteFailure> write_file_atomically(const std::string& target,
+                                                          const std::string& temp_path,
+                                                          std::string_view bytes) override {
+    if (refuse_links_) return win32::link_safe::write_atomically(target, temp_path, bytes);
+    return FileSystem::write_file_atomically(target, temp_path, bytes);
+  }
+
   Status replace_file(const std::string& from, const std::string& to) override {
+    if (refuse_links_) return win32::link_safe::replace_file(from, to);
     const WideBuffer source = to_wide(from);
     const WideBuffer target = to_wide(to);
     if (!MoveFileExW(win32::wide_ptr(source), win32::wide_ptr(target),
@@ -79,6 +95,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status remove_file(const std::string& path) override {
+    if (refuse_links_) return win32::link_safe::remove_file(path);
     const WideBuffer name = to_wide(path);
     if (!DeleteFileW(win32::wide_ptr(name)) && GetLastError() != ERROR_FILE_NOT_FOUND)
       return last_error();
@@ -98,6 +115,7 @@ class Win32FileSystem final : public FileSystem {
     if (!parent.empty() && parent != path && parent.back() != ':') {
       if (auto made = create_directories(parent); !made) return made;
     }
+    if (refuse_links_) return win32::link_safe::create_folder(path);
     if (!CreateDirectoryW(win32::wide_ptr(name), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
       return last_error();
@@ -125,6 +143,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
+    if (refuse_links_) return win32::link_safe::write_shared(path, bytes, truncate);
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(
         CreateFileW(win32::wide_ptr(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
@@ -133,12 +152,34 @@ class Win32FileSystem final : public FileSystem {
     if (!file) return last_error();
     return write_all(file.get(), bytes);
   }
+
+ private:
+  bool refuse_links_;
 };
 
 }  // namespace
 
+namespace win32 {
+
+bool process_is_elevated() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return true;
+  UniqueHandle token(raw);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size))
+    return true;
+  return elevation.TokenIsElevated != 0;
+}
+
+std::unique_ptr<FileSystem> make_file_system(bool refuse_links) {
+  return std::make_unique<Win32FileSystem>(refuse_links);
+}
+
+}  // namespace win32
+
 FileSystem& system_file_system() {
-  static Win32FileSystem fs;
+  static Win32FileSystem fs(win32::process_is_elevated());
   return fs;
 }
 

@@ -78,6 +78,10 @@ void Win32StartupPlatform::attach_parent_console() { AttachConsole(ATTACH_PARENT
 
 AppConfig Win32StartupPlatform::load_config() { return corvane::load_config(); }
 
+Result<std::optional<std::string>> Win32StartupPlatform::keep_rejected_config() {
+  return corvane::keep_rejected_config();
+}
+
 int Win32StartupPlatform::run_safe_stock(const AppConfig& config) {
   StdConsole console;
   return corvane::run_safe_stock(config, console);

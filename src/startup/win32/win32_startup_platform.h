@@ -11,6 +11,7 @@ class Win32StartupPlatform final : public StartupPlatform {
   void set_portable_mode(bool portable) override;
   void attach_parent_console() override;
   AppConfig load_config() override;
+  Result<std::optional<std::string>> keep_rejected_config() override;
   int run_safe_stock(const AppConfig& config) override;
   int run_probe(const AppConfig& config) override;
   void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) override;

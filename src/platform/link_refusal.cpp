@@ -1,0 +1,62 @@
+#include "platform/link_refusal.h"
+
+#include "core/text_format.h"
+
+namespace corvane {
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_drive_root(std::string_view path) {
+  return path.size() == 3 && path[1] == ':' && path[2] == '\\';
+}
+
+}  // namespace
+
+std::string plain_windows_path(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  if (out.starts_with("\\\\?\\UNC\\")) {
+    out.erase(2, 6);  // "\\?\UNC\srv" -> "\\srv"
+  } else if (out.starts_with("\\\\?\\")) {
+    out.erase(0, 4);
+  }
+  while (out.size() > 1 && out.back() == '\\' && !is_drive_root(out)) out.pop_back();
+  return out;
+}
+
+bool same_windows_path(std::string_view a, std::string_view b) {
+  const std::string x = plain_windows_path(a);
+  const std::string y = plain_windows_path(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (ascii_lower(x[i]) != ascii_lower(y[i])) return false;
+  }
+  return true;
+}
+
+Status check_opened_object(std::string_view expected, const OpenedObject& opened, OpenedAs as) {
+  const std::string shown = plain_windows_path(expected);
+  if (!same_windows_path(expected, opened.final_path)) {
+    return make_error(format("refused while elevated: {} leads through a link to {}", shown,
+                             plain_windows_path(opened.final_path)));
+  }
+  if (as == OpenedAs::Entry) return ok_status();
+  if (opened.reparse_point) {
+    return make_error(format("refused while elevated: {} is a link (reparse point)", shown));
+  }
+  if (as == OpenedAs::Folder) {
+    if (!opened.directory) return make_error(format("{} is not a folder", shown));
+    return ok_status();
+  }
+  if (opened.directory) return make_error(format("{} is a folder", shown));
+  if (as == OpenedAs::Write && opened.link_count > 1) {
+    return make_error(
+        format("refused while elevated: {} has {} names (hard links)", shown, opened.link_count));
+  }
+  return ok_status();
+}
+
+}  // namespace corvane

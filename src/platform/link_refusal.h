@@ -1,0 +1,50 @@
+#pragma once
+// What an elevated copy of the program accepts of a file or folder it opened by path.
+//
+// It still writes into folders its user can change (the state, configuration and export
+// folders). A junction or symbolic link placed on such a path (a junction plus an
+// object-manager link needs no privilege) would let the user steer the administrator's
+// writes, renames and deletions to any file. So, when elevated, the Windows file system
+// opens every data file and folder without following a link at its end
+// (FILE_FLAG_OPEN_REPARSE_POINT), asks the system where the opened object really is
+// (GetFinalPathNameByHandleW) and goes on only when that is the path it asked for. Files
+// it writes must also have no second name (a hard link would carry the write to the
+// other name's file). These rules live here, apart from the system calls, so that they
+// are checked on every platform.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace corvane {
+
+// What the system says about an object opened by path.
+struct OpenedObject {
+  std::string final_path;  // as GetFinalPathNameByHandleW reports it ("\\?\C:\...")
+  bool reparse_point = false;
+  bool directory = false;
+  std::uint32_t link_count = 1;
+};
+
+enum class OpenedAs {
+  Folder,  // a folder files are made, renamed or removed in
+  Write,   // a file whose content is written
+  Read,    // a file whose content is read
+  Entry,   // a name that is only renamed or removed: a link there moves or goes itself
+};
+
+// "\\?\C:\x" -> "C:\x", "\\?\UNC\srv\share\x" -> "\\srv\share\x"; '/' becomes '\'; a
+// trailing separator is dropped except after a drive ("C:\").
+std::string plain_windows_path(std::string_view path);
+
+// The same path? ASCII letters compare without case, as Windows names do; any other
+// difference counts, so a doubt refuses rather than accepts.
+bool same_windows_path(std::string_view a, std::string_view b);
+
+// Ok when the object opened for `expected` (a full path, as asked for) may be used as
+// `as`; otherwise the refusal, naming the path.
+Status check_opened_object(std::string_view expected, const OpenedObject& opened, OpenedAs as);
+
+}  // namespace corvane

@@ -1,0 +1,35 @@
+#pragma once
+// The file operations of an elevated process, none of which follows a link its user
+// could have placed (platform/link_refusal.h has the rules and why):
+//  - every file and folder is opened with FILE_FLAG_OPEN_REPARSE_POINT, and the opened
+//    object's final path must be the path asked for;
+//  - a file is created new (CREATE_NEW), never truncated through a path, and a file this
+//    code created and then refused is deleted through the handle that created it;
+//  - renames and deletions go through the handle (SetFileInformationByHandle), so the
+//    name is never looked up a second time;
+//  - the folder stays open without delete sharing while its files are written, so it can
+//    be neither renamed nor replaced by a link meanwhile (NTFS also refuses to rename a
+//    folder above it while anything below is open).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "platform/file_system.h"
+
+namespace corvane::win32::link_safe {
+
+Result<std::string> read_file(const std::string& path);
+std::optional<WriteFileFailure> write_file(const std::string& path, std::string_view bytes,
+                                           bool flush);
+Status write_shared(const std::string& path, std::string_view bytes, bool truncate);
+std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
+                                                   const std::string& temp_path,
+                                                   std::string_view bytes);
+Status replace_file(const std::string& from, const std::string& to);
+Status remove_file(const std::string& path);
+// Makes one folder (an existing one is success) inside its checked parent.
+Status create_folder(const std::string& path);
+
+}  // namespace corvane::win32::link_safe

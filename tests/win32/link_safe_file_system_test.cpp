@@ -1,0 +1,166 @@
+// The elevated file system under Wine: a write through a folder that is a link is
+// refused and leaves nothing behind, and ordinary writes still work.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/wide_string.h"
+#include "platform/paths.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_file_system.h"
+#include "support/win32_temp_dir.h"
+
+namespace corvane {
+namespace {
+
+const wchar_t* wide(const WideBuffer& text) {
+  return reinterpret_cast<const wchar_t*>(text.data());
+}
+
+// The same folder reached through a Unix symbolic link: Wine's Z: drive is "/", and
+// /proc/self/root is a link to "/". (Wine cannot create a junction or a Windows
+// symbolic link itself, but it follows Unix links as Windows follows junctions.) None
+// off Wine.
+std::optional<std::string> through_a_link(const std::string& folder) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_name == nullptr) return std::nullopt;
+  char* name = unix_name(wide(to_wide(folder)));
+  if (name == nullptr) return std::nullopt;
+  std::string out = std::string("Z:\\proc\\self\\root") + name;
+  HeapFree(GetProcessHeap(), 0, name);
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return out;
+}
+
+bool exists(const std::string& path) {
+  return GetFileAttributesW(wide(to_wide(path))) != INVALID_FILE_ATTRIBUTES;
+}
+
+class LinkSafeFileSystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    linked = through_a_link(dir.path());
+    if (!linked) GTEST_SKIP() << "needs Wine's view of Unix links";
+    // The linked path is a working path: the plain file system goes through it.
+    ASSERT_TRUE(following->write_file(join_path(*linked, "probe"), "x", false).ok());
+    ASSERT_TRUE(following->remove_file(join_path(*linked, "probe")).ok());
+  }
+  std::string in_dir(const char* name) const { return join_path(dir.path(), name); }
+  std::string in_link(const char* name) const { return join_path(*linked, name); }
+
+  test::Win32TempDir dir;
+  std::optional<std::string> linked;
+  std::unique_ptr<FileSystem> elevated = win32::make_file_system(true);
+  std::unique_ptr<FileSystem> following = win32::make_file_system(false);
+};
+
+TEST_F(LinkSafeFileSystem, AStateFileWriteThroughALinkedFolderIsRefused) {
+  ASSERT_TRUE(following->write_file(in_dir("watchdog_state.json"), "old", false).ok());
+  auto failure = write_atomically(*elevated, in_link("watchdog_state.json"),
+                                  in_link("watchdog_state.json.tmp"), "new");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::CreateTemp);
+  EXPECT_NE(failure->text.find("refused while elevated"), std::string::npos) << failure->text;
+  EXPECT_NE(failure->text.find("leads through a link"), std::string::npos) << failure->text;
+  EXPECT_EQ(*following->read_file(in_dir("watchdog_state.json")), "old");
+  EXPECT_FALSE(exists(in_dir("watchdog_state.json.tmp")));
+}
+
+TEST_F(LinkSafeFileSystem, EveryOtherOperationThroughALinkedFolderIsRefused) {
+  ASSERT_TRUE(following->write_file(in_dir("corvane.log"), "kept\n", false).ok());
+  EXPECT_FALSE(elevated->write_shared(in_link("corvane.log"), "more\n", false).ok());
+  EXPECT_FALSE(elevated->write_shared(in_link("corvane.log"), "more\n", true).ok());
+  EXPECT_FALSE(elevated->write_file(in_link("corvane.log"), "more\n", true).ok());
+  EXPECT_FALSE(
+      elevated->replace_file(in_link("corvane.log"), in_link("corvane.previous.log")).ok());
+  EXPECT_FALSE(elevated->remove_file(in_link("corvane.log")).ok());
+  EXPECT_FALSE(elevated->read_file(in_link("corvane.log")).ok());
+  EXPECT_FALSE(elevated->create_directories(in_link("Corvane\\data")).ok());
+  EXPECT_FALSE(elevated->write_shared(in_link("new.log"), "x", false).ok());
+
+  EXPECT_EQ(*following->read_file(in_dir("corvane.log")), "kept\n");
+  EXPECT_FALSE(exists(in_dir("corvane.previous.log")));
+  EXPECT_FALSE(exists(in_dir("Corvane")));
+  EXPECT_FALSE(exists(in_dir("new.log")));
+}
+
+TEST_F(LinkSafeFileSystem, OrdinaryWritesStillWork) {
+  const std::string folder = in_dir("Corvane\\data");
+  ASSERT_TRUE(elevated->create_directories(folder).ok());
+  const std::string target = join_path(folder, "config.json");
+  EXPECT_FALSE(write_atomically(*elevated, target, target + ".tmp", "one").has_value());
+  EXPECT_FALSE(write_atomically(*elevated, target, target + ".tmp", "two").has_value());
+  EXPECT_EQ(*elevated->read_file(target), "two");
+  EXPECT_FALSE(exists(target + ".tmp"));
+
+  const std::string log = join_path(folder, "corvane.log");
+  ASSERT_TRUE(elevated->write_shared(log, "a\n", false).ok());
+  ASSERT_TRUE(elevated->write_shared(log, "b\n", false).ok());
+  EXPECT_EQ(*elevated->read_file(log), "a\nb\n");
+  ASSERT_TRUE(elevated->replace_file(log, join_path(folder, "corvane.previous.log")).ok());
+  EXPECT_EQ(*elevated->read_file(join_path(folder, "corvane.previous.log")), "a\nb\n");
+  EXPECT_FALSE(exists(log));
+  ASSERT_TRUE(elevated->write_shared(log, "c\n", true).ok());
+  EXPECT_EQ(*elevated->read_file(log), "c\n");
+
+  ASSERT_TRUE(elevated->write_file(join_path(folder, "export.csv"), "long text", true).ok());
+  ASSERT_TRUE(elevated->write_file(join_path(folder, "export.csv"), "short", true).ok());
+  EXPECT_EQ(*elevated->read_file(join_path(folder, "export.csv")), "short");
+  ASSERT_TRUE(elevated->remove_file(join_path(folder, "export.csv")).ok());
+  EXPECT_FALSE(exists(join_path(folder, "export.csv")));
+  EXPECT_TRUE(elevated->remove_file(join_path(folder, "export.csv")).ok()) << "already gone";
+}
+
+TEST_F(LinkSafeFileSystem, AFailedRenameDeletesTheTemporaryFileThroughItsHandle) {
+  const std::string target = in_dir("config.json");
+  ASSERT_TRUE(elevated->write_file(target, "old", false).ok());
+  // Another program holds the target open without delete sharing: the rename must fail.
+  win32::UniqueHandle holder(CreateFileW(wide(to_wide(target)), GENERIC_READ, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder.valid());
+  auto failure = write_atomically(*elevated, target, target + ".tmp", "new");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::Rename) << failure->text;
+  holder.reset();
+  EXPECT_EQ(*elevated->read_file(target), "old");
+  EXPECT_FALSE(exists(target + ".tmp"));
+}
+
+TEST_F(LinkSafeFileSystem, AFileWithASecondNameIsNotWrittenThrough) {
+  const std::string other = in_dir("other.txt");
+  ASSERT_TRUE(following->write_file(other, "someone else's", false).ok());
+  if (!CreateHardLinkW(wide(to_wide(in_dir("corvane.log"))), wide(to_wide(other)), nullptr))
+    GTEST_SKIP() << "no hard links here";
+  const Status appended = elevated->write_shared(in_dir("corvane.log"), "line\n", false);
+  ASSERT_FALSE(appended.ok());
+  EXPECT_NE(appended.error().find("hard links"), std::string::npos) << appended.error();
+  // A temporary name left as a second name of another file is only unlinked; the file
+  // keeps its content.
+  if (!CreateHardLinkW(wide(to_wide(in_dir("state.json.tmp"))), wide(to_wide(other)), nullptr))
+    GTEST_SKIP() << "no hard links here";
+  EXPECT_FALSE(write_atomically(*elevated, in_dir("state.json"), in_dir("state.json.tmp"), "mine")
+                   .has_value());
+  EXPECT_EQ(*elevated->read_file(in_dir("state.json")), "mine");
+  EXPECT_EQ(*following->read_file(other), "someone else's");
+}
+
+TEST_F(LinkSafeFileSystem, ATemporaryNameThatIsAFolderFailsAtItsCreation) {
+  const std::string target = in_dir("baseline_snapshot.json");
+  ASSERT_TRUE(elevated->write_file(target, "old", false).ok());
+  ASSERT_TRUE(elevated->create_directories(target + ".tmp").ok());
+  auto failure = write_atomically(*elevated, target, target + ".tmp", "new");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::CreateTemp) << failure->text;
+  EXPECT_EQ(*elevated->read_file(target), "old");
+  EXPECT_TRUE(exists(target + ".tmp"));
+}
+
+}  // namespace
+}  // namespace corvane
