@@ -6,10 +6,12 @@
 #include <imgui_internal.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/app_rig.h"
 #include "support/full_snapshot.h"
+#include "ui/geometry.h"
 
 namespace corvane {
 namespace {
@@ -83,6 +85,75 @@ TEST(LayoutScale, NoTextOfControlAndAlgorithmIsCutAtAnyScale) {
     }
   }
 }
+
+// The page's scroll area (the child window the central panel begins for `page`).
+ImGuiWindow* page_scroll_window() {
+  for (ImGuiWindow* w : GImGui->Windows) {
+    const std::string_view name(w->Name);
+    const std::string_view last = name.substr(name.rfind('/') + 1);
+    if (w->Active && last.starts_with("corvane_central_scroll")) return w;
+  }
+  return nullptr;
+}
+
+struct ScaleChange {
+  float from;
+  float to;
+};
+
+// The UI scale applies when the slider is released and the page reflows at the new scale;
+// the slider, last seen near the bottom of the page's visible part, stays in view.
+class UiScaleSliderInView : public testing::TestWithParam<ScaleChange> {};
+
+TEST_P(UiScaleSliderInView, AfterTheScaleChangesFromNearTheBottom) {
+  const ScaleChange change = GetParam();
+  test::AppRigOptions options;
+  options.config.a11y.ui_scale = change.from;
+  test::AppRig rig(options);
+  rig.on_frame([](FrameContext& f) { f.page = Page::Appearance; });
+  rig.settle();
+  rig.frames(2);
+  rig.settle();
+  const auto slider = [&] { return rig.app().access_tree().find_by_label("UI Scale (%)"); };
+  const auto view = [&] {
+    const ImGuiWindow* w = page_scroll_window();
+    return w ? Rect{{w->InnerRect.Min.x, w->InnerRect.Min.y},
+                    {w->InnerRect.Max.x, w->InnerRect.Max.y}}
+             : Rect{};
+  };
+  ASSERT_NE(page_scroll_window(), nullptr);
+  ASSERT_GT(page_scroll_window()->ScrollMax.y, 0.0f) << "the page scrolls at this scale";
+
+  // The page scrolled (as by the scroll bar) so that the slider's lower edge lies just
+  // above the bottom of the view.
+  for (int i = 0; i < 3; ++i) {
+    ImGuiWindow* page = page_scroll_window();
+    ImGui::SetScrollY(page, page->Scroll.y + slider()->bounds.max.y - (view().max.y - 8.0f));
+    rig.frames(2);
+  }
+  const Rect before = slider()->bounds;
+  const Rect shown_before = view();
+  ASSERT_LE(before.max.y, shown_before.max.y);
+  ASSERT_GE(before.min.y, shown_before.max.y - shown_before.height() / 4.0f)
+      << "the slider was brought near the bottom of the view";
+
+  // A click at the track's end sets the scale (the slider applies it on release).
+  const float zoom_before = rig.ui.context().zoom();
+  const float x = change.to > change.from ? before.max.x - 1.0f : before.min.x + 1.0f;
+  rig.ui.click(x * zoom_before, before.center_y() * zoom_before);
+  rig.settle();
+  rig.frames(3);
+  rig.settle();
+  ASSERT_FLOAT_EQ(rig.ui.context().zoom(), change.to) << "the click set the scale";
+
+  const Rect after = slider()->bounds;
+  const Rect shown = view();
+  EXPECT_GE(after.min.y, shown.min.y);
+  EXPECT_LE(after.max.y, shown.max.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutScale, UiScaleSliderInView,
+                         testing::Values(ScaleChange{1.0f, 1.5f}, ScaleChange{1.5f, 0.85f}));
 
 }  // namespace
 }  // namespace corvane
