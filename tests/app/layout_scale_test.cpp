@@ -41,7 +41,10 @@ std::vector<CutText> cut_texts(const ImDrawData& data, std::size_t* glyph_vertic
     const ImDrawList* list = data.CmdLists[l];
     const ImGuiWindow* window =
         list->_OwnerName ? ImGui::FindWindowByName(list->_OwnerName) : nullptr;
-    if (window && window->ScrollMax.x > 0.0f) continue;
+    // Only an area that shows a sideways scroll bar is exempt: content that merely
+    // overflows an area without one cannot be reached, and skipping such an area would
+    // leave all of the page's texts unchecked.
+    if (window && window->ScrollbarX) continue;
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
         const ImDrawVert& v = list->VtxBuffer[static_cast<int>(
@@ -60,6 +63,16 @@ std::vector<CutText> cut_texts(const ImDrawData& data, std::size_t* glyph_vertic
   return out;
 }
 
+// The scroll area of the page shown (the child window the central panel begins).
+ImGuiWindow* page_scroll_window() {
+  for (ImGuiWindow* w : GImGui->Windows) {
+    const std::string_view name(w->Name);
+    const std::string_view last = name.substr(name.rfind('/') + 1);
+    if (w->Active && last.starts_with("corvane_central_scroll")) return w;
+  }
+  return nullptr;
+}
+
 TEST(LayoutScale, NoTextOfControlAndAlgorithmIsCutAtAnyScale) {
   for (float scale : {0.85f, 1.0f, 1.25f, 1.5f}) {
     for (Page page : {Page::Control, Page::Algorithm}) {
@@ -76,7 +89,9 @@ TEST(LayoutScale, NoTextOfControlAndAlgorithmIsCutAtAnyScale) {
       rig.settle();
       std::size_t glyph_vertices = 0;
       const std::vector<CutText> cuts = cut_texts(rig.ui.draw_data(), &glyph_vertices);
-      EXPECT_GT(glyph_vertices, 400u) << "the page's texts were looked at";
+      EXPECT_GT(glyph_vertices, 2000u) << "the page's texts were looked at";
+      ASSERT_NE(page_scroll_window(), nullptr);
+      EXPECT_LE(page_scroll_window()->ScrollMax.x, 0.0f) << "the page is not wider than its view";
       ASSERT_NE(rig.app().access_tree().find_by_label(page_name(page)), nullptr);
       for (const CutText& cut : cuts) {
         ADD_FAILURE() << "text cut in " << cut.window << " at (" << cut.x << ", " << cut.y
@@ -84,16 +99,6 @@ TEST(LayoutScale, NoTextOfControlAndAlgorithmIsCutAtAnyScale) {
       }
     }
   }
-}
-
-// The page's scroll area (the child window the central panel begins for `page`).
-ImGuiWindow* page_scroll_window() {
-  for (ImGuiWindow* w : GImGui->Windows) {
-    const std::string_view name(w->Name);
-    const std::string_view last = name.substr(name.rfind('/') + 1);
-    if (w->Active && last.starts_with("corvane_central_scroll")) return w;
-  }
-  return nullptr;
 }
 
 struct ScaleChange {
