@@ -25,5 +25,13 @@ target_compile_definitions(imgui PUBLIC "ImDrawIdx=unsigned int" IMGUI_DISABLE_O
 # Third-party code: its warnings are not ours to fix.
 target_compile_options(imgui PRIVATE -w)
 if(CORVANE_WINDOWS)
-  target_link_libraries(imgui PUBLIC opengl32 gdi32 dwmapi imm32 user32)
+  # Only KnownDLLs are imported: opengl32 and dwmapi are not, so a copy planted beside
+  # the program would be loaded first. The OpenGL 3 back-end loads opengl32.dll itself at
+  # run time (by name, which finds the System32 copy the window loaded first), and the
+  # Win32 back-end leaves out gamepads, which would load xinput by the plain search order.
+  target_compile_definitions(imgui PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
+  # Its three dwmapi.dll calls go through System32 at run time (never an import).
+  set_source_files_properties(${CORVANE_IMGUI_DIR}/backends/imgui_impl_win32.cpp PROPERTIES
+    COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/src/ui/win32/imgui_dwm_runtime.h")
+  target_link_libraries(imgui PUBLIC gdi32 imm32 user32)
 endif()

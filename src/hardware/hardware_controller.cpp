@@ -65,6 +65,29 @@ std::optional<std::uint64_t> boot_time_unix(SystemProbe& system, const Clock& cl
   return static_cast<std::uint64_t>(now - up_s);
 }
 
+// Why the stock values baseline_snapshot.json holds must not be written now, checked
+// against the scheme that is active (`active`: none when it could not be read).
+// `dropped`: the record is not one this program made for that scheme and is forgotten
+// (it would be refused at every start); otherwise it is kept for another try.
+struct BaselineRefusal {
+  std::string text;
+  bool dropped = false;
+};
+
+std::optional<BaselineRefusal> recorded_baseline_refusal(const BaselineSnapshot& snapshot,
+                                                         const std::optional<Guid>& active) {
+  if (!active) {
+    return BaselineRefusal{
+        "Power plan recovery skipped: the active scheme could not be read; the recorded stock "
+        "plan values were not written back",
+        false};
+  }
+  auto problem =
+      recorded_baseline_problem(*snapshot.power_baselines, snapshot.scheme_guid_str, *active);
+  if (!problem) return std::nullopt;
+  return BaselineRefusal{std::move(*problem), true};
+}
+
 }  // namespace
 
 struct HardwareController::State {
@@ -84,6 +107,7 @@ struct HardwareController::State {
   // "Power plan unavailable: ..." when the system lacks a power-management function: the
   // plan is then never read or written.
   std::optional<std::string> plan_unavailable;
+  std::optional<Guid> active_scheme_at_start;  // none when it could not be read
   bool boot_recovery_forced_simulation = false;
   std::optional<std::uint64_t> boot_time;  // this boot's start, read once
 
@@ -92,9 +116,10 @@ struct HardwareController::State {
     return snapshot.active_override || power_plan.needs_restore() ||
            (nvml && nvml->clocks_locked()) || ryzenadj.applied;
   }
+  ToolGate tool_gate() const { return ToolGate{info.elevated, services.security}; }
   void refresh_ryzenadj_info() {
     info.ryzenadj_configured = ryzenadj_configured(ryzenadj);
-    info.ryzenadj_verified = usable_ryzenadj_path(ryzenadj, services.files).has_value();
+    info.ryzenadj_verified = ryzenadj_verified(ryzenadj, services.files, tool_gate());
   }
 
   Status save_snapshot();
@@ -127,10 +152,10 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   const CpuClocks clocks = read_cpu_clocks(services.system);
   sampler.cpu_max_mhz = clocks.ok ? clocks.max_mhz : 0;
 
-  wmi_worker = std::make_shared<WmiTempWorker>(WmiWorkerServices{
-      &services.processes, &services.clock,
-      find_powershell(services.system.system_directory(), services.environment, services.files),
-      services.powershell_timeout, services.start_thread});
+  wmi_worker = std::make_shared<WmiTempWorker>(
+      WmiWorkerServices{&services.processes, &services.clock,
+                        find_powershell(services.system.system_directory(), services.files),
+                        services.powershell_timeout, services.start_thread});
   sampler.system_times = services.system.system_times();
   kick_wmi_temperature(wmi_worker, 0.0f);
 
@@ -140,7 +165,11 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   if (auto missing = services.power.missing_functions()) {
     plan_unavailable = format("Power plan unavailable: {}", *missing);
   }
-  info.powrprof_available = !plan_unavailable && get_active_scheme(services.power).ok();
+  if (!plan_unavailable) {
+    const auto active = get_active_scheme(services.power);
+    if (active.ok()) active_scheme_at_start = active.value();
+  }
+  info.powrprof_available = active_scheme_at_start.has_value();
 
   ryzenadj.path = config.system.ryzenadj_path;
   ryzenadj.enabled = config.system.ryzenadj_enabled;
@@ -264,8 +293,8 @@ void HardwareController::State::reset_gpu_lock(Warnings& warnings) {
 
 // Sends ryzenadj's stock count; the file's flag is cleared only when that worked.
 void HardwareController::State::reset_ryzenadj_value(Warnings& warnings) {
-  const RyzenAdjRun reset =
-      reset_ryzenadj(ryzenadj, services.processes, services.files, services.ryzenadj_timeout);
+  const RyzenAdjRun reset = reset_ryzenadj(ryzenadj, services.processes, services.files,
+                                           tool_gate(), services.ryzenadj_timeout);
   if (reset.ok()) {
     snapshot.ryzenadj_applied = false;
   } else {
@@ -293,7 +322,12 @@ void HardwareController::State::run_boot_recovery() {
     warnings.push_back(
         format("{}; the recorded stock plan values were not written back", *plan_unavailable));
   } else if (snapshot.power_baselines) {
-    if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
+    if (auto refused = recorded_baseline_refusal(snapshot, active_scheme_at_start)) {
+      // Not written, and not kept as this run's baseline either.
+      if (refused->dropped) snapshot.power_baselines.reset();
+      warnings.push_back(refused->text);
+      plan_restored = refused->dropped;
+    } else if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
       warnings.push_back(failed->text());
       plan_restored = false;
       // Keep the recorded stock values as this run's baseline: a fresh capture would
@@ -331,7 +365,16 @@ std::optional<std::string> HardwareController::State::restore_stock() {
     if (auto failed = restore_power_plan(services.power, power_plan)) {
       warnings.push_back(failed->text());
     } else if (snapshot.power_baselines) {
-      if (auto again = write_power_baseline(services.power, *snapshot.power_baselines)) {
+      // The scheme just written back and activated is the one this run captured.
+      std::optional<Guid> active = active_scheme_at_start;
+      if (power_plan.baseline) {
+        const auto kept = parse_scheme_guid(power_plan.baseline->scheme_guid_str);
+        if (kept.ok()) active = kept.value();
+      }
+      if (auto refused = recorded_baseline_refusal(snapshot, active)) {
+        if (refused->dropped) snapshot.power_baselines.reset();
+        warnings.push_back(refused->text);
+      } else if (auto again = write_power_baseline(services.power, *snapshot.power_baselines)) {
         warnings.push_back(again->text());
         power_plan.partially_written = true;
       }
@@ -495,7 +538,7 @@ void HardwareController::State::apply_ryzenadj(std::int32_t cpu_offset_mv, bool 
     std::vector<std::string> arguments{ryzenadj_coall_argument(co_value)};
     if (tctl_enabled) arguments.push_back(ryzenadj_tctl_argument(tctl_temp_c));
     const RyzenAdjRun run =
-        run_ryzenadj(services.processes, *path, arguments, services.ryzenadj_timeout);
+        run_ryzenadj(services.processes, *path, arguments, tool_gate(), services.ryzenadj_timeout);
     if (run.ok()) {
       ryzenadj.applied = true;
       ryzenadj.last_co = co_value;

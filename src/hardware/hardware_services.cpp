@@ -19,6 +19,7 @@ HardwareServices system_hardware_services() {
       start_detached_thread,
   };
   services.log_line = [](std::string_view line) { write_log_line(false, line); };
+  services.security = &system_security_query();
   return services;
 }
 

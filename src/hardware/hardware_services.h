@@ -16,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/library_loader.h"
+#include "platform/object_security.h"
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 
@@ -36,6 +37,9 @@ struct HardwareServices {
   std::chrono::milliseconds powershell_timeout = kWmiRunTimeout;
   // Appends a line to corvane.log; none: nothing is logged.
   std::function<void(std::string_view)> log_line = {};
+  // Reads who may change ryzenadj.exe before an elevated program starts it; none: an
+  // elevated program never starts it.
+  SecurityQuery* security = nullptr;
 };
 
 // The machine itself, with the snapshot file at baseline_snapshot_path().

@@ -156,7 +156,10 @@ constexpr const char* kLibraryName = "nvml.dll";
 Result<LibraryHandle> load_nvml_library(LibraryLoader& loader, const Environment& env,
                                         const FileSystem& files) {
   if (auto system = loader.load_from_system_folder(kLibraryName); system.ok()) return system;
-  if (const auto program_files = env.variable("ProgramFiles")) {
+  // The Program Files folder as the system records it: the variable of that name is the
+  // user's to set, also for the elevated copy.
+  if (const auto program_files = env.known_folder(KnownFolder::ProgramFiles);
+      program_files && is_absolute_path(*program_files)) {
     const std::string path = join_path(
         join_path(join_path(*program_files, "NVIDIA Corporation"), "NVSMI"), kLibraryName);
     if (files.is_plain_file(path)) {

@@ -96,7 +96,8 @@ class NvmlController {
 
 using NvmlBinding = std::variant<NvmlController, NvmlError>;
 
-// Loads nvml.dll (system folder, then %ProgramFiles%\NVIDIA Corporation\NVSMI), resolves
+// Loads nvml.dll (system folder, then the Program Files known folder's NVIDIA
+// Corporation\NVSMI; its dependencies from there and System32 only), resolves
 // its entry points, initialises NVML and finds GPU 0. The first failure ends it and
 // leaves nothing loaded.
 NvmlBinding bind_nvml(LibraryLoader& loader, const Environment& env, const FileSystem& files);

@@ -148,9 +148,10 @@ PowerOutcome<PowerPlanBaseline> capture_power_baseline(PowerApi& api, PowerPlanS
   return baseline;
 }
 
-PowerStatus write_cpu_cap(PowerApi& api, const PowerPlanBaseline& baseline,
+PowerStatus write_cpu_cap(PowerApi& api, const PowerPlanBaseline& recorded,
                           std::uint32_t throttle_pct, std::uint32_t freq_mhz, bool& wrote_any) {
   wrote_any = false;
+  const PowerPlanBaseline baseline = clamped_power_baseline(recorded);
   const auto scheme = parse_scheme_guid(baseline.scheme_guid_str);
   if (!scheme.ok()) return scheme.error();
   const Guid& guid = scheme.value();
@@ -180,7 +181,41 @@ PowerStatus write_cpu_cap(PowerApi& api, const PowerPlanBaseline& baseline,
   return set_active_scheme(api, guid);
 }
 
-PowerStatus write_power_baseline(PowerApi& api, const PowerPlanBaseline& baseline) {
+PowerPlanBaseline clamped_power_baseline(PowerPlanBaseline baseline) {
+  const auto at_most = [](std::optional<std::uint32_t>& value, std::uint32_t limit) {
+    if (value && *value > limit) value = limit;
+  };
+  at_most(baseline.procthrottlemax_ac, 100);
+  at_most(baseline.procthrottlemax_dc, 100);
+  at_most(baseline.perfboostmode_ac, kMaxPerfBoostMode);
+  at_most(baseline.perfboostmode_dc, kMaxPerfBoostMode);
+  return baseline;
+}
+
+std::optional<std::string> recorded_baseline_problem(const PowerPlanBaseline& baseline,
+                                                     std::string_view recorded_scheme,
+                                                     const Guid& active_scheme) {
+  const auto refused = [&](std::string_view why) {
+    return format(
+        "Power plan recovery skipped: the recorded scheme {} {}; its values were not written "
+        "back",
+        baseline.scheme_guid_str, why);
+  };
+  const auto scheme = parse_scheme_guid(baseline.scheme_guid_str);
+  if (!scheme.ok()) return refused("is not a well-formed scheme GUID");
+  const auto recorded = parse_scheme_guid(recorded_scheme);
+  if (!recorded.ok() || !(recorded.value() == scheme.value())) {
+    return refused(
+        format("differs from the captured scheme the file records ({})", recorded_scheme));
+  }
+  if (!(scheme.value() == active_scheme)) {
+    return refused(format("is not the active scheme ({})", format_scheme_guid(active_scheme)));
+  }
+  return std::nullopt;
+}
+
+PowerStatus write_power_baseline(PowerApi& api, const PowerPlanBaseline& recorded) {
+  const PowerPlanBaseline baseline = clamped_power_baseline(recorded);
   const auto scheme = parse_scheme_guid(baseline.scheme_guid_str);
   if (!scheme.ok()) return scheme.error();
   struct Stored {

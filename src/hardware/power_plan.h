@@ -97,8 +97,26 @@ PowerOutcome<PowerPlanBaseline> capture_power_baseline(PowerApi& api, PowerPlanS
 PowerStatus write_cpu_cap(PowerApi& api, const PowerPlanBaseline& baseline,
                           std::uint32_t throttle_pct, std::uint32_t freq_mhz, bool& wrote_any);
 
-// Writes every present stock value back and activates the scheme.
+// The largest PERFBOOSTMODE value Windows defines (Efficient Aggressive At Guaranteed).
+inline constexpr std::uint32_t kMaxPerfBoostMode = 6;
+
+// The stock values made safe to write: PROCTHROTTLEMAX at most 100 %, PERFBOOSTMODE at
+// most kMaxPerfBoostMode. Frequencies (MHz, 0 = no limit) take any value.
+PowerPlanBaseline clamped_power_baseline(PowerPlanBaseline baseline);
+
+// Writes every present stock value back (clamped as above) and activates the scheme.
 PowerStatus write_power_baseline(PowerApi& api, const PowerPlanBaseline& baseline);
+
+// Why stock values read back from baseline_snapshot.json must not be written; none when
+// they may. The file is the user's to edit, while its values are written (and its scheme
+// made active) by the elevated program, so only the scheme this program recorded is
+// accepted: a well-formed GUID, the same as the file's record of the captured scheme
+// beside it, and the active scheme now. The program captures the active scheme and only
+// ever writes and activates that one, so after an unclean exit it is still the active
+// one unless the user has chosen another plan since; that plan is then left alone.
+std::optional<std::string> recorded_baseline_problem(const PowerPlanBaseline& baseline,
+                                                     std::string_view recorded_scheme,
+                                                     const Guid& active_scheme);
 
 // Puts the kept baseline back (nothing to do without one); on success the plan state
 // holds no cap any more, on failure it is left as it was so the next restore tries again.

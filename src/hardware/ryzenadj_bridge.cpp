@@ -4,6 +4,8 @@
 
 #include "core/text_format.h"
 #include "core/utf8_text.h"
+#include "hardware/tool_trust.h"
+#include "platform/command_line.h"
 #include "platform/paths.h"
 
 namespace corvane {
@@ -21,6 +23,21 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   });
 }
 
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// "." or ".." as a step of the path: what it names then depends on how it is resolved.
+bool has_dot_step(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    const std::string_view step = path.substr(start, end - start);
+    if (step == "." || step == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 std::string exit_status_text(std::uint32_t code) {
   if (code & 0x80000000u) return format("exit code: {:#x}", code);
   return format("exit code: {}", code);
@@ -32,14 +49,56 @@ bool ryzenadj_configured(const RyzenAdjBridge& bridge) {
   return bridge.enabled && !trim_whitespace(bridge.path).empty();
 }
 
+bool acceptable_ryzenadj_path_text(std::string_view path) {
+  // A NUL ends the path for the system but not for the checks: "evil.exe", a NUL, then
+  // "\ryzenadj.exe". Other control characters only hide what it says.
+  if (path.empty() || has_control_character(path)) return false;
+  // Two leading separators: a UNC path (\\server\share) or a device path (\\?\, \\.\),
+  // which skip the usual name checks or reach other machines. One leading backslash:
+  // relative to the current drive, or the object manager's \??\.
+  if (path[0] == '\\' || (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]))) {
+    return false;
+  }
+  // A colon only right after the drive letter: anything else names a stream or device.
+  const std::size_t colon = path.find(':');
+  if (colon != std::string_view::npos &&
+      (colon != 1 || path.find(':', 2) != std::string_view::npos)) {
+    return false;
+  }
+  if (has_dot_step(path)) return false;
+  if (!is_absolute_path(path)) return false;
+  return equals_ignoring_ascii_case(file_name(path), "ryzenadj.exe");
+}
+
 std::optional<std::string> usable_ryzenadj_path(const RyzenAdjBridge& bridge,
                                                 const FileSystem& files) {
   if (!ryzenadj_configured(bridge)) return std::nullopt;
   const std::string path(trim_whitespace(bridge.path));
-  if (!is_absolute_path(path)) return std::nullopt;
-  if (!equals_ignoring_ascii_case(file_name(path), "ryzenadj.exe")) return std::nullopt;
+  if (!acceptable_ryzenadj_path_text(path)) return std::nullopt;
   if (!files.is_plain_file(path)) return std::nullopt;
   return path;
+}
+
+Result<PinnedFile> pin_ryzenadj(const ToolGate& gate, const std::string& path) {
+  if (!gate.elevated) return PinnedFile{};
+  const auto refused = [](std::string_view why) {
+    return make_error(
+        format("ryzenadj.exe not run: {}. Running as administrator, Corvane starts it only "
+               "when its file and every folder above it can be changed by administrators "
+               "only.",
+               why));
+  };
+  if (!gate.security) return refused("its permissions cannot be checked on this system");
+  Result<PinnedFile> pinned = gate.security->pin_file(path);
+  if (!pinned) return refused(format("its permissions could not be read ({})", pinned.error()));
+  if (auto problem = admin_only_problem(pinned->objects)) return refused(*problem);
+  return pinned;
+}
+
+bool ryzenadj_verified(const RyzenAdjBridge& bridge, const FileSystem& files,
+                       const ToolGate& gate) {
+  const auto path = usable_ryzenadj_path(bridge, files);
+  return path && pin_ryzenadj(gate, *path).ok();
 }
 
 std::string ryzenadj_coall_argument(std::int32_t co_offset) {
@@ -52,9 +111,21 @@ std::string ryzenadj_tctl_argument(std::uint32_t celsius) {
 }
 
 RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
-                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& arguments, const ToolGate& gate,
                          std::chrono::milliseconds timeout) {
   using Outcome = ProcessResult::Outcome;
+  if (!acceptable_ryzenadj_path_text(path)) {
+    return {false, std::string("ryzenadj.exe not run: its path is not an absolute local path "
+                               "to a file named ryzenadj.exe.")};
+  }
+  for (const std::string& argument : arguments) {
+    if (has_control_character(argument)) {
+      return {false, std::string("ryzenadj.exe not run: an argument holds a control character.")};
+    }
+  }
+  // Kept until the tool has ended: the file and its folders cannot change meanwhile.
+  const Result<PinnedFile> pinned = pin_ryzenadj(gate, path);
+  if (!pinned) return {false, pinned.error()};
   const ProcessResult result = runner.run(ProcessRequest{path, arguments, timeout});
   switch (result.outcome) {
     case Outcome::SpawnFailed:
@@ -74,10 +145,10 @@ RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
 }
 
 RyzenAdjRun reset_ryzenadj(RyzenAdjBridge& bridge, ProcessRunner& runner, const FileSystem& files,
-                           std::chrono::milliseconds timeout) {
+                           const ToolGate& gate, std::chrono::milliseconds timeout) {
   const auto path = usable_ryzenadj_path(bridge, files);
   if (!path) return {false, std::string(kRyzenAdjResetNotRun)};
-  RyzenAdjRun run = run_ryzenadj(runner, *path, {ryzenadj_coall_argument(0)}, timeout);
+  RyzenAdjRun run = run_ryzenadj(runner, *path, {ryzenadj_coall_argument(0)}, gate, timeout);
   if (run.ok()) {
     bridge.applied = false;
     bridge.last_co = 0;

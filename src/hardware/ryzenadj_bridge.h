@@ -2,8 +2,10 @@
 // The external tool ryzenadj.exe, run at a path the user configures, realises the CPU
 // undervolt as an all-core Curve Optimizer count and an optional temperature limit.
 // The configured path is outside input naming a program that may run elevated, so it
-// is run only when it is an absolute path to an existing plain file named
-// ryzenadj.exe; its arguments are built from numbers only.
+// is run only when it is an absolute local path (a drive letter, no UNC or device
+// path, no "." or ".." step, no control character) to an existing plain file named
+// ryzenadj.exe; its arguments are built from numbers only. An elevated program also
+// runs it only when only administrators can change it (tool_trust.h).
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/object_security.h"
 #include "platform/process_runner.h"
 
 namespace corvane {
@@ -27,9 +30,27 @@ inline constexpr std::chrono::milliseconds kRyzenAdjTimeout{3000};
 
 // Enabled and the trimmed path is not empty.
 bool ryzenadj_configured(const RyzenAdjBridge& bridge);
+// Whether a path's text may name the tool: see above (the file itself is not looked at).
+bool acceptable_ryzenadj_path_text(std::string_view path);
 // The trimmed path when the tool may be run (see above); none otherwise.
 std::optional<std::string> usable_ryzenadj_path(const RyzenAdjBridge& bridge,
                                                 const FileSystem& files);
+
+// How the tool may be started. An elevated program starts it only after its file and
+// every folder above it proved changeable by administrators only, and keeps them pinned
+// (open, refusing others write and delete access) while it starts.
+struct ToolGate {
+  bool elevated = false;
+  SecurityQuery* security = nullptr;  // none: an elevated start is refused
+};
+
+// The pinned file when the tool may be started through the gate (nothing is pinned when
+// not elevated); otherwise the reason, as the warning text shows it.
+Result<PinnedFile> pin_ryzenadj(const ToolGate& gate, const std::string& path);
+
+// Usable, and when elevated also changeable by administrators only: what the status
+// calls "verified".
+bool ryzenadj_verified(const RyzenAdjBridge& bridge, const FileSystem& files, const ToolGate& gate);
 
 // "--set-coall=" with 0x100000 + offset for an offset of -30..-1, 0 for stock.
 std::string ryzenadj_coall_argument(std::int32_t co_offset);
@@ -42,8 +63,10 @@ struct RyzenAdjRun {
   bool ok() const { return !error; }
 };
 
+// Starts nothing (and reports why) when an argument holds a control character or the
+// gate refuses the file.
 RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
-                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& arguments, const ToolGate& gate,
                          std::chrono::milliseconds timeout = kRyzenAdjTimeout);
 
 // The text when a value may be in force but the tool cannot be run to reset it.
@@ -52,6 +75,7 @@ extern const char* const kRyzenAdjResetNotRun;
 // Sends the stock count. When the tool cannot be run the bridge is left as it is and
 // the error says so: a value set earlier may still be in force.
 RyzenAdjRun reset_ryzenadj(RyzenAdjBridge& bridge, ProcessRunner& runner, const FileSystem& files,
+                           const ToolGate& gate,
                            std::chrono::milliseconds timeout = kRyzenAdjTimeout);
 
 }  // namespace corvane

@@ -61,12 +61,6 @@ std::optional<float> parse_decimal(std::string_view text) {
   return value;
 }
 
-#ifdef _WIN32
-constexpr char kPathListSeparator = ';';
-#else
-constexpr char kPathListSeparator = ':';
-#endif
-
 }  // namespace
 
 bool is_placeholder_acpi_value(float celsius) {
@@ -165,26 +159,11 @@ void kick_wmi_temperature(const std::shared_ptr<WmiTempWorker>& worker, float cp
 }
 
 std::optional<std::string> find_powershell(const std::optional<std::string>& system_folder,
-                                           const Environment& env, const FileSystem& files) {
-  if (system_folder) {
-    const std::string path = join_path(
-        join_path(join_path(*system_folder, "WindowsPowerShell"), "v1.0"), "powershell.exe");
-    if (files.is_regular_file(path)) return path;
-  }
-  const auto search_path = env.variable("PATH");
-  if (!search_path) return std::nullopt;
-  std::string_view rest = *search_path;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(kPathListSeparator);
-    std::string_view entry = trim_whitespace(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') {
-      entry = entry.substr(1, entry.size() - 2);
-    }
-    if (!is_absolute_path(entry)) continue;
-    const std::string path = join_path(entry, "powershell.exe");
-    if (files.is_regular_file(path)) return path;
-  }
+                                           const FileSystem& files) {
+  if (!system_folder || !is_absolute_path(*system_folder)) return std::nullopt;
+  const std::string path = join_path(
+      join_path(join_path(*system_folder, "WindowsPowerShell"), "v1.0"), "powershell.exe");
+  if (files.is_regular_file(path)) return path;
   return std::nullopt;
 }
 

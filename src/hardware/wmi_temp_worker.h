@@ -94,10 +94,9 @@ void record_wmi_result(WmiTempState& state, const std::optional<WmiReading>& res
 // The PowerShell arguments of one run.
 std::vector<std::string> powershell_arguments(bool acpi_only);
 
-// powershell.exe from the system folder (WindowsPowerShell\v1.0), else the first
-// absolute PATH entry that holds it (relative entries, which would resolve against the
-// current folder, are skipped); none when neither has it.
+// powershell.exe from the system folder (WindowsPowerShell\v1.0) only; none when it is
+// not there. PATH is never searched: the elevated copy inherits a PATH the user sets.
 std::optional<std::string> find_powershell(const std::optional<std::string>& system_folder,
-                                           const Environment& env, const FileSystem& files);
+                                           const FileSystem& files);
 
 }  // namespace corvane

@@ -28,9 +28,33 @@ std::string quote_command_line_argument(std::string_view argument) {
   return out;
 }
 
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    // U+0080-U+009F: 0xC2 followed by 0x80-0x9F.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
 std::optional<std::string> build_command_line(std::string_view program,
                                               const std::vector<std::string>& arguments) {
-  if (program.find_first_of("\"\r\n") != std::string_view::npos) return std::nullopt;
+  if (program.find('"') != std::string_view::npos || has_control_character(program)) {
+    return std::nullopt;
+  }
+  // Tabs and line breaks are quoted and come back whole (a PowerShell script is one
+  // argument of many lines); any other control character, NUL above all, is refused.
+  for (const std::string& argument : arguments) {
+    std::string visible = argument;
+    for (char& c : visible) {
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    }
+    if (has_control_character(visible)) return std::nullopt;
+  }
   std::string line = "\"";
   line.append(program);
   line.push_back('"');

@@ -9,7 +9,10 @@
 
 namespace corvane {
 
-enum class KnownFolder { RoamingAppData, LocalAppData };
+// ProgramFiles is the machine's own folder from the system's records, never the
+// environment variable of that name (a user can set that for every process they start,
+// elevated ones included).
+enum class KnownFolder { RoamingAppData, LocalAppData, ProgramFiles };
 
 class Environment {
  public:

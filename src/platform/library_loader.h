@@ -17,7 +17,8 @@ class LibraryLoader {
   virtual ~LibraryLoader() = default;
   // The library of that file name from the system folder only (no other search path).
   virtual Result<LibraryHandle> load_from_system_folder(std::string_view file_name) = 0;
-  // The library at that full path.
+  // The library at that full path; what it depends on comes from its own folder and
+  // the system folder only.
   virtual Result<LibraryHandle> load_from_path(const std::string& path) = 0;
   // The address of the exported entry point; the error is the loader's text.
   virtual Result<void*> symbol(LibraryHandle library, const char* name) = 0;

@@ -503,6 +503,74 @@ TEST_F(HardwareControllerTest, BootRecoveryRestoresWhatTheFileRecords) {
   EXPECT_FALSE(controller.anything_applied());
 }
 
+// The file is the user's to edit: a record for another scheme than the active one, or
+// one whose two scheme records differ, is never written back nor activated; it is
+// dropped with a warning. Values out of range are clamped.
+TEST_F(HardwareControllerTest, BootRecoveryWritesOnlyTheRecordedActiveScheme) {
+  PowerPlanBaseline other = kStock;
+  other.scheme_guid_str = "8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c";
+  PowerPlanBaseline malformed = kStock;
+  malformed.scheme_guid_str = "not a guid";
+  const std::vector<BaselineSnapshot> forged{
+      BaselineSnapshot{true, other.scheme_guid_str, other, false, false, 42},
+      BaselineSnapshot{true, other.scheme_guid_str, kStock, false, false, 42},
+      BaselineSnapshot{true, "not a guid", malformed, false, false, 42}};
+  for (const BaselineSnapshot& file : forged) {
+    HardwareRig fresh;
+    fresh.snapshots->stored = file;
+    HardwareController controller(AppConfig{}, fresh.services());
+    for (const std::string& call : fresh.power.calls) {
+      EXPECT_EQ(call.rfind("PowerWrite", 0), std::string::npos) << call;
+      EXPECT_NE(call, "PowerSetActiveScheme");
+    }
+    ASSERT_TRUE(controller.info().boot_recovery_note.has_value());
+    EXPECT_NE(controller.info().boot_recovery_note->find("Power plan recovery skipped: the "
+                                                         "recorded scheme " +
+                                                         file.power_baselines->scheme_guid_str),
+              std::string::npos)
+        << *controller.info().boot_recovery_note;
+    EXPECT_FALSE(fresh.snapshots->stored->power_baselines.has_value());
+    EXPECT_FALSE(fresh.snapshots->stored->active_override);
+    EXPECT_FALSE(controller.anything_applied());
+  }
+
+  PowerPlanBaseline out_of_range = kStock;
+  out_of_range.procthrottlemax_ac = 1000;
+  out_of_range.perfboostmode_dc = 99;
+  rig.snapshots->stored =
+      BaselineSnapshot{true, out_of_range.scheme_guid_str, out_of_range, false, false, 42};
+  HardwareController controller(AppConfig{}, rig.services());
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  EXPECT_EQ(rig.power.value("PERFBOOSTMODE"), (test::FakePowerApi::Values{2, kMaxPerfBoostMode}));
+  EXPECT_EQ(controller.info().boot_recovery_note, kDetectedUncleanExitNote);
+}
+
+// Elevated, ryzenadj.exe runs only when administrators alone can change it and its
+// folders; otherwise nothing runs, the warning says why and the status is not verified.
+TEST_F(HardwareControllerTest, ElevatedARyzenadjOthersCanChangeIsNeverRun) {
+  rig.security.objects = test::FakeSecurityQuery::admin_only_chain(rig.ryzenadj_path);
+  rig.security.objects[1].entries->push_back({TrusteeKind::Other, access_right::kWriteData});
+  HardwareController controller = make_with_ryzenadj();
+  EXPECT_TRUE(controller.info().ryzenadj_configured);
+  EXPECT_FALSE(controller.info().ryzenadj_verified);
+  const auto warning = controller.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt});
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_EQ(warning->rfind("ryzenadj.exe not run: " + rig.security.objects[1].path, 0), 0u)
+      << *warning;
+  EXPECT_TRUE(rig.ryzenadj_runs().empty());
+  EXPECT_FALSE(stored().ryzenadj_applied);
+
+  // Not elevated, nothing is asked about it (and the tool's own run decides).
+  HardwareRig plain;
+  plain.system.elevated = false;
+  plain.security.error = "must not be asked";
+  HardwareController unelevated(plain.config_with_ryzenadj(), plain.services());
+  EXPECT_TRUE(unelevated.info().ryzenadj_verified);
+  EXPECT_EQ(unelevated.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt}), std::nullopt);
+  EXPECT_TRUE(plain.security.asked.empty());
+  EXPECT_EQ(plain.ryzenadj_runs().size(), 1u);
+}
+
 TEST_F(HardwareControllerTest, ACleanFileRunsNoRecovery) {
   rig.snapshots->stored = BaselineSnapshot{false, kStock.scheme_guid_str, kStock, false, false, 42};
   HardwareController controller(AppConfig{}, rig.services());

@@ -53,13 +53,35 @@ TEST_F(NvmlBindingTest, FallsBackToTheNvsmiFolder) {
   ASSERT_TRUE(files.create_directories(folder).ok());
   const std::string dll = join_path(folder, "nvml.dll");
   ASSERT_TRUE(files.write_file(dll, "MZ", false).ok());
-  env.variables["ProgramFiles"] = program_files.path();
+  env.program_files = program_files.path();
   loader.in_system_folder = false;
   loader.loadable_path = dll;
 
   NvmlBinding binding = bind();
   EXPECT_TRUE(std::holds_alternative<NvmlController>(binding)) << error_of(binding);
   EXPECT_EQ(loader.calls, (std::vector<std::string>{"load system nvml.dll", "load " + dll}));
+}
+
+// %ProgramFiles% is the user's to set, for the elevated copy too: only the known folder
+// counts, and without one (or with a relative one) nothing but System32 is tried.
+TEST_F(NvmlBindingTest, TheProgramFilesVariableIsNeverUsed) {
+  test::TempDir planted;
+  const std::string folder = join_path(join_path(planted.path(), "NVIDIA Corporation"), "NVSMI");
+  ASSERT_TRUE(files.create_directories(folder).ok());
+  const std::string dll = join_path(folder, "nvml.dll");
+  ASSERT_TRUE(files.write_file(dll, "MZ", false).ok());
+  loader.in_system_folder = false;
+  loader.loadable_path = dll;
+  const std::string relative = "NVIDIA Corporation";
+  for (const std::optional<std::string>& known :
+       {std::optional<std::string>(), std::optional<std::string>(relative)}) {
+    env.variables["ProgramFiles"] = planted.path();
+    env.program_files = known;
+    loader.calls.clear();
+    EXPECT_EQ(error_of(bind()),
+              "NVML unavailable: nvml.dll not found in System32 or NVIDIA NVSMI directory");
+    EXPECT_EQ(loader.calls, (std::vector<std::string>{"load system nvml.dll"}));
+  }
 }
 
 TEST_F(NvmlBindingTest, NeitherFolderHoldsTheLibrary) {
@@ -72,7 +94,7 @@ TEST_F(NvmlBindingTest, NeitherFolderHoldsTheLibrary) {
   const std::string folder = join_path(
       join_path(join_path(program_files.path(), "NVIDIA Corporation"), "NVSMI"), "nvml.dll");
   ASSERT_TRUE(files.create_directories(folder).ok());
-  env.variables["ProgramFiles"] = program_files.path();
+  env.program_files = program_files.path();
   loader.loadable_path = folder;
   EXPECT_EQ(error_of(bind()),
             "NVML unavailable: nvml.dll not found in System32 or NVIDIA NVSMI directory");

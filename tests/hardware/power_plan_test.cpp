@@ -191,5 +191,78 @@ TEST(RestorePowerPlan, WritesPresentValuesUnderRestoreNamesAndKeepsStateOnFailur
   EXPECT_EQ(state.last_freq_mhz, std::nullopt);
 }
 
+// baseline_snapshot.json is the user's to edit, and the elevated program writes what it
+// holds: every value is brought into its range first.
+TEST(WritePowerBaseline, ClampsEveryValueToItsRangeBeforeWriting) {
+  FakePowerApi api = FakePowerApi::with_stock_scheme(kBalancedScheme);
+  const PowerPlanBaseline forged{"381b4222-f694-41f0-9685-ff5bb260df2e",
+                                 4000000000u,
+                                 0,
+                                 2800,
+                                 std::nullopt,
+                                 250,
+                                 4294967295u,
+                                 7,
+                                 6};
+  EXPECT_FALSE(write_power_baseline(api, forged).has_value());
+  EXPECT_EQ(
+      api.calls,
+      (std::vector<std::string>{
+          "PowerWriteACValueIndex PROCTHROTTLEMAX=100",
+          "PowerWriteDCValueIndex PROCTHROTTLEMAX=100",
+          "PowerWriteACValueIndex PROCFREQMAX=4000000000", "PowerWriteDCValueIndex PROCFREQMAX=0",
+          "PowerWriteACValueIndex PROCFREQMAX1=2800", "PowerWriteACValueIndex PERFBOOSTMODE=6",
+          "PowerWriteDCValueIndex PERFBOOSTMODE=6", "PowerSetActiveScheme"}));
+
+  const PowerPlanBaseline clamped = clamped_power_baseline(forged);
+  EXPECT_EQ(clamped.procthrottlemax_ac, 100u);
+  EXPECT_EQ(clamped.perfboostmode_ac, kMaxPerfBoostMode);
+  EXPECT_EQ(clamped_power_baseline(clamped), clamped);
+  const PowerPlanBaseline stock{"381b4222-f694-41f0-9685-ff5bb260df2e", 0, 0, 0, 0, 100, 30, 2, 0};
+  EXPECT_EQ(clamped_power_baseline(stock), stock);  // values in range are left alone
+
+  // The boost values a cap of 75 % or more writes back are clamped too.
+  api.calls.clear();
+  bool wrote_any = false;
+  EXPECT_FALSE(write_cpu_cap(api, forged, 80, 2400, wrote_any).has_value());
+  EXPECT_EQ(api.calls[6], "PowerWriteACValueIndex PERFBOOSTMODE=6");
+}
+
+struct SchemeCase {
+  const char* scheme;    // the baseline's own
+  const char* recorded;  // the file's record beside it
+  std::optional<std::string> problem;
+};
+
+// Only the scheme this program captured (the active one, recorded twice in the file) may
+// be written and activated.
+TEST(RecordedBaseline, OnlyTheRecordedActiveSchemeIsAccepted) {
+  const std::string balanced = "381b4222-f694-41f0-9685-ff5bb260df2e";
+  const std::string other = "8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c";
+  const std::string skipped = "Power plan recovery skipped: the recorded scheme ";
+  const std::string tail = "; its values were not written back";
+  const std::vector<SchemeCase> cases{
+      {balanced.c_str(), balanced.c_str(), std::nullopt},
+      {"{381B4222-F694-41F0-9685-FF5BB260DF2E}", balanced.c_str(), std::nullopt},
+      {other.c_str(), other.c_str(),
+       skipped + other + " is not the active scheme (" + balanced + ")" + tail},
+      {balanced.c_str(), other.c_str(),
+       skipped + balanced + " differs from the captured scheme the file records (" + other + ")" +
+           tail},
+      {balanced.c_str(), "",
+       skipped + balanced + " differs from the captured scheme the file records ()" + tail},
+      {"381b4222-f694-41f0-9685-ff5bb260df2e\n", balanced.c_str(), std::nullopt},
+      {"381b4222-f694-41f0-9685-ff5bb260df2", balanced.c_str(),
+       skipped + "381b4222-f694-41f0-9685-ff5bb260df2 is not a well-formed scheme GUID" + tail},
+      {"", "", skipped + " is not a well-formed scheme GUID" + tail},
+  };
+  for (const SchemeCase& c : cases) {
+    PowerPlanBaseline baseline;
+    baseline.scheme_guid_str = c.scheme;
+    EXPECT_EQ(recorded_baseline_problem(baseline, c.recorded, kBalancedScheme), c.problem)
+        << c.scheme << " / " << c.recorded;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

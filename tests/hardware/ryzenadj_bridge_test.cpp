@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/posix/std_file_system.h"
 #include "support/hardware/fake_process_runner.h"
+#include "support/hardware/fake_security_query.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -89,7 +90,7 @@ TEST_F(RyzenAdjTest, OutcomesBecomeTheirTexts) {
   };
   for (const Case& c : cases) {
     runner.respond = [&](const ProcessRequest&) { return c.result; };
-    const RyzenAdjRun run = run_ryzenadj(runner, tool, {"--set-coall=0"});
+    const RyzenAdjRun run = run_ryzenadj(runner, tool, {"--set-coall=0"}, ToolGate{});
     EXPECT_EQ(run.error, c.error);
     EXPECT_EQ(run.started, c.started);
   }
@@ -102,24 +103,131 @@ TEST_F(RyzenAdjTest, ResetSendsStockOrSaysItCouldNotRun) {
   RyzenAdjBridge bridge = bridge_at(" " + tool);
   bridge.applied = true;
   bridge.last_co = -20;
-  ASSERT_TRUE(reset_ryzenadj(bridge, runner, files).ok());
+  ASSERT_TRUE(reset_ryzenadj(bridge, runner, files, ToolGate{}).ok());
   EXPECT_FALSE(bridge.applied);
   EXPECT_EQ(bridge.last_co, 0);
   EXPECT_EQ(runner.arguments_for(tool), (std::vector<std::vector<std::string>>{{"--set-coall=0"}}));
 
   runner.respond = [](const ProcessRequest&) { return FakeProcessRunner::exited(2); };
   bridge.applied = true;
-  EXPECT_FALSE(reset_ryzenadj(bridge, runner, files).ok());
+  EXPECT_FALSE(reset_ryzenadj(bridge, runner, files, ToolGate{}).ok());
   EXPECT_TRUE(bridge.applied);  // unchanged: tried again later
 
   // A tool that cannot be run is never reported as reset.
   RyzenAdjBridge disabled = bridge_at(tool, false);
   disabled.applied = true;
-  const RyzenAdjRun run = reset_ryzenadj(disabled, runner, files);
+  const RyzenAdjRun run = reset_ryzenadj(disabled, runner, files, ToolGate{});
   EXPECT_EQ(run.error, std::string(kRyzenAdjResetNotRun));
   EXPECT_FALSE(run.started);
   EXPECT_TRUE(disabled.applied);
   EXPECT_EQ(runner.requests().size(), 2u);
+}
+
+struct PathCase {
+  std::string path;
+  const char* why;
+};
+
+// The text alone decides these, on every system: what the system would make of them
+// differs from what the checks see.
+TEST(RyzenAdjPathText, OnlyAPlainAbsoluteLocalPathToRyzenadjExeIsAccepted) {
+  using namespace std::string_literals;
+#ifdef _WIN32
+  const std::string good = "C:\\Tools\\ryzenadj\\ryzenadj.exe";
+#else
+  const std::string good = "/opt/tools/ryzenadj.exe";
+#endif
+  EXPECT_TRUE(acceptable_ryzenadj_path_text(good));
+  const std::vector<PathCase> refused{
+      {good + "\0"s, "a trailing NUL"},
+      {"C:\\Tools\\evil.exe\0\\ryzenadj.exe"s, "a NUL hiding another program"},
+      {"/opt/evil.exe\0/ryzenadj.exe"s, "a NUL hiding another program"},
+      {"/opt/to\tols/ryzenadj.exe", "a tab"},
+      {"/opt/tools\n/ryzenadj.exe", "a line break"},
+      {"/opt/tools\x1b/ryzenadj.exe", "an escape"},
+      {"/opt/tools\xc2\x85/ryzenadj.exe", "a C1 control"},
+      {"\\\\server\\share\\ryzenadj.exe", "a UNC path"},
+      {"//server/share/ryzenadj.exe", "a UNC path with slashes"},
+      {"\\\\?\\C:\\Tools\\ryzenadj.exe", "a \\\\?\\ device path"},
+      {"\\\\.\\C:\\Tools\\ryzenadj.exe", "a \\\\.\\ device path"},
+      {"\\??\\C:\\Tools\\ryzenadj.exe", "an object manager path"},
+      {"\\Tools\\ryzenadj.exe", "relative to the current drive"},
+      {"C:ryzenadj.exe", "relative to the drive's current folder"},
+      {"ryzenadj.exe", "relative"},
+      {"tools/ryzenadj.exe", "relative"},
+      {"/opt/tools/../ryzenadj.exe", "a .. step"},
+      {"/opt/./ryzenadj.exe", "a . step"},
+      {"/opt/tools/ryzenadj.exe:stream", "a stream"},
+      {"/opt/tools/calc.exe", "another name"},
+      {"/opt/tools/ryzenadj.exe.", "a trailing dot"},
+      {"/opt/tools/ryzenadj.exe ", "a trailing blank"},
+      {"/opt/tools/", "no file name"},
+      {"", "empty"},
+  };
+  for (const PathCase& c : refused) {
+    EXPECT_FALSE(acceptable_ryzenadj_path_text(c.path)) << c.why;
+  }
+}
+
+// An existing file whose configured path hides another program behind a NUL is never
+// usable, nor run (the file checks alone would look past the NUL).
+TEST_F(RyzenAdjTest, AHiddenProgramBehindANulIsNeverRun) {
+  using namespace std::string_literals;
+  const std::string evil = join_path(dir.path(), "evil.exe");
+  (void)files.write_file(evil, "MZ", false);
+  const std::string hidden = evil + "\0/ryzenadj.exe"s;
+  EXPECT_EQ(usable_ryzenadj_path(bridge_at(hidden), files), std::nullopt);
+  const RyzenAdjRun run = run_ryzenadj(runner, hidden, {"--set-coall=0"}, ToolGate{});
+  EXPECT_FALSE(run.started);
+  const RyzenAdjRun argument = run_ryzenadj(runner, tool, {"--set-coall=0\0--x"s}, ToolGate{});
+  EXPECT_FALSE(argument.started);
+  EXPECT_TRUE(runner.requests().empty());
+}
+
+// Elevated, the tool starts only from a file and folders that only administrators can
+// change, and stays pinned while it runs; not elevated, nothing is asked.
+TEST_F(RyzenAdjTest, ElevatedTheToolRunsOnlyWhenAdministratorsAloneCanChangeIt) {
+  test::FakeSecurityQuery security;
+  int pins_during_run = -1;
+  runner.respond = [&](const ProcessRequest&) {
+    pins_during_run = *security.pins_held;
+    return FakeProcessRunner::exited(0);
+  };
+  EXPECT_TRUE(run_ryzenadj(runner, tool, {"--set-coall=0"}, ToolGate{true, &security}).ok());
+  EXPECT_EQ(security.asked, std::vector<std::string>{tool});
+  EXPECT_EQ(pins_during_run, 1);
+  EXPECT_EQ(*security.pins_held, 0);
+
+  EXPECT_TRUE(run_ryzenadj(runner, tool, {"--set-coall=0"}, ToolGate{false, &security}).ok());
+  EXPECT_EQ(security.asked.size(), 1u);
+
+  // A folder above the tool that Users may change: refused, with the reason.
+  security.objects = test::FakeSecurityQuery::admin_only_chain(tool);
+  security.objects[2].entries->push_back({TrusteeKind::Other, access_right::kDeleteChild});
+  const RyzenAdjRun refused = run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, &security});
+  EXPECT_FALSE(refused.started);
+  ASSERT_TRUE(refused.error.has_value());
+  EXPECT_EQ(refused.error->rfind("ryzenadj.exe not run: " + security.objects[2].path +
+                                     " can be changed by an account other than the "
+                                     "administrators (rights 0x40).",
+                                 0),
+            0u)
+      << *refused.error;
+
+  security.error = "Access is denied. (os error 5)";
+  EXPECT_EQ(run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, &security}).error,
+            "ryzenadj.exe not run: its permissions could not be read (Access is denied. (os "
+            "error 5)). Running as administrator, Corvane starts it only when its file and "
+            "every folder above it can be changed by administrators only.");
+  EXPECT_FALSE(run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, nullptr}).started);
+  EXPECT_EQ(runner.requests().size(), 2u);
+
+  RyzenAdjBridge bridge = bridge_at(tool);
+  EXPECT_FALSE(ryzenadj_verified(bridge, files, {true, &security}));
+  EXPECT_TRUE(ryzenadj_verified(bridge, files, {false, &security}));
+  security.error.reset();
+  security.objects.clear();
+  EXPECT_TRUE(ryzenadj_verified(bridge, files, {true, &security}));
 }
 
 }  // namespace

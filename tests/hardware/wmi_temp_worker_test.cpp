@@ -241,7 +241,8 @@ TEST_F(WmiWorkerTest, AKickNeverWaitsForTheLock) {
   EXPECT_EQ(threads.pending(), 0u);
 }
 
-TEST(FindPowerShell, SystemFolderFirstThenAbsolutePathEntries) {
+// PATH is the user's to set, for the elevated copy too: only System32's PowerShell runs.
+TEST(FindPowerShell, OnlyTheSystemFolderIsSearched) {
   test::TempDir dir;
   StdFileSystem files;
   const std::string system = join_path(dir.path(), "System32");
@@ -250,18 +251,12 @@ TEST(FindPowerShell, SystemFolderFirstThenAbsolutePathEntries) {
   const std::string on_path = join_path(dir.path(), "tools");
   ASSERT_TRUE(files.create_directories(on_path).ok());
   ASSERT_TRUE(files.write_file(join_path(on_path, "powershell.exe"), "MZ", false).ok());
-  test::FakeEnvironment env;
-  env.variables["PATH"] = "relative:" + dir.path() + ":" + on_path;
 
-  EXPECT_EQ(find_powershell(system, env, files), join_path(on_path, "powershell.exe"));
+  EXPECT_EQ(find_powershell(system, files), std::nullopt);  // not in System32: none at all
   ASSERT_TRUE(files.write_file(join_path(shell_dir, "powershell.exe"), "MZ", false).ok());
-  EXPECT_EQ(find_powershell(system, env, files), join_path(shell_dir, "powershell.exe"));
-
-  // A relative entry (the current folder) is never searched.
-  env.variables["PATH"] = ".:tools";
-  EXPECT_EQ(find_powershell(std::nullopt, env, files), std::nullopt);
-  env.variables.clear();
-  EXPECT_EQ(find_powershell(std::nullopt, env, files), std::nullopt);
+  EXPECT_EQ(find_powershell(system, files), join_path(shell_dir, "powershell.exe"));
+  EXPECT_EQ(find_powershell(std::nullopt, files), std::nullopt);
+  EXPECT_EQ(find_powershell(std::string("System32"), files), std::nullopt);  // relative
 }
 
 }  // namespace

@@ -46,5 +46,27 @@ TEST(BuildCommandLine, RefusesAProgramPathThatWouldSplitDifferently) {
   EXPECT_EQ(build_command_line("C:\\a\nb.exe", {}), std::nullopt);
 }
 
+// A control character hides what a path or an argument says: after a NUL the system
+// reads nothing more, so "evil.exe<NUL>\ryzenadj.exe" would start evil.exe.
+TEST(BuildCommandLine, RefusesControlCharactersInThePathAndEveryArgument) {
+  using namespace std::string_literals;
+  const std::vector<std::string> bad{"a\0b"s, "\0"s, "esc\x1b"s, "del\x7f"s, "c1\xc2\x85"s};
+  for (const std::string& text : bad) {
+    EXPECT_TRUE(has_control_character(text)) << text;
+    EXPECT_EQ(build_command_line("C:\\Tools\\ryzenadj.exe", {"--set-coall=0", text}), std::nullopt);
+    EXPECT_EQ(build_command_line("C:\\Tools\\" + text + "\\ryzenadj.exe", {}), std::nullopt);
+  }
+  // Tabs and line breaks are quoted in an argument (a script of many lines), never taken
+  // in the program's path.
+  for (const std::string& text : {"tab\there"s, "line\nbreak"s, "cr\r"s}) {
+    EXPECT_TRUE(has_control_character(text)) << text;
+    EXPECT_TRUE(build_command_line("C:\\Tools\\x.exe", {text}).has_value());
+    EXPECT_EQ(build_command_line("C:\\Tools\\" + text + "\\x.exe", {}), std::nullopt);
+  }
+  for (const char* good : {"--set-coall=1048546", "caf\xc3\xa9 \xe2\x82\xac", "\xc2\xa0", ""}) {
+    EXPECT_FALSE(has_control_character(good)) << good;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

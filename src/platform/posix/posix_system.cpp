@@ -23,6 +23,7 @@ class PosixEnvironment final : public Environment {
     return std::string(buffer, static_cast<std::size_t>(n));
   }
   std::optional<std::string> known_folder(KnownFolder folder) const override {
+    if (folder == KnownFolder::ProgramFiles) return std::nullopt;  // no such folder here
     const auto home = variable("HOME");
     if (!home) return std::nullopt;
     return join_path(*home, folder == KnownFolder::RoamingAppData ? ".config" : ".local/share");

@@ -26,15 +26,6 @@ struct MenuTraits {
   static void close(HMENU h) { DestroyMenu(h); }
 };
 
-struct GlContextTraits {
-  using Handle = HGLRC;
-  static bool valid(HGLRC h) { return h != nullptr; }
-  static void close(HGLRC h) {
-    if (wglGetCurrentContext() == h) wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(h);
-  }
-};
-
 struct WindowTraits {
   using Handle = HWND;
   static bool valid(HWND h) { return h != nullptr; }
@@ -46,7 +37,6 @@ struct WindowTraits {
 using UniqueIcon = UniqueResource<IconTraits>;
 using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
 using UniqueMenu = UniqueResource<MenuTraits>;
-using UniqueGlContext = UniqueResource<GlContextTraits>;
 using UniqueWindow = UniqueResource<WindowTraits>;
 
 }  // namespace corvane::win32

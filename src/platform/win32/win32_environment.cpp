@@ -30,8 +30,9 @@ class Win32Environment final : public Environment {
 
   std::optional<std::string> known_folder(KnownFolder folder) const override {
     PWSTR path = nullptr;
-    const KNOWNFOLDERID& id =
-        folder == KnownFolder::RoamingAppData ? FOLDERID_RoamingAppData : FOLDERID_LocalAppData;
+    const KNOWNFOLDERID& id = folder == KnownFolder::RoamingAppData ? FOLDERID_RoamingAppData
+                              : folder == KnownFolder::ProgramFiles ? FOLDERID_ProgramFiles
+                                                                    : FOLDERID_LocalAppData;
     const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
     std::optional<std::string> result;
     if (SUCCEEDED(hr) && path) result = narrow(path, wcslen(path));

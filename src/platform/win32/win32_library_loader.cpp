@@ -23,12 +23,17 @@ Win32LibraryLoader::Win32LibraryLoader(std::optional<std::string> system_folder)
     : system_folder_(std::move(system_folder)) {}
 
 Result<LibraryHandle> Win32LibraryLoader::load_from_system_folder(std::string_view file_name) {
-  if (system_folder_) return load(join_path(*system_folder_, file_name), 0);
+  if (system_folder_) {
+    return load(join_path(*system_folder_, file_name),
+                LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
   return load(file_name, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 Result<LibraryHandle> Win32LibraryLoader::load_from_path(const std::string& path) {
-  return load(path, 0);
+  // Never the executable's folder, the current folder or PATH: an elevated copy must
+  // not pick up a library planted in any of them.
+  return load(path, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 Result<void*> Win32LibraryLoader::symbol(LibraryHandle library, const char* name) {

@@ -40,6 +40,9 @@ class Win32SetupShell final : public corvane::setup::SetupShell {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Libraries loaded from here on come from System32 only: the installer typically
+  // starts from Downloads, where anything may lie beside it.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   corvane::setup::Win32SetupSystem system;
   Win32SetupShell shell;
   return corvane::setup::run_setup(arguments(), system, shell);

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "ui/win32/opengl_library.h"
 
 namespace corvane::win32 {
 
@@ -16,9 +16,10 @@ RgbaImage capture_back_buffer(int width, int height) {
   image.height = static_cast<std::uint32_t>(height);
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   std::vector<std::uint8_t> bottom_up(row * height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  const OpenGlLibrary& gl = opengl_library();
+  gl.read_buffer(GL_BACK);
+  gl.pixel_storei(GL_PACK_ALIGNMENT, 1);
+  gl.read_pixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
   // OpenGL counts rows from the bottom.
   image.pixels.resize(bottom_up.size());
   for (int y = 0; y < height; ++y) {

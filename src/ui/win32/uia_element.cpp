@@ -9,6 +9,7 @@
 #include "core/wide_string.h"
 #include "ui/access/access_bounds.h"
 #include "ui/access/access_roles.h"
+#include "ui/views/appearance_edits.h"
 
 namespace corvane::win32 {
 namespace {
@@ -345,7 +346,11 @@ class UiaElement final : public IRawElementProviderSimple,
     const auto tree = current(node);
     if (!node) return kNotAvailable;
     if (!value_settable(*node)) return kNotEnabled;
-    const std::string text = from_wide(reinterpret_cast<const char16_t*>(value), wcslen(value));
+    // A client may hand over any amount of text: no field takes more than a paste does,
+    // and the string is never scanned past that.
+    std::string text =
+        from_wide(reinterpret_cast<const char16_t*>(value), wcsnlen(value, kThemeJsonMaxBytes + 1));
+    limit_theme_json_text(text);
     if (node->role == AccessRole::TextField)
       return post(AccessRequest::Kind::SetText, true, 0.0, text);
     // A slider's Value pattern takes the number as text.

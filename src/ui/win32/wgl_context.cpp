@@ -1,18 +1,25 @@
 #include "ui/win32/wgl_context.h"
 
-#include <GL/gl.h>
-
 #include <string>
 
 #include "core/text_format.h"
 #include "platform/win32/win32_error.h"
+#include "ui/win32/opengl_library.h"
 
 namespace corvane::win32 {
 
+void GlContextTraits::close(HGLRC h) {
+  const OpenGlLibrary& gl = opengl_library();
+  if (gl.get_current_context() == h) gl.make_current(nullptr, nullptr);
+  gl.delete_context(h);
+}
+
 Result<std::unique_ptr<WglContext>> WglContext::create(HWND window) {
+  const OpenGlLibrary& gl = opengl_library();
+  if (!gl.usable()) return make_error(gl.error);
   HDC dc = GetDC(window);
   if (dc == nullptr) return make_error(format("GetDC failed: {}", last_error_text()));
-  std::unique_ptr<WglContext> gl(new WglContext(window, dc));
+  std::unique_ptr<WglContext> context(new WglContext(window, dc));
 
   PIXELFORMATDESCRIPTOR wanted{};
   wanted.nSize = sizeof wanted;
@@ -29,12 +36,14 @@ Result<std::unique_ptr<WglContext>> WglContext::create(HWND window) {
   if (!SetPixelFormat(dc, format_index, &wanted)) {
     return make_error(format("SetPixelFormat failed: {}", last_error_text()));
   }
-  gl->context_.reset(wglCreateContext(dc));
-  if (!gl->context_) return make_error(format("wglCreateContext failed: {}", last_error_text()));
-  if (!wglMakeCurrent(dc, gl->context_.get())) {
+  context->context_.reset(gl.create_context(dc));
+  if (!context->context_) {
+    return make_error(format("wglCreateContext failed: {}", last_error_text()));
+  }
+  if (!gl.make_current(dc, context->context_.get())) {
     return make_error(format("wglMakeCurrent failed: {}", last_error_text()));
   }
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* version = reinterpret_cast<const char*>(gl.get_string(GL_VERSION));
   const std::string text = version ? version : "";
   if (text.empty() || text[0] < '3' || text[0] > '9' || (text.size() > 1 && text[1] != '.')) {
     return make_error(
@@ -42,7 +51,7 @@ Result<std::unique_ptr<WglContext>> WglContext::create(HWND window) {
                "OpenGL {}",
                text.empty() ? std::string("(unknown)") : text));
   }
-  return gl;
+  return context;
 }
 
 WglContext::~WglContext() {

@@ -6,9 +6,17 @@
 #include <memory>
 
 #include "core/result.h"
-#include "platform/win32/gui_handles.h"
+#include "platform/win32/unique_handle.h"
 
 namespace corvane::win32 {
+
+// The context is deleted through the run-time loaded opengl32.dll (opengl_library.h).
+struct GlContextTraits {
+  using Handle = HGLRC;
+  static bool valid(HGLRC h) { return h != nullptr; }
+  static void close(HGLRC h);
+};
+using UniqueGlContext = UniqueResource<GlContextTraits>;
 
 class WglContext {
  public:

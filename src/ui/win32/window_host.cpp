@@ -9,8 +9,6 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_win32.h>
 
-#include <GL/gl.h>
-
 #include <chrono>
 #include <optional>
 #include <span>
@@ -26,6 +24,7 @@
 #include "ui/win32/back_buffer_capture.h"
 #include "ui/win32/native_window.h"
 #include "ui/win32/offscreen_image.h"
+#include "ui/win32/opengl_library.h"
 #include "ui/win32/uia_bridge.h"
 #include "ui/win32/wgl_context.h"
 
@@ -195,9 +194,10 @@ class Host {
   // the rectangles where this frame may differ from it are rendered again. Everything is
   // rendered on the window itself and the images are exact copies of it.
   void render(ImDrawData& data, int width, int height) {
-    glViewport(0, 0, width, height);
+    const win32::OpenGlLibrary& gl = win32::opengl_library();
+    gl.viewport(0, 0, width, height);
     const auto& c = options_.clear_color;
-    glClearColor(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
+    gl.clear_color(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
     const PixelRect all{0, 0, width, height};
     const BackdropPlan plan = options_.keep_backdrop ? backdrop_.plan(data) : BackdropPlan{};
     bool resized = false;
@@ -216,13 +216,13 @@ class Host {
 
     if (!keep_frame || FrameDamage::covers_all(rects, data)) {
       if (rebuild) {
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl.clear(GL_COLOR_BUFFER_BIT);
         render_lists(data, 0, first);
         backdrop_image_.copy_from_window(all);
       } else if (kept) {
         backdrop_image_.copy_to_window(all);
       } else {
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl.clear(GL_COLOR_BUFFER_BIT);
       }
       render_lists(data, first, data.CmdListsCount);
       if (keep_frame) frame_image_.copy_from_window(all);
@@ -238,7 +238,7 @@ class Host {
       if (!scissor_cut_.apply(data, 0, std::span<const PixelRect>(&rect, 1))) {
         // Never for damage FrameDamage found; drawn in full all the same.
         damage_.forget();
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl.clear(GL_COLOR_BUFFER_BIT);
         render_lists(data, 0, data.CmdListsCount);
         frame_image_.copy_from_window(all);
         return;
@@ -250,10 +250,11 @@ class Host {
   }
 
   static void clear_rect(const PixelRect& rect, int height) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rect.x0, height - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    const win32::OpenGlLibrary& gl = win32::opengl_library();
+    gl.enable(GL_SCISSOR_TEST);
+    gl.scissor(rect.x0, height - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    gl.clear(GL_COLOR_BUFFER_BIT);
+    gl.disable(GL_SCISSOR_TEST);
   }
 
   // The lists with a command left after the cut: the others' vertices are not even handed

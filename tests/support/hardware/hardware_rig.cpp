@@ -38,6 +38,7 @@ HardwareServices HardwareRig::services() {
   HardwareServices out{power, libraries,   processes, system,    registry,
                        files, environment, clock,     snapshots, threads.starter()};
   out.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
+  out.security = &security;
   return out;
 }
 

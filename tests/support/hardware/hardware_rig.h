@@ -17,6 +17,7 @@
 #include "support/hardware/fake_nvml.h"
 #include "support/hardware/fake_power_api.h"
 #include "support/hardware/fake_process_runner.h"
+#include "support/hardware/fake_security_query.h"
 #include "support/hardware/fake_system_probe.h"
 #include "support/hardware/memory_snapshot_store.h"
 #include "support/temp_dir.h"
@@ -32,6 +33,7 @@ class HardwareRig {
   FakeNvmlLoader libraries;
   FakeProcessRunner processes;
   FakeSystemProbe system;
+  FakeSecurityQuery security;  // ryzenadj.exe and its folders: administrators only
   MemoryRegistry registry;
   StdFileSystem files;
   FakeEnvironment environment;

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/win32/win32_library_loader.h"
+#include "support/hardware/fake_security_query.h"
 #include "support/fake_environment.h"
 #include "support/hardware/win32_tool_harness.h"
 #include "support/win32_temp_dir.h"
@@ -24,18 +25,23 @@ using test::ScopedVariable;
 
 class WineControllerTest : public ::testing::Test {
  protected:
+  // Wine runs the test elevated; the stand-in tool lies in the user's build folder, which
+  // the real check refuses (ryzenadj_trust_wine_test): here it passes as admin-only.
   HardwareServices services() {
-    return HardwareServices{system_power_api(),
-                            loader,
-                            system_process_runner(),
-                            system_probe(),
-                            system_registry(),
-                            system_file_system(),
-                            env,
-                            system_clock(),
-                            snapshots,
-                            [](const std::string&, std::function<void()>) { return false; }};
+    HardwareServices out{system_power_api(),
+                         loader,
+                         system_process_runner(),
+                         system_probe(),
+                         system_registry(),
+                         system_file_system(),
+                         env,
+                         system_clock(),
+                         snapshots,
+                         [](const std::string&, std::function<void()>) { return false; }};
+    out.security = &security;
+    return out;
   }
+  test::FakeSecurityQuery security;
   AppConfig config_with_ryzenadj() {
     AppConfig config;
     config.system.ryzenadj_enabled = true;

@@ -92,7 +92,7 @@ TEST_F(NvmlDllTest, FallsBackToTheNvsmiFolder) {
   const std::string copy = join_path(nvsmi, "nvml.dll");
   ASSERT_TRUE(CopyFileW(reinterpret_cast<const wchar_t*>(to_wide(source).data()),
                         reinterpret_cast<const wchar_t*>(to_wide(copy).data()), FALSE));
-  env.variables["ProgramFiles"] = dir.path();
+  env.program_files = dir.path();
   const std::string empty_system = join_path(dir.path(), "System32");
   ASSERT_TRUE(fs.create_directories(empty_system).ok());
   {
@@ -100,7 +100,9 @@ TEST_F(NvmlDllTest, FallsBackToTheNvsmiFolder) {
     EXPECT_TRUE(std::holds_alternative<NvmlController>(binding))
         << std::get<NvmlError>(binding).text();
   }
-  env.variables.clear();
+  // The variable of that name is not the known folder.
+  env.program_files.reset();
+  env.variables["ProgramFiles"] = dir.path();
   NvmlBinding none = bind(empty_system);
   ASSERT_TRUE(std::holds_alternative<NvmlError>(none));
   EXPECT_EQ(std::get<NvmlError>(none).text(),

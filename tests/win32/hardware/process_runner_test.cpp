@@ -78,6 +78,23 @@ TEST_F(ProcessRunnerTest, TheChildReceivesExactlyItsArguments) {
   EXPECT_TRUE(runs[0].finished);
 }
 
+// A control character hides what an argument or path really says (the system stops
+// reading at a NUL): nothing holding one is started.
+TEST_F(ProcessRunnerTest, ControlCharactersStartNothing) {
+  for (const std::string& bad : {std::string("--set-coall=0\0--tctl-temp=99", 28),
+                                 std::string("esc\x1b"), std::string("c1\xc2\x85")}) {
+    EXPECT_EQ(build_command_line(tool, {bad}), std::nullopt);
+    EXPECT_EQ(run({bad}).outcome, Outcome::SpawnFailed);
+  }
+  std::string hidden = tool;
+  hidden.push_back('\0');
+  hidden += "\\ryzenadj.exe";
+  EXPECT_EQ(
+      system_process_runner().run(ProcessRequest{hidden, {}, std::chrono::seconds(20)}).outcome,
+      Outcome::SpawnFailed);
+  EXPECT_TRUE(test::read_tool_log(log).empty());
+}
+
 TEST_F(ProcessRunnerTest, ExitCodeAndBothOutputsAreCaptured) {
   ScopedVariable out("CORVANE_FAKE_RYZENADJ_STDOUT", "some output");
   ScopedVariable err("CORVANE_FAKE_RYZENADJ_STDERR", "error\r\n");

@@ -102,17 +102,17 @@ TEST_F(PowerShellTest, AHungRunIsEndedAndCountsAsNoReading) {
   EXPECT_FALSE(test::read_tool_log(log).at(0).finished);
 }
 
-TEST_F(PowerShellTest, FoundInTheSystemFolderElseOnAbsolutePathEntries) {
-  test::FakeEnvironment env;
+TEST_F(PowerShellTest, FoundInTheSystemFolderOnly) {
   const auto system = system_probe().system_directory();
   ASSERT_TRUE(system.has_value());
-  const auto found = find_powershell(system, env, system_file_system());
+  const auto found = find_powershell(system, system_file_system());
   ASSERT_TRUE(found.has_value());  // Wine ships a stub there
   EXPECT_EQ(file_name(*found), "powershell.exe");
   EXPECT_EQ(parent_path(parent_path(parent_path(*found))), *system);
 
-  env.variables["PATH"] = ".;bin;" + test::test_bin_dir();
-  EXPECT_EQ(find_powershell(dir.path(), env, system_file_system()), powershell);
+  // A PowerShell on PATH is never taken, not even when the system folder has none.
+  const ScopedVariable path("PATH", ".;bin;" + test::test_bin_dir());
+  EXPECT_EQ(find_powershell(dir.path(), system_file_system()), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "hardware/tool_trust.h"
+
+#include "core/text_format.h"
+
+namespace corvane {
+namespace {
+
+using namespace access_right;
+
+constexpr std::uint32_t kChangesObject =
+    kDelete | kWriteDac | kWriteOwner | kGenericAll | kGenericWrite;
+constexpr std::uint32_t kChangesFile = kChangesObject | kWriteData | kAppendData;
+constexpr std::uint32_t kChangesToolFolder = kChangesFile | kDeleteChild;
+constexpr std::uint32_t kChangesUpperFolder = kChangesObject | kDeleteChild;
+
+bool administrative(TrusteeKind kind) { return kind != TrusteeKind::Other; }
+
+std::optional<std::string> object_problem(const ObjectSecurity& object, std::uint32_t changes) {
+  if (object.reparse_point) {
+    return format("{} is a link to another place (a reparse point)", object.path);
+  }
+  if (!administrative(object.owner)) {
+    return format(
+        "{} is owned by an account other than Administrators, SYSTEM or "
+        "TrustedInstaller",
+        object.path);
+  }
+  if (!object.entries)
+    return format("{} has no access list, so everyone may change it", object.path);
+  for (const AccessEntry& entry : *object.entries) {
+    if (!entry.allows || entry.inherit_only || administrative(entry.trustee)) continue;
+    if (entry.rights & changes) {
+      return format(
+          "{} can be changed by an account other than the administrators "
+          "(rights {:#x})",
+          object.path, entry.rights & changes);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> admin_only_problem(const std::vector<ObjectSecurity>& chain) {
+  if (chain.empty()) return std::string("nothing could be checked");
+  if (chain.front().folder) return format("{} is a folder", chain.front().path);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (i > 0 && !chain[i].folder) return format("{} is not a folder", chain[i].path);
+    const std::uint32_t changes = i == 0   ? kChangesFile
+                                  : i == 1 ? kChangesToolFolder
+                                           : kChangesUpperFolder;
+    if (auto problem = object_problem(chain[i], changes)) return problem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace corvane

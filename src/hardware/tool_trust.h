@@ -1,0 +1,29 @@
+#pragma once
+// Whether only administrators can change an external program and the folders above it.
+// The elevated program runs such a tool with full rights, so a file or folder that any
+// other account may write, replace or re-permission would hand that account the
+// machine. The facts come from a SecurityQuery; the decision is made here, portably.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/object_security.h"
+
+namespace corvane {
+
+// Why the chain (the file first, then each folder above it up to the root) is not
+// changeable by administrators only; none when it is. Each object must be owned by
+// Administrators, SYSTEM or TrustedInstaller, must not be a link, and must have an
+// access list in which no other account is allowed to change it:
+// - the file: write, append, delete, change its permissions or owner;
+// - the folder that holds it: the same, and also add files or subfolders (the tool
+//   loads libraries from its own folder) or delete what it holds;
+// - folders further up: delete or rename what they hold, be deleted, or have their
+//   permissions or owner changed. Adding new entries there changes nothing below (the
+//   drive's root lets every user add folders).
+// Entries that apply to children only are skipped; deny entries are not counted in
+// the object's favour.
+std::optional<std::string> admin_only_problem(const std::vector<ObjectSecurity>& chain);
+
+}  // namespace corvane

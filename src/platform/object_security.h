@@ -1,0 +1,72 @@
+#pragma once
+// Who may change a file or a folder: its owner and the entries of its access list,
+// reduced to what deciding "only administrators can change it" needs. The Windows layer
+// reads them from open handles (GetSecurityInfo) and keeps those handles open, refusing
+// others write and delete access, so that nothing can be swapped in between the check
+// and the use. Tests substitute a fake.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvane {
+
+// The accounts that own the system itself; everything else is Other.
+enum class TrusteeKind { Administrators, LocalSystem, TrustedInstaller, Other };
+
+// The access-mask bits that let an account change an object or what a folder holds.
+namespace access_right {
+inline constexpr std::uint32_t kWriteData = 0x0002;    // a folder: add a file
+inline constexpr std::uint32_t kAppendData = 0x0004;   // a folder: add a subfolder
+inline constexpr std::uint32_t kDeleteChild = 0x0040;  // a folder: delete or rename what it holds
+inline constexpr std::uint32_t kDelete = 0x00010000;
+inline constexpr std::uint32_t kWriteDac = 0x00040000;
+inline constexpr std::uint32_t kWriteOwner = 0x00080000;
+inline constexpr std::uint32_t kGenericAll = 0x10000000;
+inline constexpr std::uint32_t kGenericWrite = 0x40000000;
+}  // namespace access_right
+
+struct AccessEntry {
+  TrusteeKind trustee = TrusteeKind::Other;
+  std::uint32_t rights = 0;   // the entry's access mask
+  bool allows = true;         // false: a deny entry
+  bool inherit_only = false;  // applies to what the folder will hold, not to the object
+};
+
+struct ObjectSecurity {
+  std::string path;
+  bool folder = false;
+  bool reparse_point = false;  // a link or junction: the name leads somewhere else
+  TrusteeKind owner = TrusteeKind::Other;
+  // None: the object has no access list at all, which lets everyone do everything.
+  std::optional<std::vector<AccessEntry>> entries;
+};
+
+// Keeps the objects open (and so unchangeable) for as long as it lives.
+class PinnedObjects {
+ public:
+  virtual ~PinnedObjects() = default;
+};
+
+struct PinnedFile {
+  // The file first, then each folder above it, up to the drive's root.
+  std::vector<ObjectSecurity> objects;
+  std::unique_ptr<PinnedObjects> pins;
+};
+
+class SecurityQuery {
+ public:
+  virtual ~SecurityQuery() = default;
+  // Opens the plain file at an absolute local path and every folder above it, keeps
+  // them from being written, renamed or deleted while the result lives, and reads the
+  // owner and access list of each.
+  virtual Result<PinnedFile> pin_file(const std::string& path) = 0;
+};
+
+SecurityQuery& system_security_query();
+
+}  // namespace corvane

@@ -1,0 +1,177 @@
+// Owner and access list of a file and the folders above it, read with GetSecurityInfo
+// from handles that stay open: the file shared for reading only, each folder without
+// delete sharing, so none of them can be written, replaced or renamed while the result
+// lives. Links (reparse points) are opened as themselves, never followed.
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/text_format.h"
+#include "core/wide_string.h"
+#include "platform/object_security.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
+#include "platform/win32/win32_error.h"
+
+namespace corvane {
+namespace {
+
+constexpr const wchar_t* kTrustedInstallerSid =
+    L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
+class Win32PinnedObjects final : public PinnedObjects {
+ public:
+  std::vector<win32::UniqueHandle> handles;
+};
+
+struct LocalMemory {
+  HLOCAL memory = nullptr;
+  ~LocalMemory() {
+    if (memory) LocalFree(memory);
+  }
+};
+
+TrusteeKind kind_of(PSID sid, PSID trusted_installer) {
+  if (!sid || !IsValidSid(sid)) return TrusteeKind::Other;
+  if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) return TrusteeKind::Administrators;
+  if (IsWellKnownSid(sid, WinLocalSystemSid)) return TrusteeKind::LocalSystem;
+  if (trusted_installer && EqualSid(sid, trusted_installer)) return TrusteeKind::TrustedInstaller;
+  return TrusteeKind::Other;
+}
+
+AccessEntry entry_of(const ACE_HEADER& header, void* ace, PSID trusted_installer) {
+  AccessEntry entry;
+  entry.inherit_only = (header.AceFlags & INHERIT_ONLY_ACE) != 0;
+  switch (header.AceType) {
+    case ACCESS_ALLOWED_ACE_TYPE:
+    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
+      const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+      entry.rights = allowed->Mask;
+      entry.trustee = kind_of(const_cast<DWORD*>(&allowed->SidStart), trusted_installer);
+      return entry;
+    }
+    case ACCESS_DENIED_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_ACE_TYPE: {
+      const auto* denied = static_cast<const ACCESS_DENIED_ACE*>(ace);
+      entry.allows = false;
+      entry.rights = denied->Mask;
+      entry.trustee = kind_of(const_cast<DWORD*>(&denied->SidStart), trusted_installer);
+      return entry;
+    }
+    case ACCESS_DENIED_OBJECT_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
+      entry.allows = false;
+      entry.rights = static_cast<const ACCESS_DENIED_OBJECT_ACE*>(ace)->Mask;
+      return entry;
+    default:
+      // Any other kind of allowing entry counts as one that lets anybody do anything.
+      entry.rights = 0xFFFFFFFF;
+      return entry;
+  }
+}
+
+Result<ObjectSecurity> read_security(HANDLE handle, const std::string& path,
+                                     PSID trusted_installer) {
+  ObjectSecurity object;
+  object.path = path;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return make_error(format("{}: {}", path, win32::last_error_text()));
+  }
+  object.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  object.reparse_point = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  LocalMemory descriptor;
+  const DWORD status = GetSecurityInfo(
+      handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+      nullptr, &dacl, nullptr, reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.memory));
+  if (status != ERROR_SUCCESS) return make_error(format("{}: {}", path, win32::error_text(status)));
+  object.owner = kind_of(owner, trusted_installer);
+  if (!dacl) return object;  // no list: everyone may do everything
+  std::vector<AccessEntry> entries;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace) || !ace) {
+      return make_error(format("{}: {}", path, win32::last_error_text()));
+    }
+    entries.push_back(entry_of(*static_cast<const ACE_HEADER*>(ace), ace, trusted_installer));
+  }
+  object.entries = std::move(entries);
+  return object;
+}
+
+win32::UniqueHandle open_pinned(const std::string& path, bool folder) {
+  const WideBuffer wide = to_wide(path);
+  // The file: readable by others, never writable or deletable. A folder: its entries
+  // may change (the checks say who may), but it cannot be renamed or deleted.
+  const DWORD access =
+      folder ? FILE_LIST_DIRECTORY | READ_CONTROL | FILE_READ_ATTRIBUTES : GENERIC_READ;
+  const DWORD share = folder ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  const DWORD flags =
+      FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL);
+  return win32::UniqueHandle(
+      CreateFileW(win32::wide_ptr(wide), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+class Win32SecurityQuery final : public SecurityQuery {
+ public:
+  Result<PinnedFile> pin_file(const std::string& path_in) override {
+    std::string path = path_in;
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    const bool drive = path.size() >= 4 && path[1] == ':' && path[2] == '\\' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (!drive) return make_error(format("{} is not a path on a local drive", path_in));
+    const std::string root = path.substr(0, 3);
+    const UINT type = GetDriveTypeW(win32::wide_ptr(to_wide(root)));
+    if (type == DRIVE_REMOTE || type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) {
+      return make_error(format("{} is not on a local drive", path_in));
+    }
+
+    // The file, then each folder above it, then the root.
+    std::vector<std::string> chain{path};
+    std::string rest = path;
+    for (;;) {
+      while (rest.size() > 3 && rest.back() == '\\') rest.pop_back();
+      const std::size_t cut = rest.find_last_of('\\');
+      if (cut == std::string::npos || cut < 2) break;
+      rest = cut == 2 ? root : rest.substr(0, cut);
+      if (rest == chain.back()) break;
+      chain.push_back(rest);
+      if (rest == root) break;
+    }
+
+    PSID trusted_installer = nullptr;
+    ConvertStringSidToSidW(kTrustedInstallerSid, &trusted_installer);
+    LocalMemory installer_sid{trusted_installer};
+
+    auto pins = std::make_unique<Win32PinnedObjects>();
+    PinnedFile pinned;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      win32::UniqueHandle handle = open_pinned(chain[i], i > 0);
+      if (!handle) return make_error(format("{}: {}", chain[i], win32::last_error_text()));
+      Result<ObjectSecurity> security = read_security(handle.get(), chain[i], trusted_installer);
+      if (!security) return make_error(security.error());
+      pinned.objects.push_back(std::move(*security));
+      pins->handles.push_back(std::move(handle));
+    }
+    pinned.pins = std::move(pins);
+    return pinned;
+  }
+};
+
+}  // namespace
+
+SecurityQuery& system_security_query() {
+  static Win32SecurityQuery query;
+  return query;
+}
+
+}  // namespace corvane

@@ -1,0 +1,94 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/wide_string.h"
+#include "hardware/ryzenadj_bridge.h"
+#include "hardware/tool_trust.h"
+#include "platform/object_security.h"
+#include "platform/paths.h"
+#include "platform/process_runner.h"
+#include "support/hardware/win32_tool_harness.h"
+#include "support/win32_temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using test::ScopedVariable;
+
+const wchar_t* wide(const WideBuffer& text) {
+  return reinterpret_cast<const wchar_t*>(text.data());
+}
+
+class RyzenAdjTrustTest : public ::testing::Test {
+ protected:
+  RyzenAdjTrustTest() {
+    CreateDirectoryW(wide(to_wide(folder)), nullptr);
+    CopyFileW(wide(to_wide(join_path(test::test_bin_dir(), "ryzenadj.exe"))), wide(to_wide(tool)),
+              FALSE);
+  }
+
+  test::Win32TempDir dir;
+  std::string folder = join_path(dir.path(), "ryzenadj");
+  std::string tool = join_path(folder, "ryzenadj.exe");
+  std::string log = join_path(dir.path(), "ryzenadj.log");
+  ScopedVariable log_variable{"CORVANE_FAKE_RYZENADJ_LOG", log};
+};
+
+// The user's own temp folder: the elevated program refuses the tool there and starts
+// nothing; not elevated, the same tool runs.
+TEST_F(RyzenAdjTrustTest, ElevatedTheToolInAUserWritableFolderIsRefused) {
+  const ToolGate elevated{true, &system_security_query()};
+  const RyzenAdjRun refused =
+      run_ryzenadj(system_process_runner(), tool, {"--set-coall=0"}, elevated);
+  EXPECT_FALSE(refused.started);
+  ASSERT_TRUE(refused.error.has_value());
+  EXPECT_EQ(refused.error->rfind("ryzenadj.exe not run: ", 0), 0u) << *refused.error;
+  EXPECT_TRUE(test::read_tool_log(log).empty());
+
+  RyzenAdjBridge bridge{tool, std::nullopt, true, false};
+  EXPECT_FALSE(ryzenadj_verified(bridge, system_file_system(), elevated));
+
+  const RyzenAdjRun plain =
+      run_ryzenadj(system_process_runner(), tool, {"--set-coall=0"}, ToolGate{});
+  EXPECT_TRUE(plain.ok()) << plain.error.value_or("");
+  EXPECT_EQ(test::read_tool_log(log).size(), 1u);
+}
+
+// The file and every folder above it are read from open handles, which keep the file
+// from being written or replaced and its folder from being renamed while they live.
+TEST_F(RyzenAdjTrustTest, PinningReadsTheWholeChainAndHoldsItUnchanged) {
+  Result<PinnedFile> pinned = system_security_query().pin_file(tool);
+  ASSERT_TRUE(pinned.ok()) << pinned.error();
+  const auto& objects = pinned->objects;
+  ASSERT_GE(objects.size(), 3u);
+  EXPECT_EQ(objects[0].path, tool);
+  EXPECT_FALSE(objects[0].folder);
+  EXPECT_EQ(objects[1].path, folder);
+  EXPECT_TRUE(objects[1].folder);
+  EXPECT_EQ(objects.back().path.size(), 3u);  // the drive's root, "X:\"
+  EXPECT_TRUE(objects.back().folder);
+  for (const ObjectSecurity& object : objects) EXPECT_FALSE(object.reparse_point) << object.path;
+  EXPECT_TRUE(admin_only_problem(objects).has_value());  // a user's folder
+
+  HANDLE writer =
+      CreateFileW(wide(to_wide(tool)), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  const std::string moved = join_path(dir.path(), "moved");
+  EXPECT_FALSE(MoveFileW(wide(to_wide(folder)), wide(to_wide(moved))));
+
+  pinned = make_error("released");
+  EXPECT_TRUE(MoveFileW(wide(to_wide(folder)), wide(to_wide(moved))));
+}
+
+TEST(SecurityQuery, RefusesWhatIsNotAPlainLocalPath) {
+  for (const char* path : {"\\\\server\\share\\ryzenadj.exe", "\\\\?\\C:\\ryzenadj.exe",
+                           "ryzenadj.exe", "C:ryzenadj.exe"}) {
+    EXPECT_FALSE(system_security_query().pin_file(path).ok()) << path;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
