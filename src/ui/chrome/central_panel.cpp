@@ -85,6 +85,9 @@ void notice_overlay(const UiContext& ui, std::string_view notice) {
 // element with the keyboard focus (also the one last clicked) keeps its place on the
 // screen: releasing the UI Scale slider must not leave the slider out of view. Call inside
 // the scroll area, after its content.
+// Frames a reflow waits for the focused element to be laid out again.
+constexpr int kReflowFrames = 4;
+
 void keep_focus_in_place_on_reflow() {
   ImGuiContext& g = *GImGui;
   ImGuiWindow* window = g.CurrentWindow;
@@ -112,25 +115,30 @@ void keep_focus_in_place_on_reflow() {
     }
     return;
   }
-  // The offset on the screen to keep, as far as the element still fits in the view.
-  const float element = window->NavRectRel[g.NavLayer].GetHeight();
+  // The offset on the screen to keep, as far as the element still fits in the view (with
+  // a gap below it: scroll positions are whole points and the element's drawn frame may
+  // reach a little past its layout box).
+  const float element =
+      window->NavRectRel[g.NavLayer].GetHeight() + ImGui::GetStyle().ItemSpacing.y;
   const float room = std::max(window->InnerRect.GetHeight() - element, 0.0f);
   const float offset = std::clamp(store.GetFloat(offset_key, 0.0f), 0.0f, room);
-  if (reflowed) store.SetInt(pending_key, 1);
-  if (store.GetInt(pending_key, 0) == 0) {
+  if (reflowed) store.SetInt(pending_key, kReflowFrames);
+  const int pending = store.GetInt(pending_key, 0);
+  if (pending == 0) {
     if (g.NavIdIsAlive) {
       store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
       store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
     }
     return;
   }
+  store.SetInt(pending_key, pending - 1);
   if (g.NavIdIsAlive) {
-    // Laid out this frame: its place is known (applied when the next frame begins).
+    // Laid out this frame: its place is known (applied when the next frame begins). Kept
+    // for a few frames, while what sizes itself from the last frame settles.
     ImGui::SetScrollY(std::max(window->NavRectRel[g.NavLayer].Min.y - offset, 0.0f));
-    store.SetInt(pending_key, 0);
   } else {
-    // Not laid out (out of view): scrolled to where the reflow should have taken it, then
-    // placed exactly once it is laid out.
+    // Not submitted this frame: scrolled to where the reflow should have taken it, then
+    // placed exactly once it is laid out; an element gone for good frees the scroll.
     const float ratio = last_height > 0.0f ? height / last_height : 1.0f;
     ImGui::SetScrollY(std::max(store.GetFloat(top_key, 0.0f) * ratio - offset, 0.0f));
   }
@@ -192,9 +200,16 @@ void route_appearance(ViewContext& view) {
       }
     });
   } else {
+    // Under the ids the two columns give them: an element keeps its id (and the keyboard
+    // focus, and its place on the screen through a reflow) when the page changes layout,
+    // as it does when the UI scale changes.
+    ImGui::PushID(1);
     appearance_right_column(view);
+    ImGui::PopID();
     add_space(kItemGap);
+    ImGui::PushID(0);
     appearance_left_column(view);
+    ImGui::PopID();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_format.h"
@@ -199,8 +200,11 @@ void manual_override_body(ViewContext& view) {
     apply_config_edit(view.config, view.actions);
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{t.policy}}});
   }
+  // Beside the button while it fits (a narrow column at a large UI scale: below it).
+  constexpr std::string_view kClampNote = "Clamped <= 0 mV & <= 100% clock";
   ImGui::SameLine();
-  frame_label(view.ui, "Clamped <= 0 mV & <= 100% clock", mono(10.0f), opaque(p.text_muted));
+  if (label_width(view.ui, kClampNote, mono(10.0f)) > available_width()) ImGui::NewLine();
+  frame_label(view.ui, kClampNote, mono(10.0f), opaque(p.text_muted));
   add_space(8.0f);
 
   // The bounds as they stand before any row is drawn.
