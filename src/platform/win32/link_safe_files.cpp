@@ -10,6 +10,7 @@
 #include "core/wide_string.h"
 #include "platform/link_refusal.h"
 #include "platform/paths.h"
+#include "platform/win32/handle_io.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -169,17 +170,6 @@ Status truncate(HANDLE handle) {
   return ok_status();
 }
 
-Status write_all(HANDLE file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return last_error();
-    if (written == 0) return make_error(error_text(ERROR_WRITE_FAULT));
-    bytes.remove_prefix(written);
-  }
-  return ok_status();
-}
-
 // Opens an existing name to rename or delete it (a link there is the link itself); none
 // when there is no such name.
 Result<std::optional<UniqueHandle>> open_entry(const std::string& path) {
@@ -207,15 +197,7 @@ Result<std::string> read_file(const std::string& path) {
   if (auto checked = verify(file.get(), expected, OpenedAs::Read); !checked) {
     return Error{checked.error()};
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return last_error();
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
-  return bytes;
+  return read_all(file.get());
 }
 
 std::optional<WriteFileFailure> write_file(const std::string& path, std::string_view bytes,

@@ -9,6 +9,7 @@
 #include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/win32/handle_io.h"
 #include "platform/win32/link_safe_files.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
@@ -18,17 +19,6 @@ namespace corvane {
 namespace {
 
 Error last_error() { return make_error(win32::last_error_text()); }
-
-Status write_all(HANDLE file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return last_error();
-    if (written == 0) return make_error(win32::error_text(ERROR_WRITE_FAULT));
-    bytes.remove_prefix(written);
-  }
-  return ok_status();
-}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -41,15 +31,7 @@ class Win32FileSystem final : public FileSystem {
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return last_error();
-      if (got == 0) break;
-      bytes.append(buffer, got);
-    }
-    return bytes;
+    return win32::read_all(file.get());
   }
 
   Status write_file(const std::string& path, std::string_view bytes, bool flush) override {
@@ -67,7 +49,7 @@ class Win32FileSystem final : public FileSystem {
     win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr,
                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return WriteFileFailure{Step::Create, last_error().text};
-    if (auto written = write_all(file.get(), bytes); !written) {
+    if (auto written = win32::write_all(file.get(), bytes); !written) {
       return WriteFileFailure{Step::Write, written.error()};
     }
     if (flush && !FlushFileBuffers(file.get())) {
@@ -150,7 +132,7 @@ class Win32FileSystem final : public FileSystem {
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
-    return write_all(file.get(), bytes);
+    return win32::write_all(file.get(), bytes);
   }
 
  private:
