@@ -38,14 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = corvane::watchdog_state_from_json(*written);
     check(again.ok() && *again == *parsed);
     file.state = *parsed;
-  } else if (auto salvage = corvane::salvage_watchdog_state(text)) {
-    file.salvage = *salvage;
+  } else {
+    // As the start-up read reports a file that is there but rejected.
+    file.damage = "rejected";
+    if (auto salvage = corvane::salvage_watchdog_state(text)) file.salvage = *salvage;
   }
 
   corvane::AppConfig config;
   auto cpu = corvane::DomainWatchdogState::fresh("CPU", config.tuning.cpu_safe_floor_mv);
   auto gpu = corvane::DomainWatchdogState::fresh("GPU", config.tuning.gpu_safe_floor_mv);
-  const bool any = corvane::watchdog_boot_check(file, cpu, gpu, config);
+  const corvane::BootCheckResult result = corvane::watchdog_boot_check(file, cpu, gpu, config);
+  const bool any = result.dirty_exit;
   if (file.state) {
     const auto faulted = [&](const corvane::DomainWatchdogState& d) {
       return d.pending_mv.has_value() || d.dirty_boot_flag ||
@@ -55,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_started_record(cpu, faulted(file.state->cpu));
     check_started_record(gpu, faulted(file.state->gpu));
   } else {
-    check(!any);
-    check(cpu.verified_stable_mv == 0 && gpu.verified_stable_mv == 0);
+    // A damaged file locks both domains at stock, whatever it still shows.
+    check(!any && result.write_now);
+    for (const corvane::DomainWatchdogState* d : {&cpu, &gpu}) {
+      check(d->safe_mode_locked && d->verified_stable_mv == 0 && !d->pending_mv);
+      check(d->safe_floor_mv <= 0);
+    }
   }
   if (any) check(config.tuning.control_mode == corvane::ControlMode::Simulation);
   return 0;
