@@ -12,14 +12,14 @@
 #include "algo/decision_step.h"
 #include "config/app_config.h"
 #include "hardware/hardware_info.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 namespace {
 
-// A fixed, varied stream of samples (a small LCG keeps it identical on every run).
-std::vector<TelemetrySample> sample_stream(std::size_t count) {
-  std::vector<TelemetrySample> out;
+// A fixed, varied stream of readings (a small LCG keeps it identical on every run).
+std::vector<TelemetryReading> sample_stream(std::size_t count) {
+  std::vector<TelemetryReading> out;
   out.reserve(count);
   std::uint64_t s = 12345;
   auto next = [&](float lo, float hi) {
@@ -27,7 +27,7 @@ std::vector<TelemetrySample> sample_stream(std::size_t count) {
     return lo + (hi - lo) * static_cast<float>(s >> 40) / 16777216.0f;
   };
   for (std::size_t i = 0; i < count; ++i) {
-    TelemetrySample x;
+    TelemetryReading x;
     x.cpu_temp_c = next(55.0f, 95.0f);
     x.cpu_load_pct = next(0.0f, 100.0f);
     x.cpu_mhz = 3000;
@@ -45,7 +45,7 @@ std::vector<TelemetrySample> sample_stream(std::size_t count) {
 struct Setup {
   AppConfig config;
   DaemonState state;
-  std::vector<TelemetrySample> samples = sample_stream(1024);
+  std::vector<TelemetryReading> samples = sample_stream(1024);
 
   explicit Setup(bool neural) : state(make(neural)) {
     config.algo.experimental_neural_enabled = neural;
@@ -57,7 +57,7 @@ struct Setup {
   static DaemonState make(bool neural) {
     AppConfig c;
     c.algo.experimental_neural_enabled = neural;
-    return DaemonState::create(c, HardwareInfo{}, TelemetrySample{});
+    return DaemonState::create(c, HardwareInfo{}, TelemetryReading{});
   }
 };
 

@@ -16,9 +16,9 @@
 namespace corvane {
 namespace {
 
-// A fixed, varied stream of samples (a small LCG keeps it identical on every run).
-std::vector<TelemetrySample> sample_stream(std::size_t count) {
-  std::vector<TelemetrySample> out;
+// A fixed, varied stream of readings (a small LCG keeps it identical on every run).
+std::vector<TelemetryReading> sample_stream(std::size_t count) {
+  std::vector<TelemetryReading> out;
   out.reserve(count);
   std::uint64_t s = 12345;
   auto next = [&](float lo, float hi) {
@@ -26,7 +26,7 @@ std::vector<TelemetrySample> sample_stream(std::size_t count) {
     return lo + (hi - lo) * static_cast<float>(s >> 40) / 16777216.0f;
   };
   for (std::size_t i = 0; i < count; ++i) {
-    TelemetrySample x;
+    TelemetryReading x;
     x.time_label = "12:34:56";
     x.cpu_name = "AMD Ryzen 9 7940HS w/ Radeon 780M Graphics";
     x.gpu_name = "NVIDIA GeForce RTX 4070 Laptop GPU";
@@ -50,25 +50,23 @@ std::vector<TelemetrySample> sample_stream(std::size_t count) {
 // Sampling replaced by a walk through the stream; writes accepted silently.
 class StreamHardware final : public DaemonHardware {
  public:
-  explicit StreamHardware(const std::vector<TelemetrySample>& samples) : samples_(samples) {
+  explicit StreamHardware(const std::vector<TelemetryReading>& samples) : samples_(samples) {
     info_.cpu_name = samples.front().cpu_name;
     info_.gpu_name = samples.front().gpu_name;
     info_.cpu_max_mhz = 5200;
     info_.gpu_max_mhz = 2100;
   }
-  TelemetrySample sample_telemetry(ControlMode, ThermalPolicy, float, float) override {
-    return samples_[next_++ % samples_.size()];
-  }
+  TelemetryReading read_telemetry() override { return samples_[next_++ % samples_.size()]; }
   std::optional<std::string> apply(const HardwareWrite&) override { return std::nullopt; }
   std::optional<std::string> restore_stock() override { return std::nullopt; }
-  std::optional<std::string> set_ryzenadj(const std::string&, bool) override {
+  std::optional<std::string> set_ryzenadj(bool, const std::string&) override {
     return std::nullopt;
   }
   const HardwareInfo& info() const override { return info_; }
   bool boot_recovery_forced_simulation() const override { return false; }
 
  private:
-  const std::vector<TelemetrySample>& samples_;
+  const std::vector<TelemetryReading>& samples_;
   std::size_t next_ = 0;
   HardwareInfo info_;
 };
@@ -85,7 +83,7 @@ class SteppingClock final : public Clock {
 };
 
 struct Setup {
-  std::vector<TelemetrySample> samples = sample_stream(1024);
+  std::vector<TelemetryReading> samples = sample_stream(1024);
   SteppingClock clock;
   SharedStatus shared = make_shared_status(SharedState::initial());
   std::unique_ptr<DaemonCore> core;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "algo/workload_class.h"
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 

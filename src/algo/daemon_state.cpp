@@ -5,7 +5,7 @@
 #include "algo/watchdog_probe.h"
 #include "config/app_config.h"
 #include "hardware/hardware_info.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 namespace {
@@ -16,7 +16,7 @@ constexpr std::size_t kDecisionCapacity = 256;
 }  // namespace
 
 DaemonState DaemonState::create(const AppConfig& config, const HardwareInfo& hardware,
-                                const TelemetrySample& first_sample) {
+                                const TelemetryReading& first_reading) {
   DaemonState s;
   s.decision.reserve(kDecisionCapacity);
   s.decision.assign("Initialized in CoolGlide");
@@ -24,8 +24,8 @@ DaemonState DaemonState::create(const AppConfig& config, const HardwareInfo& har
   s.gpu_domain = DomainWatchdogState::fresh("GPU", config.tuning.gpu_safe_floor_mv);
   s.predictor = NeuralPredictor(config.algo.experimental_neural_enabled);
   s.profile = policy_profile(config.tuning.policy);
-  s.cpu_base_mhz = std::max({hardware.cpu_max_mhz, first_sample.cpu_max_mhz, kMinCpuBaseMhz});
-  s.gpu_max_mhz = std::max({hardware.gpu_max_mhz, first_sample.gpu_max_mhz, kMinGpuMaxMhz});
+  s.cpu_base_mhz = std::max({hardware.cpu_max_mhz, first_reading.cpu_max_mhz, kMinCpuBaseMhz});
+  s.gpu_max_mhz = std::max({hardware.gpu_max_mhz, first_reading.gpu_max_mhz, kMinGpuMaxMhz});
   s.neural_switch_seen = config.algo.experimental_neural_enabled;
   return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The controller state: everything the control cycle decides from and learns into.
-// Owned by the daemon thread alone; learned parts (bandit statistics, predictor) are
-// never saved and start fresh at every start.
+// DaemonState is the controller's state: everything the control cycle decides from and
+// learns into. It is owned by the daemon thread alone (start-up builds it and hands it
+// over); nothing else reads or writes it. Learned parts (bandit statistics, predictor)
+// are never saved and start fresh at every start.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +14,13 @@
 #include "algo/policy_targets.h"
 #include "algo/thermal_filter.h"
 #include "algo/watchdog_domain.h"
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 
 struct AppConfig;
 struct HardwareInfo;
-struct TelemetrySample;
+struct TelemetryReading;
 
 // Lowest clocks assumed at 100 % cap when the hardware reports less.
 inline constexpr std::uint32_t kMinCpuBaseMhz = 3200;
@@ -54,9 +55,9 @@ struct DaemonState {
   bool neural_switch_seen = false;
 
   // The state at start-up, from the (sanitised) configuration, the hardware information
-  // and the first sample. The watchdog boot check may then replace both domains.
+  // and the first reading. The watchdog boot check may then replace both domains.
   static DaemonState create(const AppConfig& config, const HardwareInfo& hardware,
-                            const TelemetrySample& first_sample);
+                            const TelemetryReading& first_reading);
 
   // Forget what was learned: fresh bandit statistics and arms, a new predictor (same
   // switch), COOL GLIDE with dwell 0, an empty reward window. The filter and the watchdog

@@ -5,12 +5,12 @@
 #include "config/app_config.h"
 #include "config/limits.h"
 #include "core/numeric.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 
 DecisionStep run_decision_step(DaemonState& state, const AppConfig& config,
-                               const TelemetrySample& sample, float dt_s) {
+                               const TelemetryReading& reading, float dt_s) {
   const TuningConfig& tuning = config.tuning;
   DecisionStep out;
 
@@ -20,13 +20,13 @@ DecisionStep run_decision_step(DaemonState& state, const AppConfig& config,
   }
   state.profile = policy_profile(tuning.policy);
 
-  state.filter.update(state.throttle_free_ema_pct, sample, dt_s);
+  state.filter.update(state.throttle_free_ema_pct, reading, dt_s);
   const ThermalFilter& f = state.filter;
   const float step_s = f.last_dt_s;
-  const bool gpu = sample.gpu_present;
-  out.throttled = sample.cpu_throttling || (gpu && sample.gpu_throttling);
+  const bool gpu = reading.gpu_present;
+  out.throttled = reading.cpu_throttling || (gpu && reading.gpu_throttling);
 
-  out.features = compute_features(f, gpu, sample.gpu_power_w, sample.gpu_power_limit_w,
+  out.features = compute_features(f, gpu, reading.gpu_power_w, reading.gpu_power_limit_w,
                                   state.last_cpu_offset_mv);
   out.bucket = classify_workload(f.cpu_load_ema_pct, f.gpu_load_ema_pct, gpu);
 
@@ -44,12 +44,12 @@ DecisionStep run_decision_step(DaemonState& state, const AppConfig& config,
   }
 
   out.mode = choose_thermal_mode(
-      state, {tuning.target_cpu_temp_c, tuning.target_gpu_temp_c, sample.cpu_temp_c,
-              sample.gpu_temp_c, sample.cpu_throttling, sample.gpu_throttling, gpu,
+      state, {tuning.target_cpu_temp_c, tuning.target_gpu_temp_c, reading.cpu_temp_c,
+              reading.gpu_temp_c, reading.cpu_throttling, reading.gpu_throttling, gpu,
               out.prediction.cpu_lead_bonus_c, out.prediction.gpu_lead_bonus_c});
 
   advance_reward_window(state, tuning,
-                        {out.bucket, step_s, sample.cpu_mhz, sample.cpu_temp_c, out.throttled},
+                        {out.bucket, step_s, reading.cpu_mhz, reading.cpu_temp_c, out.throttled},
                         out.prediction.bandit_bonus);
   out.clock_gain = current_arm_clock_gain(state.arm_stats, state.current_arm, out.bucket);
 

@@ -1,5 +1,5 @@
 #pragma once
-// One control decision, from a fresh sample to the final offsets, caps and clock limits,
+// One control decision, from a fresh reading to the final offsets, caps and clock limits,
 // with no input or output of its own: the daemon loop samples before it, and writes,
 // logs and publishes after it. Order: neural switch, policy profile, filter, features
 // and load bucket, predictor, thermal mode, bandit window, policy targets, watchdog
@@ -20,7 +20,7 @@ namespace corvane {
 
 struct AppConfig;
 struct DaemonState;
-struct TelemetrySample;
+struct TelemetryReading;
 
 struct DecisionStep {
   WorkloadClass bucket = WorkloadClass::Idle;
@@ -47,6 +47,6 @@ struct DecisionStep {
 // dt_s: seconds since the previous cycle started, as the loop measured it (clamped to
 // 0.1..10 there).
 DecisionStep run_decision_step(DaemonState& state, const AppConfig& config,
-                               const TelemetrySample& sample, float dt_s);
+                               const TelemetryReading& reading, float dt_s);
 
 }  // namespace corvane

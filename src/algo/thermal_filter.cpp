@@ -15,12 +15,12 @@ float input_or_current(float reading, float lo, float hi, float current) {
 
 }  // namespace
 
-void ThermalFilter::update(float& throttle_free_ema_pct, const TelemetrySample& sample,
+void ThermalFilter::update(float& throttle_free_ema_pct, const TelemetryReading& reading,
                            float dt_s) {
-  const float cpu_temp = input_or_current(sample.cpu_temp_c, 0.0f, 130.0f, cpu_temp_ema_c);
-  const float gpu_temp = input_or_current(sample.gpu_temp_c, 0.0f, 130.0f, gpu_temp_ema_c);
-  const float cpu_load = input_or_current(sample.cpu_load_pct, 0.0f, 100.0f, cpu_load_ema_pct);
-  const float gpu_load = input_or_current(sample.gpu_load_pct, 0.0f, 100.0f, gpu_load_ema_pct);
+  const float cpu_temp = input_or_current(reading.cpu_temp_c, 0.0f, 130.0f, cpu_temp_ema_c);
+  const float gpu_temp = input_or_current(reading.gpu_temp_c, 0.0f, 130.0f, gpu_temp_ema_c);
+  const float cpu_load = input_or_current(reading.cpu_load_pct, 0.0f, 100.0f, cpu_load_ema_pct);
+  const float gpu_load = input_or_current(reading.gpu_load_pct, 0.0f, 100.0f, gpu_load_ema_pct);
 
   // A step time that is not a number credits no time at all (the shortest step): the
   // dwell and probe timers that follow it must never run ahead of real time.
@@ -55,7 +55,7 @@ void ThermalFilter::update(float& throttle_free_ema_pct, const TelemetrySample& 
     last_dt_s = d;
   }
 
-  const bool throttled = sample.cpu_throttling || (sample.gpu_present && sample.gpu_throttling);
+  const bool throttled = reading.cpu_throttling || (reading.gpu_present && reading.gpu_throttling);
   const float target = throttled ? 0.0f : 100.0f;
   throttle_free_ema_pct =
       throttle_free_ema_pct + num::smoothing_weight(last_dt_s, kThrottleFreeTimeConstantS) *

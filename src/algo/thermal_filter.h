@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 
@@ -12,7 +12,7 @@ namespace corvane {
 inline constexpr float kTempTimeConstantS = 2.0f;
 inline constexpr float kSlopeTimeConstantS = 3.0f;
 inline constexpr float kThrottleFreeTimeConstantS = 20.0f;
-// A gap longer than this between cycles restarts the averages from the new sample.
+// A gap longer than this between cycles restarts the averages from the new reading.
 inline constexpr float kFilterResetGapS = 5.0f;
 inline constexpr float kMinFilterStepS = 0.05f;
 
@@ -27,8 +27,8 @@ struct ThermalFilter {
   bool initialized = false;
 
   // One cycle: updates the averages and the controller's throttle-free average
-  // (percent) from the sample. dt_s is the time since the previous cycle started.
-  void update(float& throttle_free_ema_pct, const TelemetrySample& sample, float dt_s);
+  // (percent) from the reading. dt_s is the time since the previous cycle started.
+  void update(float& throttle_free_ema_pct, const TelemetryReading& reading, float dt_s);
 
   friend bool operator==(const ThermalFilter&, const ThermalFilter&) = default;
 };

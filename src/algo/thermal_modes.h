@@ -4,7 +4,7 @@
 // after a 3 s dwell, relaxation on the filtered temperature only after a longer dwell
 // (8 s, 6 s out of EMERGENCY COOL, which always relaxes to THERMAL CLAMP first).
 
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 

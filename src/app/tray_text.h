@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 
 namespace corvane {
 

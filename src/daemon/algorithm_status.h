@@ -11,7 +11,7 @@
 
 #include "algo/mae_point.h"
 #include "algo/summaries.h"
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 

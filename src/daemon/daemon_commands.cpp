@@ -92,7 +92,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             // A value left in force by the old tool is reset with it; a failed reset may
             // leave the CPU off stock, so the user must hear of it.
             if (std::optional<std::string> warning = hardware_->set_ryzenadj(
-                    config_.system.ryzenadj_path, config_.system.ryzenadj_enabled)) {
+                    config_.system.ryzenadj_enabled, config_.system.ryzenadj_path)) {
               push("HARDWARE", std::move(*warning), true);
             }
             if (old_mode == ControlMode::LiveHardware &&

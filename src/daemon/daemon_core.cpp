@@ -7,6 +7,7 @@
 #include "core/text_format.h"
 #include "daemon/algorithm_status.h"
 #include "daemon/daemon_event_texts.h"
+#include "daemon/telemetry_sample.h"
 #include "daemon/watchdog_disk_state.h"
 #include "daemon/write_gate.h"
 
@@ -16,16 +17,17 @@ namespace {
 constexpr double kMinCycleDtS = 0.1;
 constexpr double kMaxCycleDtS = 10.0;
 
-void fill_readout(DomainReadout& r, const DomainWatchdogState& domain,
-                  const CoupledTarget& final_target, std::int32_t floor_mv,
-                  std::uint32_t clock_limit_mhz, std::uint32_t max_mhz) {
-  r.pending_mv = domain.pending_mv;
-  r.verified_stable_mv = domain.verified_stable_mv;
-  r.offset_mv = final_target.offset_mv;
-  r.cap_pct = final_target.cap_pct;
-  r.safe_floor_mv = floor_mv;
-  r.clock_limit_mhz = clock_limit_mhz;
-  r.max_mhz = max_mhz;
+DomainReadout readout(const DomainWatchdogState& domain, const CoupledTarget& final_target,
+                      std::int32_t floor_mv, std::uint32_t clock_limit_mhz, std::uint32_t max_mhz) {
+  return DomainReadout{
+      .pending_mv = domain.pending_mv,
+      .offset_mv = final_target.offset_mv,
+      .verified_stable_mv = domain.verified_stable_mv,
+      .safe_floor_mv = floor_mv,
+      .cap_pct = final_target.cap_pct,
+      .clock_limit_mhz = clock_limit_mhz,
+      .max_mhz = max_mhz,
+  };
 }
 
 }  // namespace
@@ -77,15 +79,13 @@ void DaemonCore::cycle() {
       std::clamp(std::max(seconds_between(last_cycle_, now), 0.0), kMinCycleDtS, kMaxCycleDtS);
   last_cycle_ = now;
 
-  // 2-3. Sample, and the wall clock the watchdog file records.
-  const TuningConfig& tuning = config_.tuning;
-  TelemetrySample sample = hardware_->sample_telemetry(
-      tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
+  // 2-3. Read the machine, and the wall clock the watchdog file records.
+  TelemetryReading reading = hardware_->read_telemetry();
   state_.wall_clock_unix =
       static_cast<std::uint64_t>(std::max<std::int64_t>(io_.clock->unix_seconds(), 0));
 
   // 4-18. The decision.
-  const DecisionStep step = run_decision_step(state_, config_, sample, static_cast<float>(dt));
+  const DecisionStep step = run_decision_step(state_, config_, reading, static_cast<float>(dt));
 
   // 19-20. Status, and the watchdog file when a probe changed a record.
   AlgorithmStatus status = build_algorithm_status(state_, step);
@@ -94,17 +94,25 @@ void DaemonCore::cycle() {
   // 21. Hardware.
   pass_write_gate(now, step);
 
-  // 22. The daemon's fields of the sample.
-  sample.thermal_mode = state_.mode;
-  fill_readout(sample.cpu, state_.cpu_domain, step.cpu, step.cpu_floor_mv, step.cpu_clock_limit_mhz,
-               state_.cpu_base_mhz);
-  fill_readout(sample.gpu, state_.gpu_domain, step.gpu, step.gpu_floor_mv, step.gpu_clock_limit_mhz,
-               state_.gpu_max_mhz);
-  sample.clock_gain_valid = step.clock_gain.valid;
-  sample.clock_gain_pct = step.clock_gain.pct;
-  sample.cpu_slope_c_per_s = state_.filter.cpu_slope_c_per_s;
-  sample.gpu_slope_c_per_s = state_.filter.gpu_slope_c_per_s;
-  sample.throttle_free_pct = state_.throttle_free_ema_pct;
+  // 22. The published sample: the reading, judged against the targets, with the cycle's
+  // control state.
+  const TuningConfig& tuning = config_.tuning;
+  const SampleControl control{
+      .cpu = readout(state_.cpu_domain, step.cpu, step.cpu_floor_mv, step.cpu_clock_limit_mhz,
+                     state_.cpu_base_mhz),
+      .gpu = readout(state_.gpu_domain, step.gpu, step.gpu_floor_mv, step.gpu_clock_limit_mhz,
+                     state_.gpu_max_mhz),
+      .clock_gain_valid = step.clock_gain.valid,
+      .clock_gain_pct = step.clock_gain.pct,
+      .cpu_slope_c_per_s = state_.filter.cpu_slope_c_per_s,
+      .gpu_slope_c_per_s = state_.filter.gpu_slope_c_per_s,
+      .throttle_free_pct = state_.throttle_free_ema_pct,
+      .thermal_mode = state_.mode,
+  };
+  TelemetrySample sample = make_telemetry_sample(
+      std::move(reading),
+      {tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c},
+      control);
 
   // 23. What changed.
   if (state_.mode != announced_mode_) {

@@ -3,9 +3,9 @@
 // own copy of the configuration, applies commands between cycles and runs one control
 // cycle at a time. The loop around it (daemon_loop.h) only waits on the channel.
 //
-// One cycle: sample, decide (filter, bucket, predictor, mode, bandit, targets, watchdog
-// probes, coupling), save the watchdog file when a record changed, pass the write gate,
-// fill the daemon's fields of the sample, log what changed, publish, ask for a repaint.
+// One cycle: read the machine, decide (filter, bucket, predictor, mode, bandit, targets,
+// watchdog probes, coupling), save the watchdog file when a record changed, pass the
+// write gate, build the published sample, log what changed, publish, ask for a repaint.
 
 #include <chrono>
 #include <memory>
@@ -20,7 +20,7 @@
 #include "daemon/daemon_hardware.h"
 #include "daemon/daemon_io.h"
 #include "daemon/shared_state.h"
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 

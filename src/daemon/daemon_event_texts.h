@@ -7,7 +7,7 @@
 
 #include "algo/coupling.h"
 #include "config/config_enums.h"
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 

@@ -1,17 +1,17 @@
 #pragma once
-// What the daemon needs of the hardware: take a sample, apply one control decision, put
-// stock values back, and the published status block. The hardware controller implements
-// it for the running program; tests substitute a scripted fake. The daemon thread owns
-// its hardware for its whole life; destroying it must restore whatever is still applied.
+// What the daemon needs of the hardware: take a reading, apply one control decision, put
+// stock values back, and the published status block. LiveDaemonHardware implements it
+// over the hardware controller for the running program; tests substitute a scripted
+// fake. The daemon thread owns its hardware for its whole life; destroying it must
+// restore whatever is still applied.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "config/config_enums.h"
 #include "hardware/hardware_info.h"
 #include "hardware/hardware_write.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 
@@ -19,14 +19,14 @@ class DaemonHardware {
  public:
   virtual ~DaemonHardware() = default;
 
-  virtual TelemetrySample sample_telemetry(ControlMode mode, ThermalPolicy policy,
-                                           float target_cpu_temp_c, float target_gpu_temp_c) = 0;
+  // One look at the machine; the daemon judges it and publishes it as a sample.
+  virtual TelemetryReading read_telemetry() = 0;
   // The warnings of the operation joined with " | ", or none.
   virtual std::optional<std::string> apply(const HardwareWrite& write) = 0;
   virtual std::optional<std::string> restore_stock() = 0;
   // New ryzenadj settings from the configuration; updates the info's ryzenadj flags.
   // Returns the warning of resetting a value applied with the old settings, if any.
-  virtual std::optional<std::string> set_ryzenadj(const std::string& path, bool enabled) = 0;
+  virtual std::optional<std::string> set_ryzenadj(bool enabled, const std::string& path) = 0;
   virtual const HardwareInfo& info() const = 0;
   // Building the controller found hardware left off stock by an earlier run and put it
   // back: start-up then forces the Simulation control mode.

@@ -5,6 +5,7 @@
 #include "core/panic.h"
 #include "core/text_format.h"
 #include "daemon/daemon_event_texts.h"
+#include "daemon/telemetry_sample.h"
 #include "daemon/daemon_thread.h"
 #include "daemon/watchdog_boot_check.h"
 
@@ -45,10 +46,11 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   }
 
   const TuningConfig& tuning = config.tuning;
-  TelemetrySample first = hardware.sample_telemetry(
-      tuning.control_mode, tuning.policy, tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
+  const TelemetryReading reading = hardware.read_telemetry();
+  TelemetrySample first = sample_telemetry(reading, tuning.control_mode, tuning.policy,
+                                           tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
 
-  PreparedDaemon out{DaemonState::create(config, info, first), SharedState::initial()};
+  PreparedDaemon out{DaemonState::create(config, info, reading), SharedState::initial()};
   // The watchdog's records belong to the instance that writes hardware: a read-only one
   // neither checks nor counts them.
   bool dirty_exit = false;

@@ -13,7 +13,7 @@
 #include "daemon/algorithm_status.h"
 #include "daemon/event_log.h"
 #include "hardware/hardware_info.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 
 namespace corvane {
 

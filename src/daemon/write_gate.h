@@ -9,7 +9,7 @@
 
 #include "config/config_enums.h"
 #include "core/clock.h"
-#include "hardware/thermal_mode.h"
+#include "algo/thermal_mode.h"
 
 namespace corvane {
 

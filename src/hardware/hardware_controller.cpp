@@ -648,15 +648,11 @@ std::optional<std::string> HardwareController::apply(const HardwareWrite& write)
 
 std::optional<std::string> HardwareController::restore_stock() { return state_->restore_stock(); }
 
-TelemetrySample HardwareController::sample_telemetry(ControlMode control_mode, ThermalPolicy policy,
-                                                     float target_cpu_temp_c,
-                                                     float target_gpu_temp_c) {
+TelemetryReading HardwareController::read_telemetry() {
   State& s = *state_;
   const SamplerContext context{s.services.system, s.services.clock, s.wmi_worker,
                                s.nvml ? &*s.nvml : nullptr, s.cpu_name};
-  return take_telemetry_sample(
-      s.sampler, s.info, context,
-      SampleRequest{control_mode, policy, target_cpu_temp_c, target_gpu_temp_c});
+  return take_telemetry_reading(s.sampler, s.info, context);
 }
 
 std::optional<std::string> HardwareController::set_ryzenadj_settings(bool enabled,

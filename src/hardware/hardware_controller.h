@@ -18,7 +18,7 @@
 #include "hardware/hardware_info.h"
 #include "hardware/hardware_services.h"
 #include "hardware/hardware_write.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 
@@ -57,8 +57,8 @@ class HardwareController {
   // Puts every back-end back to stock. Returns the warnings joined with " | ".
   std::optional<std::string> restore_stock();
 
-  TelemetrySample sample_telemetry(ControlMode control_mode, ThermalPolicy policy,
-                                   float target_cpu_temp_c, float target_gpu_temp_c);
+  // One look at the machine: load, clocks, temperatures, GPU readings, throttle flags.
+  TelemetryReading read_telemetry();
 
   // Takes new ryzenadj settings. When a value is in force and the change makes the old
   // tool unreachable, it is reset with the old tool first. Returns that reset's warning.

@@ -5,8 +5,7 @@
 namespace corvane {
 
 std::string build_probe_report(HardwareController& controller) {
-  const TelemetrySample s = controller.sample_telemetry(ControlMode::Simulation,
-                                                        ThermalPolicy::AutoAdaptive, 82.0f, 76.0f);
+  const TelemetryReading s = controller.read_telemetry();
   const HardwareInfo& info = controller.info();
   std::string report = "=== Corvane Hardware & Thermal Probe ===\n";
   report += format("Elevated (Admin): {}\n", bool_text(info.elevated));

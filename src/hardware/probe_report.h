@@ -1,6 +1,6 @@
 #pragma once
 // The --probe report: what the program can see and control on this machine, from one
-// telemetry sample of a freshly built controller. Writes no hardware value.
+// telemetry reading of a freshly built controller. Writes no hardware value.
 
 #include <string>
 

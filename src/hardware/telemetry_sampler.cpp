@@ -98,20 +98,6 @@ bool cpu_is_throttling(float temp_c, float load_pct, std::uint32_t current_mhz,
          static_cast<std::uint64_t>(current_mhz) + 250 < limit_mhz && limit_mhz < max_mhz;
 }
 
-ThermalStage cpu_thermal_stage(float temp_c, float target_c, bool throttling) {
-  if (throttling || temp_c >= std::max(target_c + 5.0f, 70.0f)) return ThermalStage::Throttle;
-  if (temp_c >= std::max(target_c - 3.0f, 60.0f)) return ThermalStage::Hot;
-  if (temp_c >= std::max(target_c - 14.0f, 52.0f)) return ThermalStage::Warm;
-  return ThermalStage::Cool;
-}
-
-ThermalStage gpu_thermal_stage(float temp_c, float target_c, bool throttling) {
-  if (throttling || temp_c >= std::max(target_c + 5.0f, 68.0f)) return ThermalStage::Throttle;
-  if (temp_c >= std::max(target_c - 2.0f, 58.0f)) return ThermalStage::Hot;
-  if (temp_c >= std::max(target_c - 12.0f, 50.0f)) return ThermalStage::Warm;
-  return ThermalStage::Cool;
-}
-
 std::optional<WmiReading> fresh_sensor_reading(WmiTempWorker& worker, float load_pct, Instant now) {
   std::unique_lock lock(worker.mutex(), std::try_to_lock);
   if (!lock.owns_lock()) return std::nullopt;
@@ -130,46 +116,44 @@ std::optional<WmiReading> fresh_sensor_reading(WmiTempWorker& worker, float load
   return WmiReading{state.source, value};
 }
 
-TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
-                                      const SamplerContext& context, const SampleRequest& request) {
-  TelemetrySample sample;
+TelemetryReading take_telemetry_reading(SamplerState& state, HardwareInfo& info,
+                                        const SamplerContext& context) {
+  TelemetryReading out;
 
   // CPU load since the previous reading.
   const auto times = context.probe.system_times();
-  if (times && state.system_times)
-    sample.cpu_load_pct = cpu_load_between(*state.system_times, *times);
+  if (times && state.system_times) out.cpu_load_pct = cpu_load_between(*state.system_times, *times);
   if (times) state.system_times = times;
 
   const CpuClocks clocks = read_cpu_clocks(context.probe);
   if (clocks.ok) {
-    sample.cpu_mhz = clocks.current_mhz;
-    sample.cpu_limit_mhz = clocks.limit_mhz;
+    out.cpu_mhz = clocks.current_mhz;
+    out.cpu_limit_mhz = clocks.limit_mhz;
     state.cpu_max_mhz = std::max(state.cpu_max_mhz, clocks.max_mhz);
   }
-  sample.cpu_max_mhz = state.cpu_max_mhz;
+  out.cpu_max_mhz = state.cpu_max_mhz;
 
-  kick_wmi_temperature(context.worker, sample.cpu_load_pct);
+  kick_wmi_temperature(context.worker, out.cpu_load_pct);
 
   // The estimator always runs, so it follows the load while sensor readings are used.
-  const float estimated =
-      state.estimator.update(sample.cpu_load_pct, sample.cpu_mhz, state.cpu_max_mhz);
+  const float estimated = state.estimator.update(out.cpu_load_pct, out.cpu_mhz, state.cpu_max_mhz);
   if (const auto reading =
-          fresh_sensor_reading(*context.worker, sample.cpu_load_pct, context.clock.now())) {
-    sample.cpu_temp_c = reading->celsius;
-    sample.temp_source = reading->source;
+          fresh_sensor_reading(*context.worker, out.cpu_load_pct, context.clock.now())) {
+    out.cpu_temp_c = reading->celsius;
+    out.temp_source = reading->source;
     if (reading->celsius >= 20.0f && reading->celsius <= 110.0f)
       state.estimator.anchor(reading->celsius);
   } else {
-    sample.cpu_temp_c = estimated;
-    sample.temp_source = TempSource::Estimator;
+    out.cpu_temp_c = estimated;
+    out.temp_source = TempSource::Estimator;
   }
-  sample.cpu_throttling = cpu_is_throttling(sample.cpu_temp_c, sample.cpu_load_pct, sample.cpu_mhz,
-                                            sample.cpu_limit_mhz, state.cpu_max_mhz);
-  sample.cpu_name = context.cpu_name;
+  out.cpu_throttling = cpu_is_throttling(out.cpu_temp_c, out.cpu_load_pct, out.cpu_mhz,
+                                         out.cpu_limit_mhz, state.cpu_max_mhz);
+  out.cpu_name = context.cpu_name;
   info.cpu_max_mhz = std::max(info.cpu_max_mhz, state.cpu_max_mhz);
 
   // GPU readings.
-  sample.gpu_name = info.gpu_name;
+  out.gpu_name = info.gpu_name;
   unsigned long long reasons = 0;
   if (context.nvml) {
     NvmlController& gpu = *context.nvml;
@@ -177,43 +161,30 @@ TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
     if (const nvml::Return code = gpu.temperature(celsius); code != nvml::kSuccess) {
       info.last_hw_note = NvmlError::call_failed("nvmlDeviceGetTemperature", code).text();
     } else {
-      sample.gpu_present = true;
-      sample.gpu_temp_c = static_cast<float>(celsius);
+      out.gpu_present = true;
+      out.gpu_temp_c = static_cast<float>(celsius);
       if (const auto load = gpu.utilization_pct())
-        sample.gpu_load_pct = static_cast<float>(std::min(*load, 100u));
-      sample.gpu_mhz = gpu.graphics_clock_mhz();
-      sample.gpu_max_mhz = gpu.reported_max_graphics_mhz().value_or(gpu.max_graphics_mhz());
-      if (const auto mw = gpu.power_usage_mw())
-        sample.gpu_power_w = static_cast<float>(*mw) / 1000.0f;
+        out.gpu_load_pct = static_cast<float>(std::min(*load, 100u));
+      out.gpu_mhz = gpu.graphics_clock_mhz();
+      out.gpu_max_mhz = gpu.reported_max_graphics_mhz().value_or(gpu.max_graphics_mhz());
+      if (const auto mw = gpu.power_usage_mw()) out.gpu_power_w = static_cast<float>(*mw) / 1000.0f;
       if (const auto mw = gpu.power_limit_mw())
-        sample.gpu_power_limit_w = static_cast<float>(*mw) / 1000.0f;
+        out.gpu_power_limit_w = static_cast<float>(*mw) / 1000.0f;
       reasons = gpu.throttle_reasons();
-      sample.gpu_throttle_reasons = gpu_throttle_reason_text(reasons);
-      sample.gpu_throttling = gpu_reasons_throttle(reasons);
-      if (sample.gpu_max_mhz != 0) info.gpu_max_mhz = sample.gpu_max_mhz;
+      out.gpu_throttle_reasons = gpu_throttle_reason_text(reasons);
+      out.gpu_throttling = gpu_reasons_throttle(reasons);
+      if (out.gpu_max_mhz != 0) info.gpu_max_mhz = out.gpu_max_mhz;
     }
   }
-  if (!sample.gpu_present) {
-    sample.gpu_max_mhz = info.gpu_max_mhz;
-    sample.gpu_throttle_reasons = "Unavailable";
+  if (!out.gpu_present) {
+    out.gpu_max_mhz = info.gpu_max_mhz;
+    out.gpu_throttle_reasons = "Unavailable";
   }
 
-  sample.cpu_stage =
-      cpu_thermal_stage(sample.cpu_temp_c, request.target_cpu_temp_c, sample.cpu_throttling);
-  sample.gpu_stage =
-      sample.gpu_present
-          ? gpu_thermal_stage(sample.gpu_temp_c, request.target_gpu_temp_c, sample.gpu_throttling)
-          : ThermalStage::Cool;
-
-  sample.timestamp_ms = context.clock.unix_millis();
-  sample.time_label = format_time_of_day(context.clock.local_now());
-  sample.throttle_free_pct = sample.cpu_throttling || sample.gpu_throttling ? 0.0f : 100.0f;
-  sample.cpu_estimated = sample.temp_source == TempSource::Estimator;
-  sample.control_mode = request.control_mode;
-  sample.policy = request.policy;
-  sample.cpu.max_mhz = sample.cpu_max_mhz;
-  sample.gpu.max_mhz = sample.gpu_max_mhz;
-  return sample;
+  out.timestamp_ms = context.clock.unix_millis();
+  out.time_label = format_time_of_day(context.clock.local_now());
+  out.cpu_estimated = out.temp_source == TempSource::Estimator;
+  return out;
 }
 
 }  // namespace corvane

@@ -1,7 +1,7 @@
 #pragma once
-// The hardware controller's read side: one telemetry sample with the CPU's load, clocks
+// The hardware controller's read side: one telemetry reading with the CPU's load, clocks
 // and temperature (a fresh sensor reading from the WMI worker when one is plausible,
-// else the thermal estimator), the GPU's NVML readings, throttle flags and stages.
+// else the thermal estimator), the GPU's NVML readings and the throttle flags.
 // Sampling never waits for the worker.
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "hardware/hardware_info.h"
 #include "hardware/nvml_controller.h"
 #include "hardware/system_probe.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 #include "hardware/wmi_temp_worker.h"
 
 namespace corvane {
@@ -54,8 +54,6 @@ bool gpu_reasons_throttle(unsigned long long mask);
 
 bool cpu_is_throttling(float temp_c, float load_pct, std::uint32_t current_mhz,
                        std::uint32_t limit_mhz, std::uint32_t max_mhz);
-ThermalStage cpu_thermal_stage(float temp_c, float target_c, bool throttling);
-ThermalStage gpu_thermal_stage(float temp_c, float target_c, bool throttling);
 
 // The worker's reading when the lock is free and the reading is fresh and believable.
 std::optional<WmiReading> fresh_sensor_reading(WmiTempWorker& worker, float load_pct, Instant now);
@@ -66,13 +64,6 @@ struct SamplerState {
   std::uint32_t cpu_max_mhz = 0;  // largest processor maximum seen; only grows
 };
 
-struct SampleRequest {
-  ControlMode control_mode = ControlMode::Simulation;
-  ThermalPolicy policy = ThermalPolicy::AutoAdaptive;
-  float target_cpu_temp_c = 82.0f;
-  float target_gpu_temp_c = 76.0f;
-};
-
 struct SamplerContext {
   SystemProbe& probe;
   const Clock& clock;
@@ -81,7 +72,7 @@ struct SamplerContext {
   const std::string& cpu_name;
 };
 
-TelemetrySample take_telemetry_sample(SamplerState& state, HardwareInfo& info,
-                                      const SamplerContext& context, const SampleRequest& request);
+TelemetryReading take_telemetry_reading(SamplerState& state, HardwareInfo& info,
+                                        const SamplerContext& context);
 
 }  // namespace corvane

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/clock.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/temp_source.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/process_runner.h"

@@ -7,12 +7,12 @@
 #include "algo/daemon_state.h"
 #include "config/app_config.h"
 #include "hardware/hardware_info.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane::test {
 
 inline DaemonState fresh_state(const AppConfig& config = AppConfig{}) {
-  return DaemonState::create(config, HardwareInfo{}, TelemetrySample{});
+  return DaemonState::create(config, HardwareInfo{}, TelemetryReading{});
 }
 
 // A state whose filter already holds the given averages, as after a steady stretch.

@@ -5,7 +5,7 @@
 #include "algo/decision_step.h"
 #include "algo_test_support.h"
 #include "config/app_config.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 #include "support/allocation_counter.h"
 
 namespace corvane {
@@ -21,7 +21,7 @@ TEST(DecisionStepAllocations, SteadyStateStepsDoNotAllocate) {
   DaemonState s = test::fresh_state(config);
   test::Rng rng(7);
   auto next_sample = [&] {
-    TelemetrySample x;
+    TelemetryReading x;
     x.cpu_temp_c = rng.uniform(55.0f, 96.0f);
     x.cpu_load_pct = rng.uniform(0.0f, 100.0f);
     x.cpu_mhz = 3000;

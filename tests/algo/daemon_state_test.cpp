@@ -4,7 +4,7 @@
 #include "algo_test_support.h"
 #include "config/app_config.h"
 #include "hardware/hardware_info.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 namespace {
@@ -56,7 +56,7 @@ TEST(DaemonState, BaseClocksAreTheLargestKnown) {
     HardwareInfo hw;
     hw.cpu_max_mhz = c.hw_cpu;
     hw.gpu_max_mhz = c.hw_gpu;
-    TelemetrySample first;
+    TelemetryReading first;
     first.cpu_max_mhz = c.sample_cpu;
     first.gpu_max_mhz = c.sample_gpu;
     const DaemonState s = DaemonState::create(AppConfig{}, hw, first);

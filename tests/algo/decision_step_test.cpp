@@ -8,16 +8,16 @@
 #include "algo_test_support.h"
 #include "config/app_config.h"
 #include "core/numeric.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 namespace {
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
-TelemetrySample sample(float cpu_c, float cpu_load, bool gpu = false, float gpu_c = 50.0f,
-                       float gpu_load = 0.0f) {
-  TelemetrySample s;
+TelemetryReading sample(float cpu_c, float cpu_load, bool gpu = false, float gpu_c = 50.0f,
+                        float gpu_load = 0.0f) {
+  TelemetryReading s;
   s.cpu_temp_c = cpu_c;
   s.cpu_load_pct = cpu_load;
   s.cpu_mhz = 3000;
@@ -132,8 +132,8 @@ TEST(DecisionStep, SameInputsSameDecisions) {
   DaemonState b = test::fresh_state(config);
   test::Rng rng(42);
   for (int i = 0; i < 400; ++i) {
-    const TelemetrySample x = sample(rng.uniform(40.0f, 95.0f), rng.uniform(0.0f, 100.0f), true,
-                                     rng.uniform(40.0f, 85.0f), rng.uniform(0.0f, 100.0f));
+    const TelemetryReading x = sample(rng.uniform(40.0f, 95.0f), rng.uniform(0.0f, 100.0f), true,
+                                      rng.uniform(40.0f, 85.0f), rng.uniform(0.0f, 100.0f));
     const DecisionStep da = run_decision_step(a, config, x, 1.0f);
     const DecisionStep db = run_decision_step(b, config, x, 1.0f);
     ASSERT_EQ(da.cpu, db.cpu);
@@ -174,8 +174,8 @@ TEST(DecisionStep, SafetyPropertiesOverRandomInputs) {
     float cpu_c = rng.uniform(30.0f, 90.0f);
     for (int i = 0; i < 600; ++i) {
       cpu_c = std::clamp(cpu_c + rng.uniform(-4.0f, 4.2f), 20.0f, 110.0f);
-      TelemetrySample x = sample(rng.chance(0.01) ? kNan : cpu_c, rng.uniform(-5.0f, 110.0f), gpu,
-                                 cpu_c - rng.uniform(0.0f, 20.0f), rng.uniform(0.0f, 100.0f));
+      TelemetryReading x = sample(rng.chance(0.01) ? kNan : cpu_c, rng.uniform(-5.0f, 110.0f), gpu,
+                                  cpu_c - rng.uniform(0.0f, 20.0f), rng.uniform(0.0f, 100.0f));
       x.cpu_throttling = rng.chance(0.02);
       x.gpu_throttling = rng.chance(0.02);
       x.cpu_mhz = static_cast<std::uint32_t>(rng.integer(0, 5000));

@@ -4,15 +4,15 @@
 
 #include "algo/thermal_filter.h"
 #include "algo/workload_class.h"
-#include "hardware/telemetry_sample.h"
+#include "hardware/telemetry_reading.h"
 
 namespace corvane {
 namespace {
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
-TelemetrySample reading(float cpu_c, float gpu_c, float cpu_load = 0.0f, float gpu_load = 0.0f) {
-  TelemetrySample s;
+TelemetryReading reading(float cpu_c, float gpu_c, float cpu_load = 0.0f, float gpu_load = 0.0f) {
+  TelemetryReading s;
   s.cpu_temp_c = cpu_c;
   s.gpu_temp_c = gpu_c;
   s.cpu_load_pct = cpu_load;
@@ -23,7 +23,7 @@ TelemetrySample reading(float cpu_c, float gpu_c, float cpu_load = 0.0f, float g
 struct Filtered {
   ThermalFilter filter;
   float throttle_free = 100.0f;
-  void feed(const TelemetrySample& s, float dt) { filter.update(throttle_free, s, dt); }
+  void feed(const TelemetryReading& s, float dt) { filter.update(throttle_free, s, dt); }
 };
 
 TEST(ThermalFilter, FirstUpdateStartsFromTheSample) {
@@ -111,7 +111,7 @@ TEST(ThermalFilter, ThrottleFreeAverage) {
   };
   for (const Case& c : cases) {
     Filtered f;
-    TelemetrySample s = reading(60.0f, 50.0f);
+    TelemetryReading s = reading(60.0f, 50.0f);
     s.cpu_throttling = c.cpu_throttling;
     s.gpu_present = c.gpu_present;
     s.gpu_throttling = c.gpu_throttling;

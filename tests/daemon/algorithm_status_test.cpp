@@ -45,12 +45,12 @@ TEST(AlgorithmStatus, ALockedDomainPrefixesTheDecisionAndStopsItsProgress) {
 
 TEST(SharedStatus, PublishingIntoAPoisonedLockDoesNothing) {
   auto status = make_shared_status(SharedState::initial());
-  EXPECT_TRUE(
-      publish_cycle(status, test::quiet_sample(), test::test_hardware_info(), AlgorithmStatus{}));
+  EXPECT_TRUE(publish_cycle(status, test::quiet_published_sample(), test::test_hardware_info(),
+                            AlgorithmStatus{}));
   EXPECT_EQ(snapshot_shared_state(status).history.size(), 1u);
   status->poison();
-  EXPECT_FALSE(
-      publish_cycle(status, test::quiet_sample(), test::test_hardware_info(), AlgorithmStatus{}));
+  EXPECT_FALSE(publish_cycle(status, test::quiet_published_sample(), test::test_hardware_info(),
+                             AlgorithmStatus{}));
   EXPECT_EQ(snapshot_shared_state(status).latest.cpu_name, "Detecting CPU...");
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 using test::DaemonRig;
 
-TelemetrySample at_temp(float cpu_c, float cpu_load = 50.0f) {
-  TelemetrySample s = test::quiet_sample();
+TelemetryReading at_temp(float cpu_c, float cpu_load = 50.0f) {
+  TelemetryReading s = test::quiet_sample();
   s.cpu_temp_c = cpu_c;
   s.cpu_load_pct = cpu_load;
   return s;
@@ -188,7 +188,7 @@ TEST(DaemonCycle, HistoryKeepsTheNewest600) {
   DaemonRig rig;
   rig.start();
   for (int i = 0; i < 601; ++i) {
-    TelemetrySample s = test::quiet_sample();
+    TelemetryReading s = test::quiet_sample();
     s.timestamp_ms = static_cast<std::uint64_t>(i);
     rig.hw->locked([&](auto& r) {
       r.samples.push_back(s);

@@ -25,7 +25,7 @@ struct StartupRig {
   Lines disk;  // corvane.log lines and config.json saves, in the order they happened
 
   StartupRig() {
-    TelemetrySample first = test::quiet_sample();
+    TelemetryReading first = test::quiet_sample();
     first.time_label = "08:15:30";
     first.cpu_max_mhz = 4700;
     hw->samples.push_back(first);

@@ -41,7 +41,7 @@ std::string run_trace() {
   for (const Phase& p : phases) {
     for (int i = 0; i < p.cycles; ++i) {
       ++t;
-      TelemetrySample s = test::quiet_sample();
+      TelemetryReading s = test::quiet_sample();
       s.time_label = format("10:00:{:02}", t);
       s.cpu_temp_c = p.cpu_c;
       s.cpu_load_pct = p.cpu_load;

@@ -724,8 +724,7 @@ TEST_F(HardwareControllerTest, AReadOnlyControllerNeitherRecoversNorWrites) {
     EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}),
               kReadOnlyControllerNote);
     EXPECT_EQ(controller.restore_stock(), kReadOnlyControllerNote);
-    (void)controller.sample_telemetry(ControlMode::Simulation, ThermalPolicy::AutoAdaptive, 82.0f,
-                                      76.0f);
+    (void)controller.read_telemetry();
   }
   for (const auto& entry : rig.take_journal()) {
     EXPECT_TRUE(entry == "nvmlShutdown") << entry;

@@ -70,19 +70,6 @@ TEST(GpuThrottleReasons, NamesInFixedOrder) {
   EXPECT_EQ(gpu_throttle_reason_text(0x200), "None");
 }
 
-TEST(ThermalStages, CpuAndGpuThresholds) {
-  EXPECT_EQ(cpu_thermal_stage(85.0f, 82.0f, false), ThermalStage::Hot);
-  EXPECT_EQ(cpu_thermal_stage(87.0f, 82.0f, false), ThermalStage::Throttle);
-  EXPECT_EQ(cpu_thermal_stage(68.0f, 82.0f, false), ThermalStage::Warm);
-  EXPECT_EQ(cpu_thermal_stage(67.9f, 82.0f, false), ThermalStage::Cool);
-  EXPECT_EQ(cpu_thermal_stage(40.0f, 82.0f, true), ThermalStage::Throttle);
-  EXPECT_EQ(cpu_thermal_stage(70.0f, 60.0f, false), ThermalStage::Throttle);  // floor of 70
-  EXPECT_EQ(gpu_thermal_stage(81.0f, 76.0f, false), ThermalStage::Throttle);
-  EXPECT_EQ(gpu_thermal_stage(74.0f, 76.0f, false), ThermalStage::Hot);
-  EXPECT_EQ(gpu_thermal_stage(64.0f, 76.0f, false), ThermalStage::Warm);
-  EXPECT_EQ(gpu_thermal_stage(63.0f, 76.0f, false), ThermalStage::Cool);
-}
-
 TEST(CpuThrottling, HotOrHeldBelowTheLimitUnderLoad) {
   EXPECT_TRUE(cpu_is_throttling(92.0f, 0.0f, 0, 0, 0));
   EXPECT_TRUE(cpu_is_throttling(60.0f, 80.0f, 2000, 2300, 3200));
@@ -131,11 +118,9 @@ TEST_F(SensorReadingTest, AcpiPlausibilityIsCheckedAgain) {
 
 class SampleTest : public SensorReadingTest {
  protected:
-  TelemetrySample sample(NvmlController* gpu = nullptr) {
+  TelemetryReading sample(NvmlController* gpu = nullptr) {
     const SamplerContext context{probe, clock, worker, gpu, cpu_name};
-    return take_telemetry_sample(
-        state, info, context,
-        SampleRequest{ControlMode::LiveHardware, ThermalPolicy::ManualOverride, 82.0f, 76.0f});
+    return take_telemetry_reading(state, info, context);
   }
 
   test::FakeSystemProbe probe;
@@ -149,7 +134,7 @@ TEST_F(SampleTest, CpuSideFromTimesClocksAndTheEstimator) {
   probe.times = SystemTimes{100, 300, 100};  // 400 total, 100 idle: 75 %
   probe.set_clocks(2400, 3200);
   clock.local = LocalDateTime{2026, 1, 2, 3, 4, 5};
-  const TelemetrySample s = sample();
+  const TelemetryReading s = sample();
   EXPECT_FLOAT_EQ(s.cpu_load_pct, 75.0f);
   EXPECT_EQ(s.cpu_mhz, 2400u);
   EXPECT_EQ(s.cpu_max_mhz, 3200u);
@@ -160,10 +145,6 @@ TEST_F(SampleTest, CpuSideFromTimesClocksAndTheEstimator) {
   EXPECT_EQ(s.time_label, "03:04:05");
   EXPECT_EQ(s.timestamp_ms, 1'700'000'000'000u);
   EXPECT_EQ(s.cpu_name, cpu_name);
-  EXPECT_EQ(s.control_mode, ControlMode::LiveHardware);
-  EXPECT_EQ(s.policy, ThermalPolicy::ManualOverride);
-  EXPECT_EQ(s.cpu.max_mhz, 3200u);
-  EXPECT_EQ(s.cpu.safe_floor_mv, -110);
   EXPECT_EQ(info.cpu_max_mhz, 3200u);
   EXPECT_EQ(threads.pending(), 1u);  // the worker was kicked
 }
@@ -171,7 +152,7 @@ TEST_F(SampleTest, CpuSideFromTimesClocksAndTheEstimator) {
 TEST_F(SampleTest, FirstLoadIsZeroAndAFailedClockQueryKeepsTheMaximum) {
   state.cpu_max_mhz = 4000;
   probe.processors.reset();
-  const TelemetrySample s = sample();
+  const TelemetryReading s = sample();
   EXPECT_FLOAT_EQ(s.cpu_load_pct, 0.0f);
   EXPECT_EQ(s.cpu_mhz, 0u);
   EXPECT_EQ(s.cpu_max_mhz, 4000u);
@@ -181,13 +162,13 @@ TEST_F(SampleTest, FirstLoadIsZeroAndAFailedClockQueryKeepsTheMaximum) {
 
 TEST_F(SampleTest, AFreshSensorReadingWinsAndReanchorsTheEstimator) {
   store(64.0f, TempSource::OpenHardwareMonitor, Instant{});
-  const TelemetrySample s = sample();
+  const TelemetryReading s = sample();
   EXPECT_EQ(s.temp_source, TempSource::OpenHardwareMonitor);
   EXPECT_FALSE(s.cpu_estimated);
   EXPECT_FLOAT_EQ(s.cpu_temp_c, 64.0f);
   EXPECT_FLOAT_EQ(state.estimator.estimate_c, 64.0f);
   store(112.0f, TempSource::LibreHardwareMonitor, Instant{});
-  const TelemetrySample hot = sample();
+  const TelemetryReading hot = sample();
   EXPECT_FLOAT_EQ(hot.cpu_temp_c, 112.0f);
   EXPECT_TRUE(hot.cpu_throttling);
   EXPECT_NE(state.estimator.estimate_c, 112.0f);  // beyond 110: not an anchor
@@ -195,12 +176,10 @@ TEST_F(SampleTest, AFreshSensorReadingWinsAndReanchorsTheEstimator) {
 
 TEST_F(SampleTest, WithoutAGpuTheGpuSideIsUnavailable) {
   info.gpu_max_mhz = 1800;
-  const TelemetrySample s = sample();
+  const TelemetryReading s = sample();
   EXPECT_FALSE(s.gpu_present);
   EXPECT_EQ(s.gpu_throttle_reasons, "Unavailable");
   EXPECT_EQ(s.gpu_max_mhz, 1800u);
-  EXPECT_EQ(s.gpu_stage, ThermalStage::Cool);
-  EXPECT_FLOAT_EQ(s.throttle_free_pct, 100.0f);
 }
 
 TEST_F(SampleTest, GpuReadingsThroughNvml) {
@@ -213,7 +192,7 @@ TEST_F(SampleTest, GpuReadingsThroughNvml) {
   nvml.reasons = 0x44;
   NvmlBinding binding = bind_nvml(loader, env, files);
   NvmlController& gpu = std::get<NvmlController>(binding);
-  const TelemetrySample s = sample(&gpu);
+  const TelemetryReading s = sample(&gpu);
   EXPECT_TRUE(s.gpu_present);
   EXPECT_FLOAT_EQ(s.gpu_temp_c, 82.0f);
   EXPECT_FLOAT_EQ(s.gpu_load_pct, 100.0f);
@@ -223,20 +202,18 @@ TEST_F(SampleTest, GpuReadingsThroughNvml) {
   EXPECT_FLOAT_EQ(s.gpu_power_limit_w, 80.0f);
   EXPECT_EQ(s.gpu_throttle_reasons, "HW Thermal, Power Cap");
   EXPECT_TRUE(s.gpu_throttling);
-  EXPECT_EQ(s.gpu_stage, ThermalStage::Throttle);
-  EXPECT_FLOAT_EQ(s.throttle_free_pct, 0.0f);
   EXPECT_EQ(info.gpu_max_mhz, 2100u);
 
   nvml.max_clock_rc = 3;  // falls back to the discovered maximum
   nvml.power_rc = 3;
   nvml.utilization_rc = 3;
-  const TelemetrySample fallback = sample(&gpu);
+  const TelemetryReading fallback = sample(&gpu);
   EXPECT_EQ(fallback.gpu_max_mhz, 2100u);
   EXPECT_FLOAT_EQ(fallback.gpu_power_w, 0.0f);
   EXPECT_FLOAT_EQ(fallback.gpu_load_pct, 0.0f);
 
   nvml.temperature_rc = 15;
-  const TelemetrySample failed = sample(&gpu);
+  const TelemetryReading failed = sample(&gpu);
   EXPECT_FALSE(failed.gpu_present);
   EXPECT_EQ(info.last_hw_note, "NVML nvmlDeviceGetTemperature failed (code 15)");
   EXPECT_EQ(failed.gpu_throttle_reasons, "Unavailable");

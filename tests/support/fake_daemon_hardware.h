@@ -15,14 +15,15 @@
 
 #include "core/text_format.h"
 #include "daemon/daemon_hardware.h"
+#include "daemon/telemetry_sample.h"
 
 namespace corvane::test {
 
 struct FakeHardwareRecord {
   mutable std::mutex mutex;
   // Script.
-  std::deque<TelemetrySample> samples;  // taken in order; afterwards `steady` repeats
-  TelemetrySample steady;
+  std::deque<TelemetryReading> samples;  // taken in order; afterwards `steady` repeats
+  TelemetryReading steady;
   std::optional<std::string> apply_warning;     // returned by every enabled apply
   std::optional<std::string> restore_warning;   // returned by every restore
   std::optional<std::string> ryzenadj_warning;  // returned by every ryzenadj settings change
@@ -57,9 +58,9 @@ struct FakeHardwareRecord {
   }
 };
 
-// A sample of a quiet machine: cool, idle, with a GPU.
-inline TelemetrySample quiet_sample() {
-  TelemetrySample s;
+// A reading of a quiet machine: cool, idle, with a GPU.
+inline TelemetryReading quiet_sample() {
+  TelemetryReading s;
   s.time_label = "10:00:00";
   s.cpu_name = "Test CPU";
   s.gpu_name = "Test GPU";
@@ -75,6 +76,12 @@ inline TelemetrySample quiet_sample() {
   s.gpu_power_w = 10.0f;
   s.gpu_power_limit_w = 100.0f;
   return s;
+}
+
+// The quiet reading as the daemon publishes it before its first cycle.
+inline TelemetrySample quiet_published_sample() {
+  return sample_telemetry(quiet_sample(), ControlMode::Simulation, ThermalPolicy::AutoAdaptive,
+                          82.0f, 76.0f);
 }
 
 inline HardwareInfo test_hardware_info() {
@@ -109,18 +116,16 @@ class FakeDaemonHardware : public DaemonHardware {
     record_->destroyed = true;
   }
 
-  TelemetrySample sample_telemetry(ControlMode mode, ThermalPolicy policy, float, float) override {
+  TelemetryReading read_telemetry() override {
     std::lock_guard lock(record_->mutex);
     record_->calls.push_back("sample");
     if (record_->throw_on_sample) throw std::runtime_error("sensor exploded");
     ++record_->samples_taken;
-    TelemetrySample s = record_->steady;
+    TelemetryReading s = record_->steady;
     if (!record_->samples.empty()) {
       s = std::move(record_->samples.front());
       record_->samples.pop_front();
     }
-    s.control_mode = mode;
-    s.policy = policy;
     return s;
   }
 
@@ -143,7 +148,7 @@ class FakeDaemonHardware : public DaemonHardware {
     return restore_locked();
   }
 
-  std::optional<std::string> set_ryzenadj(const std::string& path, bool enabled) override {
+  std::optional<std::string> set_ryzenadj(bool enabled, const std::string& path) override {
     std::lock_guard lock(record_->mutex);
     record_->calls.push_back(format("ryzenadj {} {}", enabled ? "on" : "off", path));
     info_.ryzenadj_configured = enabled && !path.empty();

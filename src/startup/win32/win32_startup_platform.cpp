@@ -8,7 +8,7 @@
 #include "config/log_file.h"
 #include "config/portable_mode.h"
 #include "core/panic.h"
-#include "daemon/controller_hardware.h"
+#include "daemon/live_daemon_hardware.h"
 #include "daemon/daemon_io.h"
 #include "daemon/daemon_startup.h"
 #include "hardware/hardware_controller.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "daemon/controller_hardware.h"
+#include "daemon/live_daemon_hardware.h"
 #include "daemon/daemon_startup.h"
 #include "daemon/watchdog_state_file.h"
 #include "hardware/hardware_controller.h"
@@ -71,7 +71,7 @@ TEST_F(WineDaemonTest, RunsCyclesInSimulationAndShutsDownCleanly) {
   AppConfig config;
   config.algo.poll_interval_ms = 500;
   config.system.restore_stock_on_exit = true;
-  auto hardware = std::make_unique<ControllerHardware>(HardwareController(config, services()));
+  auto hardware = std::make_unique<LiveDaemonHardware>(HardwareController(config, services()));
   EXPECT_FALSE(hardware->info().nvml_loaded);
   EXPECT_FALSE(hardware->info().powrprof_available);
 

@@ -2,20 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "daemon/controller_hardware.h"
+#include "daemon/live_daemon_hardware.h"
+#include "daemon/telemetry_sample.h"
 #include "support/hardware/hardware_rig.h"
 
 namespace corvane {
 namespace {
 
-TEST(ControllerHardware, PassesTheDaemonsCallsThrough) {
+TEST(LiveDaemonHardware, PassesTheDaemonsCallsThrough) {
   test::HardwareRig rig;
-  ControllerHardware hw(HardwareController(rig.config_with_ryzenadj(), rig.services()));
+  LiveDaemonHardware hw(HardwareController(rig.config_with_ryzenadj(), rig.services()));
   EXPECT_FALSE(hw.boot_recovery_forced_simulation());
   EXPECT_EQ(&hw.info(), &hw.controller().info());
 
-  const TelemetrySample s =
-      hw.sample_telemetry(ControlMode::LiveHardware, ThermalPolicy::MaxCooling, 80.0f, 70.0f);
+  const TelemetrySample s = sample_telemetry(hw.read_telemetry(), ControlMode::LiveHardware,
+                                             ThermalPolicy::MaxCooling, 80.0f, 70.0f);
+  EXPECT_EQ(s.cpu_name, hw.controller().cpu_name());
   EXPECT_EQ(s.control_mode, ControlMode::LiveHardware);
   EXPECT_EQ(s.policy, ThermalPolicy::MaxCooling);
 
@@ -29,13 +31,15 @@ TEST(ControllerHardware, PassesTheDaemonsCallsThrough) {
   EXPECT_EQ(hw.restore_stock(), std::nullopt);
   EXPECT_FALSE(hw.controller().anything_applied());
 
-  (void)hw.set_ryzenadj("", false);
+  (void)hw.set_ryzenadj(false, "");
   EXPECT_FALSE(hw.info().ryzenadj_configured);
+  (void)hw.set_ryzenadj(true, rig.ryzenadj_path);
+  EXPECT_TRUE(hw.info().ryzenadj_configured);
 }
 
-TEST(ControllerHardware, DisabledApplyWithNothingAppliedTouchesNothing) {
+TEST(LiveDaemonHardware, DisabledApplyWithNothingAppliedTouchesNothing) {
   test::HardwareRig rig;
-  ControllerHardware hw(HardwareController(AppConfig{}, rig.services()));
+  LiveDaemonHardware hw(HardwareController(AppConfig{}, rig.services()));
   rig.take_journal();
   EXPECT_EQ(hw.apply(HardwareWrite{}), std::nullopt);
   EXPECT_TRUE(rig.take_journal().empty());

@@ -1,7 +1,7 @@
 #pragma once
-// The daemon's hardware for the running program: the real hardware controller behind the
-// daemon's narrow interface. Destroying it destroys the controller, which restores
-// whatever is still applied.
+// The daemon's hardware on the running machine: the hardware controller behind the
+// daemon's narrow interface, forwarding each call unchanged. Destroying it destroys the
+// controller, which restores whatever is still applied.
 
 #include <memory>
 
@@ -11,15 +11,14 @@
 
 namespace corvane {
 
-class ControllerHardware final : public DaemonHardware {
+class LiveDaemonHardware final : public DaemonHardware {
  public:
-  explicit ControllerHardware(HardwareController controller) : controller_(std::move(controller)) {}
+  explicit LiveDaemonHardware(HardwareController controller) : controller_(std::move(controller)) {}
 
-  TelemetrySample sample_telemetry(ControlMode mode, ThermalPolicy policy, float target_cpu_temp_c,
-                                   float target_gpu_temp_c) override;
+  TelemetryReading read_telemetry() override;
   std::optional<std::string> apply(const HardwareWrite& write) override;
   std::optional<std::string> restore_stock() override;
-  std::optional<std::string> set_ryzenadj(const std::string& path, bool enabled) override;
+  std::optional<std::string> set_ryzenadj(bool enabled, const std::string& path) override;
   const HardwareInfo& info() const override { return controller_.info(); }
   bool boot_recovery_forced_simulation() const override {
     return controller_.boot_recovery_forced_simulation();

@@ -1,4 +1,4 @@
-#include "hardware/telemetry_sample.h"
+#include "hardware/temp_source.h"
 
 namespace corvane {
 
@@ -10,16 +10,6 @@ std::string_view display_name(TempSource source) {
     case TempSource::Estimator: return "Thermal Estimator (Est.)";
   }
   return "Thermal Estimator (Est.)";
-}
-
-std::string_view display_name(ThermalStage stage) {
-  switch (stage) {
-    case ThermalStage::Cool: return "COOL";
-    case ThermalStage::Warm: return "WARM";
-    case ThermalStage::Hot: return "HOT";
-    case ThermalStage::Throttle: return "THROT";
-  }
-  return "COOL";
 }
 
 }  // namespace corvane
