@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/geometry.h"
 #include "ui/paint/color.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/actions/ui_action.h"
 #include "ui/widgets/ui_context.h"
 

@@ -2,7 +2,7 @@
 // The small thermal-stage badge: a tinted 72 x 20 pill with the stage icon and word.
 
 #include "config/app_config.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/geometry.h"
 #include "ui/paint/painter.h"
 

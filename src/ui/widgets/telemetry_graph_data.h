@@ -13,7 +13,7 @@
 
 #include "config/app_config.h"
 #include "daemon/algorithm_status.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/geometry.h"
 #include "ui/paint/color.h"
 #include "ui/widgets/graph_mode.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/access/accessibility_tree.h"
 
 namespace corvane {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
-#include "hardware/telemetry_sample.h"
+#include "daemon/telemetry_sample.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {
