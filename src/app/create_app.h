@@ -19,7 +19,7 @@
 #include "core/result.h"
 #include "daemon/daemon_handle.h"
 #include "tray/tray_command.h"
-#include "ui/window_context.h"
+#include "ui/host/window_context.h"
 
 namespace corvane {
 
