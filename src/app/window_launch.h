@@ -10,7 +10,7 @@
 #include "app/show_request.h"
 #include "core/channel.h"
 #include "core/repaint_handle.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 

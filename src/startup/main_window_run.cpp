@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "startup/daemon_exit_wait.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 
