@@ -3,7 +3,7 @@
 // default palette, plus the two shades that palette has no token for.
 
 #include "config/app_config.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 
 namespace corvane::setup {
 

@@ -7,6 +7,7 @@
 #include "ui/theme/contrast.h"
 #include "ui/theme/spacing.h"
 #include "ui/theme/type_scale.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/interaction.h"
 

@@ -13,7 +13,6 @@
 #include "core/text_format.h"
 #include "ui/theme/contrast_audit.h"
 #include "ui/theme/diagonal_pattern.h"
-#include "ui/theme/preset_buttons.h"
 #include "ui/theme/spacing.h"
 #include "ui/theme/theme_presets.h"
 #include "ui/theme/type_scale.h"
@@ -23,6 +22,7 @@
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/preset_buttons.h"
 #include "ui/widgets/status_chip.h"
 
 namespace corvane {
@@ -66,7 +66,7 @@ void presets_card(ViewContext& view) {
     options.hint = "Paste or export ThemePalette JSON here...";
     options.min_lines = 3;
     if (text_field_multiline(view.ui, "Theme JSON", view.view_state.theme_json_text, options)) {
-      limit_theme_json_text(view.view_state.theme_json_text);
+      limit_pasted_text(view.view_state.theme_json_text);
     }
   }
   if (const auto& status = view.view_state.theme_status) {

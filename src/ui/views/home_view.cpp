@@ -13,6 +13,7 @@
 #include "ui/theme/theme_token.h"
 #include "ui/theme/type_scale.h"
 #include "ui/views/views.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"

@@ -13,6 +13,7 @@
 
 #include "core/text_format.h"
 #include "ui/theme/type_scale.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/interaction.h"
 
 namespace corvane {

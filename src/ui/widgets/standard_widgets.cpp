@@ -8,6 +8,7 @@
 
 #include "ui/theme/theme_style.h"
 #include "ui/theme/type_scale.h"
+#include "ui/widgets/focus_ring.h"
 
 namespace corvane {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "core/text_format.h"
 #include "ui/theme/type_scale.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
 

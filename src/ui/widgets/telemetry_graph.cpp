@@ -13,6 +13,7 @@
 #include "ui/theme/theme_style.h"
 #include "ui/theme/type_scale.h"
 #include "ui/widgets/access_table.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
