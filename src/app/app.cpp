@@ -11,7 +11,7 @@
 #include "app/window_panels.h"
 #include "core/text_format.h"
 #include "ui/chrome/panels.h"
-#include "ui/frame_cadence.h"
+#include "ui/host/frame_cadence.h"
 
 namespace corvane {
 

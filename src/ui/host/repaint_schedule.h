@@ -1,13 +1,13 @@
 #pragma once
 // When the window draws its next frame: at the latest one cadence after the previous
-// frame (ui/frame_cadence.h), earlier when a frame asked for it, and at once after input
+// frame (ui/host/frame_cadence.h), earlier when a frame asked for it, and at once after input
 // or a repaint request.
 
 #include <chrono>
 #include <optional>
 
 #include "core/clock.h"
-#include "ui/frame_cadence.h"
+#include "ui/host/frame_cadence.h"
 
 namespace corvane {
 
