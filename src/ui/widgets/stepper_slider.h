@@ -26,8 +26,8 @@ float stepper_slider_width(float available);
 // Whether the label names the range after it, as in "CPU Safe Undervolt Floor (-150..=0 mV)".
 enum class RangeInLabel : bool { No, Yes };
 
-// "-150..=0 mV", "45..=100%": the bounds without decimals and the unit, which follows a
-// percent sign directly and anything else after a space.
+// "-150..=0 mV", "45..=100%": the bounds without decimals, then the unit (a percent sign
+// right after the number, any other unit after a space).
 std::string range_text(limits::Range<float> range, std::string_view unit);
 std::string range_text(limits::Range<std::int32_t> range, std::string_view unit);
 
