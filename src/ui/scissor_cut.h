@@ -27,6 +27,8 @@ namespace corvane {
 
 class ScissorCut {
  public:
+  // Whether apply() cuts the lists [first_list, CmdListsCount) of `data`.
+  static bool can_cut(const ImDrawData& data, int first_list);
   bool apply(ImDrawData& data, int first_list, std::span<const PixelRect> rects);
   // The lists' own commands, as they were before apply().
   void restore(ImDrawData& data);
