@@ -14,8 +14,8 @@
 #include "support/headless_window.h"
 #include "support/software_canvas.h"
 #include "support/software_raster.h"
-#include "ui/draw_data_bytes.h"
 #include "ui/page.h"
+#include "ui/render/draw_data_bytes.h"
 #include "ui/render/frame_plan.h"
 
 namespace corvane {

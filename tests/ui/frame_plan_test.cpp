@@ -117,8 +117,11 @@ TEST_F(FramePlanTest, AnUnchangedFrameIsDrawnOnlyWhenTheScreenOrTheImagesWereLos
     bool whole;
   };
   const Case cases[] = {
-      {"nothing lost", [](FramePlan&) { return FramePlan::Target{kWidth, kHeight}; }, false,
-       false},
+      {"nothing lost",
+       [](FramePlan&) {
+         return FramePlan::Target{kWidth, kHeight};
+       },
+       false, false},
       // The images still hold the frame: it is copied back, nothing rendered.
       {"screen exposed",
        [](FramePlan& p) {
@@ -132,7 +135,10 @@ TEST_F(FramePlanTest, AnUnchangedFrameIsDrawnOnlyWhenTheScreenOrTheImagesWereLos
          return FramePlan::Target{kWidth, kHeight};
        },
        true, true},
-      {"read back", [](FramePlan&) { return FramePlan::Target{kWidth, kHeight, true, true}; },
+      {"read back",
+       [](FramePlan&) {
+         return FramePlan::Target{kWidth, kHeight, true, true};
+       },
        true, false},
   };
   for (const Case& c : cases) {
@@ -203,8 +209,8 @@ TEST_F(FramePlanTest, EachImageCanBeLeftOutAndAFrameOfAnotherSizeIsDrawnWhole) {
     EXPECT_EQ(backdrop_used, c.backdrop_used);
     EXPECT_EQ(damage_used, c.damage_used);
     // Another size: the images are gone, the frame drawn in full.
-    ASSERT_TRUE(draw(scene(IM_COL32(10, 0, 0, 255), IM_COL32(0, 200, 0, 255)),
-                     {kWidth - 20, kHeight}));
+    ASSERT_TRUE(
+        draw(scene(IM_COL32(10, 0, 0, 255), IM_COL32(0, 200, 0, 255)), {kWidth - 20, kHeight}));
     const std::vector<CanvasStep> clears = canvas_.steps_of(Kind::Clear);
     ASSERT_FALSE(clears.empty());
     EXPECT_EQ(clears.front().rect, (PixelRect{0, 0, kWidth - 20, kHeight}));

@@ -12,17 +12,11 @@ void FramePlan::forget(FrameLoss loss) {
       damage_.forget();
       return;
     case FrameLoss::ScreenExposed:
-    case FrameLoss::NotDrawn:
-      presented_.forget();
-      return;
-    case FrameLoss::BackdropNotKept:
-      backdrop_.forget();
-      return;
+    case FrameLoss::NotDrawn: presented_.forget(); return;
+    case FrameLoss::BackdropNotKept: backdrop_.forget(); return;
     case FrameLoss::LastFrameNotKept:
     case FrameLoss::BackdropRedrawn:
-    case FrameLoss::CutRefused:
-      damage_.forget();
-      return;
+    case FrameLoss::CutRefused: damage_.forget(); return;
   }
 }
 
@@ -47,14 +41,14 @@ bool FramePlan::draw(ImDrawData& data, const Target& target, FrameCanvas& canvas
   const int first = kept ? backdrop.cached_lists : 0;
 
   bool frame_resized = false;
-  const bool keep_frame =
-      settings_.keep_last_frame && framebuffer_rect(data) == all &&
-      canvas.prepare_image(KeptImage::LastFrame, all.x1, all.y1, frame_resized);
+  const bool keep_frame = settings_.keep_last_frame && framebuffer_rect(data) == all &&
+                          canvas.prepare_image(KeptImage::LastFrame, all.x1, all.y1, frame_resized);
   if (!keep_frame || frame_resized) forget(FrameLoss::LastFrameNotKept);
   if (rebuild) forget(FrameLoss::BackdropRedrawn);
   const FrameDamage::Rects& rects = damage_.update(data, first);
 
-  if (!keep_frame || FrameDamage::covers_all(rects, data) || !draw_damage(data, all, rects, canvas)) {
+  if (!keep_frame || FrameDamage::covers_all(rects, data) ||
+      !draw_damage(data, all, rects, canvas)) {
     draw_whole(data, all, first, rebuild, kept, keep_frame, canvas);
   }
   if (target.read_back) canvas.read_back();
@@ -81,8 +75,8 @@ void FramePlan::draw_whole(ImDrawData& data, const PixelRect& all, int first, bo
 // renderer far more than clearing and rasterising a few rectangles, and a pass per
 // rectangle less than one pass over them all. False, with nothing drawn, when the lists
 // cannot be cut.
-bool FramePlan::draw_damage(ImDrawData& data, const PixelRect& all,
-                            const FrameDamage::Rects& rects, FrameCanvas& canvas) {
+bool FramePlan::draw_damage(ImDrawData& data, const PixelRect& all, const FrameDamage::Rects& rects,
+                            FrameCanvas& canvas) {
   if (!ScissorCut::can_cut(data, 0)) {
     forget(FrameLoss::CutRefused);
     return false;

@@ -4,11 +4,12 @@
 //
 // Under a software renderer every pixel rendered costs CPU, while most frames draw what the
 // screen already shows, or change a few small places of it. The plan keeps:
-//   - the frame on the screen, as its bytes (ui/presented_frame.h): a frame that draws the
+//   - the frame on the screen, as its bytes (ui/render/presented_frame.h): a frame that draws the
 //     same is not rendered at all. This is the one answer to "did the frame change";
-//   - the leading lists that stay the same (the backdrop), as an image (ui/backdrop_cache.h);
+//   - the leading lists that stay the same (the backdrop), as an image
+//   (ui/render/backdrop_cache.h);
 //   - the last frame, as an image, with a hash per tile of what reaches it
-//     (ui/frame_damage.h): only the rectangles where a frame may differ are rendered again.
+//     (ui/render/frame_damage.h): only the rectangles where a frame may differ are rendered again.
 // The images themselves belong to the canvas; the plan knows what they hold.
 //
 //   FramePlan plan({.keep_backdrop = true, .keep_last_frame = true});
@@ -22,7 +23,7 @@
 //           the other lists rendered, the frame kept as the last-frame image;
 //   damage: the last-frame image copied onto the window; then for each damaged rectangle,
 //           one pass: the rectangle cleared and every list that reaches it, the backdrop's
-//           included, rendered with its commands cut to it (ui/scissor_cut.h); only those
+//           included, rendered with its commands cut to it (ui/render/scissor_cut.h); only those
 //           lists are handed to the renderer. The rectangles then go into the image.
 // The read back, when asked for, comes last. Both ways give the pixels of a full render.
 
@@ -31,10 +32,10 @@
 
 #include <imgui.h>
 
-#include "ui/backdrop_cache.h"
-#include "ui/frame_damage.h"
-#include "ui/presented_frame.h"
-#include "ui/scissor_cut.h"
+#include "ui/render/backdrop_cache.h"
+#include "ui/render/frame_damage.h"
+#include "ui/render/presented_frame.h"
+#include "ui/render/scissor_cut.h"
 
 namespace corvane {
 

@@ -4,8 +4,8 @@
 
 #include <imgui_impl_opengl3.h>
 
-#include "ui/win32/back_buffer_capture.h"
-#include "ui/win32/opengl_library.h"
+#include "ui/render/win32/back_buffer_capture.h"
+#include "ui/render/win32/opengl_library.h"
 
 namespace corvane::win32 {
 

@@ -12,7 +12,7 @@
 
 #include "core/rgba_image.h"
 #include "ui/render/frame_plan.h"
-#include "ui/win32/offscreen_image.h"
+#include "ui/render/win32/offscreen_image.h"
 
 namespace corvane::win32 {
 
