@@ -68,10 +68,11 @@ struct WindowOptions {
   // Straight RGBA behind everything the frames draw: the default palette's background.
   std::array<float, 4> clear_color = clear_color_of(ThemePalette{}.bg);
   // The leading draw lists that stay the same from frame to frame (the backdrop) are kept
-  // as an image and copied instead of rendered (ui/backdrop_cache.h), and so is the last
-  // frame, of which only the parts that changed are rendered again (ui/frame_damage.h).
-  // Off: every frame renders all its lists.
+  // as an image and copied instead of rendered (ui/render/backdrop_cache.h).
   bool keep_backdrop = true;
+  // The last frame is kept as an image, of which only the parts that changed are rendered
+  // again (ui/render/frame_damage.h). Both off: every frame renders all its lists.
+  bool keep_last_frame = true;
   // Called on the window's thread from the window procedure, between frames, when the
   // session ends (the program's bounded shutdown goes here). It must not use Dear ImGui.
   std::function<void(SessionEnd)> on_session_end;
