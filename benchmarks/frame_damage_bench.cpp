@@ -12,7 +12,7 @@
 
 #include "support/full_snapshot.h"
 #include "support/headless_window.h"
-#include "ui/frame_damage.h"
+#include "ui/render/frame_damage.h"
 #include "ui/page.h"
 
 namespace corvane {

@@ -32,6 +32,6 @@ if(CORVANE_WINDOWS)
   target_compile_definitions(imgui PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
   # Its three dwmapi.dll calls go through System32 at run time (never an import).
   set_source_files_properties(${CORVANE_IMGUI_DIR}/backends/imgui_impl_win32.cpp PROPERTIES
-    COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/src/ui/win32/imgui_dwm_runtime.h")
+    COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/src/ui/host/win32/imgui_dwm_runtime.h")
   target_link_libraries(imgui PUBLIC gdi32 imm32 user32)
 endif()

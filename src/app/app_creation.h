@@ -20,7 +20,7 @@
 #include "daemon/daemon_handle.h"
 #include "startup/startup_platform.h"
 #include "tray/tray_command.h"
-#include "ui/window_context.h"
+#include "ui/host/window_context.h"
 
 namespace corvane {
 

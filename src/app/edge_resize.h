@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "ui/geometry.h"
-#include "ui/viewport_commands.h"
-#include "ui/window_context.h"
+#include "ui/host/viewport_commands.h"
+#include "ui/host/window_context.h"
 
 namespace corvane {
 

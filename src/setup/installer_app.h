@@ -13,8 +13,8 @@
 #include "setup/installation.h"
 #include "setup/setup_system.h"
 #include "ui/geometry.h"
-#include "ui/widgets/painter.h"
-#include "ui/window_host.h"
+#include "ui/paint/painter.h"
+#include "ui/host/window_host.h"
 
 namespace corvane::setup {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "ui/geometry.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 
 namespace corvane::setup {
 

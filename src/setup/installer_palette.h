@@ -1,7 +1,7 @@
 #pragma once
 // The installer window's fixed colours. It has no theme of its own: one dark look.
 
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 
 namespace corvane::setup {
 

@@ -9,7 +9,7 @@
 
 #include "core/result.h"
 #include "setup/setup_system.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane::setup {
 

@@ -22,7 +22,7 @@
 #include "daemon/daemon_hardware.h"
 #include "startup/launch_options.h"
 #include "startup/one_shot.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 

@@ -15,10 +15,10 @@
 #include "ui/page.h"
 #include "ui/theme/theme_apply.h"
 #include "ui/views/view_state.h"
-#include "ui/widgets/accessibility_tree.h"
-#include "ui/widgets/painter.h"
+#include "ui/access/accessibility_tree.h"
+#include "ui/paint/painter.h"
 #include "ui/widgets/ui_context.h"
-#include "ui/window_context.h"
+#include "ui/host/window_context.h"
 
 namespace corvane::test {
 

@@ -14,13 +14,13 @@
 #include "config/app_config.h"
 #include "daemon/shared_state.h"
 #include "ui/fonts.h"
-#include "ui/frame_runner.h"
-#include "ui/input_replay.h"
+#include "ui/host/frame_runner.h"
+#include "ui/host/input_replay.h"
 #include "ui/page.h"
 #include "ui/theme/theme_apply.h"
 #include "ui/views/view_state.h"
-#include "ui/widgets/accessibility_tree.h"
-#include "ui/window_context.h"
+#include "ui/access/accessibility_tree.h"
+#include "ui/host/window_context.h"
 
 namespace corvane::test {
 

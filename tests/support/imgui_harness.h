@@ -18,10 +18,10 @@
 #include <imgui.h>
 
 #include "ui/fonts.h"
-#include "ui/frame_runner.h"
-#include "ui/input_replay.h"
-#include "ui/window_context.h"
-#include "ui/window_host.h"
+#include "ui/host/frame_runner.h"
+#include "ui/host/input_replay.h"
+#include "ui/host/window_context.h"
+#include "ui/host/window_host.h"
 
 namespace corvane::test {
 

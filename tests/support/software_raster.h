@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "core/rgba_image.h"
-#include "ui/frame_damage.h"
+#include "ui/render/frame_damage.h"
 
 namespace corvane::test {
 

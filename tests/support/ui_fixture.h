@@ -12,8 +12,8 @@
 #include "support/imgui_harness.h"
 #include "ui/geometry.h"
 #include "ui/theme/theme_apply.h"
-#include "ui/widgets/accessibility_tree.h"
-#include "ui/widgets/painter.h"
+#include "ui/access/accessibility_tree.h"
+#include "ui/paint/painter.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane::test {

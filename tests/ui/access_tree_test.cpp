@@ -1,4 +1,4 @@
-#include "ui/widgets/accessibility_tree.h"
+#include "ui/access/accessibility_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/backdrop_cache.h"
+#include "ui/render/backdrop_cache.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "ui/frame_damage.h"
+#include "ui/render/frame_damage.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/scissor_cut.h"
+#include "ui/render/scissor_cut.h"
 
 namespace corvane {
 namespace {

@@ -13,10 +13,10 @@
 #include "support/full_snapshot.h"
 #include "support/headless_window.h"
 #include "support/software_raster.h"
-#include "ui/draw_data_bytes.h"
-#include "ui/frame_damage.h"
+#include "ui/render/draw_data_bytes.h"
+#include "ui/render/frame_damage.h"
 #include "ui/page.h"
-#include "ui/scissor_cut.h"
+#include "ui/render/scissor_cut.h"
 
 namespace corvane {
 namespace {

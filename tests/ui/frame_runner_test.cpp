@@ -1,11 +1,11 @@
-#include "ui/frame_runner.h"
+#include "ui/host/frame_runner.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "support/imgui_harness.h"
 #include "ui/virtual_keys.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 namespace {

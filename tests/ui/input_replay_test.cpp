@@ -1,4 +1,4 @@
-#include "ui/input_replay.h"
+#include "ui/host/input_replay.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/presented_frame.h"
+#include "ui/render/presented_frame.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

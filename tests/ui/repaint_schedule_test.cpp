@@ -1,4 +1,4 @@
-#include "ui/repaint_schedule.h"
+#include "ui/host/repaint_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "support/ui_fixture.h"
-#include "ui/theme/preset_buttons.h"
+#include "ui/widgets/preset_buttons.h"
 #include "ui/theme/theme_apply.h"
 #include "ui/theme/theme_presets.h"
 

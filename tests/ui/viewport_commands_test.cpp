@@ -1,4 +1,4 @@
-#include "ui/viewport_commands.h"
+#include "ui/host/viewport_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -128,12 +128,12 @@ TEST(AppearanceEdits, UiScaleAppliesOnReleaseAndKeysAtOnce) {
 }
 
 TEST(AppearanceEdits, PastedThemeTextIsCappedAtACharacterStart) {
-  std::string text(kThemeJsonMaxBytes - 1, 'a');
+  std::string text(kPastedTextMaxBytes - 1, 'a');
   text += "\xC3\xA9\xC3\xA9";  // "éé" across the limit
-  limit_theme_json_text(text);
-  EXPECT_EQ(text.size(), kThemeJsonMaxBytes - 1);
+  limit_pasted_text(text);
+  EXPECT_EQ(text.size(), kPastedTextMaxBytes - 1);
   std::string small = "{\"is_dark\": true}";
-  limit_theme_json_text(small);
+  limit_pasted_text(small);
   EXPECT_EQ(small, "{\"is_dark\": true}");
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/contrast_audit.h"
 #include "ui/theme/theme_presets.h"

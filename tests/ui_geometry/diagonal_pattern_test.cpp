@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ui/theme/diagonal_pattern.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 
 namespace corvane {
 namespace {

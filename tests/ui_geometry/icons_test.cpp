@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/status_chip.h"
 

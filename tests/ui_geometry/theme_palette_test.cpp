@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/palette_json.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/theme_presets.h"
 #include "ui/theme/theme_token.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/widgets/accessibility_tree.h"
+#include "ui/access/accessibility_tree.h"
 
 namespace corvane {
 

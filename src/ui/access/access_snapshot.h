@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/widgets/accessibility_tree.h"
+#include "ui/access/accessibility_tree.h"
 
 namespace corvane {
 

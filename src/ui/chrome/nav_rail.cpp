@@ -5,6 +5,7 @@
 
 #include "core/text_format.h"
 #include "ui/theme/contrast.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/interaction.h"
 

@@ -9,7 +9,7 @@
 #include "daemon/shared_state.h"
 #include "ui/actions/ui_action.h"
 #include "ui/page.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "ui/geometry.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/theme/theme_style.h"
 
 namespace corvane {

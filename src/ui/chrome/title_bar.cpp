@@ -10,6 +10,7 @@
 #include "ui/theme/contrast.h"
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/theme/theme_style.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"

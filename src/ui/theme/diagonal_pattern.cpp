@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "config/limits.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 
 namespace corvane {
 namespace {

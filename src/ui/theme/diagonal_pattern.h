@@ -9,7 +9,7 @@
 
 #include "config/app_config.h"
 #include "ui/geometry.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/theme/theme_style.h"
 
 namespace corvane {

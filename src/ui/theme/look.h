@@ -5,7 +5,7 @@
 // carried by the UI context, so a widget never needs the whole configuration.
 
 #include "config/app_config.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/theme/theme_style.h"
 
 namespace corvane {

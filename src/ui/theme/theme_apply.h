@@ -9,7 +9,7 @@
 
 #include "config/app_config.h"
 #include "ui/theme/theme_style.h"
-#include "ui/window_context.h"
+#include "ui/host/window_context.h"
 
 namespace corvane {
 

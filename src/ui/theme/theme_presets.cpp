@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 
 namespace corvane {
 namespace {

@@ -7,15 +7,10 @@
 
 #include "config/app_config.h"
 #include "ui/geometry.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
+#include "ui/paint/stroke.h"
 
 namespace corvane {
-
-struct Stroke {
-  float width = 0.0f;
-  Rgba color = kTransparent;
-  friend bool operator==(const Stroke&, const Stroke&) = default;
-};
 
 struct WidgetVisuals {
   Rgba bg_fill;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 
 namespace corvane {
 

@@ -28,13 +28,6 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
   return Rgb{channels[0], channels[1], channels[2]};
 }
 
-void limit_theme_json_text(std::string& text) {
-  if (text.size() <= kThemeJsonMaxBytes) return;
-  std::size_t end = kThemeJsonMaxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-}
-
 void export_theme_json(const ThemePalette& palette, ViewState& view_state) {
   // Writing a palette cannot fail (it holds no text), so there is no "Export failed" path.
   view_state.theme_json_text = export_palette_json(palette);

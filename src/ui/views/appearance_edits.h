@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/app_config.h"
+#include "ui/access/pasted_text.h"
 #include "ui/actions/ui_action.h"
 #include "ui/views/view_state.h"
 
@@ -20,13 +21,6 @@ std::string hex_color_text(Rgb color);
 // Every leading "#" removed, the rest must be exactly six hexadecimal digits (either
 // case) for red, green and blue; anything else is no colour.
 std::optional<Rgb> parse_hex_color(std::string_view text);
-
-// The theme JSON field takes pasted text; nothing longer than this is kept (an exported
-// palette is under 1 KiB).
-inline constexpr std::size_t kThemeJsonMaxBytes = 64 * 1024;
-
-// Cuts a pasted text down to kThemeJsonMaxBytes, at the start of a UTF-8 character.
-void limit_theme_json_text(std::string& text);
 
 // "EXPORT THEME JSON": the palette's JSON text into the field, and the outcome line.
 void export_theme_json(const ThemePalette& palette, ViewState& view_state);

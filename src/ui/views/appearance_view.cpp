@@ -12,7 +12,7 @@
 #include "core/text_format.h"
 #include "ui/theme/contrast_audit.h"
 #include "ui/theme/diagonal_pattern.h"
-#include "ui/theme/preset_buttons.h"
+#include "ui/widgets/preset_buttons.h"
 #include "ui/theme/theme_presets.h"
 #include "ui/views/appearance_edits.h"
 #include "ui/views/views.h"
@@ -64,7 +64,7 @@ void presets_card(ViewContext& view) {
     options.hint = "Paste or export ThemePalette JSON here...";
     options.min_lines = 3;
     if (text_field_multiline(view.ui, "Theme JSON", view.view_state.theme_json_text, options)) {
-      limit_theme_json_text(view.view_state.theme_json_text);
+      limit_pasted_text(view.view_state.theme_json_text);
     }
   }
   if (const auto& status = view.view_state.theme_status) {

@@ -11,6 +11,7 @@
 #include "ui/actions/config_edit.h"
 #include "ui/theme/theme_token.h"
 #include "ui/views/views.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/geometry.h"
-#include "ui/widgets/accessibility_tree.h"
+#include "ui/access/accessibility_tree.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text_format.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/interaction.h"
 
 namespace corvane {

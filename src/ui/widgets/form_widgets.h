@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "ui/geometry.h"
-#include "ui/theme/color.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/color.h"
+#include "ui/paint/painter.h"
 #include "ui/widgets/standard_widgets.h"
 #include "ui/widgets/ui_context.h"
 

@@ -6,9 +6,9 @@
 
 #include "config/app_config.h"
 #include "ui/geometry.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/theme/theme_style.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 
 namespace corvane {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/widgets/access_table.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

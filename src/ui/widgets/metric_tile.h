@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/theme/theme_style.h"
+#include "ui/widgets/focus_ring.h"
 
 namespace corvane {
 namespace {

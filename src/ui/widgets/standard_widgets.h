@@ -10,7 +10,7 @@
 
 #include "ui/geometry.h"
 #include "ui/widgets/interaction.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 #include "config/app_config.h"
 #include "hardware/telemetry_sample.h"
 #include "ui/geometry.h"
-#include "ui/widgets/painter.h"
+#include "ui/paint/painter.h"
 
 namespace corvane {
 

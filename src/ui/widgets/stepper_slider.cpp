@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/text_format.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
 

@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/theme/theme_style.h"
 #include "ui/widgets/access_table.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"

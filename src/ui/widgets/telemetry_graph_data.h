@@ -15,7 +15,7 @@
 #include "daemon/algorithm_status.h"
 #include "hardware/telemetry_sample.h"
 #include "ui/geometry.h"
-#include "ui/theme/color.h"
+#include "ui/paint/color.h"
 #include "ui/widgets/graph_mode.h"
 
 namespace corvane {

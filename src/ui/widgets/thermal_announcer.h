@@ -7,7 +7,7 @@
 
 #include "config/app_config.h"
 #include "hardware/telemetry_sample.h"
-#include "ui/widgets/accessibility_tree.h"
+#include "ui/access/accessibility_tree.h"
 
 namespace corvane {
 

@@ -11,9 +11,9 @@
 
 #include "ui/geometry.h"
 #include "ui/theme/look.h"
-#include "ui/widgets/accessibility_tree.h"
-#include "ui/widgets/painter.h"
-#include "ui/window_context.h"
+#include "ui/access/accessibility_tree.h"
+#include "ui/paint/painter.h"
+#include "ui/host/window_context.h"
 
 namespace corvane {
 

@@ -12,7 +12,7 @@
 #include "setup/setup_system.h"
 #include "setup_rig.h"
 #include "ui/png_writer.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "support/chrome_frame.h"
 #include "ui/png_writer.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/text_format.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 namespace {

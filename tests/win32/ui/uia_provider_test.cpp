@@ -31,9 +31,9 @@
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/standard_widgets.h"
-#include "ui/win32/uia_api.h"
-#include "ui/win32/uia_element.h"
-#include "ui/window_host.h"
+#include "ui/access/win32/uia_api.h"
+#include "ui/access/win32/uia_element.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 namespace {

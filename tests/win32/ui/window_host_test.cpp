@@ -19,7 +19,7 @@
 #include "platform/paths.h"
 #include "ui/png_writer.h"
 #include "ui/virtual_keys.h"
-#include "ui/window_host.h"
+#include "ui/host/window_host.h"
 
 namespace corvane {
 namespace {

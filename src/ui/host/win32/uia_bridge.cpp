@@ -1,0 +1,149 @@
+#include "ui/host/win32/uia_bridge.h"
+
+#include <oleauto.h>
+
+#include <utility>
+
+#include "core/wide_string.h"
+#include "ui/host/win32/native_window.h"
+
+namespace corvane::win32 {
+namespace {
+
+struct ReleaseCom {
+  void operator()(IUnknown* p) const {
+    if (p) p->Release();
+  }
+};
+using ElementRef = std::unique_ptr<IRawElementProviderSimple, ReleaseCom>;
+
+// A VARIANT that clears itself.
+struct Variant {
+  Variant() { VariantInit(&v); }
+  ~Variant() { VariantClear(&v); }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+  VARIANT v;
+};
+
+void set_text(VARIANT& out, std::string_view utf8) {
+  const WideBuffer wide = to_wide(utf8);
+  out.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                                  static_cast<UINT>(wide.empty() ? 0 : wide.size() - 1));
+  out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
+}
+
+// The property an event reports, and its value in one frame's node.
+PROPERTYID property_of(AccessEvent::Kind kind) {
+  switch (kind) {
+    case AccessEvent::Kind::NameChanged: return UIA_NamePropertyId;
+    case AccessEvent::Kind::ValueChanged: return UIA_ValueValuePropertyId;
+    case AccessEvent::Kind::RangeValueChanged: return UIA_RangeValueValuePropertyId;
+    case AccessEvent::Kind::ToggleChanged: return UIA_ToggleToggleStatePropertyId;
+    case AccessEvent::Kind::SelectionChanged: return UIA_SelectionItemIsSelectedPropertyId;
+    default: return 0;
+  }
+}
+
+void value_of(AccessEvent::Kind kind, const AccessNode* node, VARIANT& out) {
+  if (!node) return;
+  switch (kind) {
+    case AccessEvent::Kind::NameChanged: set_text(out, node->label); break;
+    case AccessEvent::Kind::ValueChanged: set_text(out, node->value); break;
+    case AccessEvent::Kind::RangeValueChanged:
+      out.vt = VT_R8;
+      out.dblVal = node->numeric_value.value_or(0.0);
+      break;
+    case AccessEvent::Kind::ToggleChanged:
+      out.vt = VT_I4;
+      out.lVal = node->selected.value_or(false) ? 1 : 0;
+      break;
+    case AccessEvent::Kind::SelectionChanged:
+      out.vt = VT_BOOL;
+      out.boolVal = node->selected.value_or(false) ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<UiaBridge> UiaBridge::create(HWND hwnd, std::shared_ptr<AccessHub> hub) {
+  const UiaApi* api = UiaApi::load();
+  if (!api || !hwnd || !hub) return nullptr;
+  return std::unique_ptr<UiaBridge>(new UiaBridge(api, hwnd, std::move(hub)));
+}
+
+UiaBridge::UiaBridge(const UiaApi* api, HWND hwnd, std::shared_ptr<AccessHub> hub)
+    : link_(std::make_shared<UiaWindowLink>()) {
+  link_->api = api;
+  link_->hwnd = hwnd;
+  link_->hub = std::move(hub);
+  // A client's request wakes the window, which applies it in the frame it then draws.
+  link_->hub->set_wake([hwnd] { PostMessageW(hwnd, kRepaintMessage, 0, 0); });
+  link_->hub->set_bridge_name(std::string(kName));
+}
+
+UiaBridge::~UiaBridge() {
+  // Elements that clients still hold answer "not available" from now on.
+  link_->connected = false;
+  link_->hub->set_wake({});
+  link_->hub->set_bridge_name(std::nullopt);
+  // Tells UI Automation to let go of the window's providers.
+  if (served_) link_->api->return_raw_element_provider(link_->hwnd, 0, 0, nullptr);
+}
+
+std::optional<LRESULT> UiaBridge::on_get_object(WPARAM w, LPARAM l) {
+  if (static_cast<LONG>(l) != kUiaRootObjectId) return std::nullopt;
+  served_ = true;
+  ElementRef root(make_uia_element(link_, 0));
+  return link_->api->return_raw_element_provider(link_->hwnd, w, l, root.get());
+}
+
+void UiaBridge::after_frame() {
+  std::shared_ptr<const AccessSnapshot> now = link_->hub->latest();
+  if (!now || now == seen_) return;
+  const std::shared_ptr<const AccessSnapshot> before = std::exchange(seen_, now);
+  // Nobody asked for the tree yet, or nobody listens: no event is worth the work.
+  if (!served_ || !before) return;
+  if (link_->api->clients_are_listening && !link_->api->clients_are_listening()) return;
+  for (const AccessEvent& event : diff_snapshots(before.get(), *now)) raise(event, *before, *now);
+}
+
+void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before,
+                      const AccessSnapshot& now) {
+  const UiaApi& api = *link_->api;
+  ElementRef element(make_uia_element(link_, event.id));
+  switch (event.kind) {
+    case AccessEvent::Kind::FocusChanged:
+      if (api.raise_automation_event)
+        api.raise_automation_event(element.get(), uia_event::kFocusChanged);
+      return;
+    case AccessEvent::Kind::LiveRegionChanged:
+      if (api.raise_automation_event)
+        api.raise_automation_event(element.get(), uia_event::kLiveRegionChanged);
+      return;
+    case AccessEvent::Kind::StructureChanged:
+      if (api.raise_structure_changed_event) {
+        api.raise_structure_changed_event(element.get(), UiaStructureChange_ChildrenInvalidated,
+                                          nullptr, 0);
+      }
+      return;
+    default: break;
+  }
+  if (!api.raise_property_changed_event) return;
+  Variant old_value;
+  Variant new_value;
+  value_of(event.kind, before.find(event.id), old_value.v);
+  value_of(event.kind, now.find(event.id), new_value.v);
+  api.raise_property_changed_event(element.get(), property_of(event.kind), old_value.v,
+                                   new_value.v);
+  if (event.kind == AccessEvent::Kind::SelectionChanged && api.raise_automation_event) {
+    const AccessNode* node = now.find(event.id);
+    if (node && node->selected.value_or(false)) {
+      api.raise_automation_event(element.get(), uia_event::kElementSelected);
+    }
+  }
+}
+
+}  // namespace corvane::win32

@@ -1,0 +1,45 @@
+#pragma once
+// The window's UI Automation bridge: it answers WM_GETOBJECT with the provider of the
+// window's accessibility tree, raises events for what changed between two frames (only
+// while a client listens), and names itself to the frames while it is in place.
+// Created and used on the window's thread; its elements serve clients on theirs.
+
+#include "ui/access/win32/uia_api.h"
+
+#include <memory>
+#include <optional>
+
+#include "ui/access/access_events.h"
+#include "ui/access/access_hub.h"
+#include "ui/access/win32/uia_element.h"
+
+namespace corvane::win32 {
+
+class UiaBridge {
+ public:
+  static constexpr const char* kName = "UI Automation";
+
+  // None when uiautomationcore.dll (or its provider functions) is missing: the window
+  // then runs without the bridge.
+  static std::unique_ptr<UiaBridge> create(HWND hwnd, std::shared_ptr<AccessHub> hub);
+  ~UiaBridge();
+  UiaBridge(const UiaBridge&) = delete;
+  UiaBridge& operator=(const UiaBridge&) = delete;
+
+  // WM_GETOBJECT: the root provider for UI Automation's request; none for other objects
+  // (the default window procedure answers those).
+  std::optional<LRESULT> on_get_object(WPARAM w, LPARAM l);
+
+  // After every frame: the events of the changes since the frame before.
+  void after_frame();
+
+ private:
+  UiaBridge(const UiaApi* api, HWND hwnd, std::shared_ptr<AccessHub> hub);
+  void raise(const AccessEvent& event, const AccessSnapshot& before, const AccessSnapshot& now);
+
+  std::shared_ptr<UiaWindowLink> link_;
+  std::shared_ptr<const AccessSnapshot> seen_;
+  bool served_ = false;  // a client asked for the provider at least once
+};
+
+}  // namespace corvane::win32
