@@ -3,8 +3,8 @@
 #
 # The layers, bottom to top; a file may include from its own layer or any below:
 #   core; json, platform; config, tray; hardware; algo; daemon; ui;
-#   app (the window application object), startup (process start-up), setup (the
-#   installer); main.cpp
+#   app (the window application object); startup (process start-up, which composes
+#   the system and the window), setup (the installer); main.cpp
 # A file's layer is the first folder of its path under src/ (its win32/ and posix/
 # subfolders belong to the same layer). There is no list of exceptions: a file that
 # needs something from above is in the wrong place, or the thing it needs is.
@@ -26,7 +26,7 @@ find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl'
       return parts[2]
     }
     BEGIN {
-      split("core|json platform|config tray|hardware|algo|daemon|ui|app startup setup|main.cpp", layers, "|")
+      split("core|json platform|config tray|hardware|algo|daemon|ui|app|startup setup|main.cpp", layers, "|")
       for (r in layers) { n = split(layers[r], names, " "); for (i = 1; i <= n; i++) rank[names[i]] = r }
       split("root actions|paint access render|host|theme|widgets|views|chrome", rooms, "|")
       for (r in rooms) { n = split(rooms[r], names, " "); for (i = 1; i <= n; i++) room_rank[names[i]] = r }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings_services.h"
 #include "app/show_request.h"
 #include "config/app_config.h"
 #include "config/autostart_status.h"
@@ -44,12 +45,9 @@ class TrayPresenter {
   virtual void set_status_text(std::string_view text) = 0;
 };
 
-// The system services the window's actions use. Each is replaceable in tests.
-struct AppServices {
-  std::function<Status(const AppConfig&)> save_config;
-  std::function<Status()> enable_autostart;
-  std::function<Status()> disable_autostart;
-  std::function<Result<AutostartStatus>()> query_autostart;
+// The system services the window's actions use: the settings start-up uses too, and
+// what only the window needs. Each is replaceable in tests.
+struct AppServices : SettingsServices {
   // Starts an elevated copy of the program with these parameters ("--wait-pid N ...");
   // the error is the notice text's detail ("UAC elevation was cancelled or denied by the
   // user.", ...).

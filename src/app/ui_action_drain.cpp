@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/telemetry_csv.h"
 #include "core/text_format.h"
-#include "startup/relaunch.h"
+#include "app/relaunch.h"
 
 namespace corvane {
 namespace {

@@ -28,15 +28,15 @@ namespace {
 // On the first run of an installed copy: make sure Windows starts the program, then
 // remember that it was done. Nothing is saved when the registry could not be read or
 // written, so the next start tries again.
-void first_run_autostart(AppConfig& config, StartupPlatform& platform) {
-  auto status = platform.query_autostart();
+void first_run_autostart(AppConfig& config, const SettingsServices& settings) {
+  auto status = settings.query_autostart();
   if (!status) return;
   if (status->is<AutostartStatus::PathNeedsRefresh>() || status->is<AutostartStatus::Disabled>()) {
-    if (!platform.enable_autostart()) return;
+    if (!settings.enable_autostart()) return;
   }
   config.system.autostart_with_windows = true;
   config.system.first_run_completed = true;
-  (void)platform.save_config(config);
+  (void)settings.save_config(config);
 }
 
 class PlatformConsole final : public ConsoleWriter {
@@ -67,8 +67,8 @@ int safe_stock(const AppConfig& config, StartupPlatform& platform) {
 // A portable copy never registers itself, but until its user has chosen, its "Start with
 // Windows" box shows what the registry holds for this very copy (a query error reads as
 // not registered), so that the box and the status line agree.
-void portable_autostart_wish(AppConfig& config, StartupPlatform& platform) {
-  auto status = platform.query_autostart();
+void portable_autostart_wish(AppConfig& config, const SettingsServices& settings) {
+  auto status = settings.query_autostart();
   config.system.autostart_with_windows =
       status && (status->is<AutostartStatus::Enabled>() ||
                  status->is<AutostartStatus::BlockedByTaskManager>());
@@ -77,6 +77,7 @@ void portable_autostart_wish(AppConfig& config, StartupPlatform& platform) {
 int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   const bool portable = options.portable || platform.portable_file_beside_executable();
   platform.set_portable_mode(portable);
+  const SettingsServices settings = platform.settings();
   if (options.probe || options.safe_stock) platform.attach_parent_console();
 
   AppConfig config = platform.load_config();
@@ -139,9 +140,9 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   // A read-only instance writes no setting; the first run is the lock holder's to finish.
   if (!config.system.first_run_completed) {
     if (portable) {
-      portable_autostart_wish(config, platform);
+      portable_autostart_wish(config, settings);
     } else if (!read_only) {
-      first_run_autostart(config, platform);
+      first_run_autostart(config, settings);
     }
   }
 
@@ -151,7 +152,7 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
     if (std::optional<std::string> note = platform.run_boot_recovery(config)) {
       platform.write_log(false, format("Boot recovery: {}", *note));
       config.tuning.control_mode = ControlMode::Simulation;
-      (void)platform.save_config(config);
+      (void)settings.save_config(config);
     }
   }
   // A read-only instance has nothing to put back, and a restore of its own would undo the

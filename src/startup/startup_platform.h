@@ -1,7 +1,8 @@
 #pragma once
 // What start-up asks of the system, one call per step, so that the order of start-up,
 // its conditional saves, the log's truncate or append and the exit status can be checked
-// without Windows. The Windows implementation lives in app/win32/.
+// without Windows. The Windows implementation (startup/win32/win32_system.h) also hands
+// the window the system parts it needs.
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <string_view>
 #include <variant>
 
+#include "app/settings_services.h"
 #include "app/show_request.h"
+#include "app/window_launch.h"
 #include "config/app_config.h"
 #include "config/autostart_status.h"
 #include "core/channel.h"
@@ -62,21 +65,6 @@ class RequestWatcher {
 struct GuardSecondary {};
 using GuardOutcome = std::variant<std::unique_ptr<InstanceGuard>, GuardSecondary, Error>;
 
-// What the window-creation callback needs besides the values start-up hands over.
-struct WindowLaunch {
-  WindowOptions options;
-  bool start_hidden = false;
-  std::optional<std::string> screenshot_dir;
-  RepaintHandle repaint;
-  Receiver<ShowRequest> show_requests;
-  std::shared_ptr<std::atomic<bool>> shutdown;
-  // Another instance holds the hardware lock: this one saves no settings.
-  bool read_only = false;
-  // What start-up found that the user must hear of (a config.json that could not be
-  // read): the window's notice line when it opens.
-  std::optional<std::string> initial_notice;
-};
-
 class StartupPlatform {
  public:
   virtual ~StartupPlatform() = default;
@@ -110,9 +98,8 @@ class StartupPlatform {
   virtual Result<std::unique_ptr<RequestWatcher>> watch_requests(
       bool hardware_owner, std::function<void(ShowRequest)> forward) = 0;
   virtual void write_log(bool truncate, std::string_view message) = 0;
-  virtual Result<AutostartStatus> query_autostart() = 0;
-  virtual Status enable_autostart() = 0;
-  virtual Status save_config(const AppConfig& config) = 0;
+  // config.json and the autostart entry, for the mode set_portable_mode chose.
+  virtual SettingsServices settings() = 0;
   virtual void install_panic_hook() = 0;
   // Read-only: no boot recovery and no hardware or snapshot write.
   virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config,

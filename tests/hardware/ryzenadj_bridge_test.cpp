@@ -6,6 +6,7 @@
 #include "platform/posix/std_file_system.h"
 #include "support/hardware/fake_process_runner.h"
 #include "support/hardware/fake_security_query.h"
+#include "support/hardware/ryzenadj_file.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -16,10 +17,6 @@ using test::FakeProcessRunner;
 
 class RyzenAdjTest : public ::testing::Test {
  protected:
-  RyzenAdjTest() {
-    tool = join_path(dir.path(), "ryzenadj.exe");
-    (void)files.write_file(tool, "MZ", false);
-  }
   RyzenAdjBridge bridge_at(const std::string& path, bool enabled = true) {
     RyzenAdjBridge bridge;
     bridge.path = path;
@@ -30,7 +27,7 @@ class RyzenAdjTest : public ::testing::Test {
   test::TempDir dir;
   StdFileSystem files;
   FakeProcessRunner runner;
-  std::string tool;
+  std::string tool = test::write_ryzenadj_file(files, dir.path());
 };
 
 TEST_F(RyzenAdjTest, OnlyAnAbsolutePathToAPlainFileNamedRyzenadjExeIsUsable) {

@@ -74,18 +74,27 @@ class RecordingPlatform : public StartupPlatform {
     if (!rejected_kept || *rejected_kept) calls.push_back("keep_rejected_config");
     return rejected_kept;
   }
-  Result<AutostartStatus> query_autostart() override {
-    calls.push_back("query_autostart");
-    return autostart;
-  }
-  Status enable_autostart() override {
-    calls.push_back("enable_autostart");
-    return enable_ok ? ok_status() : Status(make_error("denied"));
-  }
-  Status save_config(const AppConfig& c) override {
-    calls.push_back("save_config");
-    saved.push_back(c);
-    return ok_status();
+  // Each use of the settings is a step of its own.
+  SettingsServices settings() override {
+    SettingsServices s;
+    s.query_autostart = [this] {
+      calls.push_back("query_autostart");
+      return autostart;
+    };
+    s.enable_autostart = [this] {
+      calls.push_back("enable_autostart");
+      return enable_ok ? ok_status() : Status(make_error("denied"));
+    };
+    s.disable_autostart = [this] {
+      calls.push_back("disable_autostart");
+      return ok_status();
+    };
+    s.save_config = [this](const AppConfig& c) {
+      calls.push_back("save_config");
+      saved.push_back(c);
+      return ok_status();
+    };
+    return s;
   }
   void install_panic_hook() override { calls.push_back("panic_hook"); }
   // The machine-wide lock: held by another instance when this names why. Taking it is

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/wide_string.h"
 #include "platform/command_line.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
@@ -13,11 +12,6 @@
 
 namespace corvane::setup {
 namespace {
-
-std::wstring widen(const std::string& utf8) {
-  const WideBuffer wide = to_wide(utf8);
-  return std::wstring(win32::wide_ptr(wide));
-}
 
 // CreateProcessW, leaving the installer's job when the job allows it: a job that ends
 // its processes with its last handle would otherwise end these too.
@@ -88,8 +82,8 @@ Status start_detached_program(const std::string& program, const std::string& wor
   if (!line) return make_error(win32::error_text(ERROR_INVALID_NAME));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!create_process(widen(program), widen(*line), widen(working_dir), CREATE_UNICODE_ENVIRONMENT,
-                      nullptr, startup)) {
+  if (!create_process(win32::widen(program), win32::widen(*line), win32::widen(working_dir),
+                      CREATE_UNICODE_ENVIRONMENT, nullptr, startup)) {
     return make_error(win32::last_error_text());
   }
   return ok_status();
@@ -107,8 +101,8 @@ void start_self_cleanup_command(const SelfCleanup& cleanup) {
   // drops the outer quotes and runs the rest as it stands.
   const std::wstring line = L"\"" + cmd + L"\" /D /V:OFF /S /C \"" + self_cleanup_command() + L"\"";
   std::vector<wchar_t> environment = environment_with({
-      {kCleanupFileVariable, widen(cleanup.uninstaller)},
-      {kCleanupFolderVariable, widen(cleanup.folder)},
+      {kCleanupFileVariable, win32::widen(cleanup.uninstaller)},
+      {kCleanupFolderVariable, win32::widen(cleanup.folder)},
   });
 
   STARTUPINFOW startup{};

@@ -6,29 +6,12 @@
 #include <shlobj.h>
 
 #include "core/text_format.h"
+#include "platform/win32/com_ptr.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane::setup {
 namespace {
-
-// Owns one COM interface reference.
-template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (ptr_) ptr_->Release();
-  }
-  T* get() const { return ptr_; }
-  T* operator->() const { return ptr_; }
-  void** out() { return reinterpret_cast<void**>(&ptr_); }
-
- private:
-  T* ptr_ = nullptr;
-};
 
 // COM for this thread for the scope, unless the thread already runs it in another mode
 // (then that one serves).
@@ -57,7 +40,7 @@ Status write_shell_link(const ShortcutRequest& request) {
   ComScope com;
   if (!com.usable()) return failed("CoInitializeEx", com.result());
 
-  ComRef<IShellLinkW> link;
+  win32::ComPtr<IShellLinkW> link;
   HRESULT hr =
       CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out());
   if (FAILED(hr)) return failed("CoCreateInstance", hr);
@@ -73,7 +56,7 @@ Status write_shell_link(const ShortcutRequest& request) {
   if (FAILED(hr = link->SetDescription(win32::wide_ptr(description))))
     return failed("SetDescription", hr);
 
-  ComRef<IPersistFile> file;
+  win32::ComPtr<IPersistFile> file;
   if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.out())))
     return failed("IPersistFile", hr);
   const WideBuffer path = to_wide(request.link_path);

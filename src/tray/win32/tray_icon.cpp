@@ -6,6 +6,7 @@
 #include "core/text_format.h"
 #include "core/wide_string.h"
 #include "platform/win32/rgba_icon.h"
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane {
@@ -14,11 +15,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"CorvaneTrayWindow";
 constexpr UINT kStatusItemId = 100;
 constexpr UINT kIconId = 1;
-
-std::wstring widen(std::string_view text) {
-  const WideBuffer wide = to_wide(text);
-  return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() - 1);
-}
 
 // The menu's actionable items in menu order, with their command ids (a WM_COMMAND
 // carries the id back) and where each sits.
@@ -48,7 +44,7 @@ win32::UniqueMenu build_menu() {
   if (!menu || !policies) return menu;
   HMENU policies_handle = policies.get();
   if (!AppendMenuW(menu.get(), MF_STRING | MF_GRAYED, kStatusItemId,
-                   widen(kTrayStatusItem).c_str()) ||
+                   win32::widen(kTrayStatusItem).c_str()) ||
       !AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr)) {
     return menu;
   }
@@ -105,7 +101,7 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const AppIcon& icon, Handlers
   tray->icon_ = std::move(*image);
   tray->handlers_ = std::move(handlers);
   tray->notify_ = notify ? std::move(notify) : NotifyIconFunction(Shell_NotifyIconW);
-  tray->tooltip_ = widen(kTrayTooltip);
+  tray->tooltip_ = win32::widen(kTrayTooltip);
   tray->taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
 
   if (!register_window_class()) {
@@ -152,7 +148,7 @@ TrayIcon::~TrayIcon() {
 }
 
 Status TrayIcon::set_tooltip(std::string_view text) {
-  tooltip_ = widen(text);
+  tooltip_ = win32::widen(text);
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = window_.get();
@@ -164,7 +160,7 @@ Status TrayIcon::set_tooltip(std::string_view text) {
 }
 
 Status TrayIcon::set_status_text(std::string_view text) {
-  const std::wstring wide = widen(text);
+  const std::wstring wide = win32::widen(text);
   if (!ModifyMenuW(menu_.get(), kStatusItemId, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kStatusItemId,
                    wide.c_str())) {
     return make_error(win32::last_error_text());

@@ -2,6 +2,7 @@
 #include "support/hardware/hardware_rig.h"
 
 #include "platform/paths.h"
+#include "support/hardware/ryzenadj_file.h"
 
 namespace corvane::test {
 
@@ -11,8 +12,7 @@ HardwareRig::HardwareRig() {
   registry.set_value(RegistryHive::LocalMachine,
                      "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", "ProcessorNameString",
                      registry_string("AMD Ryzen 7 7840HS w/ Radeon 780M Graphics  "));
-  ryzenadj_path = join_path(dir.path(), "ryzenadj.exe");
-  (void)files.write_file(ryzenadj_path, "MZ", false);
+  ryzenadj_path = write_ryzenadj_file(files, dir.path());
   power.journal = &journal;
   nvml.journal = &journal;
   snapshots->journal = &journal;

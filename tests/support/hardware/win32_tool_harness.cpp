@@ -8,6 +8,7 @@
 #include "core/wide_string.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 
 namespace corvane::test {
 
@@ -60,6 +61,11 @@ std::vector<ToolRun> read_tool_log(const std::string& path) {
   }
   return runs;
 }
+
+std::string stand_in_ryzenadj() { return join_path(test_bin_dir(), "ryzenadj.exe"); }
+
+RyzenAdjLog::RyzenAdjLog(const std::string& folder)
+    : path_(join_path(folder, "ryzenadj.log")), variable_("CORVANE_FAKE_RYZENADJ_LOG", path_) {}
 
 }  // namespace corvane::test
 #endif

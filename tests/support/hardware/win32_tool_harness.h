@@ -33,6 +33,23 @@ struct ToolRun {
 // The runs a stand-in tool appended to its log file.
 std::vector<ToolRun> read_tool_log(const std::string& path);
 
+// The stand-in ryzenadj.exe as built, in test_bin_dir().
+std::string stand_in_ryzenadj();
+
+// Where the stand-in ryzenadj.exe logs its runs for the scope: "ryzenadj.log" in
+// `folder`, named to the tool through CORVANE_FAKE_RYZENADJ_LOG.
+class RyzenAdjLog {
+ public:
+  explicit RyzenAdjLog(const std::string& folder);
+
+  const std::string& path() const { return path_; }
+  std::vector<ToolRun> runs() const { return read_tool_log(path_); }
+
+ private:
+  std::string path_;
+  ScopedVariable variable_;
+};
+
 }  // namespace corvane::test
 
 #endif

@@ -18,6 +18,7 @@
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 #include "support/hardware/fake_security_query.h"
+#include "support/hardware/wine_hardware_services.h"
 #include "support/fake_environment.h"
 #include "support/win32_temp_dir.h"
 
@@ -30,21 +31,8 @@ class WineDaemonTest : public ::testing::Test {
  protected:
   WineDaemonTest() { env.variables["LOCALAPPDATA"] = dir.path(); }
 
-  // Wine runs the test elevated; the stand-in tool lies in the user's build folder, which
-  // the real check refuses (ryzenadj_trust_wine_test): here it passes as admin-only.
   HardwareServices services() {
-    HardwareServices out{system_power_api(),
-                         system_library_loader(),
-                         system_process_runner(),
-                         system_probe(),
-                         system_registry(),
-                         system_file_system(),
-                         env,
-                         system_clock(),
-                         snapshots,
-                         [](const std::string&, std::function<void()>) { return false; }};
-    out.security = &security;
-    return out;
+    return test::wine_hardware_services(system_library_loader(), env, snapshots, security);
   }
   test::FakeSecurityQuery security;
   DaemonIo io() {

@@ -8,41 +8,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 state="$data/watchdog_state.json"
 
 # The file of a run that died during a CPU probe at -45 mV, after `faults` earlier faults.
-write_probing_state() {
-  cat > "$state" <<JSON
-{
-  "schema_version": 1,
-  "saved_at_unix": 0,
-  "clean_shutdown": true,
-  "cpu": {
-    "domain_name": "CPU",
-    "verified_stable_mv": -40,
-    "pending_mv": -45,
-    "safe_floor_mv": -110,
-    "probe_wall_s": 0.0,
-    "probe_loaded_s": 0.0,
-    "probe_low_load_s": 0.0,
-    "consecutive_faults": $1,
-    "safe_mode_locked": false,
-    "dirty_boot_flag": false,
-    "last_reason": "None"
-  },
-  "gpu": {
-    "domain_name": "GPU",
-    "verified_stable_mv": 0,
-    "pending_mv": null,
-    "safe_floor_mv": -125,
-    "probe_wall_s": 0.0,
-    "probe_loaded_s": 0.0,
-    "probe_low_load_s": 0.0,
-    "consecutive_faults": 0,
-    "safe_mode_locked": false,
-    "dirty_boot_flag": false,
-    "last_reason": "None"
-  }
-}
-JSON
-}
+write_probing_state() { watchdog_state_json 0 -40 -45 -110 "$1" -125 > "$state"; }
 
 # The CPU record's fault count in the file (the first count in it).
 cpu_faults() { grep -m1 -o '"consecutive_faults": [0-9]*' "$state" | grep -o '[0-9]*$'; }

@@ -42,3 +42,42 @@ finish() {
   echo "PASS"
   exit 0
 }
+
+# A watchdog_state.json written at a clean shutdown, on standard output. The CPU record:
+# verified $2 mV, pending $3 (mV, or null), floor $4 mV, $5 consecutive faults; the GPU
+# record: verified 0, nothing pending, floor $6 mV. $1 is saved_at_unix.
+watchdog_state_json() {
+  cat <<JSON
+{
+  "schema_version": 1,
+  "saved_at_unix": $1,
+  "clean_shutdown": true,
+  "cpu": {
+    "domain_name": "CPU",
+    "verified_stable_mv": $2,
+    "pending_mv": $3,
+    "safe_floor_mv": $4,
+    "probe_wall_s": 0.0,
+    "probe_loaded_s": 0.0,
+    "probe_low_load_s": 0.0,
+    "consecutive_faults": $5,
+    "safe_mode_locked": false,
+    "dirty_boot_flag": false,
+    "last_reason": "None"
+  },
+  "gpu": {
+    "domain_name": "GPU",
+    "verified_stable_mv": 0,
+    "pending_mv": null,
+    "safe_floor_mv": $6,
+    "probe_wall_s": 0.0,
+    "probe_loaded_s": 0.0,
+    "probe_low_load_s": 0.0,
+    "consecutive_faults": 0,
+    "safe_mode_locked": false,
+    "dirty_boot_flag": false,
+    "last_reason": "None"
+  }
+}
+JSON
+}

@@ -17,39 +17,7 @@ sed -i 's/"control_mode": "Simulation"/"control_mode": "LiveHardware"/' "$config
 grep -q '"control_mode": "LiveHardware"' "$config" || fail "the configuration is not in Live mode"
 
 # Records of this instance's own: a clean file with two faults counted.
-cat > "$data/watchdog_state.json" <<'JSON'
-{
-  "schema_version": 1,
-  "saved_at_unix": 1,
-  "clean_shutdown": true,
-  "cpu": {
-    "domain_name": "CPU",
-    "verified_stable_mv": -20,
-    "pending_mv": null,
-    "safe_floor_mv": -80,
-    "probe_wall_s": 0.0,
-    "probe_loaded_s": 0.0,
-    "probe_low_load_s": 0.0,
-    "consecutive_faults": 2,
-    "safe_mode_locked": false,
-    "dirty_boot_flag": false,
-    "last_reason": "None"
-  },
-  "gpu": {
-    "domain_name": "GPU",
-    "verified_stable_mv": 0,
-    "pending_mv": null,
-    "safe_floor_mv": -80,
-    "probe_wall_s": 0.0,
-    "probe_loaded_s": 0.0,
-    "probe_low_load_s": 0.0,
-    "consecutive_faults": 0,
-    "safe_mode_locked": false,
-    "dirty_boot_flag": false,
-    "last_reason": "None"
-  }
-}
-JSON
+watchdog_state_json 1 -20 null -80 2 -80 > "$data/watchdog_state.json"
 
 rm -f "$log"
 wine explorer /desktop=first,800x600 "$work/corvane.exe" --portable --minimized > /dev/null 2>&1 &

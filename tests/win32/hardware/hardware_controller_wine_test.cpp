@@ -16,6 +16,7 @@
 #include "support/hardware/fake_security_query.h"
 #include "support/fake_environment.h"
 #include "support/hardware/win32_tool_harness.h"
+#include "support/hardware/wine_hardware_services.h"
 #include "support/win32_temp_dir.h"
 
 namespace corvane {
@@ -25,34 +26,20 @@ using test::ScopedVariable;
 
 class WineControllerTest : public ::testing::Test {
  protected:
-  // Wine runs the test elevated; the stand-in tool lies in the user's build folder, which
-  // the real check refuses (ryzenadj_trust_wine_test): here it passes as admin-only.
   HardwareServices services() {
-    HardwareServices out{system_power_api(),
-                         loader,
-                         system_process_runner(),
-                         system_probe(),
-                         system_registry(),
-                         system_file_system(),
-                         env,
-                         system_clock(),
-                         snapshots,
-                         [](const std::string&, std::function<void()>) { return false; }};
-    out.security = &security;
-    return out;
+    return test::wine_hardware_services(loader, env, snapshots, security);
   }
   test::FakeSecurityQuery security;
   AppConfig config_with_ryzenadj() {
     AppConfig config;
     config.system.ryzenadj_enabled = true;
-    config.system.ryzenadj_path = "  " + join_path(test::test_bin_dir(), "ryzenadj.exe") + " ";
+    config.system.ryzenadj_path = "  " + test::stand_in_ryzenadj() + " ";
     return config;
   }
 
   test::Win32TempDir dir;
-  std::string tool_log = join_path(dir.path(), "ryzenadj.log");
+  test::RyzenAdjLog tool_log{dir.path()};
   std::string nvml_log = join_path(dir.path(), "nvml.log");
-  ScopedVariable tool_variable{"CORVANE_FAKE_RYZENADJ_LOG", tool_log};
   ScopedVariable nvml_variable{"CORVANE_FAKE_NVML_LOG", nvml_log};
   Win32LibraryLoader loader{test::test_bin_dir()};
   test::FakeEnvironment env;
@@ -77,7 +64,7 @@ TEST_F(WineControllerTest, AppliesAndRestoresThroughTheStandIns) {
 
   EXPECT_EQ(controller.restore_stock(), std::nullopt);
   EXPECT_FALSE(snapshots->load().active_override);
-  const auto runs = test::read_tool_log(tool_log);
+  const auto runs = tool_log.runs();
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].arguments, (std::vector<std::string>{"--set-coall=1048558", "--tctl-temp=95"}));
   EXPECT_EQ(runs[1].arguments, std::vector<std::string>{"--set-coall=0"});
@@ -96,7 +83,7 @@ TEST_F(WineControllerTest, ATimedOutToolIsReportedAndItsMarkerKept) {
   EXPECT_NE(warning->find("ryzenadj.exe timed out after 1s and was terminated."), std::string::npos)
       << *warning;
   EXPECT_TRUE(snapshots->load().ryzenadj_applied);
-  EXPECT_FALSE(test::read_tool_log(tool_log).at(0).finished);
+  EXPECT_FALSE(tool_log.runs().at(0).finished);
 }
 
 TEST_F(WineControllerTest, ANextStartRecoversFromTheFile) {
@@ -106,7 +93,7 @@ TEST_F(WineControllerTest, ANextStartRecoversFromTheFile) {
   EXPECT_TRUE(next.boot_recovery_forced_simulation());
   EXPECT_EQ(next.info().boot_recovery_note, kDetectedUncleanExitNote);
   EXPECT_EQ(snapshots->load().active_override, false);
-  const auto runs = test::read_tool_log(tool_log);
+  const auto runs = tool_log.runs();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].arguments, std::vector<std::string>{"--set-coall=0"});
   const std::string nvml = system_file_system().read_file(nvml_log).value_or("");

@@ -62,16 +62,15 @@ class ProcessRunnerTest : public ::testing::Test {
   }
 
   test::Win32TempDir dir;
-  std::string tool = join_path(test::test_bin_dir(), "ryzenadj.exe");
-  std::string log = join_path(dir.path(), "ryzenadj.log");
-  ScopedVariable log_variable{"CORVANE_FAKE_RYZENADJ_LOG", log};
+  std::string tool = test::stand_in_ryzenadj();
+  test::RyzenAdjLog log{dir.path()};
 };
 
 TEST_F(ProcessRunnerTest, TheChildReceivesExactlyItsArguments) {
   const ProcessResult result = run(kTrickyArguments);
   ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
   EXPECT_EQ(result.exit_code, 0u);
-  const auto runs = test::read_tool_log(log);
+  const auto runs = log.runs();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].arguments, kTrickyArguments);
   EXPECT_EQ(runs[0].stdin_bytes, 0u);  // standard input reads from nothing
@@ -92,7 +91,7 @@ TEST_F(ProcessRunnerTest, ControlCharactersStartNothing) {
   EXPECT_EQ(
       system_process_runner().run(ProcessRequest{hidden, {}, std::chrono::seconds(20)}).outcome,
       Outcome::SpawnFailed);
-  EXPECT_TRUE(test::read_tool_log(log).empty());
+  EXPECT_TRUE(log.runs().empty());
 }
 
 TEST_F(ProcessRunnerTest, ExitCodeAndBothOutputsAreCaptured) {
@@ -112,7 +111,7 @@ TEST_F(ProcessRunnerTest, AChattyChildIsDrainedWhileItRuns) {
   ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.std_out.size(), kMaxCapturedOutput);
-  EXPECT_TRUE(test::read_tool_log(log).at(0).finished);
+  EXPECT_TRUE(log.runs().at(0).finished);
 }
 
 TEST_F(ProcessRunnerTest, AChildStillRunningAtTheDeadlineIsTerminated) {
@@ -120,7 +119,7 @@ TEST_F(ProcessRunnerTest, AChildStillRunningAtTheDeadlineIsTerminated) {
   const ProcessResult result = run({"--set-coall=0"}, std::chrono::milliseconds(1500));
   EXPECT_EQ(result.outcome, Outcome::TimedOut);
   Sleep(200);
-  const auto runs = test::read_tool_log(log);
+  const auto runs = log.runs();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_FALSE(runs[0].finished);
 }
@@ -155,19 +154,19 @@ TEST_F(ProcessRunnerTest, EndingTheProgramEndsAHungChildAndStartsNoOther) {
   std::thread run([&] {
     hung = runner->run(ProcessRequest{tool, {"a"}, std::chrono::seconds(60)});
   });
-  for (int i = 0; i < 400 && test::read_tool_log(log).empty(); ++i) Sleep(50);
-  ASSERT_EQ(test::read_tool_log(log).size(), 1u);
+  for (int i = 0; i < 400 && log.runs().empty(); ++i) Sleep(50);
+  ASSERT_EQ(log.runs().size(), 1u);
 
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(children.close_and_end(std::chrono::seconds(5)), 0u);
   run.join();
   EXPECT_LT(GetTickCount64() - start, 10000u);
   EXPECT_EQ(hung.outcome, Outcome::Exited);
-  EXPECT_FALSE(test::read_tool_log(log).at(0).finished);
+  EXPECT_FALSE(log.runs().at(0).finished);
 
   const ProcessResult late = runner->run(ProcessRequest{tool, {"b"}, std::chrono::seconds(5)});
   EXPECT_EQ(late.outcome, Outcome::SpawnFailed);
-  EXPECT_EQ(test::read_tool_log(log).size(), 1u);
+  EXPECT_EQ(log.runs().size(), 1u);
 }
 
 // The program's own standard handles may be inheritable (Wine makes them so); a child

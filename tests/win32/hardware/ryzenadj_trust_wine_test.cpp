@@ -8,31 +8,26 @@
 #include "platform/object_security.h"
 #include "platform/paths.h"
 #include "platform/process_runner.h"
+#include "platform/win32/wide_ptr.h"
 #include "support/hardware/win32_tool_harness.h"
 #include "support/win32_temp_dir.h"
 
 namespace corvane {
 namespace {
 
-using test::ScopedVariable;
-
-const wchar_t* wide(const WideBuffer& text) {
-  return reinterpret_cast<const wchar_t*>(text.data());
-}
+using win32::wide_ptr;
 
 class RyzenAdjTrustTest : public ::testing::Test {
  protected:
   RyzenAdjTrustTest() {
-    CreateDirectoryW(wide(to_wide(folder)), nullptr);
-    CopyFileW(wide(to_wide(join_path(test::test_bin_dir(), "ryzenadj.exe"))), wide(to_wide(tool)),
-              FALSE);
+    CreateDirectoryW(wide_ptr(to_wide(folder)), nullptr);
+    CopyFileW(wide_ptr(to_wide(test::stand_in_ryzenadj())), wide_ptr(to_wide(tool)), FALSE);
   }
 
   test::Win32TempDir dir;
   std::string folder = join_path(dir.path(), "ryzenadj");
   std::string tool = join_path(folder, "ryzenadj.exe");
-  std::string log = join_path(dir.path(), "ryzenadj.log");
-  ScopedVariable log_variable{"CORVANE_FAKE_RYZENADJ_LOG", log};
+  test::RyzenAdjLog log{dir.path()};
 };
 
 // The user's own temp folder: the elevated program refuses the tool there and starts
@@ -44,7 +39,7 @@ TEST_F(RyzenAdjTrustTest, ElevatedTheToolInAUserWritableFolderIsRefused) {
   EXPECT_FALSE(refused.started);
   ASSERT_TRUE(refused.error.has_value());
   EXPECT_EQ(refused.error->rfind("ryzenadj.exe not run: ", 0), 0u) << *refused.error;
-  EXPECT_TRUE(test::read_tool_log(log).empty());
+  EXPECT_TRUE(log.runs().empty());
 
   RyzenAdjBridge bridge{tool, std::nullopt, true, false};
   EXPECT_FALSE(ryzenadj_verified(bridge, system_file_system(), elevated));
@@ -52,7 +47,7 @@ TEST_F(RyzenAdjTrustTest, ElevatedTheToolInAUserWritableFolderIsRefused) {
   const RyzenAdjRun plain =
       run_ryzenadj(system_process_runner(), tool, {"--set-coall=0"}, ToolGate{});
   EXPECT_TRUE(plain.ok()) << plain.error.value_or("");
-  EXPECT_EQ(test::read_tool_log(log).size(), 1u);
+  EXPECT_EQ(log.runs().size(), 1u);
 }
 
 // The file and every folder above it are read from open handles, which keep the file
@@ -72,15 +67,15 @@ TEST_F(RyzenAdjTrustTest, PinningReadsTheWholeChainAndHoldsItUnchanged) {
   EXPECT_TRUE(admin_only_problem(objects).has_value());  // a user's folder
 
   HANDLE writer =
-      CreateFileW(wide(to_wide(tool)), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, 0, nullptr);
+      CreateFileW(wide_ptr(to_wide(tool)), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   const std::string moved = join_path(dir.path(), "moved");
-  EXPECT_FALSE(MoveFileW(wide(to_wide(folder)), wide(to_wide(moved))));
+  EXPECT_FALSE(MoveFileW(wide_ptr(to_wide(folder)), wide_ptr(to_wide(moved))));
 
   pinned = make_error("released");
-  EXPECT_TRUE(MoveFileW(wide(to_wide(folder)), wide(to_wide(moved))));
+  EXPECT_TRUE(MoveFileW(wide_ptr(to_wide(folder)), wide_ptr(to_wide(moved))));
 }
 
 TEST(SecurityQuery, RefusesWhatIsNotAPlainLocalPath) {

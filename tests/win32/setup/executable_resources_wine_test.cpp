@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/wide_ptr.h"
 #include "setup/setup_constants.h"
 #include "setup_rig.h"
 #include "tray/app_icon.h"
 
 namespace corvane::test {
 namespace {
-
-std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::string narrow(const wchar_t* s) {
   std::string out;
@@ -78,7 +77,7 @@ std::string version_string(const std::vector<BYTE>& block, const wchar_t* name) 
 class ExecutableResources : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExecutableResources, CarryTheIcon) {
-  const std::wstring path = widen(bin_file(GetParam()));
+  const std::wstring path = win32::widen(bin_file(GetParam()));
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(module, nullptr) << GetParam();
@@ -119,7 +118,7 @@ TEST_P(ExecutableResources, CarryTheIcon) {
 }
 
 TEST_P(ExecutableResources, CarryTheVersion) {
-  const std::wstring path = widen(bin_file(GetParam()));
+  const std::wstring path = win32::widen(bin_file(GetParam()));
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   ASSERT_GT(size, 0u) << GetParam();

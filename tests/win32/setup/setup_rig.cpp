@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/win32/com_ptr.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -19,17 +20,12 @@
 namespace corvane::test {
 namespace {
 
-std::wstring widen(const std::string& s) {
-  const WideBuffer w = to_wide(s);
-  return std::wstring(win32::wide_ptr(w));
-}
-
 std::string narrow(const wchar_t* s) {
   return from_wide(reinterpret_cast<const char16_t*>(s), wcslen(s));
 }
 
 void set_variable(const char* name, const std::string& value) {
-  SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str());
+  SetEnvironmentVariableW(win32::widen(name).c_str(), win32::widen(value).c_str());
 }
 
 // Points one of the shell's per-user folders at `path`, as a redirection by OneDrive or
@@ -42,7 +38,7 @@ void set_shell_folder(const wchar_t* name, const std::string& path) {
                       0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
     return;
   }
-  const std::wstring value = widen(path);
+  const std::wstring value = win32::widen(path);
   RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
@@ -114,12 +110,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     result.error = "bad program path";
     return result;
   }
-  std::wstring command = widen(*line);
+  std::wstring command = win32::widen(*line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(widen(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      widen(working_dir).c_str(), &startup, &info)) {
+  if (!CreateProcessW(win32::widen(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, win32::widen(working_dir).c_str(), &startup, &info)) {
     result.error = win32::last_error_text();
     return result;
   }
@@ -137,12 +133,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 }
 
 bool file_exists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(win32::widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool folder_exists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(win32::widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -183,23 +179,21 @@ bool reg_key_exists(const std::string& key) {
 std::optional<LinkInfo> read_shell_link(const std::string& path) {
   const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   std::optional<LinkInfo> out;
-  IShellLinkW* link = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                 reinterpret_cast<void**>(&link)))) {
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      if (SUCCEEDED(file->Load(widen(path).c_str(), STGM_READ))) {
-        wchar_t target[MAX_PATH] = {};
-        wchar_t folder[MAX_PATH] = {};
-        if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
-            SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
-          out = LinkInfo{narrow(target), narrow(folder)};
-        }
+  {
+    win32::ComPtr<IShellLinkW> link;
+    win32::ComPtr<IPersistFile> file;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   link.out())) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.out())) &&
+        SUCCEEDED(file->Load(win32::widen(path).c_str(), STGM_READ))) {
+      wchar_t target[MAX_PATH] = {};
+      wchar_t folder[MAX_PATH] = {};
+      if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+          SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
+        out = LinkInfo{narrow(target), narrow(folder)};
       }
-      file->Release();
     }
-    link->Release();
-  }
+  }  // released before COM ends for the thread
   if (SUCCEEDED(init)) CoUninitialize();
   return out;
 }
@@ -231,8 +225,8 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 }
 
 bool same_path_text(const std::string& a, const std::string& b) {
-  const std::wstring wa = widen(a);
-  const std::wstring wb = widen(b);
+  const std::wstring wa = win32::widen(a);
+  const std::wstring wb = win32::widen(b);
   return CompareStringOrdinal(wa.c_str(), -1, wb.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 

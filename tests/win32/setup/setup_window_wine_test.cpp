@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/wide_string.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 #include "setup/installer_app.h"
 #include "setup/installer_palette.h"
 #include "setup/setup_system.h"
@@ -101,24 +101,19 @@ TEST(InstallerWindowUnderWine, InstallPageCaptured) {
   EXPECT_TRUE(cleanup == std::nullopt);
 }
 
-std::wstring wide_text(const std::string& text) {
-  const WideBuffer wide = to_wide(text);
-  return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()));
-}
-
 TEST(InstallerWindowUnderWine, ASecondInstallerExitsWhileTheFirstIsOpen) {
   const TestUser user = make_test_user("second");
   // The first installer's window stays open until this test closes it.
-  const std::wstring setup = wide_text(bin_file("corvane_setup_fake.exe"));
+  const std::wstring setup = win32::widen(bin_file("corvane_setup_fake.exe"));
   std::wstring line = L"\"" + setup + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   ASSERT_TRUE(CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             wide_text(user.root).c_str(), &startup, &info));
+                             win32::widen(user.root).c_str(), &startup, &info));
   win32::UniqueHandle first(info.hProcess);
   win32::UniqueHandle first_thread(info.hThread);
-  const std::wstring title = wide_text(setup::installer_title(false));
+  const std::wstring title = win32::widen(setup::installer_title(false));
   const bool open = wait_until([&] { return FindWindowW(nullptr, title.c_str()) != nullptr; },
                                std::chrono::milliseconds(60000));
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/wide_string.h"
+#include "platform/win32/com_ptr.h"
 #include "support/chrome_frame.h"
 #include "ui/access/access_roles.h"
 #include "ui/widgets/form_widgets.h"
@@ -39,6 +40,7 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+using win32::ComPtr;
 using win32::IUiaRangeValueProvider;
 using win32::IUiaSelectionItemProvider;
 using win32::IUiaValueProvider;
@@ -47,24 +49,10 @@ using win32::UiaWindowLink;
 
 constexpr int kFrameLimit = 3000;
 
-template <typename T>
-struct ComRef {
-  ComRef() = default;
-  explicit ComRef(T* p) : ptr(p) {}
-  ~ComRef() {
-    if (ptr) ptr->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ComRef(ComRef&& o) noexcept : ptr(std::exchange(o.ptr, nullptr)) {}
-  T* operator->() const { return ptr; }
-  T* ptr = nullptr;
-};
-
 template <typename To, typename From>
-ComRef<To> query(From* from) {
-  ComRef<To> out;
-  if (from) from->QueryInterface(__uuidof(To), reinterpret_cast<void**>(&out.ptr));
+ComPtr<To> query(From* from) {
+  ComPtr<To> out;
+  if (from) from->QueryInterface(__uuidof(To), out.out());
   return out;
 }
 
@@ -89,8 +77,8 @@ int int_property(IRawElementProviderSimple* e, PROPERTYID id) {
 }
 
 // The element's children, first to last, through the fragment navigation.
-std::vector<ComRef<IRawElementProviderFragment>> children_of(IRawElementProviderFragment* parent) {
-  std::vector<ComRef<IRawElementProviderFragment>> out;
+std::vector<ComPtr<IRawElementProviderFragment>> children_of(IRawElementProviderFragment* parent) {
+  std::vector<ComPtr<IRawElementProviderFragment>> out;
   IRawElementProviderFragment* child = nullptr;
   parent->Navigate(NavigateDirection_FirstChild, &child);
   while (child && out.size() < 200) {
@@ -103,8 +91,8 @@ std::vector<ComRef<IRawElementProviderFragment>> children_of(IRawElementProvider
 }
 
 std::string name_of(IRawElementProviderFragment* f) {
-  ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(f);
-  return simple.ptr ? string_property(simple.ptr, UIA_NamePropertyId) : std::string();
+  ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(f);
+  return simple.get() ? string_property(simple.get(), UIA_NamePropertyId) : std::string();
 }
 
 // What the client thread saw; checked on the test's thread afterwards.
@@ -298,34 +286,34 @@ std::string wine_name(IRawElementProviderSimple* element) {
 }
 
 std::string typed_name(IRawElementProviderFragment* f) {
-  ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(f);
-  if (!simple.ptr) return {};
-  return std::to_string(int_property(simple.ptr, UIA_ControlTypePropertyId)) + ": " + name_of(f);
+  ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(f);
+  if (!simple.get()) return {};
+  return std::to_string(int_property(simple.get(), UIA_ControlTypePropertyId)) + ": " + name_of(f);
 }
 
 // The table drawn beside the panels and the audit log's first row on HOME.
 void read_table_and_log(IRawElementProviderFragment* table, IRawElementProviderFragment* home,
                         ClientReport& r) {
   if (table) {
-    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(table);
-    r.table_control_type = int_property(simple.ptr, UIA_ControlTypePropertyId);
-    const std::vector<ComRef<IRawElementProviderFragment>> rows = children_of(table);
-    for (const auto& row : rows) r.table_rows.push_back(typed_name(row.ptr));
+    ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(table);
+    r.table_control_type = int_property(simple.get(), UIA_ControlTypePropertyId);
+    const std::vector<ComPtr<IRawElementProviderFragment>> rows = children_of(table);
+    for (const auto& row : rows) r.table_rows.push_back(typed_name(row.get()));
     if (rows.size() > 1) {
-      for (const auto& cell : children_of(rows[1].ptr))
-        r.table_cells.push_back(typed_name(cell.ptr));
+      for (const auto& cell : children_of(rows[1].get()))
+        r.table_cells.push_back(typed_name(cell.get()));
     }
   }
   if (!home) return;
   for (const auto& card : children_of(home)) {
-    if (name_of(card.ptr) != "WATCHDOG & SAFETY AUDIT LOG") continue;
-    for (const auto& row : children_of(card.ptr)) {
-      const std::string name = name_of(row.ptr);
+    if (name_of(card.get()) != "WATCHDOG & SAFETY AUDIT LOG") continue;
+    for (const auto& row : children_of(card.get())) {
+      const std::string name = name_of(row.get());
       if (name.find(" [") == std::string::npos) continue;  // the badge
       r.log_row = name;
-      ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(row.ptr);
-      r.log_row_id = string_property(simple.ptr, UIA_AutomationIdPropertyId);
-      r.wine_log_row_name = wine_name(simple.ptr);
+      ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(row.get());
+      r.log_row_id = string_property(simple.get(), UIA_AutomationIdPropertyId);
+      r.wine_log_row_name = wine_name(simple.get());
       return;
     }
   }
@@ -346,25 +334,25 @@ void run_client(Shared& s, ClientReport& r) {
   link->api = UiaApi::load();
   link->hwnd = hwnd;
   link->hub = s.hub;
-  ComRef<IRawElementProviderSimple> root_simple(win32::make_uia_element(link, 0));
-  ComRef<IRawElementProviderFragment> root = query<IRawElementProviderFragment>(root_simple.ptr);
-  ComRef<IRawElementProviderFragmentRoot> root_fragment =
-      query<IRawElementProviderFragmentRoot>(root_simple.ptr);
-  if (!root.ptr || !root_fragment.ptr) return;
+  ComPtr<IRawElementProviderSimple> root_simple(win32::make_uia_element(link, 0));
+  ComPtr<IRawElementProviderFragment> root = query<IRawElementProviderFragment>(root_simple.get());
+  ComPtr<IRawElementProviderFragmentRoot> root_fragment =
+      query<IRawElementProviderFragmentRoot>(root_simple.get());
+  if (!root.get() || !root_fragment.get()) return;
 
-  std::vector<ComRef<IRawElementProviderFragment>> top = children_of(root.ptr);
+  std::vector<ComPtr<IRawElementProviderFragment>> top = children_of(root.get());
   IRawElementProviderFragment* rail = nullptr;
   IRawElementProviderFragment* slider = nullptr;
   IRawElementProviderFragment* hex_field = nullptr;
   IRawElementProviderFragment* table = nullptr;
   IRawElementProviderFragment* home = nullptr;
   for (const auto& child : top) {
-    r.root_children.push_back(name_of(child.ptr));
-    if (r.root_children.back() == "Navigation") rail = child.ptr;
-    if (r.root_children.back() == "HOME") home = child.ptr;
-    if (r.root_children.back() == "Audit sample") table = child.ptr;
-    if (r.root_children.back() == "UI Scale (%)") slider = child.ptr;
-    if (r.root_children.back() == "Focus Ring hex") hex_field = child.ptr;
+    r.root_children.push_back(name_of(child.get()));
+    if (r.root_children.back() == "Navigation") rail = child.get();
+    if (r.root_children.back() == "HOME") home = child.get();
+    if (r.root_children.back() == "Audit sample") table = child.get();
+    if (r.root_children.back() == "UI Scale (%)") slider = child.get();
+    if (r.root_children.back() == "Focus Ring hex") hex_field = child.get();
   }
 
   read_table_and_log(table, home, r);
@@ -372,18 +360,18 @@ void run_client(Shared& s, ClientReport& r) {
   RECT window_rect{};
   GetWindowRect(hwnd, &window_rect);
   IRawElementProviderFragment* control_row = nullptr;
-  ComRef<IRawElementProviderFragment> engine_row;
+  ComPtr<IRawElementProviderFragment> engine_row;
   if (rail) {
     for (const auto& item : children_of(rail)) {
-      ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(item.ptr);
+      ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(item.get());
       IUnknown* pattern = nullptr;
       simple->GetPatternProvider(uia_id::kSelectionItemPattern, &pattern);
-      ComRef<IUnknown> pattern_ref(pattern);
-      ComRef<IUiaSelectionItemProvider> selection = query<IUiaSelectionItemProvider>(pattern);
-      if (!selection.ptr) continue;
+      ComPtr<IUnknown> pattern_ref(pattern);
+      ComPtr<IUiaSelectionItemProvider> selection = query<IUiaSelectionItemProvider>(pattern);
+      if (!selection.get()) continue;
       ++r.rail_selectable;
-      r.rail_items.push_back(name_of(item.ptr));
-      r.rail_control_type = int_property(simple.ptr, UIA_ControlTypePropertyId);
+      r.rail_items.push_back(name_of(item.get()));
+      r.rail_control_type = int_property(simple.get(), UIA_ControlTypePropertyId);
       BOOL selected = FALSE;
       selection->get_IsSelected(&selected);
       if (selected) ++r.rail_selected;
@@ -394,31 +382,31 @@ void run_client(Shared& s, ClientReport& r) {
           bounds.top >= window_rect.top && bounds.left + bounds.width <= window_rect.right;
       if (r.rail_items.back() == "Undervolt & V/F") {
         item->AddRef();
-        control_row = item.ptr;
+        control_row = item.get();
       }
       if (r.rail_items.back() == "Adaptive Engine") {
         item->AddRef();
-        engine_row.ptr = item.ptr;
+        engine_row.reset(item.get());
       }
     }
   }
   if (control_row) {
-    ComRef<IRawElementProviderFragment> row(control_row);
-    ComRef<IUiaSelectionItemProvider> selection = query<IUiaSelectionItemProvider>(control_row);
-    if (selection.ptr) selection->Select();
+    ComPtr<IRawElementProviderFragment> row(control_row);
+    ComPtr<IUiaSelectionItemProvider> selection = query<IUiaSelectionItemProvider>(control_row);
+    if (selection.get()) selection->Select();
     const AccessId central = access_id_from_name("corvane_central_panel");
     wait_for(s, [&](const AccessSnapshot& t) {
       return t.find(central) && t.find(central)->label == "CONTROL";
     });
-    for (const auto& child : children_of(root.ptr)) {
-      const std::string name = name_of(child.ptr);
+    for (const auto& child : children_of(root.get())) {
+      const std::string name = name_of(child.get());
       if (name == "CONTROL" || name == "HOME") r.central_after_select = name;
     }
   }
 
   if (slider) {
-    ComRef<IUiaRangeValueProvider> range = query<IUiaRangeValueProvider>(slider);
-    if (range.ptr) {
+    ComPtr<IUiaRangeValueProvider> range = query<IUiaRangeValueProvider>(slider);
+    if (range.get()) {
       range->get_Value(&r.slider_before);
       r.set_value = range->SetValue(125.0);
       r.set_out_of_range = range->SetValue(400.0);
@@ -442,12 +430,12 @@ void run_client(Shared& s, ClientReport& r) {
 
   // The Value pattern of a text field (a hex field as the Appearance view draws one).
   if (hex_field) {
-    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(hex_field);
+    ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(hex_field);
     IUnknown* pattern = nullptr;
-    if (simple.ptr) simple->GetPatternProvider(uia_id::kValuePattern, &pattern);
-    ComRef<IUnknown> pattern_ref(pattern);
-    ComRef<IUiaValueProvider> value = query<IUiaValueProvider>(pattern);
-    if (value.ptr) {
+    if (simple.get()) simple->GetPatternProvider(uia_id::kValuePattern, &pattern);
+    ComPtr<IUnknown> pattern_ref(pattern);
+    ComPtr<IUiaValueProvider> value = query<IUiaValueProvider>(pattern);
+    if (value.get()) {
       BSTR text = nullptr;
       value->get_Value(&text);
       r.hex_before = bstr_text(text);
@@ -466,12 +454,12 @@ void run_client(Shared& s, ClientReport& r) {
   }
 
   // A client's SetFocus, then Tab and Shift+Tab as the window procedure receives them.
-  if (engine_row.ptr) {
+  if (engine_row.get()) {
     r.set_focus = engine_row->SetFocus();
     wait_for(s, [&](const AccessSnapshot& t) { return focus_is(t, "Adaptive Engine"); });
     IRawElementProviderFragment* focus = nullptr;
     root_fragment->GetFocus(&focus);
-    ComRef<IRawElementProviderFragment> focus_ref(focus);
+    ComPtr<IRawElementProviderFragment> focus_ref(focus);
     if (focus) r.focus_after_set_focus = name_of(focus);
 
     post_key(hwnd, VK_TAB, true);
@@ -498,14 +486,14 @@ void run_client(Shared& s, ClientReport& r) {
       IRawElementProviderFragment* hit = nullptr;
       root_fragment->ElementProviderFromPoint(origin.x + n.bounds.center().x * k,
                                               origin.y + n.bounds.center().y * k, &hit);
-      ComRef<IRawElementProviderFragment> hit_ref(hit);
+      ComPtr<IRawElementProviderFragment> hit_ref(hit);
       if (hit) r.element_at_close_button = name_of(hit);
     }
   }
   // Last: UI Automation's own client functions over the text field, where Wine has them.
   if (hex_field) {
-    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(hex_field);
-    probe_wine_node(simple.ptr, r.probe, r.wine_node_name);
+    ComPtr<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(hex_field);
+    probe_wine_node(simple.get(), r.probe, r.wine_node_name);
   }
   r.done = true;
   CoUninitialize();

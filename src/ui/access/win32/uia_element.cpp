@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/wide_string.h"
+#include "platform/win32/com_ptr.h"
+#include "platform/win32/ole_variant.h"
 #include "ui/access/access_bounds.h"
 #include "ui/access/access_roles.h"
 #include "ui/access/pasted_text.h"
@@ -17,28 +19,6 @@ namespace {
 constexpr HRESULT kNotAvailable = kUiaElementNotAvailable;
 constexpr HRESULT kNotEnabled = kUiaElementNotEnabled;
 constexpr HRESULT kInvalidOperation = kUiaInvalidOperation;
-
-BSTR bstr_of(std::string_view utf8) {
-  const WideBuffer wide = to_wide(utf8);
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                           static_cast<UINT>(wide.empty() ? 0 : wide.size() - 1));
-}
-
-void set_string(VARIANT* out, std::string_view utf8) {
-  out->vt = VT_BSTR;
-  out->bstrVal = bstr_of(utf8);
-  if (!out->bstrVal) out->vt = VT_EMPTY;
-}
-
-void set_bool(VARIANT* out, bool value) {
-  out->vt = VT_BOOL;
-  out->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
-void set_int(VARIANT* out, int value) {
-  out->vt = VT_I4;
-  out->lVal = value;
-}
 
 class UiaElement final : public IRawElementProviderSimple,
                          public IRawElementProviderFragment,
@@ -240,11 +220,9 @@ class UiaElement final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    IRawElementProviderSimple* root = make_uia_element(link_, 0);
-    const HRESULT hr = root->QueryInterface(__uuidof(IRawElementProviderFragmentRoot),
-                                            reinterpret_cast<void**>(out));
-    root->Release();
-    return hr;
+    const ComPtr<IRawElementProviderSimple> root(make_uia_element(link_, 0));
+    return root->QueryInterface(__uuidof(IRawElementProviderFragmentRoot),
+                                reinterpret_cast<void**>(out));
   }
 
   // --- IRawElementProviderFragmentRoot (the root only) ---
@@ -290,12 +268,9 @@ class UiaElement final : public IRawElementProviderSimple,
   // --- IToggleProvider ---
   HRESULT STDMETHODCALLTYPE Toggle() override { return post(AccessRequest::Kind::Toggle, true); }
   HRESULT STDMETHODCALLTYPE get_ToggleState(int* out) override {
-    if (!out) return E_POINTER;
-    const AccessNode* node = nullptr;
-    const auto tree = current(node);
-    if (!node) return kNotAvailable;
-    *out = node->selected.value_or(false) ? UiaToggleState_On : UiaToggleState_Off;
-    return S_OK;
+    return answer(out, [](const AccessNode& n) {
+      return n.selected.value_or(false) ? UiaToggleState_On : UiaToggleState_Off;
+    });
   }
 
   // --- IRangeValueProvider ---
@@ -315,12 +290,7 @@ class UiaElement final : public IRawElementProviderSimple,
     return number(out, [](const AccessNode& n) { return n.numeric_value; });
   }
   HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* out) override {
-    if (!out) return E_POINTER;
-    const AccessNode* node = nullptr;
-    const auto tree = current(node);
-    if (!node) return kNotAvailable;
-    *out = value_settable(*node) ? FALSE : TRUE;
-    return S_OK;
+    return answer(out, [](const AccessNode& n) { return value_settable(n) ? FALSE : TRUE; });
   }
   HRESULT STDMETHODCALLTYPE get_Maximum(double* out) override {
     return number(
@@ -381,12 +351,8 @@ class UiaElement final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE AddToSelection() override { return Select(); }
   HRESULT STDMETHODCALLTYPE RemoveFromSelection() override { return kInvalidOperation; }
   HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) override {
-    if (!out) return E_POINTER;
-    const AccessNode* node = nullptr;
-    const auto tree = current(node);
-    if (!node) return kNotAvailable;
-    *out = node->selected.value_or(false) ? TRUE : FALSE;
-    return S_OK;
+    return answer(out,
+                  [](const AccessNode& n) { return n.selected.value_or(false) ? TRUE : FALSE; });
   }
   HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) override {
     if (!out) return E_POINTER;
@@ -422,15 +388,23 @@ class UiaElement final : public IRawElementProviderSimple,
     return tree;
   }
 
-  template <typename Get>
-  HRESULT number(double* out, Get get) const {
+  // One property of the node, read while its snapshot is held; `out` is left as it was
+  // when the node is gone.
+  template <typename T, typename Get>
+  HRESULT answer(T* out, Get get) const {
     if (!out) return E_POINTER;
-    *out = 0.0;
     const AccessNode* node = nullptr;
     const auto tree = current(node);
     if (!node) return kNotAvailable;
-    *out = get(*node).value_or(0.0);
+    *out = get(*node);
     return S_OK;
+  }
+
+  // A number of the node; 0 when it has none or is gone.
+  template <typename Get>
+  HRESULT number(double* out, Get get) const {
+    if (out) *out = 0.0;
+    return answer(out, [&get](const AccessNode& n) { return get(n).value_or(0.0); });
   }
 
   bool offers(AccessPattern pattern) const {

@@ -4,34 +4,12 @@
 
 #include <utility>
 
-#include "core/wide_string.h"
+#include "platform/win32/com_ptr.h"
+#include "platform/win32/ole_variant.h"
 #include "ui/host/win32/native_window.h"
 
 namespace corvane::win32 {
 namespace {
-
-struct ReleaseCom {
-  void operator()(IUnknown* p) const {
-    if (p) p->Release();
-  }
-};
-using ElementRef = std::unique_ptr<IRawElementProviderSimple, ReleaseCom>;
-
-// A VARIANT that clears itself.
-struct Variant {
-  Variant() { VariantInit(&v); }
-  ~Variant() { VariantClear(&v); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  VARIANT v;
-};
-
-void set_text(VARIANT& out, std::string_view utf8) {
-  const WideBuffer wide = to_wide(utf8);
-  out.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                                  static_cast<UINT>(wide.empty() ? 0 : wide.size() - 1));
-  out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
-}
 
 // The property an event reports, and its value in one frame's node.
 PROPERTYID property_of(AccessEvent::Kind kind) {
@@ -45,23 +23,19 @@ PROPERTYID property_of(AccessEvent::Kind kind) {
   }
 }
 
-void value_of(AccessEvent::Kind kind, const AccessNode* node, VARIANT& out) {
+void value_of(AccessEvent::Kind kind, const AccessNode* node, VARIANT* out) {
   if (!node) return;
   switch (kind) {
-    case AccessEvent::Kind::NameChanged: set_text(out, node->label); break;
-    case AccessEvent::Kind::ValueChanged: set_text(out, node->value); break;
+    case AccessEvent::Kind::NameChanged: set_string(out, node->label); break;
+    case AccessEvent::Kind::ValueChanged: set_string(out, node->value); break;
     case AccessEvent::Kind::RangeValueChanged:
-      out.vt = VT_R8;
-      out.dblVal = node->numeric_value.value_or(0.0);
+      out->vt = VT_R8;
+      out->dblVal = node->numeric_value.value_or(0.0);
       break;
     case AccessEvent::Kind::ToggleChanged:
-      out.vt = VT_I4;
-      out.lVal = node->selected.value_or(false) ? 1 : 0;
+      set_int(out, node->selected.value_or(false) ? 1 : 0);
       break;
-    case AccessEvent::Kind::SelectionChanged:
-      out.vt = VT_BOOL;
-      out.boolVal = node->selected.value_or(false) ? VARIANT_TRUE : VARIANT_FALSE;
-      break;
+    case AccessEvent::Kind::SelectionChanged: set_bool(out, node->selected.value_or(false)); break;
     default: break;
   }
 }
@@ -96,7 +70,7 @@ UiaBridge::~UiaBridge() {
 std::optional<LRESULT> UiaBridge::on_get_object(WPARAM w, LPARAM l) {
   if (static_cast<LONG>(l) != kUiaRootObjectId) return std::nullopt;
   served_ = true;
-  ElementRef root(make_uia_element(link_, 0));
+  ComPtr<IRawElementProviderSimple> root(make_uia_element(link_, 0));
   return link_->api->return_raw_element_provider(link_->hwnd, w, l, root.get());
 }
 
@@ -113,7 +87,7 @@ void UiaBridge::after_frame() {
 void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before,
                       const AccessSnapshot& now) {
   const UiaApi& api = *link_->api;
-  ElementRef element(make_uia_element(link_, event.id));
+  ComPtr<IRawElementProviderSimple> element(make_uia_element(link_, event.id));
   switch (event.kind) {
     case AccessEvent::Kind::FocusChanged:
       if (api.raise_automation_event)
@@ -132,12 +106,12 @@ void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before,
     default: break;
   }
   if (!api.raise_property_changed_event) return;
-  Variant old_value;
-  Variant new_value;
-  value_of(event.kind, before.find(event.id), old_value.v);
-  value_of(event.kind, now.find(event.id), new_value.v);
-  api.raise_property_changed_event(element.get(), property_of(event.kind), old_value.v,
-                                   new_value.v);
+  UniqueVariant old_value;
+  UniqueVariant new_value;
+  value_of(event.kind, before.find(event.id), old_value.get());
+  value_of(event.kind, now.find(event.id), new_value.get());
+  api.raise_property_changed_event(element.get(), property_of(event.kind), old_value.value(),
+                                   new_value.value());
   if (event.kind == AccessEvent::Kind::SelectionChanged && api.raise_automation_event) {
     const AccessNode* node = now.find(event.id);
     if (node && node->selected.value_or(false)) {

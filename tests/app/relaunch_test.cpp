@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "startup/relaunch.h"
+#include "app/relaunch.h"
 
 namespace corvane {
 namespace {

@@ -1,7 +1,8 @@
-#include "app/app_creation.h"
+#include "app/create_app.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +46,9 @@ struct CreationRig {
     };
     system.reduced_motion = [] { return false; };
     system.high_contrast = [this] { return high_contrast; };
-    system.query_autostart = [] { return Result<AutostartStatus>(make_error("denied")); };
     system.services = [this](WindowContext&) {
       AppServices services;
+      services.query_autostart = [] { return Result<AutostartStatus>(make_error("denied")); };
       services.save_config = [](const AppConfig&) { return ok_status(); };
       services.hide_native_window = [this] { journal.push_back("hide native"); };
       services.show_native_window = [this] { journal.push_back("show native"); };
@@ -78,6 +79,28 @@ TEST(CreateApp, LogsTheWindowAndTheTrayAndTakesWhatStartUpHandsOver) {
   EXPECT_TRUE(rig.events().empty());
   EXPECT_TRUE(app->autostart_status().is<AutostartStatus::Disabled>())
       << "a failed query counts as disabled";
+}
+
+TEST(CreateApp, OpensWithTheAutostartStateTheWindowsServicesRead) {
+  struct Case {
+    const char* name;
+    std::optional<Result<AutostartStatus>> query;  // none: the services have no query
+    bool enabled;
+  } cases[] = {
+      {"registered", Result<AutostartStatus>(AutostartStatus{AutostartStatus::Enabled{}}), true},
+      {"query failed", Result<AutostartStatus>(make_error("denied")), false},
+      {"no query", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreationRig rig;
+    rig.system.services = [&c](WindowContext&) {
+      AppServices services;
+      if (c.query) services.query_autostart = [&c] { return *c.query; };
+      return services;
+    };
+    EXPECT_EQ(rig.create()->autostart_status().is<AutostartStatus::Enabled>(), c.enabled);
+  }
 }
 
 TEST(CreateApp, ATrayThatCannotBeBuiltIsLoggedAndShownAsATrayWarning) {

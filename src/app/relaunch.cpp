@@ -1,4 +1,4 @@
-#include "startup/relaunch.h"
+#include "app/relaunch.h"
 
 #include "core/text_format.h"
 #include "core/wide_string.h"

@@ -1,11 +1,13 @@
 #pragma once
-// The start-up steps on the real system.
+// The system on Windows, as one object: the start-up steps, and the parts it hands out
+// (the settings, and what the main window reaches the system through).
 
+#include "app/create_app.h"
 #include "startup/startup_platform.h"
 
 namespace corvane {
 
-class Win32StartupPlatform final : public StartupPlatform {
+class Win32System final : public StartupPlatform {
  public:
   bool portable_file_beside_executable() override;
   void set_portable_mode(bool portable) override;
@@ -23,9 +25,7 @@ class Win32StartupPlatform final : public StartupPlatform {
   Result<std::unique_ptr<RequestWatcher>> watch_requests(
       bool hardware_owner, std::function<void(ShowRequest)> forward) override;
   void write_log(bool truncate, std::string_view message) override;
-  Result<AutostartStatus> query_autostart() override;
-  Status enable_autostart() override;
-  Status save_config(const AppConfig& config) override;
+  SettingsServices settings() override;
   void install_panic_hook() override;
   std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) override;
   DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
@@ -36,6 +36,9 @@ class Win32StartupPlatform final : public StartupPlatform {
   void print_out(std::string_view text) override;
   void print_error(std::string_view text) override;
   void end_child_processes() override;
+
+  // The window's creation callback's view of the system, with these settings.
+  AppCreationSystem window_system();
 
  private:
   bool portable_ = false;

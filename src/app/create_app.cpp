@@ -1,4 +1,4 @@
-#include "app/app_creation.h"
+#include "app/create_app.h"
 
 #include <string>
 #include <utility>
@@ -42,7 +42,6 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
 
   const bool reduced_motion = system.reduced_motion();
   if (system.high_contrast()) config.a11y.high_contrast = true;  // never switched off here
-  auto autostart = system.query_autostart();
 
   AppInit init;
   init.hwnd = handle;
@@ -52,7 +51,6 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
   init.config = std::move(config);
   init.tray = std::move(tray);
   init.screenshot_dir = hand_over.launch.screenshot_dir;
-  init.autostart_status = autostart ? *autostart : AutostartStatus{AutostartStatus::Disabled{}};
   init.shutdown = hand_over.launch.shutdown;
   // Without a tray icon a hidden window could never be reached again: start minimised.
   const bool hide = hand_over.launch.start_hidden && init.tray != nullptr;
@@ -60,6 +58,10 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
   init.visible = !hide;
   init.os_reduced_motion = reduced_motion;
   init.services = system.services(window);
+  // A failed query counts as disabled.
+  if (init.services.query_autostart) {
+    if (auto autostart = init.services.query_autostart()) init.autostart_status = *autostart;
+  }
   // A read-only instance saves nothing: the instance holding the hardware lock owns the
   // settings file, and a save from here would put this window's stale copy over its
   // changes. The window says so at once; the event log keeps saying it.

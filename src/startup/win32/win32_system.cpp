@@ -1,8 +1,7 @@
-#include "startup/win32/win32_startup_platform.h"
+#include "startup/win32/win32_system.h"
 
 #include <windows.h>
 
-#include "app/win32/create_app.h"
 #include "startup/win32/hardware_lock.h"
 #include "config/config_file.h"
 #include "config/log_file.h"
@@ -20,12 +19,14 @@
 #include "platform/win32/unique_handle.h"
 #include "startup/autostart.h"
 #include "startup/daemon_exit_wait.h"
+#include "startup/main_window_run.h"
 #include "startup/one_shot.h"
 #include "startup/portable_decision.h"
 #include "startup/restore_hooks.h"
 #include "startup/win32/instance_requests.h"
 #include "startup/win32/single_instance_guard.h"
 #include "startup/win32/std_console.h"
+#include "startup/win32/window_system.h"
 
 namespace corvane {
 namespace {
@@ -65,41 +66,41 @@ BOOL WINAPI console_ctrl_routine(DWORD type) { return run_console_control(type) 
 
 }  // namespace
 
-bool Win32StartupPlatform::portable_file_beside_executable() {
+bool Win32System::portable_file_beside_executable() {
   return decide_portable(false, system_environment(), system_file_system());
 }
 
-void Win32StartupPlatform::set_portable_mode(bool portable) {
+void Win32System::set_portable_mode(bool portable) {
   portable_ = portable;
   corvane::set_portable_mode(portable);
 }
 
-void Win32StartupPlatform::attach_parent_console() { AttachConsole(ATTACH_PARENT_PROCESS); }
+void Win32System::attach_parent_console() { AttachConsole(ATTACH_PARENT_PROCESS); }
 
-AppConfig Win32StartupPlatform::load_config() { return corvane::load_config(); }
+AppConfig Win32System::load_config() { return corvane::load_config(); }
 
-Result<std::optional<std::string>> Win32StartupPlatform::keep_rejected_config() {
+Result<std::optional<std::string>> Win32System::keep_rejected_config() {
   return corvane::keep_rejected_config();
 }
 
-int Win32StartupPlatform::run_safe_stock(const AppConfig& config) {
+int Win32System::run_safe_stock(const AppConfig& config) {
   StdConsole console;
   return corvane::run_safe_stock(config, console);
 }
 
-int Win32StartupPlatform::run_probe(const AppConfig& config) {
+int Win32System::run_probe(const AppConfig& config) {
   StdConsole console;
   return corvane::run_probe(config, console);
 }
 
-void Win32StartupPlatform::wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) {
+void Win32System::wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) {
   win32::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
   if (process) WaitForSingleObject(process.get(), timeout_ms);
 }
 
-std::string Win32StartupPlatform::desktop_name() { return current_desktop_name(); }
+std::string Win32System::desktop_name() { return current_desktop_name(); }
 
-GuardOutcome Win32StartupPlatform::acquire_guard(const std::string& desktop) {
+GuardOutcome Win32System::acquire_guard(const std::string& desktop) {
   auto outcome = SingleInstanceGuard::acquire(desktop);
   if (std::holds_alternative<SingleInstanceGuard::Secondary>(outcome)) return GuardSecondary{};
   if (auto* error = std::get_if<Error>(&outcome)) return *error;
@@ -107,7 +108,7 @@ GuardOutcome Win32StartupPlatform::acquire_guard(const std::string& desktop) {
       std::make_unique<Win32InstanceGuard>(std::move(std::get<SingleInstanceGuard>(outcome))));
 }
 
-HardwareLockOutcome Win32StartupPlatform::acquire_hardware_lock() {
+HardwareLockOutcome Win32System::acquire_hardware_lock() {
   MachineHardwareLock::Outcome lock = MachineHardwareLock::acquire();
   if (const auto* held = std::get_if<MachineHardwareLock::Held>(&lock)) {
     return HardwareLockHeld{held->other_user,
@@ -118,11 +119,11 @@ HardwareLockOutcome Win32StartupPlatform::acquire_hardware_lock() {
       std::make_unique<Win32HardwareLock>(std::move(std::get<MachineHardwareLock>(lock))));
 }
 
-StockResetAnswer Win32StartupPlatform::ask_stock_reset(std::chrono::milliseconds wait) {
+StockResetAnswer Win32System::ask_stock_reset(std::chrono::milliseconds wait) {
   return corvane::ask_stock_reset(wait);
 }
 
-std::optional<std::string> Win32StartupPlatform::run_boot_recovery(const AppConfig& config) {
+std::optional<std::string> Win32System::run_boot_recovery(const AppConfig& config) {
   // The controller puts back what the snapshot says is still applied as it is built, and
   // has applied nothing itself when it goes.
   HardwareController controller(config, system_hardware_services());
@@ -130,7 +131,7 @@ std::optional<std::string> Win32StartupPlatform::run_boot_recovery(const AppConf
   return controller.info().boot_recovery_note.value_or(kDetectedUncleanExitNote);
 }
 
-Result<std::unique_ptr<RequestWatcher>> Win32StartupPlatform::watch_requests(
+Result<std::unique_ptr<RequestWatcher>> Win32System::watch_requests(
     bool hardware_owner, std::function<void(ShowRequest)> forward) {
   auto watcher = InstanceRequestWatcher::start(hardware_owner, std::move(forward));
   if (!watcher) return make_error(watcher.error());
@@ -138,23 +139,29 @@ Result<std::unique_ptr<RequestWatcher>> Win32StartupPlatform::watch_requests(
       std::make_unique<Win32RequestWatcher>(std::move(watcher).value()));
 }
 
-void Win32StartupPlatform::write_log(bool truncate, std::string_view message) {
+void Win32System::write_log(bool truncate, std::string_view message) {
   write_log_line(truncate, message);
 }
 
-Result<AutostartStatus> Win32StartupPlatform::query_autostart() {
-  return query_autostart_status(system_registry(), system_environment(), portable_);
+SettingsServices Win32System::settings() {
+  SettingsServices settings;
+  const bool portable = portable_;
+  settings.save_config = [](const AppConfig& config) { return corvane::save_config(config); };
+  settings.enable_autostart = [portable] {
+    return enable_autostart(system_registry(), system_environment(), portable);
+  };
+  settings.disable_autostart = [] { return disable_autostart(system_registry()); };
+  settings.query_autostart = [portable] {
+    return query_autostart_status(system_registry(), system_environment(), portable);
+  };
+  return settings;
 }
 
-Status Win32StartupPlatform::enable_autostart() {
-  return corvane::enable_autostart(system_registry(), system_environment(), portable_);
+AppCreationSystem Win32System::window_system() {
+  return win32_window_system(settings(), portable_);
 }
 
-Status Win32StartupPlatform::save_config(const AppConfig& config) {
-  return corvane::save_config(config);
-}
-
-void Win32StartupPlatform::install_panic_hook() {
+void Win32System::install_panic_hook() {
   (void)install_default_config_panic_hook(system_hardware_services);
   SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
     run_panic_hook_once("unhandled exception");
@@ -162,22 +169,21 @@ void Win32StartupPlatform::install_panic_hook() {
   });
 }
 
-std::unique_ptr<DaemonHardware> Win32StartupPlatform::build_hardware(const AppConfig& config,
-                                                                     bool read_only) {
+std::unique_ptr<DaemonHardware> Win32System::build_hardware(const AppConfig& config,
+                                                            bool read_only) {
   return make_system_daemon_hardware(
       config, read_only ? ControllerAccess::ReadOnly : ControllerAccess::ReadWrite);
 }
 
-DaemonHandle Win32StartupPlatform::start_daemon(AppConfig& config,
-                                                std::unique_ptr<DaemonHardware> hardware,
-                                                RepaintHandle repaint,
-                                                std::optional<std::string> read_only_reason) {
+DaemonHandle Win32System::start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
+                                       RepaintHandle repaint,
+                                       std::optional<std::string> read_only_reason) {
   DaemonIo io = system_daemon_io();
   if (read_only_reason) io = read_only_daemon_io(std::move(io), std::move(*read_only_reason));
   return corvane::start_daemon(config, std::move(hardware), std::move(repaint), std::move(io));
 }
 
-void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> commands) {
+void Win32System::register_console_handler(Sender<DaemonCommand> commands) {
   store_console_shutdown_hook([commands] {
     // For close, log-off and shutdown the process ends as soon as the routine returns, so
     // wait (bounded) for the daemon's restore.
@@ -187,21 +193,20 @@ void Win32StartupPlatform::register_console_handler(Sender<DaemonCommand> comman
   SetConsoleCtrlHandler(console_ctrl_routine, TRUE);
 }
 
-Status Win32StartupPlatform::run_window(WindowLaunch launch, DaemonHandle daemon,
-                                        AppConfig config) {
-  return run_main_window(std::move(launch), std::move(daemon), std::move(config), portable_);
+Status Win32System::run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) {
+  return run_main_window(std::move(launch), std::move(daemon), std::move(config), window_system());
 }
 
-void Win32StartupPlatform::print_out(std::string_view text) {
+void Win32System::print_out(std::string_view text) {
   StdConsole console;
   console.out(text);
 }
 
-void Win32StartupPlatform::print_error(std::string_view text) {
+void Win32System::print_error(std::string_view text) {
   StdConsole console;
   console.err(text);
 }
 
-void Win32StartupPlatform::end_child_processes() { (void)corvane::end_child_processes(); }
+void Win32System::end_child_processes() { (void)corvane::end_child_processes(); }
 
 }  // namespace corvane

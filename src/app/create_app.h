@@ -13,12 +13,11 @@
 
 #include "app/app.h"
 #include "app/app_init.h"
-#include "config/autostart_status.h"
+#include "app/window_launch.h"
 #include "core/channel.h"
 #include "core/repaint_handle.h"
 #include "core/result.h"
 #include "daemon/daemon_handle.h"
-#include "startup/startup_platform.h"
 #include "tray/tray_command.h"
 #include "ui/host/window_context.h"
 
@@ -45,8 +44,8 @@ struct AppCreationSystem {
   // The system asks for reduced motion; high contrast is on. Unreadable: off.
   std::function<bool()> reduced_motion;
   std::function<bool()> high_contrast;
-  std::function<Result<AutostartStatus>()> query_autostart;
-  // The services the application object's actions use, for this window.
+  // The services the application object's actions use, for this window; the autostart
+  // state the window opens with is read through them.
   std::function<AppServices(WindowContext&)> services;
 };
 

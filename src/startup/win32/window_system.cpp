@@ -1,29 +1,19 @@
 #include "platform/win32/wide_ptr.h"
-#include "app/win32/create_app.h"
+#include "startup/win32/window_system.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <future>
 #include <optional>
-#include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/app_creation.h"
-#include "config/config_file.h"
+#include "app/relaunch.h"
 #include "config/folders.h"
 #include "config/log_file.h"
-#include "core/panic.h"
 #include "core/text_format.h"
 #include "core/wide_string.h"
-#include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/registry.h"
 #include "platform/win32/win32_error.h"
-#include "startup/autostart.h"
-#include "startup/daemon_exit_wait.h"
-#include "startup/relaunch.h"
 #include "tray/win32/tray_icon.h"
 
 namespace corvane {
@@ -83,16 +73,10 @@ Status relaunch_elevated(const std::string& parameters) {
   return make_error(relaunch_error_text(code, GetLastError()));
 }
 
-AppServices system_app_services(HWND hwnd, const RepaintHandle& window, bool portable) {
+AppServices system_app_services(const SettingsServices& settings, HWND hwnd,
+                                const RepaintHandle& window, bool portable) {
   AppServices services;
-  services.save_config = [](const AppConfig& config) { return save_config(config); };
-  services.enable_autostart = [portable] {
-    return enable_autostart(system_registry(), system_environment(), portable);
-  };
-  services.disable_autostart = [] { return disable_autostart(system_registry()); };
-  services.query_autostart = [portable] {
-    return query_autostart_status(system_registry(), system_environment(), portable);
-  };
+  static_cast<SettingsServices&>(services) = settings;  // the ones start-up uses too
   services.relaunch_elevated = relaunch_elevated;
   // The window's own raise, on its thread: shown, restored when minimised, in front.
   services.show_native_window = [window] { window.raise_window(); };
@@ -107,7 +91,9 @@ AppServices system_app_services(HWND hwnd, const RepaintHandle& window, bool por
   return services;
 }
 
-AppCreationSystem system_app_creation(bool portable) {
+}  // namespace
+
+AppCreationSystem win32_window_system(SettingsServices settings, bool portable) {
   AppCreationSystem system;
   system.log_line = [](std::string_view line) { write_log_line(false, line); };
   system.create_tray = [](Sender<TrayCommand> sender,
@@ -133,42 +119,11 @@ AppCreationSystem system_app_creation(bool portable) {
   };
   system.reduced_motion = os_reduced_motion;
   system.high_contrast = os_high_contrast;
-  system.query_autostart = [portable] {
-    return query_autostart_status(system_registry(), system_environment(), portable);
-  };
-  system.services = [portable](WindowContext& window) {
-    return system_app_services(as_hwnd(window.native_handle()), window.repaint_handle(), portable);
+  system.services = [settings, portable](WindowContext& window) {
+    return system_app_services(settings, as_hwnd(window.native_handle()), window.repaint_handle(),
+                               portable);
   };
   return system;
-}
-
-}  // namespace
-
-Status run_main_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config, bool portable) {
-  auto state = std::make_shared<AppHandOver>();
-  state->daemon = std::move(daemon);
-  state->config = std::move(config);
-  WindowOptions options = launch.options;
-  state->launch = std::move(launch);
-  const AppCreationSystem system = system_app_creation(portable);
-
-  // Log-off and shutdown end the process soon after: stop the daemon (its restore puts
-  // stock values back), bounded, while the window still runs.
-  options.on_session_end = [state](SessionEnd end) {
-    if (end != SessionEnd::Ending) return;
-    if (state->commands) {
-      (void)shutdown_daemon_bounded(*state->commands, std::chrono::milliseconds(4000));
-    } else if (state->daemon) {
-      (void)shutdown_daemon_bounded(state->daemon->sender(), std::chrono::milliseconds(4000));
-    }
-  };
-  const Status ran = run_window(options, [state, system](WindowContext& window) {
-    return std::unique_ptr<WindowApp>(create_app(window, *state, system));
-  });
-  // When the window never took the daemon, releasing the handle here still shuts it down
-  // and waits for it.
-  state->daemon.reset();
-  return ran;
 }
 
 }  // namespace corvane
