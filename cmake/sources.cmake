@@ -66,13 +66,20 @@ endfunction()
 # The suites whose tests run threads are tagged in their test file: a line "// threaded"
 # right above one of the suite's tests (TEST, TEST_F, TEST_P, TYPED_TEST...). Gives the
 # tagged suites' names and the files holding them. A tag anywhere else stops the
-# configuration, so that a misplaced one is never silently ignored.
+# configuration, so that a misplaced one is never silently ignored, and so does a test
+# file that starts threads and carries no tag at all.
 function(corvane_threaded_suites out_suites out_files)
   set(suites "")
   set(files "")
   foreach(f IN LISTS ARGN)
     file(STRINGS ${f} tags REGEX "^// threaded$")
     if(NOT tags)
+      # A suite that starts threads without the tag would silently miss ThreadSanitizer.
+      file(STRINGS ${f} starts REGEX "std::(j?thread|async)[^a-z_]|DetachedThread")
+      if(starts)
+        message(FATAL_ERROR "${f} starts threads, but none of its suites carries the "
+                            "\"// threaded\" tag that runs it under ThreadSanitizer")
+      endif()
       continue()
     endif()
     file(READ ${f} text)

@@ -80,4 +80,16 @@ execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK_DIR}/misplaced.cmake
 if(rc EQUAL 0 OR NOT err MATCHES "threaded")
   message(FATAL_ERROR "a misplaced tag was accepted (${rc}): ${err}")
 endif()
+# A test file that starts threads and carries no tag stops the configuration too.
+file(WRITE ${WORK_DIR}/untagged_threads_test.cpp [[
+TEST(Pool, Starts) { std::thread t([] {}); t.join(); }
+]])
+file(WRITE ${WORK_DIR}/untagged_threads.cmake "include(${sources_cmake})
+corvane_threaded_suites(s f ${WORK_DIR}/untagged_threads_test.cpp)
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK_DIR}/untagged_threads.cmake
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "starts threads")
+  message(FATAL_ERROR "an untagged suite that starts threads was accepted (${rc}): ${err}")
+endif()
 message(STATUS "source lists: ok")
