@@ -25,11 +25,23 @@ need_src=0
 imgui_dir="$root/.deps/imgui-1.86"
 if [ ! -f "$imgui_dir/imgui.cpp" ] && [ ! -f "$src_list" ]; then need_src=1; fi
 if [ "$need_src" -eq 1 ]; then
+  # The source entry is for the release this machine runs.
+  suite=""
+  if [ -r /etc/os-release ]; then suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}"); fi
+  if [ -z "$suite" ] && command -v lsb_release >/dev/null; then suite=$(lsb_release -cs 2>/dev/null || true); fi
+  if [ -z "$suite" ]; then
+    echo "setup: cannot tell the Debian release (no VERSION_CODENAME in /etc/os-release, no lsb_release)" >&2
+    exit 1
+  fi
   main_src=/etc/apt/sources.list.d/debian.sources
-  uris=$(awk '/^Types: deb$/{f=1} f&&/^URIs:/{print $2; exit}' "$main_src")
-  signed=$(awk '/^Types: deb$/{f=1} f&&/^Signed-By:/{print $2; exit}' "$main_src")
-  printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' \
-    "${uris:-http://deb.debian.org/debian}" "${signed:-/usr/share/keyrings/debian-archive-keyring.gpg}" \
+  uris="" signed=""
+  if [ -f "$main_src" ]; then
+    uris=$(awk '/^Types: deb$/{f=1} f&&/^URIs:/{print $2; exit}' "$main_src")
+    signed=$(awk '/^Types: deb$/{f=1} f&&/^Signed-By:/{print $2; exit}' "$main_src")
+  fi
+  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+    "${uris:-http://deb.debian.org/debian}" "$suite" \
+    "${signed:-/usr/share/keyrings/debian-archive-keyring.gpg}" \
     | sudo_if_needed tee "$src_list" >/dev/null
 fi
 

@@ -23,8 +23,9 @@ section() {
 section "formatting"
 bash scripts/check_format.sh
 
-section "include direction"
+section "includes"
 bash scripts/check_includes.sh
+bash scripts/check_own_header.sh
 
 section "native build and tests"
 bash scripts/build.sh native
@@ -36,11 +37,13 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 section "ThreadSanitizer (threaded parts)"
+# This tree builds only the test files that hold the threaded suites.
 bash scripts/build.sh tsan
 TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded
 
 section "fuzzing (short run)"
+# This tree builds only the fuzz programs and the layers they reach.
 bash scripts/build.sh fuzz
 for fuzzer in build/fuzz/bin/*_fuzz; do
   [ -x "$fuzzer" ] || continue

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <cfloat>
-#include <chrono>
 #include <utility>
 
 #include "app/dynamic_texts.h"
@@ -12,14 +11,9 @@
 #include "app/window_panels.h"
 #include "core/text_format.h"
 #include "ui/chrome/panels.h"
+#include "ui/host/frame_cadence.h"
 
 namespace corvane {
-namespace {
-
-constexpr std::chrono::milliseconds kVisibleCadence{250};
-constexpr std::chrono::milliseconds kHiddenCadence{300};
-
-}  // namespace
 
 App::App(AppInit init)
     : hwnd_(init.hwnd),
@@ -50,7 +44,7 @@ void App::frame(WindowContext& window) {
   if (const std::optional<Page> shot_page = screenshot_page(screenshot_)) page_ = *shot_page;
 
   if (tray_) update_tray_text(snapshot.latest);
-  window.request_repaint_after(visible_ ? kVisibleCadence : kHiddenCadence);
+  window.request_repaint_after(visible_ ? kVisibleFrameCadence : kHiddenFrameCadence);
   // Hidden: the channels are drained, the tray text is current; nothing is drawn and no
   // action runs. Assistive clients still find the last tree, all of it offscreen.
   if (!visible_) {

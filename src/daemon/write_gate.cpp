@@ -1,8 +1,8 @@
 #include "daemon/write_gate.h"
 
-#include <algorithm>
 #include <chrono>
 
+#include "config/limits.h"
 #include "core/numeric.h"
 
 namespace corvane {
@@ -30,7 +30,7 @@ GateAction write_gate(const GateInputs& in) {
 
 std::optional<std::uint32_t> tctl_limit(ThermalMode mode, float target_cpu_temp_c) {
   if (mode != ThermalMode::ThermalClamp && mode != ThermalMode::EmergencyCool) return std::nullopt;
-  return std::clamp<std::uint32_t>(num::round_u32(target_cpu_temp_c), 65, 95);
+  return limits::kTctlTempC.clamp(num::round_u32(target_cpu_temp_c));
 }
 
 }  // namespace corvane

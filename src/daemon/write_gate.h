@@ -33,7 +33,7 @@ struct GateInputs {
 GateAction write_gate(const GateInputs& in);
 
 // The temperature limit sent with a write in THERMAL CLAMP and EMERGENCY COOL: the CPU
-// target rounded, within 65..95 °C.
+// target rounded, within limits::kTctlTempC.
 std::optional<std::uint32_t> tctl_limit(ThermalMode mode, float target_cpu_temp_c);
 
 }  // namespace corvane

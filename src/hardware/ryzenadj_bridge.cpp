@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/limits.h"
 #include "core/text_format.h"
 #include "core/utf8_text.h"
 #include "hardware/tool_trust.h"
@@ -107,7 +108,7 @@ std::string ryzenadj_coall_argument(std::int32_t co_offset) {
 }
 
 std::string ryzenadj_tctl_argument(std::uint32_t celsius) {
-  return format("--tctl-temp={}", std::clamp<std::uint32_t>(celsius, 65, 95));
+  return format("--tctl-temp={}", limits::kTctlTempC.clamp(celsius));
 }
 
 RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,

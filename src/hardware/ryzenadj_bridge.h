@@ -54,7 +54,7 @@ bool ryzenadj_verified(const RyzenAdjBridge& bridge, const FileSystem& files, co
 
 // "--set-coall=" with 0x100000 + offset for an offset of -30..-1, 0 for stock.
 std::string ryzenadj_coall_argument(std::int32_t co_offset);
-// "--tctl-temp=" with the limit clamped to 65..95 °C.
+// "--tctl-temp=" with the limit held to limits::kTctlTempC.
 std::string ryzenadj_tctl_argument(std::uint32_t celsius);
 
 struct RyzenAdjRun {

@@ -134,7 +134,7 @@ SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
 
   if (options.autostart_minimized) {
     const std::string command = expected_autostart_command(program, /*portable=*/false);
-    if (Status s = set_reg_string(system.registry(), kRunKey, kRunValue, command); !s) {
+    if (Status s = set_reg_string(system.registry(), kRunKey, kAutostartValueName, command); !s) {
       return stopped(s.error());
     }
   } else {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/run_key.h"
+
 namespace corvane::setup {
 
 inline constexpr std::string_view kVersion = "0.1.0";
@@ -21,8 +23,6 @@ inline constexpr std::string_view kShortcutDescription =
 inline constexpr std::string_view kDataFiles[] = {"baseline_snapshot.json", "watchdog_state.json",
                                                   "corvane.log", "corvane.previous.log"};
 
-inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr std::string_view kRunValue = "Corvane";
 inline constexpr std::string_view kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
 

@@ -18,8 +18,7 @@ WindowOptions installer_window(bool uninstall) {
   options.app_name = options.title;
   options.inner_size = {kInstallerWidth, kInstallerHeight};
   options.resizable = false;
-  options.clear_color = {kWindowBackground.r / 255.0f, kWindowBackground.g / 255.0f,
-                         kWindowBackground.b / 255.0f, 1.0f};
+  options.clear_color = clear_color_of(kInstallerPalette.bg);
   return options;
 }
 

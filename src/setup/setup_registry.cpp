@@ -37,9 +37,10 @@ Status set_reg_dword(Registry& registry, std::string_view name, std::uint32_t va
 
 Status remove_autostart(Registry& registry) {
   long status = registry.open_key(kHive, kRunKey, /*write=*/true);
-  if (status == reg::kSuccess) status = registry.delete_value(kHive, kRunKey, kRunValue);
+  if (status == reg::kSuccess) status = registry.delete_value(kHive, kRunKey, kAutostartValueName);
   if (status == reg::kSuccess || status == reg::kNotFound) return ok_status();
-  return make_error(format("the autostart value {} was not removed: error {}", kRunValue, status));
+  return make_error(
+      format("the autostart value {} was not removed: error {}", kAutostartValueName, status));
 }
 
 Status remove_uninstall_entry(Registry& registry) {

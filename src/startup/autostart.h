@@ -13,13 +13,12 @@
 #include "core/result.h"
 #include "platform/environment.h"
 #include "platform/registry.h"
+#include "platform/run_key.h"
 
 namespace corvane {
 
-inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::string_view kStartupApprovedKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
-inline constexpr std::string_view kAutostartValueName = "Corvane";
 
 // "\"<exe>\" --minimized", followed by " --portable" for a portable copy. A stored value
 // that differs from it (another copy, or the same copy in the other mode) points

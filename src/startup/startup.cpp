@@ -14,7 +14,7 @@ WindowOptions main_window_options(bool visible) {
   WindowOptions options;
   options.title = "Corvane — Adaptive Undervolt & Thermal Control";
   options.app_name = "Corvane";
-  options.inner_size = {1180.0f, 740.0f};
+  options.inner_size = kMainWindowSize;
   options.min_inner_size = WindowSize{880.0f, 560.0f};
   options.resizable = true;
   options.decorations = false;

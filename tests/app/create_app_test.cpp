@@ -68,6 +68,7 @@ struct CreationRig {
   }
 };
 
+// threaded
 TEST(CreateApp, LogsTheWindowAndTheTrayAndTakesWhatStartUpHandsOver) {
   CreationRig rig;
   auto app = rig.create();

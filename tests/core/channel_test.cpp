@@ -10,6 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// threaded
 TEST(Channel, DeliversInOrder) {
   auto [tx, rx] = make_channel<int>();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(tx.send(i));

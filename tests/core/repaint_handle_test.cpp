@@ -9,6 +9,7 @@
 namespace corvane {
 namespace {
 
+// threaded
 TEST(RepaintHandle, EmptyUntilFilledThenEveryCopyReachesTheWindow) {
   std::vector<WindowSignal> received;
   RepaintHandle empty;

@@ -61,6 +61,7 @@ struct ThreadRig {
 
 DaemonCommand policy(ThermalPolicy p) { return DaemonCommand{DaemonCommand::SetPolicy{p}}; }
 
+// threaded
 TEST(DaemonThread, ABurstOfCommandsGivesOneCycle) {
   ThreadRig rig;
   for (int i = 0; i < 10; ++i)
@@ -147,6 +148,7 @@ struct HandleRig {
   }
 };
 
+// threaded
 TEST(DaemonHandle, ReleasingTheHandleShutsTheDaemonDownAndWaits) {
   HandleRig rig;
   SharedStatus shared;

@@ -58,6 +58,7 @@ TEST(SharedStatus, InitialValueIsThePlaceholder) {
   EXPECT_TRUE(s.events.empty());
 }
 
+// threaded
 TEST(SharedStatusThreads, ConcurrentPushesAndReadsStayConsistent) {
   auto status = make_shared_status(SharedState::initial());
   std::thread writer([&] {

@@ -267,6 +267,7 @@ namespace {
 
 // The worker on a real thread while this thread samples: the shared state is only ever
 // touched under its lock (run under ThreadSanitizer).
+// threaded
 TEST(WmiWorkerThreads, ARealRunAndTheSamplerShareTheStateSafely) {
   test::FakeProcessRunner runner;
   runner.respond = [](const ProcessRequest&) {

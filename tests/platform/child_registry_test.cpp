@@ -60,6 +60,7 @@ TEST(ChildRegistry, OnceClosedNoChildIsTrackedAndEndingAgainIsHarmless) {
 }
 
 // A child being made while the program ends is refused once made: its maker ends it.
+// threaded
 TEST(ChildRegistry, EndingWaitsForAStartInProgressAndThenRefusesIt) {
   Trace trace;
   ChildRegistry registry;

@@ -9,6 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// threaded
 TEST(DaemonExitWaitThreads, ReturnsOnceTheDaemonDroppedItsEnd) {
   auto [tx, rx] = make_channel<DaemonCommand>();
   std::thread daemon([receiver = std::move(rx)]() mutable {

@@ -33,6 +33,7 @@ TEST(ConsoleControl, CallsTheStoredHookForHandledTypesOnly) {
   EXPECT_EQ(calls, 2);
 }
 
+// threaded
 TEST(SafeStockPanicHook, RestoresOnceAcrossThreads) {
   std::atomic<int> restores{0};
   auto fired = install_safe_stock_panic_hook([&] { ++restores; });

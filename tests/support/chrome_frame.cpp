@@ -2,12 +2,15 @@
 
 #include <imgui.h>
 
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "app/frame_context.h"
+#include "app/window_panels.h"
 #include "support/full_snapshot.h"
-#include "ui/chrome/central_panel.h"
-#include "ui/chrome/nav_rail.h"
 #include "ui/chrome/panels.h"
-#include "ui/chrome/status_strip.h"
-#include "ui/chrome/title_bar.h"
+#include "ui/theme/look.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane::test {
@@ -42,26 +45,15 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
   apply_theme(theme, config, false, &window);
   const Look look = make_look(config, theme.style);
   const UiContext ui{&window, &access, recorder, &look};
-  const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const bool compact = is_compact(display.x);
-  const PanelRects r = layout_panels({display.x, display.y}, compact);
-  const ThemePalette& p = config.palette;
-  const bool hc = config.a11y.high_contrast;
-  const Stroke outline{hc ? 1.5f : 1.0f, opaque(hc ? p.text_primary : p.border)};
-  std::optional<std::string_view> shown_notice;
-  if (notice) shown_notice = *notice;
-
-  draw_panel("corvane_title_bar", r.top, {opaque(p.surface), {0, 0}, PanelEdge::Bottom, outline},
-             [&] { draw_title_bar(ui, snapshot.latest, config.system.close_to_tray, actions); });
-  draw_panel(kStatusStripPanelId, r.bottom, {opaque(p.surface), {0, 0}, PanelEdge::Top, outline},
-             [&] { draw_status_strip(ui, config.algo.poll_interval_ms, snapshot.latest); });
-  draw_panel("corvane_nav_rail", r.left, {opaque(p.surface), {6, 10}, std::nullopt, {}},
-             [&] { draw_nav_rail(ui, compact, page, snapshot, actions); });
-  draw_panel("corvane_central_panel", r.central, {opaque(p.bg), {14, 12}, std::nullopt, {}}, [&] {
-    draw_central_panel(ui, page, config, actions, autostart, shown_notice, view_state, snapshot);
-  });
-  ui.foreground_painter().rect_stroke({{0, 0}, {display.x, display.y}}, CornerRadii{}, outline,
-                                      StrokePlacement::Inside);
+  FrameContext frame{config,
+                     snapshot,
+                     {},
+                     page,
+                     notice ? std::optional<std::string_view>(*notice) : std::nullopt,
+                     autostart,
+                     view_state,
+                     is_compact(ImGui::GetIO().DisplaySize.x)};
+  draw_window_panels(ui, frame);
   if (extra) {
     ImGui::SetNextWindowPos({600.0f, 400.0f});
     ImGui::SetNextWindowSize({320.0f, 160.0f});
@@ -70,7 +62,12 @@ void ChromeFrame::draw(WindowContext& window, PaintRecorder* recorder) {
     extra(ui);
     ImGui::End();
   }
+  draw_window_outline(ui);
   window.access_hub().publish(access, window.viewport().pixels_per_point);
+  // The frame's edits and actions, as the application adopts them.
+  config = std::move(frame.config);
+  actions = std::move(frame.actions);
+  page = frame.page;
 }
 
 }  // namespace corvane::test

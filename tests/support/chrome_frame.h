@@ -1,7 +1,7 @@
 #pragma once
-// One frame of the whole window as the application object lays it out (title bar, status
-// strip, navigation rail, central panel, window outline), over demo telemetry: shared by
-// the native software capture and the window test under Wine.
+// One frame of the whole window drawn by the application's own panels (app/window_panels.h:
+// title bar, status strip, navigation rail, central panel, window outline), over demo
+// telemetry: shared by the native software capture and the window tests under Wine.
 
 #include <functional>
 #include <optional>
@@ -26,7 +26,9 @@ namespace corvane::test {
 SharedState demo_snapshot();
 
 struct ChromeFrame {
-  // Draws the window's panels, then `extra`, then publishes the accessibility tree.
+  // Draws the window's panels, then `extra`, then the outline, then publishes the
+  // accessibility tree. The views' edits stay in `config`, the frame's actions in
+  // `actions`, the page the rail chose in `page`.
   void draw(WindowContext& window, PaintRecorder* recorder = nullptr);
 
   AppConfig config;

@@ -16,6 +16,7 @@ AccessRequest invoke(AccessId id) {
   return r;
 }
 
+// threaded
 TEST(AccessHub, RequestsFromClientThreadsArriveInOrderAndWakeTheWindow) {
   AccessHub hub;
   std::atomic<int> wakes{0};

@@ -6,81 +6,18 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/hand_frame.h"
 #include "ui/render/scissor_cut.h"
 
 namespace corvane {
 namespace {
 
-constexpr float kWidth = 400.0f;
-constexpr float kHeight = 300.0f;
-const ImVec4 kWholeClip(0.0f, 0.0f, kWidth, kHeight);
-
-struct Quad {
-  float x0, y0, x1, y1;
-  ImU32 colour = IM_COL32(200, 40, 40, 255);
-  ImVec4 clip = kWholeClip;
-  ImTextureID texture = nullptr;
-};
-
-using ListQuads = std::vector<Quad>;
-
-// Draw data built by hand, as Dear ImGui lays it out: a command per run of quads with the
-// same clip rectangle and texture, indices counted from the list's start.
-class HandFrame {
- public:
-  explicit HandFrame(const std::vector<ListQuads>& lists, ImVec2 size = {kWidth, kHeight}) {
-    for (const ListQuads& quads : lists) {
-      auto list = std::make_unique<ImDrawList>(nullptr);
-      for (const Quad& q : quads) add_quad(*list, q);
-      pointers_.push_back(list.get());
-      lists_.push_back(std::move(list));
-    }
-    data_.Valid = true;
-    data_.CmdLists = pointers_.data();
-    data_.CmdListsCount = static_cast<int>(pointers_.size());
-    data_.DisplayPos = ImVec2(0.0f, 0.0f);
-    data_.DisplaySize = size;
-    data_.FramebufferScale = ImVec2(1.0f, 1.0f);
-  }
-
-  ImDrawData& data() { return data_; }
-  ImDrawList& list(int i) { return *lists_[static_cast<std::size_t>(i)]; }
-
- private:
-  static void add_quad(ImDrawList& list, const Quad& q) {
-    const bool same = !list.CmdBuffer.empty() &&
-                      std::memcmp(&list.CmdBuffer.back().ClipRect, &q.clip, sizeof q.clip) == 0 &&
-                      list.CmdBuffer.back().TextureId == q.texture;
-    if (!same) {
-      ImDrawCmd cmd;
-      cmd.ClipRect = q.clip;
-      cmd.TextureId = q.texture;
-      cmd.IdxOffset = static_cast<unsigned>(list.IdxBuffer.Size);
-      list.CmdBuffer.push_back(cmd);
-    }
-    const auto base = static_cast<ImDrawIdx>(list.VtxBuffer.Size);
-    for (const ImVec2 p :
-         {ImVec2(q.x0, q.y0), ImVec2(q.x1, q.y0), ImVec2(q.x1, q.y1), ImVec2(q.x0, q.y1)}) {
-      ImDrawVert v;
-      v.pos = p;
-      v.uv = ImVec2(0.0f, 0.0f);
-      v.col = q.colour;
-      list.VtxBuffer.push_back(v);
-    }
-    for (const int i : {0, 1, 2, 0, 2, 3}) {
-      list.IdxBuffer.push_back(static_cast<ImDrawIdx>(base + i));
-    }
-    list.CmdBuffer.back().ElemCount += 6;
-  }
-
-  std::vector<std::unique_ptr<ImDrawList>> lists_;
-  std::vector<ImDrawList*> pointers_;
-  ImDrawData data_;
-};
+using test::HandFrame;
+using test::ListQuads;
+using test::Quad;
 
 PixelRect area(const Quad& q) {
   return {static_cast<int>(q.x0), static_cast<int>(q.y0), static_cast<int>(q.x1),

@@ -1,6 +1,6 @@
-// The whole window a second later: rendering only the damaged rectangles over the last
-// frame gives every pixel a full render gives, on every page, and leaves most of the
-// window alone.
+// The whole window a second later, drawn by the window's frame plan on the software
+// canvas: rendering only the damaged rectangles over the last frame gives every pixel a
+// full render gives, on every page, and leaves most of the window alone.
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -12,16 +12,18 @@
 
 #include "support/full_snapshot.h"
 #include "support/headless_window.h"
+#include "support/software_canvas.h"
 #include "support/software_raster.h"
-#include "ui/render/draw_data_bytes.h"
-#include "ui/render/frame_damage.h"
 #include "ui/page.h"
-#include "ui/render/scissor_cut.h"
+#include "ui/render/draw_data_bytes.h"
+#include "ui/render/frame_plan.h"
 
 namespace corvane {
 namespace {
 
+using test::CanvasStep;
 using test::HeadlessWindow;
+using test::SoftwareCanvas;
 
 constexpr ImU32 kClear = IM_COL32(17, 18, 20, 255);
 
@@ -31,50 +33,59 @@ std::vector<std::byte> list_bytes(const ImDrawData& data, int i) {
   return bytes;
 }
 
+// One frame of `page` drawn by `plan` as the window draws it; the frame's draw data.
+ImDrawData* draw(HeadlessWindow& window, Page page, FramePlan& plan, SoftwareCanvas& canvas) {
+  ImDrawData* data = window.frame(page);
+  const PixelRect frame = framebuffer_rect(*data);
+  canvas.start_frame(frame.x1, frame.y1);
+  plan.draw(*data, {frame.x1, frame.y1, true, false}, canvas);
+  return data;
+}
+
+bool drawn_whole(const SoftwareCanvas& canvas) {
+  return canvas.steps_of(CanvasStep::Kind::CopyToWindow).empty() ||
+         canvas.steps_of(CanvasStep::Kind::CopyToWindow).front().image != KeptImage::LastFrame;
+}
+
 class FrameDamageWindow : public ::testing::TestWithParam<int> {};
 
 TEST_P(FrameDamageWindow, RenderingTheDamageOverTheLastFrameGivesTheFullFrame) {
   const auto page = static_cast<Page>(GetParam());
   HeadlessWindow window;
-  for (int i = 0; i < 8; ++i) window.frame(page);
   const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-
-  // The first list is the backdrop the window keeps as an image; the rest are tracked.
-  const ImDrawData* before = window.frame(page);
-  ASSERT_GT(before->CmdListsCount, 1);
-  const PixelRect frame = framebuffer_rect(*before);
-  RgbaImage shown = test::blank_image(*before, kClear);
-  test::rasterize_onto(shown, *before, atlas, 0, before->CmdListsCount, frame);
-  const std::vector<std::byte> backdrop = list_bytes(*before, 0);
-  FrameDamage damage;
-  ASSERT_TRUE(FrameDamage::covers_all(damage.update(*before, 1), *before));
+  FramePlan plan({});
+  SoftwareCanvas canvas(&atlas, kClear);
+  // The first frame is drawn whole; the frames after it keep the backdrop (the first
+  // list) as an image, once it stayed the same.
+  const ImDrawData* first = draw(window, page, plan, canvas);
+  ASSERT_GT(first->CmdListsCount, 1);
+  EXPECT_TRUE(drawn_whole(canvas));
+  const ImDrawData* settled = first;
+  for (int i = 0; i < 8; ++i) settled = draw(window, page, plan, canvas);
+  const std::vector<std::byte> backdrop = list_bytes(*settled, 0);
+  test::advance_one_second(window.status());
+  draw(window, page, plan, canvas);
 
   test::advance_one_second(window.status());
-  ImDrawData* after = window.frame(page);
+  ImDrawData* after = draw(window, page, plan, canvas);
   ASSERT_EQ(list_bytes(*after, 0), backdrop);
-  const FrameDamage::Rects rects = damage.update(*after, 1);
-  ASSERT_FALSE(rects.empty());
-  ASSERT_FALSE(FrameDamage::covers_all(rects, *after));
+  ASSERT_FALSE(drawn_whole(canvas));
+  const std::vector<CanvasStep> clears = canvas.steps_of(CanvasStep::Kind::Clear);
+  ASSERT_FALSE(clears.empty());
 
-  // As the window does: the rectangles cleared, then every list cut to them in one pass.
-  long long damaged = 0;
-  for (const PixelRect& rect : rects) {
-    damaged += rect.area();
-    test::fill_rect(shown, rect, kClear);
-  }
-  ScissorCut cut;
-  ASSERT_TRUE(cut.apply(*after, 0, rects));
-  test::rasterize_onto(shown, *after, atlas, 0, after->CmdListsCount, frame);
-  cut.restore(*after);
-
+  const PixelRect frame = framebuffer_rect(*after);
   RgbaImage full = test::blank_image(*after, kClear);
   test::rasterize_onto(full, *after, atlas, 0, after->CmdListsCount, frame);
+  const RgbaImage& shown = canvas.window();
+  ASSERT_EQ(shown.pixels.size(), full.pixels.size());
   std::size_t differing = 0;
   for (std::size_t i = 0; i < full.pixels.size(); ++i) {
     if (full.pixels[i] != shown.pixels[i]) ++differing;
   }
   EXPECT_EQ(differing, 0u) << page_name(page);
   // A second's news redraws a part of the window, not all of it.
+  long long damaged = 0;
+  for (const CanvasStep& clear : clears) damaged += clear.rect.area();
   EXPECT_LT(damaged, frame.area() / 2) << page_name(page);
 }
 

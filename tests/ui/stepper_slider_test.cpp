@@ -28,6 +28,22 @@ struct StepperFixture : test::UiFixture {
   }
 };
 
+TEST(StepperSlider, RangeTextFollowsTheNamedRange) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {range_text(limits::kOffsetMv, "mV"), "-150..=0 mV"},
+      {range_text(limits::kClockCapPct, "%"), "45..=100%"},
+      {range_text(limits::kTargetGpuTempC, "°C"), "60..=86 °C"},
+      {stepper_label("CPU Min Clock Cap Floor", "45..=100%", RangeInLabel::Yes),
+       "CPU Min Clock Cap Floor (45..=100%)"},
+      {stepper_label("Manual CPU Clock Cap", "45..=100%", RangeInLabel::No),
+       "Manual CPU Clock Cap"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
 TEST(StepperSlider, StepArithmetic) {
   EXPECT_FLOAT_EQ(step_value(55.5f, -1.0f, 45.0f, 100.0f), 54.5f);
   EXPECT_FLOAT_EQ(step_value(55.5f, 1.0f, 45.0f, 100.0f), 56.5f);
@@ -54,7 +70,9 @@ TEST(StepperSlider, ButtonsStepAndReportAChangeEvenAtTheBound) {
     StepperFixture f;
     std::int32_t value = c.start;
     bool changed = false;
-    auto draw = [&] { changed |= stepper_slider_mv(f.ui, "CPU undervolt floor", value, -150, -5); };
+    auto draw = [&] {
+      changed |= stepper_slider_mv(f.ui, "CPU undervolt floor", value, {{-150, -5}, 1, 5});
+    };
     f.frame(draw);
     f.click(f.button(c.button));
     changed = false;
@@ -70,9 +88,9 @@ TEST(StepperSlider, ReadoutsAndButtonTexts) {
   float temp = 82.0f;
   std::int32_t mv = -30;
   f.settle([&] {
-    stepper_slider_f32(f.ui, "CPU minimum clock cap", cap, 45.0f, 100.0f, "%", 5.0f);
-    stepper_slider_f32(f.ui, "CPU target temperature", temp, 60.0f, 95.0f, "°C", 3.0f);
-    stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, -150, 0);
+    stepper_slider_f32(f.ui, "CPU minimum clock cap", cap, {{45.0f, 100.0f}, 1.0f, 5.0f}, "%");
+    stepper_slider_f32(f.ui, "CPU target temperature", temp, {{60.0f, 95.0f}, 1.0f, 3.0f}, "°C");
+    stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, {{-150, 0}, 1, 5});
   });
   const ThemePalette& p = f.config.palette;
   const PaintOp* cap_readout = f.text("56 %");  // 55.5 shows no decimals
@@ -97,8 +115,8 @@ TEST(StepperSlider, StepButtonsAreNamedAfterTheirControlAndGroupedWithIt) {
   float temp = 82.0f;
   std::int32_t mv = -30;
   f.settle([&] {
-    stepper_slider_f32(f.ui, "CPU target temperature", temp, 60.0f, 95.0f, "°C", 3.0f);
-    stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, -150, 0);
+    stepper_slider_f32(f.ui, "CPU target temperature", temp, {{60.0f, 95.0f}, 1.0f, 3.0f}, "°C");
+    stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, {{-150, 0}, 1, 5});
   });
   // Read in the order they are drawn: the group (label, readout), then its row.
   std::vector<std::string> read;
@@ -134,7 +152,7 @@ TEST(StepperSlider, StepButtonsAreNamedAfterTheirControlAndGroupedWithIt) {
 TEST(StepperSlider, FloatStepsAreNotSnapped) {
   StepperFixture f;
   float value = 55.5f;
-  auto draw = [&] { stepper_slider_f32(f.ui, "cap", value, 45.0f, 100.0f, "%", 5.0f); };
+  auto draw = [&] { stepper_slider_f32(f.ui, "cap", value, {{45.0f, 100.0f}, 1.0f, 5.0f}, "%"); };
   f.frame(draw);
   f.click(f.button("cap, plus 1 %"));
   f.settle(draw);
@@ -149,8 +167,8 @@ TEST(StepperSlider, EachInstanceHasItsOwnIds) {
   std::int32_t first = -30;
   std::int32_t second = -30;
   auto draw = [&] {
-    stepper_slider_mv(f.ui, "CPU", first, -150, 0);
-    stepper_slider_mv(f.ui, "GPU", second, -150, 0);
+    stepper_slider_mv(f.ui, "CPU", first, {{-150, 0}, 1, 5});
+    stepper_slider_mv(f.ui, "GPU", second, {{-150, 0}, 1, 5});
   };
   f.frame(draw);
   f.click(f.button("GPU, minus 1 mV"));
@@ -163,7 +181,7 @@ TEST(StepperSlider, SliderDragAndKeyboard) {
   StepperFixture f;
   std::int32_t value = -100;
   bool changed = false;
-  auto draw = [&] { changed |= stepper_slider_mv(f.ui, "floor", value, -150, 0); };
+  auto draw = [&] { changed |= stepper_slider_mv(f.ui, "floor", value, {{-150, 0}, 1, 5}); };
   f.frame(draw);
   const AccessNode* slider = nullptr;
   for (const AccessNode& node : f.access.nodes()) {
@@ -197,7 +215,7 @@ TEST(StepperSlider, SliderDragAndKeyboard) {
 TEST(StepperSlider, NarrowCardKeepsTheSliderAt110) {
   StepperFixture f(150.0f);
   std::int32_t value = 0;
-  f.settle([&] { stepper_slider_mv(f.ui, "x", value, -150, 0); });
+  f.settle([&] { stepper_slider_mv(f.ui, "x", value, {{-150, 0}, 1, 5}); });
   for (const AccessNode& node : f.access.nodes()) {
     if (node.role == AccessRole::Slider) {
       EXPECT_FLOAT_EQ(node.bounds.width(), 110.0f);
@@ -209,7 +227,7 @@ TEST(StepperSlider, FocusRingOnTheSliderWhenAlwaysShown) {
   StepperFixture f;
   f.config.a11y.always_show_focus_ring = true;
   std::int32_t value = 0;
-  f.settle([&] { stepper_slider_mv(f.ui, "x", value, -150, 0); });
+  f.settle([&] { stepper_slider_mv(f.ui, "x", value, {{-150, 0}, 1, 5}); });
   const auto rings = f.rect_strokes_of(opaque(f.config.palette.focus_ring));
   ASSERT_EQ(rings.size(), 1u);
   for (const AccessNode& node : f.access.nodes()) {

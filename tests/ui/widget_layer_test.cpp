@@ -108,7 +108,7 @@ TEST(WidgetLayer, DisabledSteppersIgnorePointerAndKeys) {
   bool changed = false;
   auto draw = [&] {
     const DisabledScope scope(true);
-    changed |= stepper_slider_mv(f.ui, "Manual CPU Voltage Offset", value, -150, 0);
+    changed |= stepper_slider_mv(f.ui, "Manual CPU Voltage Offset", value, {{-150, 0}, 1, 5});
   };
   f.settle(draw);
   for (const AccessNode& n : f.access.nodes()) {

@@ -1,5 +1,6 @@
-#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_library_loader.h"
+
+#include "platform/win32/wide_ptr.h"
 
 #include <windows.h>
 

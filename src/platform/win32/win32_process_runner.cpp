@@ -8,6 +8,8 @@
 // While it runs, each child is tracked in the process's child registry, so the end of
 // the program ends it; its job (killed when its last handle closes) is the second guard.
 
+#include "platform/win32/win32_process_runner.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "platform/child_registry.h"
 #include "platform/command_line.h"
 #include "platform/process_runner.h"
-#include "platform/win32/win32_process_runner.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_error.h"
 

@@ -1,5 +1,6 @@
-#include "platform/win32/wide_ptr.h"
 #include "startup/win32/window_system.h"
+
+#include "platform/win32/wide_ptr.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -10,6 +10,8 @@
 #include "core/text_format.h"
 #include "ui/fonts.h"
 #include "ui/theme/diagonal_pattern.h"
+#include "ui/theme/spacing.h"
+#include "ui/theme/type_scale.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
@@ -18,11 +20,8 @@
 namespace corvane {
 namespace {
 
-constexpr float kItemGap = 10.0f;
-
 constexpr float kNoticePadX = 10.0f;
 constexpr float kNoticePadY = 6.0f;
-constexpr float kNoticeTextSize = 12.0f;
 
 // The banner lies over the top of the page's visible part instead of in its flow: a notice
 // never moves the cards under the pointer, and one given while the page is scrolled down
@@ -39,7 +38,7 @@ void notice_overlay(const UiContext& ui, std::string_view notice) {
   const float top = window->InnerRect.Min.y;
 
   FontRegistry* fonts = ui.fonts();
-  ImFont* font = fonts ? fonts->get(FontFamily::Proportional, kNoticeTextSize) : nullptr;
+  ImFont* font = fonts ? fonts->get(FontFamily::Proportional, type_scale::kBody) : nullptr;
   if (font) ImGui::PushFont(font);
   const ImVec2 text = ImGui::CalcTextSize(notice.data(), notice.data() + notice.size(), false,
                                           width - 2.0f * kNoticePadX);
@@ -157,12 +156,12 @@ std::function<std::string_view()> fixed(std::string_view badge) {
 
 void route_home(ViewContext& view) {
   home_thermal_columns(view);
-  add_space(kItemGap);
+  add_space(space::kSection);
   home_stat_tiles(view);
-  add_space(kItemGap);
+  add_space(space::kSection);
   router_card(view, "LIVE TELEMETRY OSCILLOSCOPE", fixed("ARROW KEYS SCRUB"), false,
               home_oscilloscope_body);
-  add_space(kItemGap);
+  add_space(space::kSection);
   home_policy_and_log_columns(view);
 }
 
@@ -170,9 +169,9 @@ void route_control(ViewContext& view) {
   router_card(
       view, "HARDWARE CONTROL SAFETY GATE",
       [&] { return control_gate_badge(view.config.tuning.control_mode); }, true, control_gate_body);
-  add_space(kItemGap);
+  add_space(space::kSection);
   control_floors_and_manual_columns(view);
-  add_space(kItemGap);
+  add_space(space::kSection);
   router_card(view, "V/F COUPLING CURVE (STOCK VS UNDERVOLTED)", fixed("LIVE OPERATING POINT"),
               false, control_vf_curve_body);
 }
@@ -180,9 +179,9 @@ void route_control(ViewContext& view) {
 void route_algorithm(ViewContext& view) {
   router_card(view, "DETERMINISTIC HYSTERESIS & LEAD COMPENSATOR",
               fixed(display_name(view.snapshot.algorithm.mode)), false, algorithm_compensator_body);
-  add_space(kItemGap);
+  add_space(space::kSection);
   algorithm_bandit_and_learning_columns(view);
-  add_space(kItemGap);
+  add_space(space::kSection);
   router_card(
       view, "[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)",
       [&] { return neural_predictor_badge(view.config.algo.experimental_neural_enabled); }, true,
@@ -206,7 +205,7 @@ void route_appearance(ViewContext& view) {
     ImGui::PushID(1);
     appearance_right_column(view);
     ImGui::PopID();
-    add_space(kItemGap);
+    add_space(space::kSection);
     ImGui::PushID(0);
     appearance_left_column(view);
     ImGui::PopID();
@@ -217,10 +216,10 @@ void route_settings(ViewContext& view) {
   if (shows_boot_notice(view.snapshot)) {
     router_card(view, "BOOT-CANARY RECOVERY NOTICE", fixed(boot_notice_badge(view.snapshot)), true,
                 settings_boot_notice_body);
-    add_space(kItemGap);
+    add_space(space::kSection);
   }
   settings_startup_and_diagnostics_columns(view);
-  add_space(kItemGap);
+  add_space(space::kSection);
   settings_ryzenadj_and_data_columns(view);
 }
 
@@ -258,7 +257,7 @@ bool refresh_hex_texts(ViewState& view_state, const ThemePalette& palette) {
 
 void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_primary) {
   FontRegistry* fonts = ui.fonts();
-  ImFont* font = fonts ? fonts->get(FontFamily::Proportional, 12.0f) : nullptr;
+  ImFont* font = fonts ? fonts->get(FontFamily::Proportional, type_scale::kBody) : nullptr;
   if (font) ImGui::PushFont(font);
   ImGui::PushStyleColor(ImGuiCol_Text,
                         IM_COL32(text_primary.r, text_primary.g, text_primary.b, 255));

@@ -5,6 +5,8 @@
 
 #include "core/text_format.h"
 #include "ui/theme/contrast.h"
+#include "ui/theme/spacing.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/interaction.h"
@@ -56,10 +58,10 @@ void nav_row(const UiContext& ui, bool compact, Page row_page, Page& page, Rgba 
   paint_icon(painter, icon_box, static_cast<IconKind>(index),
              opaque(current ? p.accent_primary : p.text_primary), 1.4f);
   if (!compact) {
-    painter.text({row.min.x + 38.0f, cy}, Anchor::LeftCenter, page_name(row_page), mono(11.0f),
-                 opaque(current ? p.text_primary : p.text_muted));
-    painter.text({row.max.x - 8.0f, cy}, Anchor::RightCenter, format("^{}", index + 1), mono(9.5f),
-                 opaque(p.text_muted));
+    painter.text({row.min.x + 38.0f, cy}, Anchor::LeftCenter, page_name(row_page),
+                 mono(type_scale::kSmall), opaque(current ? p.text_primary : p.text_muted));
+    painter.text({row.max.x - 8.0f, cy}, Anchor::RightCenter, format("^{}", index + 1),
+                 mono(type_scale::kTag), opaque(p.text_muted));
   }
   if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, row, p, hc);
   if (in.clicked) page = row_page;
@@ -79,13 +81,14 @@ void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
   paint_icon(painter, {{x0 + 8.0f, y0 + 8.0f}, {x0 + 22.0f, y0 + 22.0f}},
              hw.elevated ? IconKind::ShieldCheck : IconKind::OctagonAlert, admin_color, 1.3f);
   painter.text({x0 + 27.0f, y0 + 15.0f}, Anchor::LeftCenter,
-               hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD", mono(9.5f), admin_color);
+               hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD", mono(type_scale::kTag),
+               admin_color);
   painter.text({x0 + 8.0f, y0 + 34.0f}, Anchor::LeftCenter,
-               format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)), mono(9.5f),
-               opaque(p.text_muted));
+               format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)),
+               mono(type_scale::kTag), opaque(p.text_muted));
   const bool live = snapshot.latest.control_mode == ControlMode::LiveHardware;
   painter.text({x0 + 8.0f, y0 + 50.0f}, Anchor::LeftCenter,
-               live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(9.5f),
+               live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(type_scale::kTag),
                opaque(live ? p.accent_primary : p.text_muted));
 
   AccessNode node;
@@ -138,7 +141,7 @@ void draw_nav_rail(const UiContext& ui, bool compact, Page& page, const SharedSt
     Page chosen = shown;
     nav_row(ui, compact, row_page, chosen, rule);
     if (chosen != shown) page = chosen;
-    add_space(4.0f);
+    add_space(space::kTight);
   }
   draw_rail_footer(ui, compact, snapshot, actions, rule);
   ImGui::PopID();
@@ -169,7 +172,7 @@ void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snap
     const float x0 = button.min.x;
     paint_icon(painter, {{x0 + 8.0f, cy - 8.0f}, {x0 + 24.0f, cy + 8.0f}}, IconKind::OctagonAlert,
                content_color, 1.5f);
-    painter.text({x0 + 30.0f, cy}, Anchor::LeftCenter, "RESET TO STOCK", mono(10.5f),
+    painter.text({x0 + 30.0f, cy}, Anchor::LeftCenter, "RESET TO STOCK", mono(type_scale::kDetail),
                  content_color);
   }
   if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, button, ui.look());

@@ -7,6 +7,7 @@
 
 #include "ui/chrome/status_strip_layout.h"
 #include "ui/theme/theme_style.h"
+#include "ui/theme/type_scale.h"
 
 namespace corvane {
 
@@ -31,13 +32,14 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
                    {*placed.separator_x, strip.max.y - 5.0f}, rule);
     }
     const StatusSegment& segment = segments[placed.index];
-    painter.text({placed.x, cy}, Anchor::LeftCenter, segment.text, mono(10.0f), segment.color);
+    painter.text({placed.x, cy}, Anchor::LeftCenter, segment.text, mono(type_scale::kCaption),
+                 segment.color);
     if (!spoken.empty()) spoken += "; ";
     spoken += segment.text;
   }
   if (layout.time_visible) {
-    painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label, mono(10.0f),
-                 opaque(p.text_muted));
+    painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label,
+                 mono(type_scale::kCaption), opaque(p.text_muted));
     if (!spoken.empty()) spoken += "; ";
     spoken += latest.time_label;
   }

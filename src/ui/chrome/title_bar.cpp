@@ -10,6 +10,7 @@
 #include "ui/theme/contrast.h"
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/theme/theme_style.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/form_widgets.h"
@@ -158,19 +159,21 @@ void draw_title_bar(const UiContext& ui, const TelemetrySample& latest, bool clo
                                                        : at.x - size.x * 0.5f;
     publish_text(ui, text, {{left, at.y - size.y * 0.5f}, {left + size.x, at.y + size.y * 0.5f}});
   };
-  bar_text(layout.brand_text, Anchor::LeftCenter, "CORVANE // REV 1.0", mono(11.5f),
+  bar_text(layout.brand_text, Anchor::LeftCenter, "CORVANE // REV 1.0", mono(type_scale::kLabel),
            opaque(p.text_primary));
 
   if (layout.pill_visible) {
     painter.rect_filled(layout.pill, CornerRadii::all(2.0f), with_alpha(p.accent_primary, 0x22));
     painter.rect_stroke(layout.pill, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)},
                         StrokePlacement::Inside);
-    bar_text(layout.pill.center(), Anchor::Center, mode_name, mono(9.5f), opaque(p.accent_primary));
+    bar_text(layout.pill.center(), Anchor::Center, mode_name, mono(type_scale::kTag),
+             opaque(p.accent_primary));
   }
   if (layout.readout_visible) {
     const std::string readout = format("CPU {:.0f}°C | {} mV | GPU {:.0f}°C", latest.cpu_temp_c,
                                        latest.cpu.offset_mv, latest.gpu_temp_c);
-    bar_text(layout.readout, Anchor::RightCenter, readout, mono(10.5f), opaque(p.text_muted));
+    bar_text(layout.readout, Anchor::RightCenter, readout, mono(type_scale::kDetail),
+             opaque(p.text_muted));
   }
   for (int i = 0; i < 4; ++i)
     window_button(ui, layout.buttons[static_cast<std::size_t>(i)], i, close_to_tray, actions);

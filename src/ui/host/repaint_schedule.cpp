@@ -6,7 +6,7 @@ namespace corvane {
 
 void RepaintSchedule::frame_drawn(Instant now, bool visible,
                                   std::optional<std::chrono::milliseconds> requested) {
-  std::chrono::milliseconds delay = visible ? kVisibleCadence : kHiddenCadence;
+  std::chrono::milliseconds delay = visible ? kVisibleFrameCadence : kHiddenFrameCadence;
   if (requested) delay = std::clamp(*requested, std::chrono::milliseconds{0}, delay);
   deadline_ = now + delay;
 }

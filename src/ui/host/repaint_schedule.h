@@ -1,21 +1,18 @@
 #pragma once
 // When the window draws its next frame: at the latest one cadence after the previous
-// frame (250 ms while visible, 300 ms while hidden, so that hidden frames still drain
-// the program's channels), earlier when a frame asked for it, and at once after input
+// frame (ui/host/frame_cadence.h), earlier when a frame asked for it, and at once after input
 // or a repaint request.
 
 #include <chrono>
 #include <optional>
 
 #include "core/clock.h"
+#include "ui/host/frame_cadence.h"
 
 namespace corvane {
 
 class RepaintSchedule {
  public:
-  static constexpr std::chrono::milliseconds kVisibleCadence{250};
-  static constexpr std::chrono::milliseconds kHiddenCadence{300};
-
   explicit RepaintSchedule(Instant start) : deadline_(start) {}
 
   // After a frame drawn at `now`: the next one follows after the cadence, or after

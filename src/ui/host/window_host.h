@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "config/app_config.h"
 #include "core/result.h"
 #include "core/rgba_image.h"
 #include "ui/host/window_context.h"
@@ -35,6 +36,14 @@ struct WindowSize {
   float width = 0.0f;  // points
   float height = 0.0f;
 };
+
+// The program's main window at its first start, before the user sizes it.
+inline constexpr WindowSize kMainWindowSize{1180.0f, 740.0f};
+
+// An opaque colour as the window's clear colour (straight RGBA, 0 to 1).
+constexpr std::array<float, 4> clear_color_of(Rgb c) {
+  return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
+}
 
 // Session end as the system reports it (log-off, shutdown, restart).
 enum class SessionEnd : std::uint8_t {
@@ -47,7 +56,7 @@ struct WindowOptions {
   std::string title;
   // Names the window class, so other programs and tests can find the window.
   std::string app_name = "Corvane";
-  WindowSize inner_size{1180.0f, 740.0f};
+  WindowSize inner_size = kMainWindowSize;
   std::optional<WindowSize> min_inner_size;
   bool resizable = true;
   // Off: no system title bar or border; the frames draw their own and drive moving and
@@ -56,13 +65,14 @@ struct WindowOptions {
   bool visible = true;
   // The window's icon (any size; 32 x 32 is what the taskbar shows).
   std::optional<RgbaImage> icon;
-  // Straight RGBA behind everything the frames draw.
-  std::array<float, 4> clear_color{0.067f, 0.071f, 0.078f, 1.0f};
+  // Straight RGBA behind everything the frames draw: the default palette's background.
+  std::array<float, 4> clear_color = clear_color_of(ThemePalette{}.bg);
   // The leading draw lists that stay the same from frame to frame (the backdrop) are kept
-  // as an image and copied instead of rendered (ui/backdrop_cache.h), and so is the last
-  // frame, of which only the parts that changed are rendered again (ui/frame_damage.h).
-  // Off: every frame renders all its lists.
+  // as an image and copied instead of rendered (ui/render/backdrop_cache.h).
   bool keep_backdrop = true;
+  // The last frame is kept as an image, of which only the parts that changed are rendered
+  // again (ui/render/frame_damage.h). Both off: every frame renders all its lists.
+  bool keep_last_frame = true;
   // Called on the window's thread from the window procedure, between frames, when the
   // session ends (the program's bounded shutdown goes here). It must not use Dear ImGui.
   std::function<void(SessionEnd)> on_session_end;

@@ -2,8 +2,7 @@
 
 namespace corvane {
 
-bool ScissorCut::apply(ImDrawData& data, int first_list, std::span<const PixelRect> rects) {
-  if (applied_) restore(data);
+bool ScissorCut::can_cut(const ImDrawData& data, int first_list) {
   if (data.DisplayPos.x != 0.0f || data.DisplayPos.y != 0.0f || data.FramebufferScale.x != 1.0f ||
       data.FramebufferScale.y != 1.0f || first_list < 0) {
     return false;
@@ -13,6 +12,12 @@ bool ScissorCut::apply(ImDrawData& data, int first_list, std::span<const PixelRe
       if (cmd.UserCallback != nullptr) return false;
     }
   }
+  return true;
+}
+
+bool ScissorCut::apply(ImDrawData& data, int first_list, std::span<const PixelRect> rects) {
+  if (applied_) restore(data);
+  if (!can_cut(data, first_list)) return false;
   const int count = data.CmdListsCount > first_list ? data.CmdListsCount - first_list : 0;
   if (swapped_.size() < static_cast<std::size_t>(count)) swapped_.resize(count);
   for (int i = 0; i < count; ++i) {

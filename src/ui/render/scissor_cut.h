@@ -3,7 +3,7 @@
 // them back afterwards.
 //
 // The OpenGL 3 renderer sets each command's scissor box from its clip rectangle. To render
-// only the damaged rectangles (ui/frame_damage.h), each command is replaced by one copy per
+// only the damaged rectangles (ui/render/frame_damage.h), each command is replaced by one copy per
 // rectangle it reaches, whose clip rectangle is whole pixels that make the renderer's box
 // exactly the command's own box cut to that rectangle. The rectangles must not overlap:
 // inside each one the pass then draws precisely what a full render draws, in the same
@@ -27,6 +27,8 @@ namespace corvane {
 
 class ScissorCut {
  public:
+  // Whether apply() cuts the lists [first_list, CmdListsCount) of `data`.
+  static bool can_cut(const ImDrawData& data, int first_list);
   bool apply(ImDrawData& data, int first_list, std::span<const PixelRect> rects);
   // The lists' own commands, as they were before apply().
   void restore(ImDrawData& data);

@@ -9,6 +9,8 @@
 
 #include "core/text_format.h"
 #include "ui/actions/config_edit.h"
+#include "ui/theme/spacing.h"
+#include "ui/theme/type_scale.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
@@ -58,7 +60,7 @@ void compensator_tiles(ViewContext& view) {
 void decision_rationale(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   const std::string& decision = view.snapshot.algorithm.decision;
-  TextStyle heading = mono(10.5f);
+  TextStyle heading = mono(type_scale::kDetail);
   heading.strong = true;
   label(view.ui, "DECISION RATIONALE:", heading, opaque(p.accent_primary));
   ImGui::SameLine();
@@ -66,11 +68,12 @@ void decision_rationale(ViewContext& view) {
         decision.empty()
             ? std::string_view("Monitoring thermal trajectory within verified margins.")
             : std::string_view(decision),
-        proportional(11.5f), opaque(p.text_primary), true);
+        proportional(type_scale::kLabel), opaque(p.text_primary), true);
 }
 
 void probe_validation(ViewContext& view, std::string_view caption, float progress) {
-  frame_label(view.ui, caption, mono(10.5f), opaque(view.ui.look().palette.text_muted));
+  frame_label(view.ui, caption, mono(type_scale::kDetail),
+              opaque(view.ui.look().palette.text_muted));
   ImGui::SameLine();
   progress_bar(view.ui, caption, progress);
 }
@@ -80,7 +83,7 @@ void safe_mode_lock_row(ViewContext& view) {
   frame_label(view.ui,
               format("SAFETY LOCKOUT: {} (faults: {})", a.safe_mode_locked ? "ENGAGED" : "CLEAR",
                      a.max_consecutive_faults),
-              mono(10.5f), opaque(view.ui.look().palette.temp_throttle));
+              mono(type_scale::kDetail), opaque(view.ui.look().palette.temp_throttle));
   if (!a.safe_mode_locked) return;
   ImGui::SameLine();
   if (ui_button(view.ui, "UNLOCK SAFE MODE")) {
@@ -92,9 +95,9 @@ void bandit_grid_rows(ViewContext& view, StripedGrid& grid) {
   const ThemePalette& p = view.ui.look().palette;
   for (std::string_view heading :
        {"BUCKET", "BEST (-mV, %)", "VISITS", "EFF MHz", "THROT-FREE", "GAIN vs STOCK"}) {
-    grid.header(heading, mono(10.0f), opaque(p.accent_primary));
+    grid.header(heading, mono(type_scale::kCaption), opaque(p.accent_primary));
   }
-  const TextStyle cell = mono(kButtonTextSize);
+  const TextStyle cell = mono(type_scale::kControl);
   const Rgba ink = opaque(p.text_primary);
   for (const BucketSummary& b : view.snapshot.algorithm.buckets) {
     grid.cell(b.name, cell, ink);
@@ -110,7 +113,7 @@ void bandit_grid_rows(ViewContext& view, StripedGrid& grid) {
 void bandit_card_body(ViewContext& view) {
   if (view.snapshot.algorithm.buckets.empty()) {
     label(view.ui, "Collecting load-bucket trials to populate contextual bandit table...",
-          mono(11.0f), opaque(view.ui.look().palette.text_muted));
+          mono(type_scale::kSmall), opaque(view.ui.look().palette.text_muted));
     return;
   }
   // At a large UI scale the six columns need more than the card's width: the grid then
@@ -144,8 +147,8 @@ void neural_toggle(ViewContext& view) {
         UiAction::Daemon{DaemonCommand{DaemonCommand::SetNeuralEnabled{enabled}}});
   }
   // Works whether or not the predictor is enabled.
-  if (outlined_row_button(view.ui, row, "reset_learned_model", "RESET LEARNED MODEL", mono(10.5f),
-                          opaque(p.temp_warm))) {
+  if (outlined_row_button(view.ui, row, "reset_learned_model", "RESET LEARNED MODEL",
+                          mono(type_scale::kDetail), opaque(p.temp_warm))) {
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::ResetLearnedModel{}}});
   }
 }
@@ -188,9 +191,9 @@ void neural_tiles(ViewContext& view) {
 void algorithm_compensator_body(ViewContext& view) {
   const AlgorithmStatus& a = view.snapshot.algorithm;
   compensator_tiles(view);
-  add_space(8.0f);
+  add_space(space::kGroup);
   decision_rationale(view);
-  add_space(6.0f);
+  add_space(space::kRow);
   columns(2, [&](int i) {
     if (i == 0) {
       probe_validation(view, "CPU Probe Validation:", a.cpu_probe_progress);
@@ -199,7 +202,7 @@ void algorithm_compensator_body(ViewContext& view) {
     }
   });
   if (a.safe_mode_locked || a.max_consecutive_faults != 0) {
-    add_space(8.0f);
+    add_space(space::kGroup);
     safe_mode_lock_row(view);
   }
 }
@@ -218,12 +221,12 @@ void algorithm_bandit_and_learning_columns(ViewContext& view) {
 
 void algorithm_neural_body(ViewContext& view) {
   neural_toggle(view);
-  add_space(6.0f);
+  add_space(space::kRow);
   label(view.ui,
         "Advisory only: safety clamps, thermal hysteresis, and zero-overvolt gates always "
         "supersede neural forecasts.",
-        proportional(11.0f), opaque(view.ui.look().palette.text_muted), true);
-  add_space(8.0f);
+        proportional(type_scale::kSmall), opaque(view.ui.look().palette.text_muted), true);
+  add_space(space::kGroup);
   neural_tiles(view);
 }
 

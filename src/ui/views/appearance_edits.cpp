@@ -1,7 +1,6 @@
 #include "ui/views/appearance_edits.h"
 
-#include <algorithm>
-
+#include "config/limits.h"
 #include "config/palette_json.h"
 #include "core/hex_digit.h"
 #include "core/text_format.h"
@@ -54,10 +53,12 @@ void finish_token_edit(AppConfig& working, std::vector<UiAction>& actions, ViewS
 }
 
 float opacity_percent(float opacity) { return opacity * 100.0f; }
-float opacity_from_percent(float percent) { return std::clamp(percent / 100.0f, 0.0f, 0.45f); }
+float opacity_from_percent(float percent) {
+  return limits::kPatternOpacity.clamp(percent / 100.0f);
+}
 
 float ui_scale_percent(float scale) { return scale * 100.0f; }
-float ui_scale_from_percent(float percent) { return std::clamp(percent / 100.0f, 0.85f, 1.5f); }
+float ui_scale_from_percent(float percent) { return limits::kUiScale.clamp(percent / 100.0f); }
 
 std::optional<float> settle_ui_scale_drag(std::optional<float>& dragged, float percent,
                                           bool changed, bool held) {

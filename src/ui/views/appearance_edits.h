@@ -34,11 +34,11 @@ void import_theme_json(AppConfig& working, std::vector<UiAction>& actions, ViewS
 // and the hex texts are marked as made from the edited palette (so the typed text stays).
 void finish_token_edit(AppConfig& working, std::vector<UiAction>& actions, ViewState& view_state);
 
-// The pattern opacity as the slider shows it (percent) and back, clamped to 0..0.45.
+// The pattern opacity as the slider shows it (percent) and back, held to limits::kPatternOpacity.
 float opacity_percent(float opacity);
 float opacity_from_percent(float percent);
 
-// The UI scale as the slider shows it (percent) and back, clamped to 0.85..1.5.
+// The UI scale as the slider shows it (percent) and back, held to limits::kUiScale.
 float ui_scale_percent(float scale);
 float ui_scale_from_percent(float percent);
 

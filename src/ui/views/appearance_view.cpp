@@ -8,24 +8,26 @@
 #include <string>
 #include <utility>
 
+#include "config/limits.h"
 #include "ui/actions/config_edit.h"
 #include "core/text_format.h"
 #include "ui/theme/contrast_audit.h"
 #include "ui/theme/diagonal_pattern.h"
-#include "ui/widgets/preset_buttons.h"
+#include "ui/theme/spacing.h"
 #include "ui/theme/theme_presets.h"
+#include "ui/theme/type_scale.h"
 #include "ui/views/appearance_edits.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/preset_buttons.h"
 #include "ui/widgets/status_chip.h"
 
 namespace corvane {
 namespace {
 
-constexpr float kCardGap = 10.0f;
 constexpr float kHexFieldWidth = 84.0f;
 constexpr float kPreviewHeight = 96.0f;
 constexpr std::string_view kDarkBaseLabel =
@@ -56,10 +58,10 @@ void presets_card(ViewContext& view) {
     preset_buttons(view.ui, preset.name, view.config.active_preset_name == preset.name, view.config,
                    view.actions);
   }
-  add_space(6.0f);
+  add_space(space::kRow);
   theme_json_buttons(view);
   {
-    const TextScope mono_text(view.ui, mono(11.0f), opaque(p.text_primary));
+    const TextScope mono_text(view.ui, mono(type_scale::kSmall), opaque(p.text_primary));
     TextFieldOptions options;
     options.hint = "Paste or export ThemePalette JSON here...";
     options.min_lines = 3;
@@ -68,7 +70,7 @@ void presets_card(ViewContext& view) {
     }
   }
   if (const auto& status = view.view_state.theme_status) {
-    label(view.ui, status->second, proportional(10.5f),
+    label(view.ui, status->second, proportional(type_scale::kDetail),
           opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
   }
 }
@@ -84,14 +86,15 @@ bool token_row(ViewContext& view, StripedGrid& grid, std::size_t index) {
   std::string& hex = view.view_state.hex_texts[index];
   bool changed = false;
   if (grid.open_cell()) {
-    frame_label(view.ui, token_label(token), proportional(11.0f), opaque(look.text_primary));
+    frame_label(view.ui, token_label(token), proportional(type_scale::kSmall),
+                opaque(look.text_primary));
   }
   if (grid.open_cell() && color_picker_button(view.ui, token_label(token), color)) {
     hex = hex_color_text(color);
     changed = true;
   }
   if (grid.open_cell()) {
-    const TextScope mono_text(view.ui, mono(11.0f), opaque(look.text_primary));
+    const TextScope mono_text(view.ui, mono(type_scale::kSmall), opaque(look.text_primary));
     TextFieldOptions options;
     options.width = kHexFieldWidth;
     const std::string field_label = format("{} hex", token_label(token));
@@ -109,7 +112,7 @@ bool token_row(ViewContext& view, StripedGrid& grid, std::size_t index) {
 void color_tokens_card(ViewContext& view) {
   const ThemePalette& look = view.ui.look().palette;
   bool changed = checkbox(view.ui, kDarkBaseLabel, view.config.palette.is_dark);
-  add_space(4.0f);
+  add_space(space::kTight);
   {
     StripedGrid grid(view.ui, "all_20_tokens_grid", "Colour tokens", 3);
     std::string_view group;
@@ -117,7 +120,8 @@ void color_tokens_card(ViewContext& view) {
       const std::string_view token_group_name = token_group(static_cast<ThemeToken>(i));
       if (i == 0 || token_group_name != group) {
         group = token_group_name;
-        grid.group_heading(uppercase_ascii(group), mono(10.0f), opaque(look.accent_primary));
+        grid.group_heading(uppercase_ascii(group), mono(type_scale::kCaption),
+                           opaque(look.accent_primary));
       }
       changed |= token_row(view, grid, i);
     }
@@ -150,20 +154,22 @@ void pattern_card(ViewContext& view) {
   changed |= checkbox(view.ui, "Orthogonal cross-hatch pass (+90°)", pattern.cross_hatch);
   const float column =
       label_column_width(view.ui, {"Angle (°)", "Spacing (px)", "Stroke (px)", "Opacity (%)"});
-  changed |= labelled_slider(view.ui, "Angle (°)", column, pattern.angle_deg, {15.0f, 75.0f, 0.0f},
-                             format("{:.1f}", pattern.angle_deg));
+  changed |= labelled_slider(view.ui, "Angle (°)", column, pattern.angle_deg,
+                             limits::kPatternAngleDegSteps, format("{:.1f}", pattern.angle_deg));
   changed |= labelled_slider(view.ui, "Spacing (px)", column, pattern.spacing_px,
-                             {6.0f, 48.0f, 0.0f}, format("{:.1f}", pattern.spacing_px));
-  changed |= labelled_slider(view.ui, "Stroke (px)", column, pattern.stroke_width,
-                             {0.5f, 6.0f, 0.0f}, format("{:.2f}", pattern.stroke_width));
+                             limits::kPatternSpacingPxSteps, format("{:.1f}", pattern.spacing_px));
+  changed |=
+      labelled_slider(view.ui, "Stroke (px)", column, pattern.stroke_width,
+                      limits::kPatternStrokeWidthSteps, format("{:.2f}", pattern.stroke_width));
   float opacity = opacity_percent(pattern.opacity);
-  if (labelled_slider(view.ui, "Opacity (%)", column, opacity, {0.0f, 45.0f, 0.0f},
+  if (labelled_slider(view.ui, "Opacity (%)", column, opacity, limits::kPatternOpacityPercentSteps,
                       format("{:.1f}", opacity))) {
     pattern.opacity = opacity_from_percent(opacity);
     changed = true;
   }
-  add_space(4.0f);
-  label(view.ui, "INDEPENDENT SCOPES:", mono(10.0f), opaque(view.ui.look().palette.text_muted));
+  add_space(space::kTight);
+  label(view.ui, "INDEPENDENT SCOPES:", mono(type_scale::kCaption),
+        opaque(view.ui.look().palette.text_muted));
   pattern_scope_checkboxes(view, changed);
   if (changed) apply_config_edit(view.config, view.actions);
 }
@@ -177,8 +183,9 @@ bool ui_scale_slider(ViewContext& view) {
   std::optional<float>& dragged = view.view_state.ui_scale_drag;
   float percent = dragged.value_or(ui_scale_percent(a11y.ui_scale));
   Interaction state;
-  const bool moved = labelled_slider(view.ui, "UI Scale (%)", 0.0f, percent, {85.0f, 150.0f, 5.0f},
-                                     format("{:.0f}", percent), &state);
+  const bool moved =
+      labelled_slider(view.ui, "UI Scale (%)", 0.0f, percent, limits::kUiScalePercentSteps,
+                      format("{:.0f}", percent), &state);
   const std::optional<float> apply = settle_ui_scale_drag(dragged, percent, moved, state.held);
   if (!apply) return false;
   a11y.ui_scale = ui_scale_from_percent(*apply);
@@ -188,17 +195,18 @@ bool ui_scale_slider(ViewContext& view) {
 void reduced_motion_choice(ViewContext& view, bool& changed) {
   const ThemePalette& p = view.ui.look().palette;
   std::optional<bool>& choice = view.config.a11y.reduced_motion_override;
-  frame_label(view.ui, "Reduced Motion:", proportional(kButtonTextSize), opaque(p.text_primary));
+  frame_label(view.ui, "Reduced Motion:", proportional(type_scale::kControl),
+              opaque(p.text_primary));
   const struct {
     std::string_view label;
     std::optional<bool> value;
   } options[] = {{"Follow OS", std::nullopt}, {"Force On", true}, {"Force Off", false}};
   for (const auto& option : options) {
     ImGui::SameLine();
-    const float width = label_width(view.ui, option.label, proportional(kButtonTextSize));
+    const float width = label_width(view.ui, option.label, proportional(type_scale::kControl));
     ImGui::SetNextItemWidth(width);
     if (selectable_label(view.ui, option.label, choice == option.value,
-                         proportional(kButtonTextSize), opaque(p.text_primary))) {
+                         proportional(type_scale::kControl), opaque(p.text_primary))) {
       choice = option.value;
       changed = true;
     }
@@ -215,8 +223,9 @@ void accessibility_card(ViewContext& view) {
                       a11y.announce_thermal_transitions);
   reduced_motion_choice(view, changed);
   if (changed) apply_config_edit(view.config, view.actions);
-  add_space(6.0f);
-  label(view.ui, kShortcutsText, mono(10.0f), opaque(view.ui.look().palette.text_muted), true);
+  add_space(space::kRow);
+  label(view.ui, kShortcutsText, mono(type_scale::kCaption),
+        opaque(view.ui.look().palette.text_muted), true);
 }
 
 // --- preview ---
@@ -247,12 +256,12 @@ void preview_card(ViewContext& view) {
                  {{at.x, at.y - size.y * 0.5f}, {at.x + size.x, at.y + size.y * 0.5f}});
   };
   const float x = r.min.x + 10.0f;
-  preview_text({x, r.min.y + 20.0f}, "CPU 64.2°C  |  -45 mV  |  4120 MHz", mono(12.0f),
+  preview_text({x, r.min.y + 20.0f}, "CPU 64.2°C  |  -45 mV  |  4120 MHz", mono(type_scale::kBody),
                opaque(p.cpu_color));
-  preview_text({x, r.min.y + 40.0f}, "GPU 58.0°C  |  -60 mV  |  1845 MHz", mono(12.0f),
+  preview_text({x, r.min.y + 40.0f}, "GPU 58.0°C  |  -60 mV  |  1845 MHz", mono(type_scale::kBody),
                opaque(p.gpu_color));
-  preview_text({x, r.min.y + 62.0f}, "Muted caption sample // 4.5:1+ verified", proportional(11.0f),
-               opaque(p.text_muted));
+  preview_text({x, r.min.y + 62.0f}, "Muted caption sample // 4.5:1+ verified",
+               proportional(type_scale::kSmall), opaque(p.text_muted));
   for (const auto& [left, stage] :
        {std::pair{160.0f, ThermalStage::Cool}, std::pair{82.0f, ThermalStage::Hot}}) {
     const Vec2 corner{r.max.x - left, r.min.y + 12.0f};
@@ -274,7 +283,7 @@ void preview_card(ViewContext& view) {
 void contrast_summary(ViewContext& view, int fail_count) {
   const ThemePalette& p = view.ui.look().palette;
   const ContrastVerdict verdict = contrast_verdict(fail_count);
-  const TextStyle style = proportional(11.0f);
+  const TextStyle style = proportional(type_scale::kSmall);
   // In a narrow column the button goes below the sentence rather than past the edge.
   WrapRow row;
   row.next(label_width(view.ui, verdict.text, style));
@@ -288,12 +297,12 @@ void contrast_table(ViewContext& view, const ContrastAudit& audit) {
   const ThemePalette& p = view.ui.look().palette;
   StripedGrid grid(view.ui, "contrast_audit_grid", "WCAG contrast audit", 4);
   for (std::string_view heading : {"PAIR", "RATIO", "REQ", "GRADE"}) {
-    grid.header(heading, mono(10.0f), opaque(p.accent_primary));
+    grid.header(heading, mono(type_scale::kCaption), opaque(p.accent_primary));
   }
-  const TextStyle cell = mono(kButtonTextSize);
+  const TextStyle cell = mono(type_scale::kControl);
   const Rgba ink = opaque(p.text_primary);
   for (const ContrastAuditRow& row : audit) {
-    grid.cell(row.label, proportional(11.0f), ink);
+    grid.cell(row.label, proportional(type_scale::kSmall), ink);
     grid.cell(ratio_text(row.ratio), cell, ink);
     grid.cell(required_text(row.required), cell, ink);
     const ContrastVerdict grade = grade_cell(row);
@@ -303,7 +312,7 @@ void contrast_table(ViewContext& view, const ContrastAudit& audit) {
 
 void contrast_audit_card(ViewContext& view, const ContrastAudit& audit, int fail_count) {
   contrast_summary(view, fail_count);
-  add_space(6.0f);
+  add_space(space::kRow);
   contrast_table(view, audit);
 }
 
@@ -312,13 +321,13 @@ void contrast_audit_card(ViewContext& view, const ContrastAudit& audit, int fail
 void appearance_left_column(ViewContext& view) {
   instrument_card(view.ui, "CURATED INDUSTRIAL PRESETS", std::string_view("5 PRESETS"), false,
                   [&] { presets_card(view); });
-  add_space(kCardGap);
+  add_space(space::kSection);
   instrument_card(view.ui, "PER-ELEMENT COLOR TOKENS (ALL 20)", std::string_view("PICKER + HEX"),
                   false, [&] { color_tokens_card(view); });
-  add_space(kCardGap);
+  add_space(space::kSection);
   instrument_card(view.ui, "DIAGONAL PATTERN ENGINE", std::string_view("SLAB-CLIPPED"), false,
                   [&] { pattern_card(view); });
-  add_space(kCardGap);
+  add_space(space::kSection);
   // The badge names the screen-reader bridge only while the window has one in place.
   const std::string badge = accessibility_card_badge(view.ui.accessibility_bridge());
   instrument_card(view.ui, "ACCESSIBILITY & KEYBOARD NAVIGATION", std::string_view(badge), false,
@@ -333,7 +342,7 @@ void appearance_right_column(ViewContext& view) {
   const std::string preset = view.config.active_preset_name;
   instrument_card(view.ui, "LIVE INSTRUMENT PREVIEW", std::string_view(preset), false,
                   [&] { preview_card(view); });
-  add_space(kCardGap);
+  add_space(space::kSection);
   const std::string badge = contrast_badge(fail_count);
   instrument_card(view.ui, "LIVE WCAG 2.1 CONTRAST AUDIT", std::string_view(badge), true,
                   [&] { contrast_audit_card(view, audit, fail_count); });

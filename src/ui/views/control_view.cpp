@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "config/limits.h"
 #include "core/text_format.h"
 #include "ui/actions/config_edit.h"
 #include "ui/theme/contrast.h"
+#include "ui/theme/spacing.h"
+#include "ui/theme/type_scale.h"
 #include "ui/views/views.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/icons.h"
@@ -49,14 +52,14 @@ void gate_mode_banner(ViewContext& view, ControlMode mode) {
                                           : "SIMULATION MODE (SAFE DEFAULT): Reading real sensors "
                                             "and running adaptive optimization without "
                                             "writing hardware registers.",
-        proportional(12.0f), opaque(p.text_primary), true);
+        proportional(type_scale::kBody), opaque(p.text_primary), true);
   label(view.ui,
         format("UAC Elevation: {}  |  NVML Write: {}  |  PowrProf Write: {}  |  RyzenAdj: {}",
                hw.elevated ? "ELEVATED" : "STANDARD",
                hw.nvml_write_permitted ? "PERMITTED" : "READ-ONLY",
                hw.powrprof_write_permitted ? "PERMITTED" : "LOCKED",
                hw.ryzenadj_verified ? "VERIFIED" : "OFF"),
-        mono(10.5f), opaque(p.text_muted), true);
+        mono(type_scale::kDetail), opaque(p.text_muted), true);
 }
 
 void gate_status_block(ViewContext& view) {
@@ -82,7 +85,7 @@ void control_mode_tabs(ViewContext& view) {
   for (ControlMode mode : kModes) {
     const bool selected = mode == current;
     ButtonOptions options;
-    options.font = mono(11.0f);
+    options.font = mono(type_scale::kSmall);
     options.fill = opaque(selected ? mode_color(p, mode) : p.button_bg);
     options.text_color =
         opaque(selected ? contrast_text_color(mode_color(p, mode)) : p.text_primary);
@@ -99,7 +102,7 @@ void control_mode_tabs(ViewContext& view) {
     }
   }
   if (outlined_row_button(view.ui, row, "safe_stock_reset", "SAFE STOCK RESET (0 mV / 100%)",
-                          mono(11.0f), opaque(p.temp_throttle))) {
+                          mono(type_scale::kSmall), opaque(p.temp_throttle))) {
     view.actions.push_back(UiAction::SafeStockReset{});
   }
 }
@@ -107,23 +110,23 @@ void control_mode_tabs(ViewContext& view) {
 void safety_floors_body(ViewContext& view) {
   TuningConfig& t = view.config.tuning;
   bool changed = false;
-  changed |= stepper_slider_mv(view.ui, "CPU Safe Undervolt Floor (-150..=0 mV)",
-                               t.cpu_safe_floor_mv, -150, 0);
-  add_space(6.0f);
-  changed |= stepper_slider_mv(view.ui, "GPU Safe Undervolt Floor (-150..=0 mV)",
-                               t.gpu_safe_floor_mv, -150, 0);
-  add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "CPU Min Clock Cap Floor (45..=100%)",
-                                t.cpu_min_clock_cap_pct, 45.0f, 100.0f, "%", 5.0f);
-  add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "GPU Min Clock Cap Floor (45..=100%)",
-                                t.gpu_min_clock_cap_pct, 45.0f, 100.0f, "%", 5.0f);
-  add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "Target CPU Thermal Ceiling", t.target_cpu_temp_c, 65.0f,
-                                92.0f, "°C", 3.0f);
-  add_space(6.0f);
-  changed |= stepper_slider_f32(view.ui, "Target GPU Thermal Ceiling", t.target_gpu_temp_c, 60.0f,
-                                86.0f, "°C", 3.0f);
+  changed |= stepper_slider_mv(view.ui, "CPU Safe Undervolt Floor", t.cpu_safe_floor_mv,
+                               limits::kOffsetMvSteps, RangeInLabel::Yes);
+  add_space(space::kRow);
+  changed |= stepper_slider_mv(view.ui, "GPU Safe Undervolt Floor", t.gpu_safe_floor_mv,
+                               limits::kOffsetMvSteps, RangeInLabel::Yes);
+  add_space(space::kRow);
+  changed |= stepper_slider_f32(view.ui, "CPU Min Clock Cap Floor", t.cpu_min_clock_cap_pct,
+                                limits::kClockCapPctSteps, "%", RangeInLabel::Yes);
+  add_space(space::kRow);
+  changed |= stepper_slider_f32(view.ui, "GPU Min Clock Cap Floor", t.gpu_min_clock_cap_pct,
+                                limits::kClockCapPctSteps, "%", RangeInLabel::Yes);
+  add_space(space::kRow);
+  changed |= stepper_slider_f32(view.ui, "Target CPU Thermal Ceiling", t.target_cpu_temp_c,
+                                limits::kTargetCpuTempCSteps, "°C");
+  add_space(space::kRow);
+  changed |= stepper_slider_f32(view.ui, "Target GPU Thermal Ceiling", t.target_gpu_temp_c,
+                                limits::kTargetGpuTempCSteps, "°C");
   // One change for the six; its clamp also pulls the manual targets within new floors.
   if (changed) apply_config_edit(view.config, view.actions);
 }
@@ -144,9 +147,9 @@ void applied_readout(ViewContext& view) {
   const float width = std::max(available_width(), 1.0f);
   const float text_width = std::max(width - 2.0f * kReadoutInset, 1.0f);
   const std::vector<std::string_view> applied_lines =
-      painter.wrap_lines(applied, mono(10.5f), text_width);
+      painter.wrap_lines(applied, mono(type_scale::kDetail), text_width);
   const std::vector<std::string_view> guarantee_lines =
-      painter.wrap_lines(kGuarantee, proportional(10.5f), text_width);
+      painter.wrap_lines(kGuarantee, proportional(type_scale::kDetail), text_width);
   const std::size_t lines = applied_lines.size() + guarantee_lines.size();
   const float height =
       kReadoutHeight + kReadoutLinePitch * static_cast<float>(lines > 2 ? lines - 2 : 0);
@@ -158,13 +161,13 @@ void applied_readout(ViewContext& view) {
   const Painter inside = painter.with_clip(panel.expand(-1.0f));
   float y = panel.min.y + kReadoutFirstRowY;
   for (std::string_view line : applied_lines) {
-    inside.text({panel.min.x + kReadoutInset, y}, Anchor::LeftCenter, line, mono(10.5f),
-                opaque(p.text_primary));
+    inside.text({panel.min.x + kReadoutInset, y}, Anchor::LeftCenter, line,
+                mono(type_scale::kDetail), opaque(p.text_primary));
     y += kReadoutLinePitch;
   }
   for (std::string_view line : guarantee_lines) {
-    inside.text({panel.min.x + kReadoutInset, y}, Anchor::LeftCenter, line, proportional(10.5f),
-                opaque(p.text_muted));
+    inside.text({panel.min.x + kReadoutInset, y}, Anchor::LeftCenter, line,
+                proportional(type_scale::kDetail), opaque(p.text_muted));
     y += kReadoutLinePitch;
   }
 
@@ -203,36 +206,37 @@ void manual_override_body(ViewContext& view) {
   // Beside the button while it fits (a narrow column at a large UI scale: below it).
   constexpr std::string_view kClampNote = "Clamped <= 0 mV & <= 100% clock";
   ImGui::SameLine();
-  if (label_width(view.ui, kClampNote, mono(10.0f)) > available_width()) ImGui::NewLine();
-  frame_label(view.ui, kClampNote, mono(10.0f), opaque(p.text_muted));
-  add_space(8.0f);
+  if (label_width(view.ui, kClampNote, mono(type_scale::kCaption)) > available_width())
+    ImGui::NewLine();
+  frame_label(view.ui, kClampNote, mono(type_scale::kCaption), opaque(p.text_muted));
+  add_space(space::kGroup);
 
   // The bounds as they stand before any row is drawn.
-  const std::int32_t cpu_floor = std::clamp(t.cpu_safe_floor_mv, -150, 0);
-  const std::int32_t gpu_floor = std::clamp(t.gpu_safe_floor_mv, -150, 0);
-  const float cpu_cap_floor = std::clamp(t.cpu_min_clock_cap_pct, 45.0f, 100.0f);
-  const float gpu_cap_floor = std::clamp(t.gpu_min_clock_cap_pct, 45.0f, 100.0f);
+  const std::int32_t cpu_floor = limits::kOffsetMv.clamp(t.cpu_safe_floor_mv);
+  const std::int32_t gpu_floor = limits::kOffsetMv.clamp(t.gpu_safe_floor_mv);
+  const float cpu_cap_floor = limits::kClockCapPct.clamp(t.cpu_min_clock_cap_pct);
+  const float gpu_cap_floor = limits::kClockCapPct.clamp(t.gpu_min_clock_cap_pct);
   bool changed = false;
   {
     const DisabledScope disabled(!active);
-    changed |=
-        stepper_slider_mv(view.ui, "Manual CPU Voltage Offset", t.manual_cpu_uv_mv, cpu_floor, 0);
-    add_space(6.0f);
+    changed |= stepper_slider_mv(view.ui, "Manual CPU Voltage Offset", t.manual_cpu_uv_mv,
+                                 limits::kOffsetMvSteps.from(cpu_floor));
+    add_space(space::kRow);
     changed |= stepper_slider_f32(view.ui, "Manual CPU Clock Cap", t.manual_cpu_cap_pct,
-                                  cpu_cap_floor, 100.0f, "%", 5.0f);
-    add_space(6.0f);
-    changed |=
-        stepper_slider_mv(view.ui, "Manual GPU Voltage Offset", t.manual_gpu_uv_mv, gpu_floor, 0);
-    add_space(6.0f);
+                                  limits::kClockCapPctSteps.from(cpu_cap_floor), "%");
+    add_space(space::kRow);
+    changed |= stepper_slider_mv(view.ui, "Manual GPU Voltage Offset", t.manual_gpu_uv_mv,
+                                 limits::kOffsetMvSteps.from(gpu_floor));
+    add_space(space::kRow);
     changed |= stepper_slider_f32(view.ui, "Manual GPU Clock Cap", t.manual_gpu_cap_pct,
-                                  gpu_cap_floor, 100.0f, "%", 5.0f);
+                                  limits::kClockCapPctSteps.from(gpu_cap_floor), "%");
   }
   if (changed) {
     apply_config_edit(view.config, view.actions);
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetManualTargets{
         t.manual_cpu_uv_mv, t.manual_cpu_cap_pct, t.manual_gpu_uv_mv, t.manual_gpu_cap_pct}}});
   }
-  add_space(10.0f);
+  add_space(space::kSection);
   applied_readout(view);
 }
 
@@ -240,7 +244,7 @@ void manual_override_body(ViewContext& view) {
 
 void control_gate_body(ViewContext& view) {
   gate_status_block(view);
-  add_space(8.0f);
+  add_space(space::kGroup);
   control_mode_tabs(view);
 }
 

@@ -9,7 +9,9 @@
 
 #include "core/text_format.h"
 #include "ui/actions/config_edit.h"
+#include "ui/theme/spacing.h"
 #include "ui/theme/theme_token.h"
+#include "ui/theme/type_scale.h"
 #include "ui/views/views.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
@@ -50,8 +52,9 @@ constexpr std::array<GraphMode, 3> kChannels{GraphMode::Temperature, GraphMode::
 void thermal_card_body(ViewContext& view, bool cpu) {
   const TelemetrySample& s = view.snapshot.latest;
   const ThemePalette& p = view.ui.look().palette;
-  label(view.ui, cpu ? s.cpu_name : s.gpu_name, proportional(11.5f), opaque(p.text_muted));
-  add_space(6.0f);
+  label(view.ui, cpu ? s.cpu_name : s.gpu_name, proportional(type_scale::kLabel),
+        opaque(p.text_muted));
+  add_space(space::kRow);
 
   ThermalMeterInput meter;
   meter.meter_id = cpu ? "home_cpu_temp" : "home_gpu_temp";
@@ -63,7 +66,7 @@ void thermal_card_body(ViewContext& view, bool cpu) {
   meter.stage = cpu ? s.cpu_stage : s.gpu_stage;
   meter.estimated = cpu ? s.cpu_estimated : !s.gpu_present;
   draw_thermal_meter(view.ui, meter);
-  add_space(8.0f);
+  add_space(space::kGroup);
 
   const DomainReadout& d = cpu ? s.cpu : s.gpu;
   columns(3, [&](int j) {
@@ -98,10 +101,10 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
                              ? Stroke{1.5f, opaque(p.accent_primary)}
                              : Stroke{1.0f, opaque(look.high_contrast ? p.text_primary : p.border)};
   painter.rect_stroke(r, radii, outline, StrokePlacement::Inside);
-  painter.text({r.min.x + kTextInset, r.min.y + kNameRowY}, Anchor::LeftCenter, name, mono(11.0f),
-               opaque(selected ? p.accent_primary : p.text_primary));
+  painter.text({r.min.x + kTextInset, r.min.y + kNameRowY}, Anchor::LeftCenter, name,
+               mono(type_scale::kSmall), opaque(selected ? p.accent_primary : p.text_primary));
   painter.text({r.min.x + kTextInset, r.min.y + kDescriptionRowY}, Anchor::LeftCenter,
-               tile.description, proportional(10.5f), opaque(p.text_muted));
+               tile.description, proportional(type_scale::kDetail), opaque(p.text_muted));
   if (!in.disabled && look.shows_ring(in.focus_visible)) paint_focus_ring(painter, r, look);
 
   AccessNode node;
@@ -116,7 +119,7 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
   view.ui.publish(std::move(node));
   if (view.ui.access && view.ui.access->enabled()) {
     // The tile's second line, read as its child by clients that read names only.
-    const Vec2 size = painter.text_size(tile.description, proportional(10.5f));
+    const Vec2 size = painter.text_size(tile.description, proportional(type_scale::kDetail));
     const Vec2 at{r.min.x + kTextInset, r.min.y + kDescriptionRowY - size.y * 0.5f};
     view.ui.access->push_parent(in.id);
     publish_text(view.ui, tile.description, {at, {at.x + size.x, at.y + size.y}});
@@ -129,7 +132,7 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
     apply_config_edit(view.config, view.actions);
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::SetPolicy{tile.policy}}});
   }
-  add_space(6.0f);
+  add_space(space::kRow);
 }
 
 void policy_card_body(ViewContext& view) {
@@ -160,12 +163,13 @@ void event_row(ViewContext& view, const EventLogEntry& entry, AccessId id) {
   const ThemePalette& p = view.ui.look().palette;
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const std::string tag = format("[{}]", entry.category);
-  draw_label(view.ui, entry.time, mono(10.0f), opaque(p.text_muted));
+  draw_label(view.ui, entry.time, mono(type_scale::kCaption), opaque(p.text_muted));
   ImGui::SameLine();
-  draw_label(view.ui, tag, mono(10.0f), opaque(entry.warning ? p.temp_warm : p.accent_secondary));
+  draw_label(view.ui, tag, mono(type_scale::kCaption),
+             opaque(entry.warning ? p.temp_warm : p.accent_secondary));
   ImGui::SameLine();
   // The message is an outside text: drawn as is, wrapped at the area's edge.
-  const Rect message = draw_label(view.ui, entry.message, proportional(11.0f),
+  const Rect message = draw_label(view.ui, entry.message, proportional(type_scale::kSmall),
                                   opaque(entry.warning ? p.temp_hot : p.text_primary), true);
 
   AccessNode node;
@@ -182,7 +186,8 @@ void audit_log_body(ViewContext& view) {
   const ScrollArea area("audit_log_scroll", kAuditLogHeight, ScrollHeight::Fixed);
   const EventLog& events = view.snapshot.events;
   if (events.empty()) {
-    label(view.ui, "No hardware or safety events recorded yet.", mono(11.0f), opaque(p.text_muted));
+    label(view.ui, "No hardware or safety events recorded yet.", mono(type_scale::kSmall),
+          opaque(p.text_muted));
     return;
   }
   for (std::size_t i = 0; i < events.size() && i < kShownEvents; ++i) {
@@ -238,7 +243,7 @@ void home_oscilloscope_body(ViewContext& view) {
   WrapRow row;
   for (GraphMode mode : kChannels) {
     ButtonOptions options;
-    options.font = mono(10.5f);
+    options.font = mono(type_scale::kDetail);
     options.text_color =
         opaque(view.view_state.home_channel == mode ? p.accent_primary : p.text_primary);
     const std::string_view name = channel_name(mode);
@@ -249,7 +254,7 @@ void home_oscilloscope_body(ViewContext& view) {
       view.view_state.home_scrub.reset();
     }
   }
-  add_space(6.0f);
+  add_space(space::kRow);
 
   TelemetryGraphInput graph;
   graph.graph_id = "home_main_graph";

@@ -9,8 +9,11 @@
 #include <cmath>
 #include <string>
 
+#include "config/limits.h"
 #include "ui/actions/config_edit.h"
 #include "core/text_format.h"
+#include "ui/theme/spacing.h"
+#include "ui/theme/type_scale.h"
 #include "ui/views/settings_edits.h"
 #include "ui/views/settings_texts.h"
 #include "ui/views/views.h"
@@ -35,10 +38,10 @@ void notice_card(ViewContext& view) {
   label(view.ui,
         canary_notice_text(view.snapshot.hardware, algorithm.safe_mode_locked,
                            algorithm.safe_mode_note),
-        proportional(kButtonTextSize), opaque(p.temp_warm), true);
+        proportional(type_scale::kControl), opaque(p.temp_warm), true);
   // A stock restore waiting for its retry alone has nothing to acknowledge or unlock.
   if (!view.snapshot.hardware.boot_recovery_triggered && !algorithm.safe_mode_locked) return;
-  add_space(6.0f);
+  add_space(space::kRow);
   if (ui_button(view.ui, "ACKNOWLEDGE & UNLOCK SAFE MODE")) {
     view.actions.push_back(UiAction::Daemon{DaemonCommand{DaemonCommand::UnlockSafeMode{}}});
   }
@@ -57,9 +60,9 @@ void startup_card(ViewContext& view) {
     apply_config_edit(view.config, view.actions);
     view.actions.push_back(UiAction::SetAutostart{autostart});
   }
-  label(view.ui, registry_status_text(view.autostart), mono(10.5f),
+  label(view.ui, registry_status_text(view.autostart), mono(type_scale::kDetail),
         opaque(token_color(p, registry_status_token(view.autostart))));
-  add_space(8.0f);
+  add_space(space::kGroup);
 
   bool changed = false;
   {
@@ -69,25 +72,25 @@ void startup_card(ViewContext& view) {
     changed |= checkbox(view.ui, kCloseToTrayLabel, system.close_to_tray);
   }
   if (!view.tray_available) {
-    label(view.ui, kNoTrayReason, proportional(kButtonTextSize), opaque(p.text_muted), true);
+    label(view.ui, kNoTrayReason, proportional(type_scale::kControl), opaque(p.text_muted), true);
   }
   changed |= checkbox(view.ui, "Restore stock clocks/voltages on clean daemon quit",
                       system.restore_stock_on_exit);
-  add_space(8.0f);
+  add_space(space::kGroup);
 
   const float column =
       label_column_width(view.ui, {"Polling interval (ms)", "Boot grace delay (s)"});
   float poll = static_cast<float>(algo.poll_interval_ms);
-  if (labelled_slider(view.ui, "Polling interval (ms)", column, poll, {500.0f, 5000.0f, 100.0f},
-                      format("{:.0f} ms", poll))) {
+  if (labelled_slider(view.ui, "Polling interval (ms)", column, poll,
+                      limits::kPollIntervalMsSteps.as<float>(), format("{:.0f} ms", poll))) {
     algo.poll_interval_ms = static_cast<std::uint64_t>(std::lround(poll));
     view.actions.push_back(
         UiAction::Daemon{DaemonCommand{DaemonCommand::SetPollInterval{algo.poll_interval_ms}}});
     changed = true;
   }
   float grace = static_cast<float>(algo.boot_grace_seconds);
-  if (labelled_slider(view.ui, "Boot grace delay (s)", column, grace, {5.0f, 60.0f, 1.0f},
-                      format("{:.0f} s", grace))) {
+  if (labelled_slider(view.ui, "Boot grace delay (s)", column, grace,
+                      limits::kBootGraceSecondsSteps.as<float>(), format("{:.0f} s", grace))) {
     algo.boot_grace_seconds = static_cast<std::uint64_t>(std::lround(grace));
     changed = true;
   }
@@ -101,7 +104,7 @@ void diagnostics_grid(ViewContext& view) {
   // Host names can be long: the value column takes the rest of the card and wraps.
   StripedGrid grid(view.ui, "diagnostics_grid", "Hardware and elevation diagnostics", 2,
                    GridSizing::LastColumnStretches);
-  const TextStyle cell = mono(kButtonTextSize);
+  const TextStyle cell = mono(type_scale::kControl);
   for (const DiagnosticsRow& row : diagnostics_rows(view.snapshot.hardware)) {
     grid.cell(row.label, cell, opaque(p.text_primary));
     grid.cell(row.value, cell, opaque(row.color ? token_color(p, *row.color) : p.text_primary),
@@ -113,11 +116,11 @@ void diagnostics_card(ViewContext& view) {
   const HardwareInfo& hw = view.snapshot.hardware;
   diagnostics_grid(view);
   if (const std::optional<std::string> note = last_hw_notice_text(hw)) {
-    add_space(6.0f);
-    label(view.ui, *note, mono(10.5f), opaque(view.ui.look().palette.temp_hot), true);
+    add_space(space::kRow);
+    label(view.ui, *note, mono(type_scale::kDetail), opaque(view.ui.look().palette.temp_hot), true);
   }
   if (!hw.elevated) {
-    add_space(8.0f);
+    add_space(space::kGroup);
     if (ui_button(view.ui, "RELAUNCH AS ADMINISTRATOR (UAC)"))
       view.actions.push_back(UiAction::RelaunchElevated{});
   }
@@ -129,7 +132,8 @@ void diagnostics_card(ViewContext& view) {
 // each commit saves the configuration and sends it to the daemon, which re-checks the tool.
 bool ryzenadj_path_row(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
-  frame_label(view.ui, "Executable path:", proportional(kButtonTextSize), opaque(p.text_primary));
+  frame_label(view.ui, "Executable path:", proportional(type_scale::kControl),
+              opaque(p.text_primary));
   ImGui::SameLine();
   std::optional<std::string>& draft = view.view_state.ryzenadj_path_draft;
   std::string text = draft.value_or(view.config.system.ryzenadj_path);
@@ -151,7 +155,7 @@ void ryzenadj_card(ViewContext& view) {
   changed |= ryzenadj_path_row(view);
   label(view.ui,
         ryzenadj_status_text(view.snapshot.hardware.ryzenadj_verified, system.ryzenadj_enabled),
-        mono(10.5f), opaque(p.text_muted), true);
+        mono(type_scale::kDetail), opaque(p.text_muted), true);
   if (changed) apply_config_edit(view.config, view.actions);
 }
 
@@ -184,9 +188,9 @@ void data_action_buttons(ViewContext& view) {
 void data_actions_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   data_action_buttons(view);
-  add_space(10.0f);
+  add_space(space::kSection);
   ButtonOptions quit;
-  quit.font = mono(kButtonTextSize);
+  quit.font = mono(type_scale::kControl);
   quit.text_color = opaque(p.temp_throttle);
   quit.outline = Stroke{1.0f, opaque(p.temp_throttle)};
   if (ui_button(view.ui, "QUIT DAEMON & RESTORE STOCK", quit))

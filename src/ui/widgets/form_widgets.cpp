@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text_format.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/interaction.h"
 
@@ -143,7 +144,7 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
       if (target.empty() && !options.hint.empty() && !ImGui::IsItemActive()) {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         ui.painter().text({ImGui::GetItemRectMin().x + pad.x, ImGui::GetItemRectMin().y + pad.y},
-                          Anchor::LeftTop, options.hint, proportional(kButtonTextSize),
+                          Anchor::LeftTop, options.hint, proportional(type_scale::kControl),
                           opaque(look.palette.text_muted));
       }
     } else {
@@ -240,7 +241,7 @@ float label_width(const UiContext& ui, std::string_view text, TextStyle style) {
 
 float checkbox_width(const UiContext& ui, std::string_view label) {
   return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
-         ui.painter().text_size(label, proportional(kButtonTextSize)).x;
+         ui.painter().text_size(label, proportional(type_scale::kControl)).x;
 }
 
 bool checkbox(const UiContext& ui, std::string_view label, bool& value) {
@@ -284,8 +285,8 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value,
   const bool changed =
       slider_in_rect(ui, track, widget_id(label), value, range, label, value_text, &state);
   const Painter painter = ui.painter();
-  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, value_text, mono(11.0f),
-               opaque(look.palette.accent_secondary));
+  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, value_text,
+               mono(type_scale::kSmall), opaque(look.palette.accent_secondary));
   if (!state.disabled && look.shows_ring(state.focus_visible))
     paint_focus_ring(painter, track, look);
   if (state_out) *state_out = state;
@@ -294,7 +295,7 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value,
 
 bool labelled_slider(const UiContext& ui, std::string_view label, float label_column, float& value,
                      const SliderRange& range, std::string_view value_text, Interaction* state) {
-  const TextStyle style = proportional(kButtonTextSize);
+  const TextStyle style = proportional(type_scale::kControl);
   const float left = ImGui::GetCursorScreenPos().x;
   // The slider itself is read by this label.
   draw_frame_label(ui, label, style, opaque(ui.look().palette.text_primary));
@@ -308,7 +309,7 @@ bool labelled_slider(const UiContext& ui, std::string_view label, float label_co
 float label_column_width(const UiContext& ui, std::initializer_list<std::string_view> labels) {
   float widest = 0.0f;
   for (std::string_view text : labels) {
-    widest = std::max(widest, label_width(ui, text, proportional(kButtonTextSize)));
+    widest = std::max(widest, label_width(ui, text, proportional(type_scale::kControl)));
   }
   return widest;
 }

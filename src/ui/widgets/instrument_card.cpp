@@ -6,6 +6,7 @@
 
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/theme/theme_style.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/interaction.h"
 
 namespace corvane {
@@ -77,11 +78,11 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   painter.line({header.min.x, header.max.y}, {header.max.x, header.max.y}, {1.0f, outer.color});
   painter.rect_filled({{origin.x + 8.0f, cy - 5.0f}, {origin.x + 11.0f, cy + 5.0f}}, CornerRadii{},
                       opaque(p.accent_primary));
-  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title, mono(10.5f),
-               opaque(p.text_primary));
+  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title,
+               mono(type_scale::kDetail), opaque(p.text_primary));
   if (badge) {
-    painter.text({x1 - kCardBadgeInset, cy}, Anchor::RightCenter, *badge, mono(10.0f),
-                 opaque(p.text_muted));
+    painter.text({x1 - kCardBadgeInset, cy}, Anchor::RightCenter, *badge,
+                 mono(type_scale::kCaption), opaque(p.text_muted));
   }
   painter.rect_stroke(card, CornerRadii::all(kCardRadius), outer, StrokePlacement::Inside);
   splitter.Merge(window->DrawList);
@@ -91,7 +92,7 @@ Rect draw_card(const UiContext& ui, std::string_view title,
     ui.access->set_value(group_id, badge ? std::string(*badge) : std::string());
     if (badge && !badge->empty()) {
       // The badge is read right after the title, before the body: its node goes first.
-      const Vec2 size = painter.text_size(*badge, mono(10.0f));
+      const Vec2 size = painter.text_size(*badge, mono(type_scale::kCaption));
       AccessNode node;
       node.id = widget_id(upper_title + "#badge");
       node.role = AccessRole::Label;

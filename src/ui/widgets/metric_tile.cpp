@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/theme/theme_style.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/interaction.h"
 
 namespace corvane {
@@ -19,10 +20,10 @@ void metric_tile(const UiContext& ui, std::string_view caption, std::string_view
   painter.rect_stroke(r, CornerRadii::all(2.0f),
                       {1.0f, opaque(outline_color(p, ui.look().high_contrast))},
                       StrokePlacement::Inside);
-  painter.text({r.min.x + 8.0f, r.min.y + 11.0f}, Anchor::LeftCenter, caption, mono(9.5f),
-               opaque(p.text_muted));
-  painter.text({r.min.x + 8.0f, r.min.y + 29.0f}, Anchor::LeftCenter, value, mono(14.5f),
-               value_color);
+  painter.text({r.min.x + 8.0f, r.min.y + 11.0f}, Anchor::LeftCenter, caption,
+               mono(type_scale::kTag), opaque(p.text_muted));
+  painter.text({r.min.x + 8.0f, r.min.y + 29.0f}, Anchor::LeftCenter, value,
+               mono(type_scale::kFigure), value_color);
 
   AccessNode node;
   node.id = widget_id(caption);

@@ -6,6 +6,7 @@
 
 #include "ui/actions/config_edit.h"
 #include "ui/theme/theme_presets.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
@@ -33,8 +34,8 @@ bool preset_buttons(const UiContext& ui, std::string_view name, bool selected, A
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), size.y});
   const Painter painter = ui.painter();
   painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, preset->description,
-               proportional(10.5f), opaque(ui.look().palette.text_muted));
-  const Vec2 text = painter.text_size(preset->description, proportional(10.5f));
+               proportional(type_scale::kDetail), opaque(ui.look().palette.text_muted));
+  const Vec2 text = painter.text_size(preset->description, proportional(type_scale::kDetail));
   publish_text(ui, preset->description,
                {{row.min.x, row.center_y() - text.y * 0.5f},
                 {row.min.x + text.x, row.center_y() + text.y * 0.5f}});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/theme/theme_style.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
 
 namespace corvane {
@@ -33,7 +34,7 @@ WidgetState widget_state(const Interaction& state) {
 }
 
 Vec2 button_size(const UiContext& ui, std::string_view label, const ButtonOptions& options) {
-  const TextStyle font = options.font.value_or(proportional(kButtonTextSize));
+  const TextStyle font = options.font.value_or(proportional(type_scale::kControl));
   const Vec2 text = ui.painter().text_size(label, font);
   const ImVec2 pad = ImGui::GetStyle().FramePadding;
   return {text.x + 2.0f * pad.x, std::max(text.y, font.size) + 2.0f * pad.y};
@@ -65,7 +66,7 @@ bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions&
   painter.rect_stroke(rect, CornerRadii::all(v.corner_radius), v.bg_stroke,
                       StrokePlacement::Inside);
   painter.text(rect.center(), Anchor::Center, label,
-               options.font.value_or(proportional(kButtonTextSize)), v.fg_stroke.color);
+               options.font.value_or(proportional(type_scale::kControl)), v.fg_stroke.color);
   if (in.focus_visible) paint_focus_ring(painter, rect, look);
   tooltip(in.hovered && !options.tooltip.empty(), options.tooltip);
 
@@ -86,21 +87,22 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& va
                     Interaction* state) {
   const Interaction in = interact(rect, id, Sense::ClickAndDrag);
   if (state) *state = in;
+  const limits::Range<float> bounds = range.range;
 
   const float radius = std::max(rect.height() / 2.5f, 3.0f);
   const float rail_left = rect.min.x + radius;
   const float rail_right = std::max(rect.max.x - radius, rail_left);
-  const float span = range.max - range.min;
+  const float span = bounds.max - bounds.min;
   const float before = value;
 
   if (const std::optional<double> wanted = ui.take_requested_value(id)) {
     // An assistive client's value, applied where a key press would change it.
-    value = round_to_step(static_cast<float>(*wanted), range.step, range.min);
+    value = round_to_step(static_cast<float>(*wanted), range.step, bounds.min);
   } else if (in.held) {
     const float mouse_x = ImGui::GetIO().MousePos.x;
     const float t =
         std::clamp((mouse_x - rail_left) / std::max(rail_right - rail_left, 1.0f), 0.0f, 1.0f);
-    value = round_to_step(range.min + t * span, range.step, range.min);
+    value = round_to_step(bounds.min + t * span, range.step, bounds.min);
   } else if (in.has_focus && !in.disabled) {
     // Arrow keys step the value instead of moving the keyboard focus away.
     const float step = range.step > 0.0f ? range.step : span / 100.0f;
@@ -109,11 +111,11 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& va
     const bool up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow)) ||
                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
     if (down || up) {
-      value = round_to_step(value + (up ? step : -step), range.step, range.min);
+      value = round_to_step(value + (up ? step : -step), range.step, bounds.min);
       ImGui::NavMoveRequestCancel();
     }
   }
-  value = std::clamp(value, range.min, range.max);
+  value = std::clamp(value, bounds.min, bounds.max);
   const bool changed = value != before;
 
   const ThemeStyle& style = ui.look().style;
@@ -124,7 +126,7 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& va
   const Rect rail{{rail_left - rail_half, cy - rail_half},
                   {rail_right + rail_half, cy + rail_half}};
   painter.rect_filled(rail, CornerRadii::all(rail_half), style.inactive.bg_fill);
-  const float t = span > 0.0f ? std::clamp((value - range.min) / span, 0.0f, 1.0f) : 0.0f;
+  const float t = span > 0.0f ? std::clamp((value - bounds.min) / span, 0.0f, 1.0f) : 0.0f;
   const float handle_x = rail_left + t * (rail_right - rail_left);
   if (style.slider_trailing_fill) {
     painter.rect_filled({rail.min, {handle_x, rail.max.y}}, CornerRadii::all(rail_half),
@@ -139,8 +141,8 @@ bool slider_in_rect(const UiContext& ui, const Rect& rect, ImGuiID id, float& va
   node.label = std::string(label);
   node.value = std::string(value_text);
   node.numeric_value = value;
-  node.numeric_min = range.min;
-  node.numeric_max = range.max;
+  node.numeric_min = bounds.min;
+  node.numeric_max = bounds.max;
   node.bounds = rect;
   node.focusable = true;
   node.focused = in.has_focus;

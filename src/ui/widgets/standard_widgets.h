@@ -8,14 +8,13 @@
 #include <optional>
 #include <string_view>
 
+#include "config/limits.h"
 #include "ui/geometry.h"
 #include "ui/widgets/interaction.h"
 #include "ui/paint/painter.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane {
-
-inline constexpr float kButtonTextSize = 12.5f;
 
 struct ButtonOptions {
   std::optional<bool> selected;  // a selectable button: drawn selected, node reports it
@@ -39,11 +38,8 @@ Vec2 button_size(const UiContext& ui, std::string_view label, const ButtonOption
 // Its id is the label's in the current id scope.
 bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions& options = {});
 
-struct SliderRange {
-  float min = 0.0f;
-  float max = 1.0f;
-  float step = 0.0f;  // 0: continuous
-};
+// A slider's bounds and the step its value snaps to (0: continuous); its big step is unused.
+using SliderRange = limits::SteppedRange<float>;
 
 // A horizontal slider filling `rect` (already allocated by the caller) with `id`; the
 // pointer drags it, Left/Right (or Down/Up) step it while it has keyboard focus. True

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/theme/theme_token.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/icons.h"
 
 namespace corvane {
@@ -19,8 +20,8 @@ void status_chip(const Painter& painter, Vec2 p, ThermalStage stage, const Theme
   const auto icon = static_cast<IconKind>(std::min<std::uint8_t>(stage_index, 3) + 5);
   paint_icon(painter, {{p.x + 4.0f, p.y + 3.0f}, {p.x + 18.0f, p.y + 17.0f}}, icon, opaque(c),
              1.35f);
-  painter.text({p.x + 21.0f, p.y + 10.0f}, Anchor::LeftCenter, display_name(stage), mono(10.5f),
-               opaque(c));
+  painter.text({p.x + 21.0f, p.y + 10.0f}, Anchor::LeftCenter, display_name(stage),
+               mono(type_scale::kDetail), opaque(c));
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/text_format.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
@@ -66,20 +67,25 @@ class StepperGroup {
 void label_row(const UiContext& ui, std::string_view label, const StepperLook& look) {
   const ThemePalette& p = ui.look().palette;
   const Painter painter = ui.painter();
-  const float height = std::max({painter.text_size(label, proportional(11.5f)).y,
-                                 painter.text_size(look.readout, mono(13.0f)).y, 16.0f});
+  const float height =
+      std::max({painter.text_size(label, proportional(type_scale::kLabel)).y,
+                painter.text_size(look.readout, mono(type_scale::kReadout)).y, 16.0f});
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), height});
-  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label, proportional(11.5f),
-               opaque(p.text_primary));
-  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, look.readout, mono(13.0f),
-               look.readout_color);
+  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label,
+               proportional(type_scale::kLabel), opaque(p.text_primary));
+  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, look.readout,
+               mono(type_scale::kReadout), look.readout_color);
 }
 
 // The control row; returns the button delta clicked (0 for none) and whether the slider
 // moved the value.
 template <class T>
-bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T max, T big_step,
-                 T small_step, const StepperLook& look) {
+bool control_row(const UiContext& ui, std::string_view label, T& value,
+                 const limits::SteppedRange<T>& steps, const StepperLook& look) {
+  const T min = steps.range.min;
+  const T max = steps.range.max;
+  const T big_step = steps.big_step;
+  const T small_step = steps.step;
   bool changed = false;
   auto button = [&](const std::string& text) {
     ButtonOptions options;
@@ -102,8 +108,7 @@ bool control_row(const UiContext& ui, std::string_view label, T& value, T min, T
   float slider_value = static_cast<float>(value);
   Interaction state;
   const bool moved = slider_in_rect(ui, cell, widget_id("slider"), slider_value,
-                                    {static_cast<float>(min), static_cast<float>(max), 1.0f}, label,
-                                    look.readout, &state);
+                                    steps.template as<float>(), label, look.readout, &state);
   if (moved) {
     if constexpr (std::is_integral_v<T>) {
       value = static_cast<T>(std::lround(slider_value));
@@ -139,42 +144,60 @@ float stepper_slider_width(float available) {
   return std::max(available - kStepperButtonsReserve, kStepperSliderMinWidth);
 }
 
-bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value, float min,
-                        float max, std::string_view unit, float big_step) {
+std::string range_text(limits::Range<float> range, std::string_view unit) {
+  return format("{:.0f}..={:.0f}{}{}", range.min, range.max, unit == "%" ? "" : " ", unit);
+}
+
+std::string range_text(limits::Range<std::int32_t> range, std::string_view unit) {
+  return format("{}..={}{}{}", range.min, range.max, unit == "%" ? "" : " ", unit);
+}
+
+std::string stepper_label(std::string_view label, std::string_view range, RangeInLabel shown) {
+  if (shown == RangeInLabel::No) return std::string(label);
+  return format("{} ({})", label, range);
+}
+
+bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& value,
+                        const limits::SteppedRange<float>& steps, std::string_view unit,
+                        RangeInLabel range_in_label) {
   StepperLook look;
   look.readout = format("{:.0f} {}", value, unit);
   look.readout_color = opaque(ui.look().palette.accent_secondary);
-  look.minus_big = format("-{:.0f}", big_step);
-  look.minus_small = format("-{:.0f}", 1.0f);
-  look.plus_small = format("+{:.0f}", 1.0f);
-  look.plus_big = format("+{:.0f}", big_step);
+  look.minus_big = format("-{:.0f}", steps.big_step);
+  look.minus_small = format("-{:.0f}", steps.step);
+  look.plus_small = format("+{:.0f}", steps.step);
+  look.plus_big = format("+{:.0f}", steps.big_step);
 
   look.unit = std::string(unit);
 
-  ImGui::PushID(label.data(), label.data() + label.size());
-  const StepperGroup group(ui, label, look.readout);
-  label_row(ui, label, look);
-  const bool changed = control_row<float>(ui, label, value, min, max, big_step, 1.0f, look);
+  const std::string text = stepper_label(label, range_text(steps.range, unit), range_in_label);
+  ImGui::PushID(text.data(), text.data() + text.size());
+  const StepperGroup group(ui, text, look.readout);
+  label_row(ui, text, look);
+  const bool changed = control_row<float>(ui, text, value, steps, look);
   ImGui::PopID();
   return changed;
 }
 
 bool stepper_slider_mv(const UiContext& ui, std::string_view label, std::int32_t& value,
-                       std::int32_t min, std::int32_t max) {
+                       const limits::SteppedRange<std::int32_t>& steps,
+                       RangeInLabel range_in_label) {
+  constexpr std::string_view kUnit = "mV";
   StepperLook look;
-  look.readout = format("{} {}", value, "mV");
+  look.readout = format("{} {}", value, kUnit);
   look.readout_color = opaque(ui.look().palette.voltage_offset_color);
-  look.minus_big = "-5";
-  look.minus_small = "-1";
-  look.plus_small = "+1";
-  look.plus_big = "+5";
+  look.minus_big = format("-{}", steps.big_step);
+  look.minus_small = format("-{}", steps.step);
+  look.plus_small = format("+{}", steps.step);
+  look.plus_big = format("+{}", steps.big_step);
 
-  look.unit = "mV";
+  look.unit = std::string(kUnit);
 
-  ImGui::PushID(label.data(), label.data() + label.size());
-  const StepperGroup group(ui, label, look.readout);
-  label_row(ui, label, look);
-  const bool changed = control_row<std::int32_t>(ui, label, value, min, max, 5, 1, look);
+  const std::string text = stepper_label(label, range_text(steps.range, kUnit), range_in_label);
+  ImGui::PushID(text.data(), text.data() + text.size());
+  const StepperGroup group(ui, text, look.readout);
+  label_row(ui, text, look);
+  const bool changed = control_row<std::int32_t>(ui, text, value, steps, look);
   ImGui::PopID();
   return changed;
 }

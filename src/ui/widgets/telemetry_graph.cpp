@@ -9,7 +9,9 @@
 
 #include "core/text_format.h"
 #include "ui/fonts.h"
+#include "ui/theme/spacing.h"
 #include "ui/theme/theme_style.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/access_table.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
@@ -38,9 +40,9 @@ void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
   const float right = start.x + available_width();
   const float row_height = toggle_size.y;
   const std::size_t first = ui.access ? ui.access->size() : 0;
-  painter.text({start.x, start.y + row_height * 0.5f}, Anchor::LeftCenter, channel, mono(10.5f),
-               opaque(ui.look().palette.text_muted));
-  const Vec2 channel_size = painter.text_size(channel, mono(10.5f));
+  painter.text({start.x, start.y + row_height * 0.5f}, Anchor::LeftCenter, channel,
+               mono(type_scale::kDetail), opaque(ui.look().palette.text_muted));
+  const Vec2 channel_size = painter.text_size(channel, mono(type_scale::kDetail));
   publish_text(ui, channel,
                {{start.x, start.y + (row_height - channel_size.y) * 0.5f},
                 {start.x + channel_size.x, start.y + (row_height + channel_size.y) * 0.5f}});
@@ -58,7 +60,7 @@ void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
   if (ui.access) ui.access->order_by_rows(first);
   ImGui::SetCursorScreenPos(start);
   ImGui::ItemSize(ImVec2(right - start.x, row_height));
-  add_space(4.0f);
+  add_space(space::kTight);
 }
 
 // A text the chart paints, also read as the chart's child.
@@ -126,7 +128,7 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
   for (const GridLine& line : grid_lines(data, plot)) {
     painter.line({plot.min.x, line.y}, {plot.max.x, line.y}, {1.0f, grid_color});
     chart_text(ui, painter, {plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label,
-               mono(9.0f), opaque(p.text_muted));
+               mono(type_scale::kAxis), opaque(p.text_muted));
   }
 
   for (const GraphSeries& series : data.series) {
@@ -154,15 +156,15 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
     painter.line({*x, plot.min.y}, {*x, plot.max.y}, {1.0f, opaque(p.accent_primary)});
   }
   for (const LegendEntry& entry : legend_entries(data, plot)) {
-    chart_text(ui, painter, {entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text, mono(9.5f),
-               entry.color);
+    chart_text(ui, painter, {entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text,
+               mono(type_scale::kTag), entry.color);
   }
   if (const auto readout = scrub_readout(data, scrub)) {
     chart_text(ui, painter, {plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter, *readout,
-               mono(9.5f), opaque(p.text_primary));
+               mono(type_scale::kTag), opaque(p.text_primary));
   } else if (data.n == 0) {
     chart_text(ui, painter, plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...",
-               mono(10.5f), opaque(p.text_muted));
+               mono(type_scale::kDetail), opaque(p.text_muted));
   }
   // The axis labels run bottom to top as drawn; they are read top down.
   if (ui.access) ui.access->order_by_rows(first_text);
@@ -171,12 +173,12 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
 void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
   const GraphTable table = build_graph_table(in.mode, *in.history, *in.latest, *in.status);
   FontRegistry* fonts = ui.fonts();
-  ImFont* mono_body = fonts ? fonts->get(FontFamily::Monospace, 12.0f) : nullptr;
-  ImFont* mono_header = fonts ? fonts->get(FontFamily::Monospace, 10.5f) : nullptr;
+  ImFont* mono_body = fonts ? fonts->get(FontFamily::Monospace, type_scale::kBody) : nullptr;
+  ImFont* mono_header = fonts ? fonts->get(FontFamily::Monospace, type_scale::kDetail) : nullptr;
 
   // At most the given height; lower when the rows need less.
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float row_height = 12.0f + 2.0f * style.CellPadding.y;
+  const float row_height = type_scale::kBody + 2.0f * style.CellPadding.y;
   const float content =
       row_height * static_cast<float>(table.rows.size() + 1) + 2.0f * style.WindowPadding.y;
   const float height = std::min(in.height, content);

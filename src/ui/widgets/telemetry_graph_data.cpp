@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/limits.h"
 #include "core/text_format.h"
 
 namespace corvane {
@@ -13,7 +14,8 @@ float stock_vf_mv(float f) { return 580.0f * std::pow(f, 1.22f) + 720.0f; }
 float cap_fraction(const TelemetrySample& latest) {
   const float c = latest.cpu.cap_pct / 100.0f;
   if (std::isnan(c)) return 1.0f;
-  return std::clamp(c, 0.45f, 1.0f);
+  // A cap in percent as a fraction of the maximum clock: within the caps ever written.
+  return std::clamp(c, limits::kClockCapPct.min / 100.0f, limits::kClockCapPct.max / 100.0f);
 }
 
 float clamp01(float v) {
@@ -73,7 +75,9 @@ GraphData build_graph_data(GraphMode mode, const SampleHistory& history,
       d.n = history.size();
       break;
     case GraphMode::Offset:
-      d.y_min = -150.0f, d.y_max = 0.0f, d.unit = "mV";
+      d.y_min = static_cast<float>(limits::kOffsetMv.min);
+      d.y_max = static_cast<float>(limits::kOffsetMv.max);
+      d.unit = "mV";
       s1 = {"CPU mV",
             opaque(p.voltage_offset_color),
             history_values(history, [](auto& s) { return s.cpu.offset_mv; }),

@@ -9,6 +9,7 @@
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/theme/theme_style.h"
 #include "ui/theme/theme_token.h"
+#include "ui/theme/type_scale.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/status_chip.h"
@@ -91,11 +92,12 @@ void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
   const float y0 = r.min.y;
   const float x1 = r.max.x;
   const std::string readout = meter_readout(in);
-  painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, readout, mono(16.0f), opaque(p.text_primary));
+  painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, readout, mono(type_scale::kDisplay),
+               opaque(p.text_primary));
   status_chip(painter, {x1 - 72.0f, y0}, in.stage, p, hc);
   if (ui.access && ui.access->enabled()) {
     // The readout and the chip's word as drawn, read as the meter's children.
-    const Vec2 size = painter.text_size(readout, mono(16.0f));
+    const Vec2 size = painter.text_size(readout, mono(type_scale::kDisplay));
     ui.access->push_parent(id);
     publish_text(ui, readout,
                  {{x0, y0 + 10.0f - size.y * 0.5f}, {x0 + size.x, y0 + 10.0f + size.y * 0.5f}});

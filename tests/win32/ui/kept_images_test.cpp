@@ -110,13 +110,14 @@ class CaptureApp final : public WindowApp {
   std::optional<RgbaImage>& shot;
 };
 
-std::optional<RgbaImage> capture(bool keep_backdrop) {
+std::optional<RgbaImage> capture(bool keep_backdrop, bool keep_last_frame) {
   WindowOptions options;
   options.title = "Corvane — kept images test";
   options.app_name = "CorvaneBackdropTest";
   options.inner_size = {480.0f, 320.0f};
   options.decorations = false;
   options.keep_backdrop = keep_backdrop;
+  options.keep_last_frame = keep_last_frame;
   std::optional<RgbaImage> shot;
   const Status run =
       run_window(options, [&](WindowContext&) { return std::make_unique<CaptureApp>(shot); });
@@ -125,12 +126,8 @@ std::optional<RgbaImage> capture(bool keep_backdrop) {
 }
 
 TEST(KeptImages, AFrameRenderedOverTheKeptImagesHasThePixelsOfAFullRender) {
-  const std::optional<RgbaImage> full = capture(false);
-  const std::optional<RgbaImage> kept = capture(true);
+  const std::optional<RgbaImage> full = capture(false, false);
   ASSERT_TRUE(full.has_value());
-  ASSERT_TRUE(kept.has_value());
-  ASSERT_EQ(full->width, kept->width);
-  ASSERT_EQ(full->height, kept->height);
   ASSERT_GT(full->width, 0u);
   // Not a blank image: the backdrop, its lines, the panels and their texts are all there.
   std::size_t unlike_first = 0;
@@ -140,11 +137,23 @@ TEST(KeptImages, AFrameRenderedOverTheKeptImagesHasThePixelsOfAFullRender) {
     }
   }
   EXPECT_GT(unlike_first, 5000u);
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < full->pixels.size(); ++i) {
-    if (full->pixels[i] != kept->pixels[i]) ++differing;
+  // Both images, and each on its own.
+  const struct {
+    bool keep_backdrop;
+    bool keep_last_frame;
+  } cases[] = {{true, true}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(format("backdrop {}, last frame {}", c.keep_backdrop, c.keep_last_frame));
+    const std::optional<RgbaImage> kept = capture(c.keep_backdrop, c.keep_last_frame);
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_EQ(full->width, kept->width);
+    ASSERT_EQ(full->height, kept->height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < full->pixels.size(); ++i) {
+      if (full->pixels[i] != kept->pixels[i]) ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
   }
-  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include "platform/win32/wide_ptr.h"
 #include "ui/host/win32/native_window.h"
+
+#include "platform/win32/wide_ptr.h"
 
 #include <windowsx.h>
 

@@ -11,21 +11,14 @@
 
 #include <chrono>
 #include <optional>
-#include <span>
-#include <vector>
 
-#include "ui/render/backdrop_cache.h"
-#include "ui/render/frame_damage.h"
 #include "ui/fonts.h"
 #include "ui/host/frame_runner.h"
-#include "ui/render/presented_frame.h"
 #include "ui/host/repaint_schedule.h"
-#include "ui/render/scissor_cut.h"
-#include "ui/render/win32/back_buffer_capture.h"
 #include "ui/host/win32/native_window.h"
-#include "ui/render/win32/offscreen_image.h"
-#include "ui/render/win32/opengl_library.h"
 #include "ui/host/win32/uia_bridge.h"
+#include "ui/render/frame_plan.h"
+#include "ui/render/win32/opengl_canvas.h"
 #include "ui/render/win32/wgl_context.h"
 
 namespace corvane {
@@ -73,6 +66,8 @@ class Host {
             reinterpret_cast<std::uintptr_t>(window.hwnd()))),
         context_(fonts_, repaint_, reinterpret_cast<std::uintptr_t>(window.hwnd())),
         runner_(context_, window.input()),
+        frame_plan_({options.keep_backdrop, options.keep_last_frame}),
+        canvas_(options.clear_color),
         schedule_(now()),
         last_frame_(now()),
         uia_(win32::UiaBridge::create(window.hwnd(), context_.shared_access_hub())) {
@@ -140,9 +135,7 @@ class Host {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
       // The texture may keep its id with other glyphs in it.
-      presented_.forget();
-      backdrop_.forget();
-      damage_.forget();
+      frame_plan_.forget(FrameLoss::TexturesChanged);
     }
     ImGui_ImplOpenGL3_NewFrame();
     renderer_started_ = true;
@@ -169,15 +162,17 @@ class Host {
     window_.set_cursor(result.cursor);
     if (result.plan.screenshot) capture_wanted_ = true;
 
-    const bool drawable = width > 0 && height > 0 && window_.visible() && !window_.minimized();
-    if (window_.take_exposed() || !drawable || capture_wanted_) presented_.forget();
-    // A frame that draws what the screen already shows is neither rendered nor swapped.
-    if (drawable && presented_.needs_present(*result.draw_data)) {
-      render(*result.draw_data, width, height);
-      if (capture_wanted_) {
-        captured_ = win32::capture_back_buffer(width, height);
-        capture_wanted_ = false;
-      }
+    if (window_.take_exposed()) frame_plan_.forget(FrameLoss::ScreenExposed);
+    FramePlan::Target target;
+    target.width = width;
+    target.height = height;
+    target.drawable = window_.visible() && !window_.minimized();
+    target.read_back = capture_wanted_;
+    // A frame that draws what the screen already shows is neither drawn nor swapped.
+    canvas_.start_frame(width, height);
+    if (frame_plan_.draw(*result.draw_data, target, canvas_)) {
+      captured_ = canvas_.take_read_back();
+      if (captured_) capture_wanted_ = false;
       gl_.swap_buffers();
     }
     // A hidden or minimised window is captured once it can be drawn again.
@@ -187,96 +182,6 @@ class Host {
     if (result.another_frame_now || captured_) schedule_.request_now(now());
     in_frame_ = false;
     return result.plan;
-  }
-
-  // The frame's draw lists onto the back buffer. The leading lists that did not change come
-  // from the kept backdrop image; the window's last frame is kept as an image too, and only
-  // the rectangles where this frame may differ from it are rendered again. Everything is
-  // rendered on the window itself and the images are exact copies of it.
-  void render(ImDrawData& data, int width, int height) {
-    const win32::OpenGlLibrary& gl = win32::opengl_library();
-    gl.viewport(0, 0, width, height);
-    const auto& c = options_.clear_color;
-    gl.clear_color(c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]);
-    const PixelRect all{0, 0, width, height};
-    const BackdropPlan plan = options_.keep_backdrop ? backdrop_.plan(data) : BackdropPlan{};
-    bool resized = false;
-    const bool kept = plan.cached_lists > 0 && backdrop_image_.prepare(width, height, resized) &&
-                      (plan.rebuild || !resized);
-    if (!kept) backdrop_.forget();
-    const bool rebuild = kept && plan.rebuild;
-    const int first = kept ? plan.cached_lists : 0;
-
-    bool frame_resized = false;
-    const bool keep_frame = options_.keep_backdrop && framebuffer_rect(data) == all &&
-                            frame_image_.prepare(width, height, frame_resized);
-    // A new backdrop changes what lies under the other lists everywhere.
-    if (!keep_frame || frame_resized || rebuild) damage_.forget();
-    const FrameDamage::Rects& rects = damage_.update(data, first);
-
-    if (!keep_frame || FrameDamage::covers_all(rects, data)) {
-      if (rebuild) {
-        gl.clear(GL_COLOR_BUFFER_BIT);
-        render_lists(data, 0, first);
-        backdrop_image_.copy_from_window(all);
-      } else if (kept) {
-        backdrop_image_.copy_to_window(all);
-      } else {
-        gl.clear(GL_COLOR_BUFFER_BIT);
-      }
-      render_lists(data, first, data.CmdListsCount);
-      if (keep_frame) frame_image_.copy_from_window(all);
-      return;
-    }
-    // The last frame, then each damaged rectangle cleared and all the lists, the kept
-    // backdrop's too (unchanged since the last frame), cut to it: a copy costs the software
-    // renderer far more than clearing and rasterising a few rectangles, and a pass per
-    // rectangle less than one pass over them all.
-    frame_image_.copy_to_window(all);
-    for (const PixelRect& rect : rects) {
-      clear_rect(rect, height);
-      if (!scissor_cut_.apply(data, 0, std::span<const PixelRect>(&rect, 1))) {
-        // Never for damage FrameDamage found; drawn in full all the same.
-        damage_.forget();
-        gl.clear(GL_COLOR_BUFFER_BIT);
-        render_lists(data, 0, data.CmdListsCount);
-        frame_image_.copy_from_window(all);
-        return;
-      }
-      render_reaching_lists(data);
-      scissor_cut_.restore(data);
-    }
-    for (const PixelRect& rect : rects) frame_image_.copy_from_window(rect);
-  }
-
-  static void clear_rect(const PixelRect& rect, int height) {
-    const win32::OpenGlLibrary& gl = win32::opengl_library();
-    gl.enable(GL_SCISSOR_TEST);
-    gl.scissor(rect.x0, height - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
-    gl.clear(GL_COLOR_BUFFER_BIT);
-    gl.disable(GL_SCISSOR_TEST);
-  }
-
-  // The lists with a command left after the cut: the others' vertices are not even handed
-  // to the renderer.
-  void render_reaching_lists(const ImDrawData& data) {
-    pass_lists_.clear();
-    for (int l = 0; l < data.CmdListsCount; ++l) {
-      if (!data.CmdLists[l]->CmdBuffer.empty()) pass_lists_.push_back(data.CmdLists[l]);
-    }
-    if (pass_lists_.empty()) return;
-    ImDrawData part = data;
-    part.CmdLists = pass_lists_.data();
-    part.CmdListsCount = static_cast<int>(pass_lists_.size());
-    ImGui_ImplOpenGL3_RenderDrawData(&part);
-  }
-
-  static void render_lists(const ImDrawData& data, int first, int end) {
-    if (end <= first) return;
-    ImDrawData part = data;
-    part.CmdLists = data.CmdLists + first;
-    part.CmdListsCount = end - first;
-    ImGui_ImplOpenGL3_RenderDrawData(&part);
   }
 
   void execute(const AfterFramePlan& plan) {
@@ -314,13 +219,8 @@ class Host {
   RepaintHandle repaint_;
   WindowContext context_;
   FrameRunner runner_;
-  PresentedFrame presented_;
-  BackdropCache backdrop_;
-  win32::OffscreenImage backdrop_image_;
-  FrameDamage damage_;
-  ScissorCut scissor_cut_;
-  std::vector<ImDrawList*> pass_lists_;
-  win32::OffscreenImage frame_image_;
+  FramePlan frame_plan_;
+  win32::OpenGlCanvas canvas_;
   RepaintSchedule schedule_;
   Instant last_frame_;
   std::unique_ptr<win32::UiaBridge> uia_;

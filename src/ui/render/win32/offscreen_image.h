@@ -1,6 +1,6 @@
 #pragma once
-// An image the window keeps between frames (its backdrop, see ui/backdrop_cache.h, and its
-// last frame, see ui/frame_damage.h): an off-screen colour buffer of the window's size, in
+// An image the window keeps between frames (its backdrop and its last frame, see
+// ui/render/frame_plan.h): an off-screen colour buffer of the window's size, in
 // the same 8-bit RGBA the window draws into, copied from the window's back buffer and back
 // onto it pixel for pixel.
 //
