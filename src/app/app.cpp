@@ -118,6 +118,13 @@ void App::apply_current_theme(WindowContext& window) {
 
 void App::set_notice(std::string text) { notice_ = Notice{std::move(text), now()}; }
 
+void App::reset_to_stock(DaemonCommand::EmergencySafeStock request, std::string notice) {
+  config_.tuning.control_mode = ControlMode::Simulation;
+  save_config();
+  send(DaemonCommand{std::move(request)});
+  set_notice(std::move(notice));
+}
+
 void App::save_config() {
   // A failed save keeps the file's previous content; the next change tries again. A
   // save that keeps failing is told once, not at every change (the log has it too).

@@ -107,6 +107,9 @@ class App : public WindowApp {
 
   void save_config();
   void send(DaemonCommand command);
+  // What every stock reset does, whoever asks: Simulation saved, the daemon told to put
+  // stock values back (answering `reply` once it has), and the notice shown.
+  void reset_to_stock(DaemonCommand::EmergencySafeStock request, std::string notice);
   Instant now() const;
   const Clock& clock() const;
   FileSystem& file_system() const;

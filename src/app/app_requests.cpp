@@ -28,10 +28,8 @@ void App::drain_show_requests(WindowContext& window) {
       case ShowRequest::Kind::StockReset:
         // What RESET TO STOCK does; the asking process hears from the daemon once the
         // values are back.
-        config_.tuning.control_mode = ControlMode::Simulation;
-        save_config();
-        send(DaemonCommand{DaemonCommand::EmergencySafeStock{std::move(request.reply)}});
-        set_notice("Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
+        reset_to_stock({std::move(request.reply)},
+                       "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
         break;
       case ShowRequest::Kind::Quit: quit(window, /*close_window=*/true); break;
     }
@@ -61,10 +59,7 @@ void App::handle_tray_command(WindowContext& window, TrayCommand command) {
     case TrayCommand::SafeStockReset:
       // The policy stays; the daemon itself falls back to Conservative, so the two copies
       // differ until the next configuration change.
-      config_.tuning.control_mode = ControlMode::Simulation;
-      save_config();
-      send(DaemonCommand{DaemonCommand::EmergencySafeStock{}});
-      set_notice("Emergency Safe Stock restored (0 mV / Simulation mode).");
+      reset_to_stock({}, "Emergency Safe Stock restored (0 mV / Simulation mode).");
       return;
     case TrayCommand::Quit: quit(window, /*close_window=*/true); return;
   }

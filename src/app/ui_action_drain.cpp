@@ -46,10 +46,7 @@ void App::handle_action(WindowContext& window, const UiAction& action) {
           save_config();
           send(a.command);
         } else if constexpr (std::is_same_v<A, UiAction::SafeStockReset>) {
-          config_.tuning.control_mode = ControlMode::Simulation;
-          save_config();
-          send(DaemonCommand{DaemonCommand::EmergencySafeStock{}});
-          set_notice("Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
+          reset_to_stock({}, "Restored Safe Stock (0 mV / 100% clocks) & switched to Simulation.");
         } else if constexpr (std::is_same_v<A, UiAction::Quit>) {
           quit(window, /*close_window=*/true);
         } else if constexpr (std::is_same_v<A, UiAction::HideToTray>) {
