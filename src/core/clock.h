@@ -26,11 +26,13 @@ class Clock {
   virtual ~Clock() = default;
   virtual Instant now() const = 0;
   virtual std::int64_t unix_seconds() const = 0;
-  // Unix time in milliseconds; 0 before 1970.
-  virtual std::uint64_t unix_millis() const {
+  // Unix time in seconds as the program's files record it; 0 before 1970.
+  std::uint64_t unix_seconds_or_zero() const {
     const std::int64_t seconds = unix_seconds();
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) * 1000 : 0;
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
   }
+  // Unix time in milliseconds; 0 before 1970.
+  virtual std::uint64_t unix_millis() const { return unix_seconds_or_zero() * 1000; }
   virtual LocalDateTime local_now() const = 0;
 };
 

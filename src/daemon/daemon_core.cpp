@@ -81,8 +81,7 @@ void DaemonCore::cycle() {
 
   // 2-3. Read the machine, and the wall clock the watchdog file records.
   TelemetryReading reading = hardware_->read_telemetry();
-  state_.wall_clock_unix =
-      static_cast<std::uint64_t>(std::max<std::int64_t>(io_.clock->unix_seconds(), 0));
+  state_.wall_clock_unix = io_.clock->unix_seconds_or_zero();
 
   // 4-18. The decision.
   const DecisionStep step = run_decision_step(state_, config_, reading, static_cast<float>(dt));

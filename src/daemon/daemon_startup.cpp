@@ -23,8 +23,7 @@ void force_simulation(AppConfig& config, const DaemonIo& io, std::string_view re
 void save_boot_check(const DaemonState& state, const DaemonIo& io) {
   if (!io.save_watchdog) return;
   WatchdogDiskState image = watchdog_disk_state(state);
-  const std::int64_t now = io.clock->unix_seconds();
-  image.saved_at_unix = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+  image.saved_at_unix = io.clock->unix_seconds_or_zero();
   if (const Status saved = io.save_watchdog(image); !saved && io.log_line) {
     io.log_line(
         format("watchdog_state.json could not be saved after the boot check: {}", saved.error()));

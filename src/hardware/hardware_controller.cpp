@@ -208,8 +208,7 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
 }
 
 Status HardwareController::State::save_snapshot() {
-  const std::int64_t now = services.clock.unix_seconds();
-  snapshot.timestamp_unix = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+  snapshot.timestamp_unix = services.clock.unix_seconds_or_zero();
   // Whatever marks the file holds now belong to this boot: those of an earlier one were
   // cleared when the controller was built.
   if (boot_time) snapshot.boot_time_unix = boot_time;
@@ -236,9 +235,8 @@ void HardwareController::State::clear_marks_of_earlier_boot() {
   if (!snapshot.gpu_locked && !snapshot.ryzenadj_applied) return;
   // A time no file of this program can hold (after now, or past the year 2100) says
   // nothing about the boot that wrote it: the marks stay.
-  const std::int64_t now = services.clock.unix_seconds();
   const std::uint64_t latest =
-      std::min(now > 0 ? static_cast<std::uint64_t>(now) : 0, kLatestPlausibleUnix);
+      std::min(services.clock.unix_seconds_or_zero(), kLatestPlausibleUnix);
   const auto plausible = [&](std::uint64_t t) {
     return t <= add_saturating(latest, kBootTimeToleranceSeconds);
   };
