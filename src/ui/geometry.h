@@ -32,6 +32,11 @@ struct Rect {
     return {{min.x - dx, min.y - dy}, {max.x + dx, max.y + dy}};
   }
   Rect expand(float d) const { return expand(d, d); }
+  bool has_area() const { return max.x > min.x && max.y > min.y; }
+  // Some area in common (edges that only touch do not overlap).
+  bool overlaps(const Rect& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
   Rect intersect(const Rect& o) const {
     return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)},
             {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};

@@ -7,12 +7,6 @@
 namespace corvane {
 namespace {
 
-bool overlaps(const Rect& a, const Rect& b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-bool has_area(const Rect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
-
 std::size_t panel_rank(AccessId id) {
   const std::vector<AccessId>& order = panel_reading_order();
   const auto it = std::find(order.begin(), order.end(), id);
@@ -77,10 +71,10 @@ std::shared_ptr<const AccessSnapshot> AccessSnapshot::make(const AccessTree& tre
     for (AccessId id : kids->second) {
       AccessNode& node = s->nodes_[s->index_.at(id)];
       if (parent_offscreen) node.offscreen = true;
-      if (clip && has_area(node.bounds) && !overlaps(node.bounds, *clip)) node.offscreen = true;
+      if (clip && node.bounds.has_area() && !node.bounds.overlaps(*clip)) node.offscreen = true;
       std::optional<Rect> child_clip = clip;
       if ((node.role == AccessRole::Pane || node.role == AccessRole::Window) &&
-          has_area(node.bounds)) {
+          node.bounds.has_area()) {
         child_clip = clip ? node.bounds.intersect(*clip) : node.bounds;
       }
       stack.emplace_back(id, child_clip);

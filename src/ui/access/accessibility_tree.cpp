@@ -16,6 +16,15 @@ AccessId access_id_from_name(std::string_view name) {
   return hash == 0 ? 1 : hash;
 }
 
+AccessId access_id_mixed(AccessId base, std::uint64_t value) {
+  std::uint64_t hash = base ^ 1469598103934665603ull;
+  for (int shift = 0; shift < 64; shift += 8) {
+    hash ^= (value >> shift) & 0xFFu;
+    hash *= 1099511628211ull;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
 void AccessTree::begin_frame() {
   nodes_.clear();
   parents_.clear();
@@ -40,27 +49,19 @@ AccessId AccessTree::insert(std::size_t position, AccessNode node) {
 
 AccessId AccessTree::unused_id(AccessId wanted) const {
   AccessId id = wanted == 0 ? 1 : wanted;
-  while (find(id) != nullptr) {
-    // The next candidate mixes the taken id once more (FNV-1a over its bytes).
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int shift = 0; shift < 64; shift += 8) {
-      hash ^= (id >> shift) & 0xFFu;
-      hash *= 1099511628211ull;
-    }
-    id = hash == 0 ? 1 : hash;
-  }
+  // The next candidate mixes the taken id once more.
+  while (find(id) != nullptr) id = access_id_mixed(0, id);
   return id;
 }
 
 void AccessTree::order_by_rows(std::size_t first) {
   if (!enabled_ || first >= nodes_.size()) return;
   const AccessId parent = current_parent();
-  // The siblings in the range, in reading order.
-  std::vector<std::size_t> siblings;
+  // The siblings in the range, from the top (in drawing order where two start level).
+  std::vector<std::size_t> by_top;
   for (std::size_t i = first; i < nodes_.size(); ++i) {
-    if (nodes_[i].parent == parent) siblings.push_back(i);
+    if (nodes_[i].parent == parent) by_top.push_back(i);
   }
-  std::vector<std::size_t> by_top = siblings;
   std::stable_sort(by_top.begin(), by_top.end(), [&](std::size_t a, std::size_t b) {
     return nodes_[a].bounds.min.y < nodes_[b].bounds.min.y;
   });
@@ -100,40 +101,27 @@ void AccessTree::pop_parent() {
   if (!parents_.empty()) parents_.pop_back();
 }
 
-void AccessTree::set_bounds(AccessId id, const Rect& bounds) {
+AccessNode* AccessTree::latest(AccessId id) {
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->id == id) {
-      it->bounds = bounds;
-      return;
-    }
+    if (it->id == id) return &*it;
   }
+  return nullptr;
+}
+
+void AccessTree::set_bounds(AccessId id, const Rect& bounds) {
+  if (AccessNode* node = latest(id)) node->bounds = bounds;
 }
 
 void AccessTree::set_value(AccessId id, std::string value) {
-  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->id == id) {
-      it->value = std::move(value);
-      return;
-    }
-  }
+  if (AccessNode* node = latest(id)) node->value = std::move(value);
 }
 
 void AccessTree::set_label(AccessId id, std::string label) {
-  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->id == id) {
-      it->label = std::move(label);
-      return;
-    }
-  }
+  if (AccessNode* node = latest(id)) node->label = std::move(label);
 }
 
 void AccessTree::set_offscreen(AccessId id, bool offscreen) {
-  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->id == id) {
-      it->offscreen = offscreen;
-      return;
-    }
-  }
+  if (AccessNode* node = latest(id)) node->offscreen = offscreen;
 }
 
 const AccessNode* AccessTree::find(AccessId id) const {

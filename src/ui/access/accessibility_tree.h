@@ -69,6 +69,9 @@ struct AccessNode {
 
 // A stable id from a fixed name (FNV-1a, never 0).
 AccessId access_id_from_name(std::string_view name);
+// A stable id derived from `base` and `value` (FNV-1a over the value's bytes, started from
+// `base`; never 0): the ids of parts of an element, and the next candidate for a taken id.
+AccessId access_id_mixed(AccessId base, std::uint64_t value);
 
 class AccessTree {
  public:
@@ -114,6 +117,9 @@ class AccessTree {
   std::vector<const AccessNode*> children(AccessId parent) const;
 
  private:
+  // The node added last with `id` (a later node with a taken id is the one a setter means).
+  AccessNode* latest(AccessId id);
+
   bool enabled_ = true;
   std::vector<AccessNode> nodes_;
   std::vector<AccessId> parents_;

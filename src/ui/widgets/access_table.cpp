@@ -6,22 +6,11 @@
 namespace corvane {
 namespace {
 
-bool has_area(const Rect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
-
 Rect united(const Rect& a, const Rect& b) {
-  if (!has_area(a)) return b;
-  if (!has_area(b)) return a;
+  if (!a.has_area()) return b;
+  if (!b.has_area()) return a;
   return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)},
           {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
-}
-
-AccessId derived(AccessId base, std::size_t salt) {
-  std::uint64_t hash = base ^ 1469598103934665603ull;
-  for (int shift = 0; shift < 64; shift += 8) {
-    hash ^= (salt >> shift) & 0xFFu;
-    hash *= 1099511628211ull;
-  }
-  return hash == 0 ? 1 : hash;
 }
 
 }  // namespace
@@ -50,7 +39,7 @@ void AccessTable::begin_row(bool header) {
   end_row();
   row_is_header_ = header;
   if (!header) ++rows_;
-  row_ = derived(id_, header ? 0 : rows_);
+  row_ = access_id_mixed(id_, header ? 0 : rows_);
   AccessNode node;
   node.id = row_;
   node.role = header ? AccessRole::TableHeader : AccessRole::TableRow;
@@ -96,7 +85,9 @@ void AccessTable::cell(std::string_view text, const Rect& bounds) {
     row_shown_ |= !published->offscreen;
 }
 
-AccessId AccessTable::node_id(std::size_t column) const { return derived(row_, column + 1); }
+AccessId AccessTable::node_id(std::size_t column) const {
+  return access_id_mixed(row_, column + 1);
+}
 
 void AccessTable::end_row() {
   if (row_ == 0) return;

@@ -45,11 +45,7 @@ void UiContext::publish(AccessNode node) const {
     // Scrolled out of its scroll area (a log row, a table row): there, but not shown.
     const Rect shown = rect_of(host->InnerClipRect);
     const Rect& b = node.bounds;
-    if (b.max.x > b.min.x && b.max.y > b.min.y && shown.max.y > shown.min.y &&
-        (b.max.y <= shown.min.y || b.min.y >= shown.max.y || b.max.x <= shown.min.x ||
-         b.min.x >= shown.max.x)) {
-      node.offscreen = true;
-    }
+    if (b.has_area() && shown.max.y > shown.min.y && !b.overlaps(shown)) node.offscreen = true;
   }
   access->add(std::move(node));
 }
