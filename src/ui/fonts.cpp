@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/utf8.h"
+#include "ui/edited_text_field.h"
 #include "ui/embedded_fonts.h"
 
 namespace corvane {
@@ -111,9 +112,9 @@ void FontRegistry::note_text(std::string_view utf8) {
 }
 
 void FontRegistry::note_edited_text() {
-  const ImGuiContext* g = ImGui::GetCurrentContext();
-  if (!g || g->ActiveId == 0 || g->ActiveId != g->InputTextState.ID) return;
-  const ImGuiInputTextState& state = g->InputTextState;
+  const ImGuiInputTextState* edited = edited_text_field();
+  if (!edited) return;
+  const ImGuiInputTextState& state = *edited;
   const int length = std::min(state.CurLenW, state.TextW.Size);
   for (int i = 0; i < length; ++i) note_code_point(state.TextW[i]);
 }

@@ -3,17 +3,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/edited_text_field.h"
 #include "ui/virtual_keys.h"
 
 namespace corvane {
 namespace {
 
 // A text field is being edited (as the last frame left it).
-bool editing_text(const ImGuiIO& io) {
-  const ImGuiContext* g = ImGui::GetCurrentContext();
-  const bool active_field = g && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
-  return io.WantTextInput || active_field;
-}
+bool editing_text(const ImGuiIO& io) { return io.WantTextInput || edited_text_field() != nullptr; }
 
 }  // namespace
 

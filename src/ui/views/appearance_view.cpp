@@ -266,7 +266,7 @@ void preview_card(ViewContext& view) {
        {std::pair{160.0f, ThermalStage::Cool}, std::pair{82.0f, ThermalStage::Hot}}) {
     const Vec2 corner{r.max.x - left, r.min.y + 12.0f};
     status_chip(painter, corner, stage, p, look.high_contrast);
-    publish_text(view.ui, display_name(stage), {corner, {corner.x + 72.0f, corner.y + 20.0f}});
+    publish_text(view.ui, display_name(stage), Rect::from_min_size(corner, kStatusChipSize));
   }
   const Rect track{{r.min.x + 10.0f, r.max.y - 22.0f}, {r.max.x - 10.0f, r.max.y - 10.0f}};
   painter.rect_filled(track, CornerRadii::all(2.0f), opaque(p.surface_elevated));

@@ -94,14 +94,15 @@ void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
   const std::string readout = meter_readout(in);
   painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, readout, mono(type_scale::kDisplay),
                opaque(p.text_primary));
-  status_chip(painter, {x1 - 72.0f, y0}, in.stage, p, hc);
+  status_chip(painter, {x1 - kStatusChipSize.x, y0}, in.stage, p, hc);
   if (ui.access && ui.access->enabled()) {
     // The readout and the chip's word as drawn, read as the meter's children.
     const Vec2 size = painter.text_size(readout, mono(type_scale::kDisplay));
     ui.access->push_parent(id);
     publish_text(ui, readout,
                  {{x0, y0 + 10.0f - size.y * 0.5f}, {x0 + size.x, y0 + 10.0f + size.y * 0.5f}});
-    publish_text(ui, display_name(in.stage), {{x1 - 72.0f, y0}, {x1, y0 + 20.0f}});
+    publish_text(ui, display_name(in.stage),
+                 Rect::from_min_size({x1 - kStatusChipSize.x, y0}, kStatusChipSize));
     ui.access->pop_parent();
   }
 
