@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "core/wide_string.h"
+
 namespace corvane::test {
 namespace {
 
@@ -19,19 +21,6 @@ using UvKey = std::pair<std::int64_t, std::int64_t>;
 UvKey uv_key(ImVec2 uv) {
   return {std::llround(static_cast<double>(uv.x) * 1e6),
           std::llround(static_cast<double>(uv.y) * 1e6)};
-}
-
-void append_utf8(std::string& out, unsigned int cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // One glyph as drawn: where its pen stood and how far it moves.
@@ -138,7 +127,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
           run.box = placed.box;
         }
         for (int b = 0; b < blanks; ++b) run.text += ' ';
-        append_utf8(run.text, g.Codepoint);
+        append_utf8(run.text, static_cast<char32_t>(g.Codepoint));
         run.next_pen_x = placed.pen_x + g.AdvanceX * placed.scale;
         run.box = {
             {std::min(run.box.min.x, placed.box.min.x), std::min(run.box.min.y, placed.box.min.y)},

@@ -66,10 +66,8 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool contains(const Rect& r, Vec2 p) {
-  return p.x >= r.min.x - 0.5f && p.x <= r.max.x + 0.5f && p.y >= r.min.y - 0.5f &&
-         p.y <= r.max.y + 0.5f;
-}
+// Within half a pixel of the rectangle.
+bool contains(const Rect& r, Vec2 p) { return r.expand(0.5f).contains(p); }
 
 float area(const Rect& r) { return std::max(r.width(), 0.0f) * std::max(r.height(), 0.0f); }
 
