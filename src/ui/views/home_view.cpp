@@ -159,7 +159,8 @@ AccessId event_row_id(const EventLog& events, std::size_t index) {
                                     entry.category, entry.message, entry.warning, older_twins));
 }
 
-void event_row(ViewContext& view, const EventLogEntry& entry, AccessId id) {
+void event_row(ViewContext& view, const EventLog& events, std::size_t index) {
+  const EventLogEntry& entry = events[index];
   const ThemePalette& p = view.ui.look().palette;
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const std::string tag = format("[{}]", entry.category);
@@ -172,8 +173,10 @@ void event_row(ViewContext& view, const EventLogEntry& entry, AccessId id) {
   const Rect message = draw_label(view.ui, entry.message, proportional(type_scale::kSmall),
                                   opaque(entry.warning ? p.temp_hot : p.text_primary), true);
 
+  // The row's id scans the older entries: built only when a client reads the tree.
+  if (!view.ui.access || !view.ui.access->enabled()) return;
   AccessNode node;
-  node.id = id;
+  node.id = event_row_id(events, index);
   node.role = AccessRole::Label;
   node.label = format("{} {} {}", entry.time, tag, entry.message);
   node.value = entry.message;
@@ -192,7 +195,7 @@ void audit_log_body(ViewContext& view) {
   }
   for (std::size_t i = 0; i < events.size() && i < kShownEvents; ++i) {
     const IdScope row(static_cast<int>(i));
-    event_row(view, events[i], event_row_id(events, i));
+    event_row(view, events, i);
   }
 }
 
