@@ -2,7 +2,9 @@
 # Configures and builds one of the project's build trees.
 #   scripts/build.sh [--progress] native|asan|tsan|fuzz|windows [target...]
 # Without targets it builds everything of that tree; --progress shows each step.
-# CORVANE_STRICT_WARNINGS=ON turns warnings into errors in the g++ and MinGW trees.
+# Warnings are errors in the g++ and MinGW trees (CORVANE_STRICT_WARNINGS, ON unless set to
+# OFF): the same configuration as scripts/run.sh and scripts/test.sh, so that switching
+# between the three neither reconfigures and rebuilds a tree nor misses ccache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quiet=(--quiet)
@@ -13,7 +15,7 @@ targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 dir="$root/build/$kind"
 common=(-S "$root" -B "$dir" -G Ninja -Wno-dev)
-strict=${CORVANE_STRICT_WARNINGS:-OFF}
+strict=${CORVANE_STRICT_WARNINGS:-ON}
 case "$kind" in
   native)  args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=address -DCORVANE_BENCHMARKS=OFF) ;;

@@ -15,7 +15,7 @@ export CORVANE_STRICT_WARNINGS=ON
 
 exe="$root/build/windows/bin/corvane.exe"
 if [ ! -f "$exe" ]; then
-  echo "run: first build of corvane.exe: about 150 files to compile (see README: a few"
+  echo "run: first build of corvane.exe: about 225 files to compile (see README: a few"
   echo "run: minutes on an idle 8-core machine, much longer on a busy one)"
 fi
 bash "$root/scripts/build.sh" --progress windows corvane
@@ -23,13 +23,15 @@ bash "$root/scripts/build.sh" --progress windows corvane
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-run}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "run: creating the Wine prefix $WINEPREFIX (once)"
-  wineboot -i
-fi
-
 xvfb_pid=""
-stop_xvfb() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+# The virtual display goes last: the prefix's Wine session (started by this run) is given a
+# few seconds to end first, so that no Wine process loses its display under it.
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    if [ "${already_running:-0}" = 0 ]; then timeout 10 wineserver -w 2>/dev/null || true; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+  fi
+}
 trap stop_xvfb EXIT
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb in a session of its own, so that Ctrl+C in this terminal does not take the
@@ -44,6 +46,29 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:$display
   echo "run: no display here: the window is on a virtual display ($DISPLAY) and cannot be seen"
 fi
+
+# The prefix is created with the display already set, and its first Wine session (which
+# wineboot leaves running for a while) is waited out: a program that joined a session
+# started without a display could not open its window.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "run: creating the Wine prefix $WINEPREFIX (once)"
+  wineboot -i
+  wineserver -w
+fi
+
+# A second start in the same prefix only asks the running instance to show its window and
+# ends at once: say so, rather than ending without a word.
+running_here() {
+  local pid
+  for pid in $(pgrep -f -i -- 'corvane\.exe' || true); do
+    { tr '\0' '\n' < "/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+one_shot=0
+for arg in "$@"; do case "$arg" in --probe|--safe-stock) one_shot=1 ;; esac; done
+already_running=0
+if [ "$one_shot" = 0 ] && running_here; then already_running=1; fi
 
 # Ctrl+C reaches this script (the program runs as its background job, which ignores it):
 # the script ends the prefix's Wine session, and the program, told that the session
@@ -67,5 +92,8 @@ trap - INT TERM
 if [ "$stopped" = 1 ]; then
   echo "run: corvane.exe ended"
   exit 0
+fi
+if [ "$already_running" = 1 ] && [ "$status" = 0 ]; then
+  echo "run: corvane.exe was already running in $WINEPREFIX: the running instance was asked to show its window"
 fi
 exit "$status"
