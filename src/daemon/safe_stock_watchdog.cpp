@@ -19,8 +19,7 @@ bool settle_watchdog_after_stock_restore(AppConfig& config, const DaemonIo& io) 
 
   if (check.dirty_exit) {
     if (io.log_line) io.log_line(format("Stock restore (--safe-stock): {}", kDirtyExitEventText));
-    if (config.tuning.control_mode != mode_before && io.save_config)
-      (void)io.save_config(config);
+    if (config.tuning.control_mode != mode_before && io.save_config) (void)io.save_config(config);
   }
   if (io.save_watchdog) (void)io.save_watchdog(image);
   return check.dirty_exit;
