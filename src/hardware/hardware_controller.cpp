@@ -54,6 +54,19 @@ bool disk_covers(const BaselineSnapshot& disk, const BaselineSnapshot& memory) {
          (!memory.power_baselines || disk.power_baselines == memory.power_baselines);
 }
 
+// What a damaged snapshot leaves unrestored, and the resets that worked without it:
+// "the GPU clock lock and ryzenadj were reset", naming only those that ran and worked.
+constexpr const char* kPlanNotRestoredText =
+    "the Windows power plan's processor settings were not restored (check them in the power "
+    "options)";
+
+std::string resets_done_text(bool gpu, bool ryzenadj) {
+  if (gpu && ryzenadj) return "; the GPU clock lock and ryzenadj were reset";
+  if (gpu) return "; the GPU clock lock was reset";
+  if (ryzenadj) return "; ryzenadj was reset";
+  return "";
+}
+
 std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
 
 // 2100-01-01T00:00:00Z: no time this program wrote lies beyond it.
@@ -120,8 +133,15 @@ struct HardwareController::State {
   std::optional<Guid> active_scheme_at_start;  // none when it could not be read
   bool boot_recovery_forced_simulation = false;
   std::optional<std::uint64_t> boot_time;  // this boot's start, read once
+  // Why the stored snapshot could not be read, while it is left in place for the next
+  // start (RestoreOnce): nothing may replace it, and every restore reports it.
+  std::optional<std::string> damaged_snapshot_left;
+  // The stock plan values the file records could not be checked against the active scheme
+  // (it could not be read): they stay recorded, with the marker, and every restore and
+  // decision tries again before anything else touches the plan.
+  bool recorded_plan_unchecked = false;
 
-  bool writable() const { return access == ControllerAccess::ReadWrite; }
+  bool writable() const { return access != ControllerAccess::ReadOnly; }
   bool anything_applied() const {
     return snapshot.active_override || power_plan.needs_restore() ||
            (nvml && nvml->clocks_locked()) || ryzenadj.applied;
@@ -142,6 +162,8 @@ struct HardwareController::State {
   void report_plan_failure(const PowerPlanError& error, Warnings& warnings);
   void reset_gpu_lock(Warnings& warnings);
   void reset_ryzenadj_value(Warnings& warnings);
+  bool write_back_recorded_plan(const std::optional<Guid>& active, Warnings& warnings);
+  void retry_unchecked_plan(Warnings& warnings);
   std::optional<std::string> finish(const Warnings& warnings);
   void run_boot_recovery();
   void run_damaged_snapshot_recovery(const std::string& damage);
@@ -149,7 +171,8 @@ struct HardwareController::State {
   std::optional<std::string> apply(std::int32_t cpu_offset_mv, float cpu_cap_pct,
                                    std::uint32_t gpu_clock_limit_mhz, bool tctl_enabled,
                                    std::uint32_t tctl_temp_c);
-  void apply_cpu_cap(float cpu_cap_pct, bool marker_recorded, Warnings& warnings);
+  // `may_cap`: the marker is on disk and the stock plan values are known.
+  void apply_cpu_cap(float cpu_cap_pct, bool may_cap, Warnings& warnings);
   void apply_gpu_limit(std::uint32_t gpu_clock_limit_mhz, Warnings& warnings);
   void apply_ryzenadj(std::int32_t cpu_offset_mv, bool tctl_enabled, std::uint32_t tctl_temp_c,
                       Warnings& warnings);
@@ -208,6 +231,11 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
 }
 
 Status HardwareController::State::save_snapshot() {
+  if (damaged_snapshot_left) {
+    return make_error(
+        "baseline_snapshot.json is damaged and left in place for the next start; it was not "
+        "overwritten");
+  }
   snapshot.timestamp_unix = services.clock.unix_seconds_or_zero();
   // Whatever marks the file holds now belong to this boot: those of an earlier one were
   // cleared when the controller was built.
@@ -326,6 +354,41 @@ void HardwareController::State::reset_ryzenadj_value(Warnings& warnings) {
   }
 }
 
+// Writes back the stock plan values the file records, once they are checked against the
+// active scheme (`active`: none when it could not be read). A record that is not this
+// program's for that scheme is dropped. False while they are still to be written: not
+// checked yet, or a write that failed (they are then this run's baseline, which every
+// restore writes again: a fresh capture would read the values the previous run left
+// behind and take them for stock).
+bool HardwareController::State::write_back_recorded_plan(const std::optional<Guid>& active,
+                                                         Warnings& warnings) {
+  recorded_plan_unchecked = false;
+  if (auto refused = recorded_baseline_refusal(snapshot, active)) {
+    warnings.push_back(refused->text);
+    if (refused->dropped) {
+      snapshot.power_baselines.reset();
+      return true;
+    }
+    recorded_plan_unchecked = true;
+    return false;
+  }
+  if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
+    warnings.push_back(failed->text());
+    power_plan.baseline = snapshot.power_baselines;
+    power_plan.partially_written = true;
+    return false;
+  }
+  return true;
+}
+
+// The recorded stock plan values could not be checked at start: again, with the active
+// scheme as it reads now.
+void HardwareController::State::retry_unchecked_plan(Warnings& warnings) {
+  std::optional<Guid> active;
+  if (const auto read = get_active_scheme(services.power); read.ok()) active = read.value();
+  (void)write_back_recorded_plan(active, warnings);
+}
+
 std::optional<std::string> HardwareController::State::finish(const Warnings& warnings) {
   if (warnings.empty()) {
     info.last_hw_note.reset();
@@ -346,19 +409,7 @@ void HardwareController::State::run_boot_recovery() {
     warnings.push_back(
         format("{}; the recorded stock plan values were not written back", *plan_unavailable));
   } else if (snapshot.power_baselines) {
-    if (auto refused = recorded_baseline_refusal(snapshot, active_scheme_at_start)) {
-      // Not written, and not kept as this run's baseline either.
-      if (refused->dropped) snapshot.power_baselines.reset();
-      warnings.push_back(refused->text);
-      plan_restored = refused->dropped;
-    } else if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
-      warnings.push_back(failed->text());
-      plan_restored = false;
-      // Keep the recorded stock values as this run's baseline: a fresh capture would
-      // read the values the previous run left behind and take them for stock.
-      power_plan.baseline = snapshot.power_baselines;
-      power_plan.partially_written = true;
-    }
+    plan_restored = write_back_recorded_plan(active_scheme_at_start, warnings);
   }
   if (snapshot.gpu_locked) reset_gpu_lock(warnings);
   if (snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
@@ -384,26 +435,36 @@ void HardwareController::State::run_boot_recovery() {
 // hardware off stock nor the stock plan values are known. What can be put back without
 // them is: the GPU clock lock and the ryzenadj value (both reset to the driver's and the
 // tool's own stock). The plan's processor settings cannot be, and a later capture could
-// take capped values for stock: the user is told, and this run stays in Simulation.
+// take capped values for stock: the user is told, and this run stays in Simulation. A
+// run that ends at once leaves the damaged file for the start that can do both.
 void HardwareController::State::run_damaged_snapshot_recovery(const std::string& damage) {
-  const Result<std::string> kept = services.snapshots->keep_damaged();
-  const std::string where = kept.ok() ? format("kept as {}", kept.value())
-                                      : format("could not be kept aside: {}", kept.error());
-  if (services.log_line) {
-    services.log_line(format(
-        "baseline_snapshot.json is damaged ({}); {}. The recorded stock values could not be read; "
-        "Simulation mode forced.",
-        damage, where));
+  std::string where = "left in place for the next start";
+  if (access == ControllerAccess::RestoreOnce) {
+    damaged_snapshot_left = damage;
+  } else {
+    const Result<std::string> kept = services.snapshots->keep_damaged();
+    where = kept.ok() ? format("kept as {}", kept.value())
+                      : format("could not be kept aside: {}", kept.error());
+    if (services.log_line) {
+      services.log_line(
+          format("baseline_snapshot.json is damaged ({}); {}. The recorded stock values could not "
+                 "be read; Simulation mode forced.",
+                 damage, where));
+    }
   }
 
   Warnings warnings;
+  bool gpu_reset = false;
+  bool ryzenadj_reset = false;
   if (nvml) {
     snapshot.gpu_locked = true;  // cleared by a reset that worked
     reset_gpu_lock(warnings);
+    gpu_reset = !snapshot.gpu_locked;
   }
   if (usable_ryzenadj_path(ryzenadj, services.files)) {
     snapshot.ryzenadj_applied = true;
     reset_ryzenadj_value(warnings);
+    ryzenadj_reset = !snapshot.ryzenadj_applied;
   }
   // A reset that failed stays marked, so the next start tries it again.
   snapshot.active_override = snapshot.gpu_locked || snapshot.ryzenadj_applied;
@@ -413,9 +474,8 @@ void HardwareController::State::run_damaged_snapshot_recovery(const std::string&
   boot_recovery_forced_simulation = true;
   std::string note = format(
       "baseline_snapshot.json was damaged ({}), so the recorded stock values could not be read: "
-      "the Windows power plan's processor settings were not restored (check them in the power "
-      "options); the GPU clock lock and ryzenadj were reset. Simulation mode forced.",
-      where);
+      "{}{}. Simulation mode forced.",
+      where, kPlanNotRestoredText, resets_done_text(gpu_reset, ryzenadj_reset));
   if (!warnings.empty()) note += format(" Warnings: {}", join_warnings(warnings));
   info.boot_recovery_note = std::move(note);
 }
@@ -423,6 +483,12 @@ void HardwareController::State::run_damaged_snapshot_recovery(const std::string&
 std::optional<std::string> HardwareController::State::restore_stock() {
   if (!writable()) return std::string(kReadOnlyControllerNote);
   Warnings warnings;
+  if (damaged_snapshot_left) {
+    warnings.push_back(format(
+        "baseline_snapshot.json is damaged ({}), so the recorded stock values could not be read: "
+        "{}. The file was left in place; the next start runs in Simulation mode and shows this.",
+        *damaged_snapshot_left, kPlanNotRestoredText));
+  }
 
   // Power plan: only when this run may have changed it (or inherited a failed restore).
   if (power_plan.needs_restore() && !plan_unavailable) {
@@ -443,19 +509,24 @@ std::optional<std::string> HardwareController::State::restore_stock() {
         power_plan.partially_written = true;
       }
     }
+  } else if (recorded_plan_unchecked) {
+    retry_unchecked_plan(warnings);
   }
 
   // GPU: a lock of this run, or one the file says an earlier run left.
   if ((nvml && nvml->clocks_locked()) || snapshot.gpu_locked) reset_gpu_lock(warnings);
   if (ryzenadj.applied || snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
 
-  snapshot.active_override = power_plan.needs_restore() || snapshot.gpu_locked ||
-                             (nvml && nvml->clocks_locked()) || snapshot.ryzenadj_applied ||
-                             ryzenadj.applied;
+  snapshot.active_override = power_plan.needs_restore() || recorded_plan_unchecked ||
+                             snapshot.gpu_locked || (nvml && nvml->clocks_locked()) ||
+                             snapshot.ryzenadj_applied || ryzenadj.applied;
   // A restore that failed and changed nothing leaves the file as it is: one that keeps
-  // failing must not rewrite it at every attempt.
-  const Status saved = warnings.empty() ? save_snapshot() : save_snapshot_if_changed();
-  if (!saved.ok()) warnings.push_back(saved.error());
+  // failing must not rewrite it at every attempt. A damaged file left for the next start
+  // is not replaced at all.
+  if (!damaged_snapshot_left) {
+    const Status saved = warnings.empty() ? save_snapshot() : save_snapshot_if_changed();
+    if (!saved.ok()) warnings.push_back(saved.error());
+  }
   return finish(warnings);
 }
 
@@ -468,8 +539,12 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   Warnings warnings;
 
   // Write-ahead: the stock plan and the marker reach the file before any write.
+  if (recorded_plan_unchecked) retry_unchecked_plan(warnings);
   if (plan_unavailable) {
     warnings.push_back(*plan_unavailable);
+  } else if (recorded_plan_unchecked) {
+    // The recorded stock values stay the file's until they are written back: no capture
+    // may take the plan's present values for stock meanwhile, and no cap is written.
   } else if (const auto baseline = capture_power_baseline(services.power, power_plan);
              baseline.ok()) {
     snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
@@ -487,7 +562,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
                marker.error()));
   }
 
-  apply_cpu_cap(cpu_cap_pct, marker_recorded, warnings);
+  apply_cpu_cap(cpu_cap_pct, marker_recorded && !recorded_plan_unchecked, warnings);
   if (marker_recorded) {
     apply_gpu_limit(gpu_clock_limit_mhz, warnings);
     apply_ryzenadj(cpu_offset_mv, tctl_enabled, tctl_temp_c, warnings);
@@ -501,8 +576,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   return finish(warnings);
 }
 
-void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_recorded,
-                                              Warnings& warnings) {
+void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool may_cap, Warnings& warnings) {
   if (plan_unavailable) return;  // already reported by apply
   const float cap = num::clamp_or(cpu_cap_pct, limits::kClockCapPct, limits::kClockCapPct.min);
   if (cap >= 99.5f) {
@@ -513,7 +587,7 @@ void HardwareController::State::apply_cpu_cap(float cpu_cap_pct, bool marker_rec
     }
     return;
   }
-  if (!marker_recorded) return;
+  if (!may_cap) return;
   const auto baseline = capture_power_baseline(services.power, power_plan);
   if (!baseline.ok()) {
     report_plan_failure(baseline.error(), warnings);

@@ -24,7 +24,12 @@ namespace corvane {
 
 enum class ControllerAccess {
   ReadWrite,  // boot recovery, apply and restore
-  ReadOnly,   // sampling only: no recovery and no hardware or snapshot write (--probe)
+  // Recovery and restore for a run that ends at once (--safe-stock). A damaged snapshot
+  // stays where it is, unchanged: only a start can force Simulation and show that the
+  // stock plan values are unknown, and it finds the damage there. Every restore of such
+  // a controller reports that those values were not restored.
+  RestoreOnce,
+  ReadOnly,  // sampling only: no recovery and no hardware or snapshot write (--probe)
 };
 
 inline constexpr const char* kDetectedUncleanExitNote =

@@ -1,6 +1,8 @@
 #include "startup/one_shot.h"
 
+#include "config/portable_mode.h"
 #include "core/text_format.h"
+#include "daemon/safe_stock_watchdog.h"
 #include "daemon/watchdog_state_file.h"
 #include "hardware/hardware_controller.h"
 #include "hardware/probe_report.h"
@@ -8,10 +10,11 @@
 namespace corvane {
 
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServices services,
-                   const std::function<void()>& mark_watchdog_clean) {
-  HardwareController controller(config, std::move(services));
+                   const DaemonIo& io) {
+  HardwareController controller(config, std::move(services), ControllerAccess::RestoreOnce);
   const std::optional<std::string> warning = controller.restore_stock();
-  mark_watchdog_clean();
+  AppConfig settled = config;
+  (void)settle_watchdog_after_stock_restore(settled, io);
   if (warning) {
     console.err(format("Corvane: Safe stock restore warning: {}\n", *warning));
   } else {
@@ -50,8 +53,12 @@ int run_probe(const AppConfig& config, ConsoleWriter& console, HardwareServices 
 }
 
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console) {
-  return run_safe_stock(config, console, system_hardware_services(),
-                        [] { mark_watchdog_clean_if_present(); });
+  DaemonIo io = system_daemon_io();
+  // A damaged file stays where it is: the next start keeps it aside and locks from it.
+  io.read_watchdog = [] {
+    return read_watchdog_file(system_file_system(), system_environment(), portable_mode());
+  };
+  return run_safe_stock(config, console, system_hardware_services(), io);
 }
 
 int run_probe(const AppConfig& config, ConsoleWriter& console) {

@@ -4,10 +4,10 @@
 // console writer and returns the exit status.
 
 #include <chrono>
-#include <functional>
 #include <string_view>
 
 #include "config/app_config.h"
+#include "daemon/daemon_io.h"
 #include "hardware/hardware_services.h"
 
 namespace corvane {
@@ -42,14 +42,17 @@ inline constexpr std::string_view kOtherUsersInstanceText =
 // the exit status: 0 only when the instance restored stock without a warning.
 int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console);
 
-// On the machine itself; --safe-stock also marks the watchdog state file clean
-// (mark_watchdog_clean_if_present).
+// On the machine itself. --safe-stock restores stock values, then counts what the
+// watchdog state file shows of a crash and marks it clean
+// (settle_watchdog_after_stock_restore); a damaged baseline snapshot is left for the next
+// start and reported as a warning.
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console);
 int run_probe(const AppConfig& config, ConsoleWriter& console);
 
-// The same with the hardware services and the watchdog step given (tests).
+// The same with the hardware services and the watchdog file, config.json and log given
+// (tests).
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServices services,
-                   const std::function<void()>& mark_watchdog_clean);
+                   const DaemonIo& io);
 // The probe's controller is read-only: no boot recovery, no write of any kind.
 int run_probe(const AppConfig& config, ConsoleWriter& console, HardwareServices services);
 

@@ -832,6 +832,144 @@ TEST_F(HardwareControllerTest, ADamagedSnapshotThatCannotBeKeptIsNeverOverwritte
   EXPECT_TRUE(rig.snapshots->damage.has_value());
 }
 
+// The notice names only the resets that ran and worked: without NVML there is no GPU
+// lock to reset, without a configured ryzenadj.exe no value to send, and a reset that
+// failed is a warning.
+TEST_F(HardwareControllerTest, TheDamagedSnapshotNoticeNamesOnlyTheResetsThatWorked) {
+  struct Case {
+    const char* name;
+    bool nvml;
+    bool ryzenadj;
+    bool gpu_reset_fails;
+    const char* tail;  // what follows "(check them in the power options)"
+  } cases[] = {
+      {"both", true, true, false,
+       "; the GPU clock lock and ryzenadj were reset. Simulation mode "
+       "forced."},
+      {"no NVML", false, true, false, "; ryzenadj was reset. Simulation mode forced."},
+      {"no ryzenadj", true, false, false,
+       "; the GPU clock lock was reset. Simulation mode forced."},
+      {"neither", false, false, false, ". Simulation mode forced."},
+      {"the GPU reset fails", true, true, true,
+       "; ryzenadj was reset. Simulation mode forced. Warnings: NVML "
+       "nvmlDeviceResetGpuLockedClocks failed (code 999)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HardwareRig fresh;
+    fresh.snapshots->damage = "expected value at line 1 column 1";
+    fresh.libraries.in_system_folder = c.nvml;
+    if (c.gpu_reset_fails) fresh.nvml.reset_rc = 999;
+    HardwareController controller(c.ryzenadj ? fresh.config_with_ryzenadj() : AppConfig{},
+                                  fresh.services());
+    ASSERT_TRUE(controller.info().boot_recovery_note.has_value());
+    const std::string& note = *controller.info().boot_recovery_note;
+    const std::string plan = "(check them in the power options)";
+    ASSERT_NE(note.find(plan), std::string::npos) << note;
+    EXPECT_EQ(note.substr(note.find(plan) + plan.size()), c.tail);
+  }
+}
+
+// A reset that failed after a damaged snapshot stays marked in the fresh file, with the
+// marker, so that the next start tries it again.
+TEST_F(HardwareControllerTest, AfterADamagedSnapshotAFailedResetStaysMarkedForTheNextStart) {
+  for (const bool gpu_fails : {true, false}) {
+    SCOPED_TRACE(gpu_fails ? "the GPU reset fails" : "the ryzenadj reset fails");
+    HardwareRig fresh;
+    fresh.snapshots->damage = "expected value at line 1 column 1";
+    if (gpu_fails) {
+      fresh.nvml.reset_rc = 999;
+    } else {
+      fresh.tool_result = FakeProcessRunner::exited(1, "", "error");
+    }
+    { HardwareController controller(fresh.config_with_ryzenadj(), fresh.services()); }
+    ASSERT_TRUE(fresh.snapshots->stored.has_value());
+    const BaselineSnapshot& file = *fresh.snapshots->stored;
+    EXPECT_TRUE(file.active_override);
+    EXPECT_EQ(file.gpu_locked, gpu_fails);
+    EXPECT_EQ(file.ryzenadj_applied, !gpu_fails);
+
+    fresh.nvml.reset_rc = nvml::kSuccess;
+    fresh.tool_result = FakeProcessRunner::exited(0);
+    fresh.take_journal();
+    HardwareController next_start(fresh.config_with_ryzenadj(), fresh.services());
+    EXPECT_TRUE(next_start.boot_recovery_forced_simulation());
+    const Journal journal = fresh.take_journal();
+    const char* retried =
+        gpu_fails ? "nvmlDeviceResetGpuLockedClocks" : "run ryzenadj.exe --set-coall=0";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), retried), 1);
+    EXPECT_FALSE(fresh.snapshots->stored->active_override);
+  }
+}
+
+// A controller of a run that ends at once leaves a damaged snapshot where it is and
+// reports, at every restore, that the plan's stock values were not restored.
+TEST_F(HardwareControllerTest, ARestoreOnceControllerLeavesADamagedSnapshotInPlace) {
+  rig.snapshots->damage = "expected value at line 1 column 1";
+  rig.nvml.reset_rc = 999;
+  {
+    HardwareController controller(rig.config_with_ryzenadj(), rig.services(),
+                                  ControllerAccess::RestoreOnce);
+    const auto warning = controller.restore_stock();
+    ASSERT_TRUE(warning.has_value());
+    EXPECT_EQ(warning->rfind("baseline_snapshot.json is damaged (expected value at line 1 column "
+                             "1), so the recorded stock values could not be read",
+                             0),
+              0u)
+        << *warning;
+    EXPECT_NE(warning->find(" | NVML nvmlDeviceResetGpuLockedClocks failed (code 999)"),
+              std::string::npos)
+        << *warning;
+    EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt})
+                  .value_or("")
+                  .find("Baseline snapshot could not be saved, so no hardware value was changed"),
+              0u);
+  }
+  EXPECT_TRUE(rig.snapshots->kept.empty());
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+  EXPECT_TRUE(rig.snapshots->damage.has_value());
+  EXPECT_TRUE(rig.ryzenadj_runs() ==
+              std::vector<std::vector<std::string>>(rig.ryzenadj_runs().size(), {"--set-coall=0"}));
+}
+
+// The active scheme could not be read, so the recorded stock plan values could not be
+// checked against it: they stay recorded with the marker (a restore that cannot write
+// them says so and clears nothing), no capture takes the plan's left-over values for
+// stock, and once the scheme reads they are written back first.
+TEST_F(HardwareControllerTest, AnUnreadableActiveSchemeKeepsTheRecordedStockPlanValues) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, false, 42};
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // what the crashed run left behind
+  rig.power.failures["PowerGetActiveScheme"] = 120;
+  const std::string skipped =
+      "Power plan recovery skipped: the active scheme could not be read; the recorded stock "
+      "plan values were not written back";
+  HardwareController controller = make();
+  EXPECT_EQ(controller.info().boot_recovery_note,
+            "Boot recovery attempted stock restore with warnings (" + skipped +
+                "); Simulation mode forced.");
+  EXPECT_EQ(stored().power_baselines, kStock);
+  EXPECT_TRUE(stored().active_override);
+
+  EXPECT_EQ(controller.restore_stock(), skipped);
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}), skipped);
+  EXPECT_EQ(stored().power_baselines, kStock);
+  EXPECT_TRUE(stored().active_override);
+  for (const std::string& call : rig.power.take_calls())
+    EXPECT_EQ(call.rfind("PowerWrite", 0), std::string::npos) << call;
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{60, 60}));
+
+  rig.power.failures.clear();  // the scheme reads again
+  EXPECT_EQ(controller.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt}), std::nullopt);
+  const auto calls = rig.power.take_calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[1], "PowerWriteACValueIndex PROCTHROTTLEMAX=100") << "the stock values first";
+  EXPECT_EQ(stored().power_baselines, kStock);
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{50, 50}));
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  EXPECT_FALSE(stored().active_override);
+}
+
 TEST_F(HardwareControllerTest, AReadOnlyControllerLeavesADamagedSnapshotAlone) {
   rig.snapshots->damage = "expected value at line 1 column 1";
   HardwareController controller = make(AppConfig{}, ControllerAccess::ReadOnly);

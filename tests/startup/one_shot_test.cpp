@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "daemon/watchdog_boot_check.h"
+#include "hardware/hardware_controller.h"
+#include "setup/step_report.h"
 #include "support/hardware/hardware_rig.h"
 
 namespace corvane {
@@ -27,26 +32,56 @@ class RecordingConsole : public ConsoleWriter {
 
 class OneShotTest : public ::testing::Test {
  protected:
-  std::function<void()> watchdog_hook() {
-    return [this] { rig.journal.push_back("watchdog marked clean"); };
+  // watchdog_state.json, config.json and corvane.log of the one-shot, on the rig's journal.
+  DaemonIo io() {
+    DaemonIo io;
+    io.clock = &rig.clock;
+    io.read_watchdog = [this] { return watchdog_file; };
+    io.save_watchdog = [this](const WatchdogDiskState& image) {
+      saved_watchdog.push_back(image);
+      rig.journal.push_back("save watchdog_state.json");
+      return ok_status();
+    };
+    io.save_config = [this](const AppConfig& config) {
+      saved_configs.push_back(config);
+      rig.journal.push_back("save config.json");
+      return ok_status();
+    };
+    io.log_line = [this](std::string_view line) {
+      rig.journal.push_back("log " + std::string(line));
+    };
+    return io;
+  }
+  static WatchdogDiskState clean_file() {
+    WatchdogDiskState file;
+    file.cpu = DomainWatchdogState::fresh("CPU", -80);
+    file.gpu = DomainWatchdogState::fresh("GPU", -80);
+    return file;
+  }
+  static AppConfig live(AppConfig config) {
+    config.tuning.control_mode = ControlMode::LiveHardware;
+    return config;
   }
 
   test::HardwareRig rig;
   RecordingConsole console{rig.journal};
+  WatchdogFileRead watchdog_file;  // empty: no file
+  std::vector<WatchdogDiskState> saved_watchdog;
+  std::vector<AppConfig> saved_configs;
 };
 
 TEST_F(OneShotTest, SafeStockRestoresMarksTheWatchdogCleanThenPrints) {
   rig.snapshots->stored =
       BaselineSnapshot{false, "", std::nullopt, true, true, 1};  // a lock left behind
-  EXPECT_EQ(run_safe_stock(rig.config_with_ryzenadj(), console, rig.services(), watchdog_hook()),
-            0);
+  watchdog_file.state = clean_file();
+  EXPECT_EQ(run_safe_stock(rig.config_with_ryzenadj(), console, rig.services(), io()), 0);
   EXPECT_EQ(console.out_text, "Corvane: Hardware restored to safe stock defaults.\n");
   EXPECT_EQ(console.err_text, "");
   const auto journal = rig.take_journal();
   const std::vector<std::string> tail{"nvmlDeviceResetGpuLockedClocks",
                                       "run ryzenadj.exe --set-coall=0",
                                       "save override=0 gpu=0 ryzenadj=0",
-                                      "watchdog marked clean",
+                                      "save watchdog_state.json",
                                       "print",
                                       "nvmlShutdown"};
   ASSERT_GE(journal.size(), tail.size());
@@ -55,7 +90,7 @@ TEST_F(OneShotTest, SafeStockRestoresMarksTheWatchdogCleanThenPrints) {
 
 TEST_F(OneShotTest, SafeStockWarningsGoToStandardError) {
   rig.snapshots->failing_saves = -1;
-  EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), watchdog_hook()), 0);
+  EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), io()), 0);
   EXPECT_EQ(console.out_text, "");
   EXPECT_EQ(console.err_text,
             "Corvane: Safe stock restore warning: Failed to write temp snapshot "
@@ -65,9 +100,114 @@ TEST_F(OneShotTest, SafeStockWarningsGoToStandardError) {
 
 TEST_F(OneShotTest, SafeStockAfterAnUncleanExitRecoversFirst) {
   rig.snapshots->stored = BaselineSnapshot{true, "", std::nullopt, false, false, 1};
-  EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), watchdog_hook()), 0);
+  EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), io()), 0);
   EXPECT_EQ(console.out_text, "Corvane: Hardware restored to safe stock defaults.\n");
   EXPECT_FALSE(rig.snapshots->stored->active_override);
+}
+
+// The stock plan values cannot be read from a damaged snapshot, so the plan cannot be
+// restored: the one-shot says so (the uninstaller reports it), resets what needs no
+// recorded value, and leaves the file as it is, so that the next start still finds the
+// damage and runs in Simulation with the recovery notice.
+TEST_F(OneShotTest, SafeStockWithADamagedSnapshotWarnsAndLeavesItForTheNextStart) {
+  rig.snapshots->damage = "expected value at line 1 column 1";
+  const AppConfig config = live(rig.config_with_ryzenadj());
+  EXPECT_EQ(run_safe_stock(config, console, rig.services(), io()), 0);
+  EXPECT_EQ(console.out_text, "");
+  EXPECT_EQ(console.err_text,
+            "Corvane: Safe stock restore warning: baseline_snapshot.json is damaged (expected "
+            "value at line 1 column 1), so the recorded stock values could not be read: the "
+            "Windows power plan's processor settings were not restored (check them in the power "
+            "options). The file was left in place; the next start runs in Simulation mode and "
+            "shows this.\n");
+  const auto journal = rig.take_journal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "nvmlDeviceResetGpuLockedClocks"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "run ryzenadj.exe --set-coall=0"), 1);
+  EXPECT_TRUE(rig.snapshots->kept.empty());
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+  ASSERT_TRUE(rig.snapshots->damage.has_value());
+
+  const auto problem = setup::safe_stock_problem(
+      ProcessResult{ProcessResult::Outcome::Exited, 0, console.out_text, console.err_text, ""},
+      "corvane.exe");
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find("were not restored"), std::string::npos) << *problem;
+
+  HardwareController next_start(config, rig.services());
+  EXPECT_TRUE(next_start.boot_recovery_forced_simulation());
+  ASSERT_TRUE(next_start.info().boot_recovery_note.has_value());
+  EXPECT_EQ(next_start.info().boot_recovery_note->rfind("baseline_snapshot.json was damaged (kept "
+                                                        "as baseline_snapshot.json.damaged-",
+                                                        0),
+            0u)
+      << *next_start.info().boot_recovery_note;
+}
+
+// A crash during a GPU probe, after two faults: the one-shot counts it as the next start's
+// boot check would (the third fault locks the domain) before it marks the file clean, and
+// the control mode becomes Simulation as after any dirty exit. config.json is saved before
+// the watchdog file, so a kill in between counts the fault again rather than not at all.
+TEST_F(OneShotTest, SafeStockCountsACrashDuringAProbeBeforeMarkingTheFileClean) {
+  WatchdogDiskState crashed = clean_file();
+  crashed.clean_shutdown = false;
+  crashed.gpu.verified_stable_mv = -20;
+  crashed.gpu.pending_mv = -25;
+  crashed.gpu.dirty_boot_flag = true;
+  crashed.gpu.consecutive_faults = 2;
+  crashed.gpu.probe_wall_s = 40.0f;
+  watchdog_file.state = crashed;
+  EXPECT_EQ(run_safe_stock(live(AppConfig{}), console, rig.services(), io()), 0);
+  EXPECT_EQ(console.out_text, "Corvane: Hardware restored to safe stock defaults.\n");
+
+  ASSERT_EQ(saved_watchdog.size(), 1u);
+  const WatchdogDiskState& written = saved_watchdog.front();
+  EXPECT_TRUE(written.clean_shutdown);
+  EXPECT_EQ(written.cpu, crashed.cpu);
+  EXPECT_EQ(written.gpu.consecutive_faults, 3u);
+  EXPECT_TRUE(written.gpu.safe_mode_locked);
+  EXPECT_EQ(written.gpu.verified_stable_mv, 0);
+  EXPECT_EQ(written.gpu.safe_floor_mv, -20);
+  EXPECT_FALSE(written.gpu.pending_mv.has_value());
+  EXPECT_FALSE(written.gpu.dirty_boot_flag);
+  EXPECT_EQ(written.gpu.probe_wall_s, 0.0f);
+  ASSERT_EQ(saved_configs.size(), 1u);
+  EXPECT_EQ(saved_configs.front().tuning.control_mode, ControlMode::Simulation);
+  const auto journal = rig.take_journal();
+  const std::vector<std::string> tail{
+      "log Stock restore (--safe-stock): " + std::string(kDirtyExitEventText), "save config.json",
+      "save watchdog_state.json", "print"};
+  ASSERT_GE(journal.size(), tail.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(journal.end() - tail.size() - 1, journal.end() - 1), tail);
+
+  // The next start counts nothing again: Simulation, the GPU locked at three faults.
+  AppConfig next_config = saved_configs.front();
+  DomainWatchdogState cpu = DomainWatchdogState::fresh("CPU", -80);
+  DomainWatchdogState gpu = DomainWatchdogState::fresh("GPU", -80);
+  WatchdogFileRead next_file;
+  next_file.state = written;
+  EXPECT_FALSE(watchdog_boot_check(next_file, cpu, gpu, next_config).dirty_exit);
+  EXPECT_TRUE(gpu.safe_mode_locked);
+  EXPECT_EQ(gpu.consecutive_faults, 3u);
+  EXPECT_EQ(next_config.tuning.control_mode, ControlMode::Simulation);
+}
+
+// No file, or a damaged one (the next start keeps it aside and locks from it): nothing is
+// written. A file without a fault is only marked clean; the configuration is not touched.
+TEST_F(OneShotTest, SafeStockWritesNoWatchdogFileItCouldNotTakeAndCountsNoCleanEnd) {
+  (void)run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  watchdog_file.damage = "EOF while parsing an object at line 9 column 3";
+  (void)run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  EXPECT_TRUE(saved_watchdog.empty());
+
+  watchdog_file = WatchdogFileRead{};
+  WatchdogDiskState clean = clean_file();
+  clean.cpu.verified_stable_mv = -30;
+  clean.cpu.consecutive_faults = 1;
+  watchdog_file.state = clean;
+  (void)run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  ASSERT_EQ(saved_watchdog.size(), 1u);
+  EXPECT_EQ(saved_watchdog.front(), clean);
+  EXPECT_TRUE(saved_configs.empty());
 }
 
 TEST_F(OneShotTest, ProbePrintsTheReportAndTheConfiguredMode) {

@@ -7,9 +7,13 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/text_format.h"
 #include "startup/win32/hardware_lock.h"
@@ -53,6 +57,48 @@ TEST(InstanceRequests, AnUnansweredResetTimesOutAndNoListenerIsUnreachable) {
     EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::NoAnswer);
   }
   EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::Unreachable);
+}
+
+// The answers are manual-reset events that stay signalled: a later request must wait for
+// its own answer, neither the one an earlier request got nor one that arrived after the
+// earlier request had stopped waiting.
+TEST(InstanceRequests, ASecondRequestNeverTakesTheAnswerOfAnEarlierOne) {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<const std::function<void(bool)>>> replies;
+  auto watcher = InstanceRequestWatcher::start(true, [&](ShowRequest request) {
+    std::lock_guard lock(mutex);
+    replies.push_back(request.reply);
+  });
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  const auto heard = [&](std::size_t n) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (replies.size() >= n) return true;
+      }
+      Sleep(10);
+    }
+    return false;
+  };
+
+  // Answered in time: the done event stays set afterwards.
+  std::thread answer([&] {
+    if (!heard(1)) return;
+    std::lock_guard lock(mutex);
+    (*replies[0])(true);
+  });
+  EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(10000)), StockResetAnswer::Restored);
+  answer.join();
+  EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::NoAnswer);
+  ASSERT_TRUE(heard(2));
+
+  // The second request's answer comes only after it stopped waiting.
+  {
+    std::lock_guard lock(mutex);
+    (*replies[1])(false);
+  }
+  EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::NoAnswer);
+  ASSERT_TRUE(heard(3));
 }
 
 TEST(InstanceRequests, QuitReachesEveryInstanceByItsProcessId) {
