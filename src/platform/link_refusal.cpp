@@ -27,6 +27,14 @@ std::string plain_windows_path(std::string_view path) {
   return out;
 }
 
+std::string windows_parent_path(std::string_view path) {
+  const std::size_t cut = path.find_last_of('\\');
+  if (cut == std::string_view::npos) return std::string(path);
+  if (cut == 2 && path[1] == ':') return std::string(path.substr(0, 3));
+  if (cut == 0) return std::string(path.substr(0, 1));
+  return std::string(path.substr(0, cut));
+}
+
 bool same_windows_path(std::string_view a, std::string_view b) {
   const std::string x = plain_windows_path(a);
   const std::string y = plain_windows_path(b);

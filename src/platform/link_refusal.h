@@ -39,6 +39,10 @@ enum class OpenedAs {
 // trailing separator is dropped except after a drive ("C:\").
 std::string plain_windows_path(std::string_view path);
 
+// The folder that holds a plain Windows path: "C:\a\b" -> "C:\a", "C:\a" -> "C:\". A root
+// ("C:\", "\") and a path without a separator hold themselves.
+std::string windows_parent_path(std::string_view path);
+
 // The same path? ASCII letters compare without case, as Windows names do; any other
 // difference counts, so a doubt refuses rather than accepts.
 bool same_windows_path(std::string_view a, std::string_view b);
