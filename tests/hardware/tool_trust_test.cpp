@@ -117,8 +117,7 @@ TEST(ToolTrust, TheChainMustBeTheOneThePathNames) {
        "C:\\Tools\\ryzenadj\\ryzenadj.exe is really C:\\Program "
        "Files\\ryzenadj\\ryzenadj.exe (a link, a short name or a name Windows trims on the "
        "way)"},
-      {"a folder above is reached through a link",
-       [](auto& c) { c[2].path = "D:\\Elsewhere"; },
+      {"a folder above is reached through a link", [](auto& c) { c[2].path = "D:\\Elsewhere"; },
        "C:\\Tools is really D:\\Elsewhere (a link on the way)"},
       {"a folder is missing from the chain", [](auto& c) { c.erase(c.begin() + 2); },
        "C:\\Tools is really C:\\ (a link on the way)"},

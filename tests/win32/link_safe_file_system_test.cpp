@@ -162,5 +162,30 @@ TEST_F(LinkSafeFileSystem, ATemporaryNameThatIsAFolderFailsAtItsCreation) {
   EXPECT_TRUE(exists(target + ".tmp"));
 }
 
+// A file name that is itself a link to another file (a symbolic link, a reparse point):
+// the elevated copy does not read through it. Made here where the system can; Wine 8
+// answers CreateSymbolicLinkW with success and makes nothing, so there the link is one
+// the system already holds: Debian's /etc/os-release, a Unix link to
+// ../usr/lib/os-release, which Wine follows as Windows follows a symbolic link.
+TEST_F(LinkSafeFileSystem, AReadThroughAFileThatIsALinkIsRefused) {
+  const std::string other = in_dir("someone_elses.json");
+  ASSERT_TRUE(following->write_file(other, "someone else's", false).ok());
+  std::string name = in_dir("baseline_snapshot.json");
+  bool made_here = CreateSymbolicLinkW(wide(to_wide(name)), wide(to_wide(other)), 0) != 0 &&
+                   following->read_file(name).ok();
+  if (!made_here) name = "Z:\\etc\\os-release";
+  const Result<std::string> through = following->read_file(name);
+  if (!through.ok()) GTEST_SKIP() << "no file link here";
+  EXPECT_FALSE(through->empty());  // a working link
+
+  const Result<std::string> read = elevated->read_file(name);
+  ASSERT_FALSE(read.ok());
+  EXPECT_NE(read.error().find("refused while elevated"), std::string::npos) << read.error();
+  if (made_here) {
+    EXPECT_FALSE(elevated->write_shared(name, "mine", true).ok());
+    EXPECT_EQ(*following->read_file(other), "someone else's");
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -36,9 +36,9 @@ Result<std::string> read_all(HANDLE file) {
 Result<std::string> final_path(HANDLE object) {
   std::vector<wchar_t> buffer(MAX_PATH + 1);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const DWORD n = GetFinalPathNameByHandleW(object, buffer.data(),
-                                              static_cast<DWORD>(buffer.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD n =
+        GetFinalPathNameByHandleW(object, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return make_error(last_error_text());
     if (n < buffer.size()) {
       return plain_windows_path(from_wide(reinterpret_cast<const char16_t*>(buffer.data()), n));
