@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_file_system.h"
+#include "support/win32_link_path.h"
 #include "support/win32_temp_dir.h"
 
 namespace corvane {
@@ -20,25 +21,6 @@ const wchar_t* wide(const WideBuffer& text) {
   return reinterpret_cast<const wchar_t*>(text.data());
 }
 
-// The same folder reached through a Unix symbolic link: Wine's Z: drive is "/", and
-// /proc/self/root is a link to "/". (Wine cannot create a junction or a Windows
-// symbolic link itself, but it follows Unix links as Windows follows junctions.) None
-// off Wine.
-std::optional<std::string> through_a_link(const std::string& folder) {
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unix_name == nullptr) return std::nullopt;
-  char* name = unix_name(wide(to_wide(folder)));
-  if (name == nullptr) return std::nullopt;
-  std::string out = std::string("Z:\\proc\\self\\root") + name;
-  HeapFree(GetProcessHeap(), 0, name);
-  for (char& c : out) {
-    if (c == '/') c = '\\';
-  }
-  return out;
-}
-
 bool exists(const std::string& path) {
   return GetFileAttributesW(wide(to_wide(path))) != INVALID_FILE_ATTRIBUTES;
 }
@@ -46,7 +28,7 @@ bool exists(const std::string& path) {
 class LinkSafeFileSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    linked = through_a_link(dir.path());
+    linked = test::through_a_link(dir.path());
     if (!linked) GTEST_SKIP() << "needs Wine's view of Unix links";
     // The linked path is a working path: the plain file system goes through it.
     ASSERT_TRUE(following->write_file(join_path(*linked, "probe"), "x", false).ok());
