@@ -130,9 +130,13 @@ TEST(ToolTrust, TheChainMustBeTheOneThePathNames) {
     c.change(chain);
     EXPECT_EQ(chain_problem(tool, chain), c.problem) << c.name;
   }
-  // The text itself in a form the system resolves elsewhere: a short name, a trailing blank.
-  EXPECT_TRUE(chain_problem("C:\\TOOLS~1\\ryzenadj\\ryzenadj.exe", program_files_chain()));
-  EXPECT_TRUE(chain_problem("C:\\Tools \\ryzenadj\\ryzenadj.exe", program_files_chain()));
+  // The text itself in a form the system resolves elsewhere: a short name, a folder name
+  // ending in a blank or a dot.
+  for (const char* text :
+       {"C:\\TOOLS~1\\ryzenadj\\ryzenadj.exe", "C:\\Tools \\ryzenadj\\ryzenadj.exe",
+        "C:\\Tools.\\ryzenadj\\ryzenadj.exe", "C:\\Tools\\ryzenadj. \\ryzenadj.exe"}) {
+    EXPECT_TRUE(chain_problem(text, program_files_chain())) << text;
+  }
 }
 
 }  // namespace
