@@ -181,7 +181,7 @@ struct HardwareController::State {
 HardwareController::State::State(const AppConfig& config, HardwareServices services_in,
                                  ControllerAccess access_in)
     : services(std::move(services_in)), access(access_in) {
-  info.elevated = services.system.process_elevated();
+  info.elevated = process_elevated(services.system);
   cpu_name = read_processor_name(services.registry);
   const CpuClocks clocks = read_cpu_clocks(services.system);
   sampler.cpu_max_mhz = clocks.ok ? clocks.max_mhz : 0;

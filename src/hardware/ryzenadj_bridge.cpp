@@ -26,14 +26,18 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// "." or ".." as a step of the path: what it names then depends on how it is resolved.
-bool has_dot_step(std::string_view path) {
+// A step that is "." or "..", or that ends in a blank or a dot. What the first two name
+// depends on how the path is resolved. Windows drops trailing blanks and dots from the
+// last element only, so "C:\Program Files \x" opens "C:\Program Files" when each folder
+// is opened on its own, but runs from a folder named "Program Files " (which any user
+// may create in C:\, as a link to anywhere).
+bool has_unsafe_step(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = start;
     while (end < path.size() && !is_separator(path[end])) ++end;
     const std::string_view step = path.substr(start, end - start);
-    if (step == "." || step == "..") return true;
+    if (!step.empty() && (step.back() == ' ' || step.back() == '.')) return true;
     start = end + 1;
   }
   return false;
@@ -66,7 +70,7 @@ bool acceptable_ryzenadj_path_text(std::string_view path) {
       (colon != 1 || path.find(':', 2) != std::string_view::npos)) {
     return false;
   }
-  if (has_dot_step(path)) return false;
+  if (has_unsafe_step(path)) return false;
   if (!is_absolute_path(path)) return false;
   return equals_ignoring_ascii_case(file_name(path), "ryzenadj.exe");
 }
@@ -92,6 +96,7 @@ Result<PinnedFile> pin_ryzenadj(const ToolGate& gate, const std::string& path) {
   if (!gate.security) return refused("its permissions cannot be checked on this system");
   Result<PinnedFile> pinned = gate.security->pin_file(path);
   if (!pinned) return refused(format("its permissions could not be read ({})", pinned.error()));
+  if (auto problem = chain_problem(path, pinned->objects)) return refused(*problem);
   if (auto problem = admin_only_problem(pinned->objects)) return refused(*problem);
   return pinned;
 }
@@ -127,7 +132,10 @@ RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
   // Kept until the tool has ended: the file and its folders cannot change meanwhile.
   const Result<PinnedFile> pinned = pin_ryzenadj(gate, path);
   if (!pinned) return {false, pinned.error()};
-  const ProcessResult result = runner.run(ProcessRequest{path, arguments, timeout});
+  // Elevated, the program started is the file that was checked, named by the final path
+  // its pin reported, while the pins keep every name on that path unchanged.
+  const std::string& program = pinned->objects.empty() ? path : pinned->objects.front().path;
+  const ProcessResult result = runner.run(ProcessRequest{program, arguments, timeout});
   switch (result.outcome) {
     case Outcome::SpawnFailed:
       return {false, format("Failed to spawn ryzenadj.exe: {}", result.error_text)};

@@ -3,9 +3,10 @@
 // undervolt as an all-core Curve Optimizer count and an optional temperature limit.
 // The configured path is outside input naming a program that may run elevated, so it
 // is run only when it is an absolute local path (a drive letter, no UNC or device
-// path, no "." or ".." step, no control character) to an existing plain file named
-// ryzenadj.exe; its arguments are built from numbers only. An elevated program also
-// runs it only when only administrators can change it (tool_trust.h).
+// path, no "." or ".." step, no step ending in a blank or a dot, no control character)
+// to an existing plain file named ryzenadj.exe; its arguments are built from numbers
+// only. An elevated program also runs it only when the path, as written, is where the
+// system finds the file and only administrators can change it (tool_trust.h).
 
 #include <chrono>
 #include <cstdint>
@@ -37,8 +38,9 @@ std::optional<std::string> usable_ryzenadj_path(const RyzenAdjBridge& bridge,
                                                 const FileSystem& files);
 
 // How the tool may be started. An elevated program starts it only after its file and
-// every folder above it proved changeable by administrators only, and keeps them pinned
-// (open, refusing others write and delete access) while it starts.
+// every folder above it proved to be the ones the path names and changeable by
+// administrators only, keeps them pinned (open, refusing others write and delete access)
+// while it starts, and starts it by the final path that was checked.
 struct ToolGate {
   bool elevated = false;
   SecurityQuery* security = nullptr;  // none: an elevated start is refused

@@ -4,6 +4,8 @@
 
 namespace corvane {
 
+bool process_elevated(SystemProbe& probe) { return probe.token_elevated().value_or(true); }
+
 std::string read_processor_name(Registry& registry) {
   RegistryValue value;
   const long status = registry.query_value(RegistryHive::LocalMachine,

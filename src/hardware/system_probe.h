@@ -33,8 +33,8 @@ struct ProcessorPowerRecord {
 class SystemProbe {
  public:
   virtual ~SystemProbe() = default;
-  // The process token is elevated; false when the query fails.
-  virtual bool process_elevated() = 0;
+  // Whether the process token is elevated; none when it cannot be read.
+  virtual std::optional<bool> token_elevated() = 0;
   virtual std::optional<SystemTimes> system_times() = 0;
   // One record per active processor; none when the query fails.
   virtual std::optional<std::vector<ProcessorPowerRecord>> processor_power() = 0;
@@ -45,6 +45,11 @@ class SystemProbe {
 };
 
 SystemProbe& system_probe();
+
+// Whether the program runs elevated, as every check an elevated copy makes takes it: a
+// token that cannot be read counts as elevated, so that a doubt keeps those checks (who
+// may change a tool it starts, where it writes) on rather than off.
+bool process_elevated(SystemProbe& probe);
 
 inline constexpr const char* kUnknownProcessorName = "Unknown x86_64 Processor";
 

@@ -1,6 +1,7 @@
 #include "hardware/tool_trust.h"
 
 #include "core/text_format.h"
+#include "platform/link_refusal.h"
 
 namespace corvane {
 namespace {
@@ -40,6 +41,26 @@ std::optional<std::string> object_problem(const ObjectSecurity& object, std::uin
 }
 
 }  // namespace
+
+std::optional<std::string> chain_problem(std::string_view path,
+                                         const std::vector<ObjectSecurity>& chain) {
+  if (chain.empty()) return std::string("nothing could be checked");
+  const std::string asked = plain_windows_path(path);
+  if (!same_windows_path(asked, chain.front().path)) {
+    return format("{} is really {} (a link, a short name or a name Windows trims on the way)",
+                  asked, plain_windows_path(chain.front().path));
+  }
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const std::string holder = windows_parent_path(plain_windows_path(chain[i - 1].path));
+    if (!same_windows_path(holder, chain[i].path)) {
+      return format("{} is really {} (a link on the way)", holder,
+                    plain_windows_path(chain[i].path));
+    }
+  }
+  const std::string top = plain_windows_path(chain.back().path);
+  if (windows_parent_path(top) != top) return format("{} is not a drive's root", top);
+  return std::nullopt;
+}
 
 std::optional<std::string> admin_only_problem(const std::vector<ObjectSecurity>& chain) {
   if (chain.empty()) return std::string("nothing could be checked");

@@ -6,11 +6,21 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/object_security.h"
 
 namespace corvane {
+
+// Why the pinned chain is not the chain of `path` itself; none when it is. Each object is
+// named by its final path (where the system says the opened object is): the file's must
+// be `path` as written, and each folder's the folder that holds the object before it, up
+// to the drive's root. A link on the way, a short (8.3) name or an element Windows trims
+// (a trailing blank or dot) makes the text name another place than the one checked, and
+// the tool would run from the text's.
+std::optional<std::string> chain_problem(std::string_view path,
+                                         const std::vector<ObjectSecurity>& chain);
 
 // Why the chain (the file first, then each folder above it up to the root) is not
 // changeable by administrators only; none when it is. Each object must be owned by

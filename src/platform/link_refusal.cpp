@@ -27,6 +27,14 @@ std::string plain_windows_path(std::string_view path) {
   return out;
 }
 
+std::string windows_parent_path(std::string_view path) {
+  const std::size_t cut = path.find_last_of('\\');
+  if (cut == std::string_view::npos) return std::string(path);
+  if (cut == 2 && path[1] == ':') return std::string(path.substr(0, 3));
+  if (cut == 0) return std::string(path.substr(0, 1));
+  return std::string(path.substr(0, cut));
+}
+
 bool same_windows_path(std::string_view a, std::string_view b) {
   const std::string x = plain_windows_path(a);
   const std::string y = plain_windows_path(b);
@@ -35,6 +43,33 @@ bool same_windows_path(std::string_view a, std::string_view b) {
     if (ascii_lower(x[i]) != ascii_lower(y[i])) return false;
   }
   return true;
+}
+
+bool inside_windows_folder(std::string_view path, std::string_view folder) {
+  const std::string inner = plain_windows_path(path);
+  std::string outer = plain_windows_path(folder);
+  if (outer.empty()) return false;
+  if (same_windows_path(inner, outer)) return true;
+  if (outer.back() != '\\') outer += '\\';
+  return inner.size() > outer.size() &&
+         same_windows_path(std::string_view(inner).substr(0, outer.size()), outer);
+}
+
+Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
+                         bool owned_by_user) {
+  if (owned_by_user) return ok_status();
+  if (profile && inside_windows_folder(folder, *profile)) return ok_status();
+  const std::string shown = plain_windows_path(folder);
+  if (!profile) {
+    return make_error(
+        format("refused while elevated: {} is not owned by the user running Corvane, whose profile "
+               "folder is unknown",
+               shown));
+  }
+  return make_error(
+      format("refused while elevated: {} is neither inside the profile of the user running Corvane "
+             "({}) nor owned by that user",
+             shown, plain_windows_path(*profile)));
 }
 
 Status check_opened_object(std::string_view expected, const OpenedObject& opened, OpenedAs as) {

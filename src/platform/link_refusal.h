@@ -11,8 +11,13 @@
 // it writes must also have no second name (a hard link would carry the write to the
 // other name's file). These rules live here, apart from the system calls, so that they
 // are checked on every platform.
+//
+// Where it writes is checked too: the folders of its files come from the environment
+// (LOCALAPPDATA) and the shell's known folders, which the user sets in their registry,
+// so an elevated copy writes only into the user's own folders (check_data_folder).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,9 +44,25 @@ enum class OpenedAs {
 // trailing separator is dropped except after a drive ("C:\").
 std::string plain_windows_path(std::string_view path);
 
+// The folder that holds a plain Windows path: "C:\a\b" -> "C:\a", "C:\a" -> "C:\". A root
+// ("C:\", "\") and a path without a separator hold themselves.
+std::string windows_parent_path(std::string_view path);
+
 // The same path? ASCII letters compare without case, as Windows names do; any other
 // difference counts, so a doubt refuses rather than accepts.
 bool same_windows_path(std::string_view a, std::string_view b);
+
+// Whether `path` is `folder` or lies below it (plain Windows paths, compared as
+// same_windows_path compares them).
+bool inside_windows_folder(std::string_view path, std::string_view folder);
+
+// Ok when an elevated copy may write into the folder at `folder` (the final path of the
+// folder it opened): a folder inside `profile`, the profile folder of the user the
+// process token names, or a folder that user owns. Anything else (a system folder, a
+// folder of another user's profile) is where an environment variable or the user's
+// registry pointed the program, and nothing is written there.
+Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
+                         bool owned_by_user);
 
 // Ok when the object opened for `expected` (a full path, as asked for) may be used as
 // `as`; otherwise the refusal, naming the path.

@@ -38,6 +38,8 @@ struct AccessEntry {
 };
 
 struct ObjectSecurity {
+  // Where the opened object is: its final path as the system reports it for the open
+  // handle (every link on the way resolved), not the text it was opened by.
   std::string path;
   bool folder = false;
   bool reparse_point = false;  // a link or junction: the name leads somewhere else
@@ -53,7 +55,8 @@ class PinnedObjects {
 };
 
 struct PinnedFile {
-  // The file first, then each folder above it, up to the drive's root.
+  // The file first, then each folder above it, up to the drive's root, each opened by
+  // the final path of the one before.
   std::vector<ObjectSecurity> objects;
   std::unique_ptr<PinnedObjects> pins;
 };
@@ -61,9 +64,9 @@ struct PinnedFile {
 class SecurityQuery {
  public:
   virtual ~SecurityQuery() = default;
-  // Opens the plain file at an absolute local path and every folder above it, keeps
-  // them from being written, renamed or deleted while the result lives, and reads the
-  // owner and access list of each.
+  // Opens the plain file at an absolute local path and then, from its final path, every
+  // folder above it; keeps them from being written, renamed or deleted while the result
+  // lives, and reads the owner and access list of each.
   virtual Result<PinnedFile> pin_file(const std::string& path) = 0;
 };
 

@@ -361,6 +361,29 @@ TEST_F(HardwareControllerTest, ChangingTheToolWhileAValueIsInForceResetsWithTheO
   EXPECT_EQ(rig.ryzenadj_runs().size(), 2u);
 }
 
+// A token that cannot be read counts as elevated: ryzenadj.exe in a folder its user may
+// change is then refused, as it is for an elevated program, and never run.
+TEST(HardwareControllerElevation, AnUnreadableTokenKeepsTheToolGateOn) {
+  struct Case {
+    const char* name;
+    std::optional<bool> token;
+    bool gate_on;
+  };
+  for (const Case& c : {Case{"elevated", true, true}, Case{"token unreadable", std::nullopt, true},
+                        Case{"not elevated", false, false}}) {
+    HardwareRig rig;
+    rig.system.elevated = c.token;
+    rig.security.objects = test::FakeSecurityQuery::admin_only_chain(rig.ryzenadj_path);
+    rig.security.objects[1].entries->push_back({TrusteeKind::Other, access_right::kWriteData});
+    HardwareController controller(rig.config_with_ryzenadj(), rig.services());
+    EXPECT_EQ(controller.info().elevated, c.gate_on) << c.name;
+    EXPECT_EQ(controller.info().ryzenadj_verified, !c.gate_on) << c.name;
+    (void)controller.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt});
+    EXPECT_EQ(rig.ryzenadj_runs().empty(), c.gate_on) << c.name;
+    EXPECT_EQ(rig.security.asked.empty(), !c.gate_on) << c.name;
+  }
+}
+
 TEST_F(HardwareControllerTest, WithoutTheMarkerOnDiskNothingIsWritten) {
   HardwareController controller = make_with_ryzenadj();
   rig.snapshots->failing_saves = -1;

@@ -7,6 +7,7 @@
 #include "support/hardware/fake_process_runner.h"
 #include "support/hardware/fake_security_query.h"
 #include "support/hardware/ryzenadj_file.h"
+#include "support/hardware/ryzenadj_path_cases.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -120,49 +121,12 @@ TEST_F(RyzenAdjTest, ResetSendsStockOrSaysItCouldNotRun) {
   EXPECT_EQ(runner.requests().size(), 2u);
 }
 
-struct PathCase {
-  std::string path;
-  const char* why;
-};
-
 // The text alone decides these, on every system: what the system would make of them
-// differs from what the checks see.
+// differs from what the checks see. (The Windows test program runs the same table with
+// Windows paths.)
 TEST(RyzenAdjPathText, OnlyAPlainAbsoluteLocalPathToRyzenadjExeIsAccepted) {
-  using namespace std::string_literals;
-#ifdef _WIN32
-  const std::string good = "C:\\Tools\\ryzenadj\\ryzenadj.exe";
-#else
-  const std::string good = "/opt/tools/ryzenadj.exe";
-#endif
-  EXPECT_TRUE(acceptable_ryzenadj_path_text(good));
-  const std::vector<PathCase> refused{
-      {good + "\0"s, "a trailing NUL"},
-      {"C:\\Tools\\evil.exe\0\\ryzenadj.exe"s, "a NUL hiding another program"},
-      {"/opt/evil.exe\0/ryzenadj.exe"s, "a NUL hiding another program"},
-      {"/opt/to\tols/ryzenadj.exe", "a tab"},
-      {"/opt/tools\n/ryzenadj.exe", "a line break"},
-      {"/opt/tools\x1b/ryzenadj.exe", "an escape"},
-      {"/opt/tools\xc2\x85/ryzenadj.exe", "a C1 control"},
-      {"\\\\server\\share\\ryzenadj.exe", "a UNC path"},
-      {"//server/share/ryzenadj.exe", "a UNC path with slashes"},
-      {"\\\\?\\C:\\Tools\\ryzenadj.exe", "a \\\\?\\ device path"},
-      {"\\\\.\\C:\\Tools\\ryzenadj.exe", "a \\\\.\\ device path"},
-      {"\\??\\C:\\Tools\\ryzenadj.exe", "an object manager path"},
-      {"\\Tools\\ryzenadj.exe", "relative to the current drive"},
-      {"C:ryzenadj.exe", "relative to the drive's current folder"},
-      {"ryzenadj.exe", "relative"},
-      {"tools/ryzenadj.exe", "relative"},
-      {"/opt/tools/../ryzenadj.exe", "a .. step"},
-      {"/opt/./ryzenadj.exe", "a . step"},
-      {"/opt/tools/ryzenadj.exe:stream", "a stream"},
-      {"/opt/tools/calc.exe", "another name"},
-      {"/opt/tools/ryzenadj.exe.", "a trailing dot"},
-      {"/opt/tools/ryzenadj.exe ", "a trailing blank"},
-      {"/opt/tools/", "no file name"},
-      {"", "empty"},
-  };
-  for (const PathCase& c : refused) {
-    EXPECT_FALSE(acceptable_ryzenadj_path_text(c.path)) << c.why;
+  for (const test::RyzenAdjPathCase& c : test::ryzenadj_path_cases()) {
+    EXPECT_EQ(acceptable_ryzenadj_path_text(c.path), c.accepted) << c.why << ": " << c.path;
   }
 }
 
@@ -225,6 +189,43 @@ TEST_F(RyzenAdjTest, ElevatedTheToolRunsOnlyWhenAdministratorsAloneCanChangeIt) 
   security.error.reset();
   security.objects.clear();
   EXPECT_TRUE(ryzenadj_verified(bridge, files, {true, &security}));
+}
+
+// Elevated, the program started is the file the pin checked, by the final path the pin
+// reported, not the configured text; and a path whose checked chain is another place
+// than the text names ("C:\Program Files \" through a link to "C:\Program Files") starts
+// nothing.
+TEST_F(RyzenAdjTest, ElevatedTheVerifiedPathIsTheOneStarted) {
+  test::FakeSecurityQuery security;
+  security.objects = test::FakeSecurityQuery::admin_only_chain(tool);
+  std::string shown = tool;  // how the system names the file: here, in upper case
+  for (char& c : shown) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  security.objects[0].path = shown;
+  EXPECT_TRUE(run_ryzenadj(runner, tool, {"--set-coall=0"}, ToolGate{true, &security}).ok());
+  ASSERT_EQ(runner.requests().size(), 1u);
+  EXPECT_EQ(runner.requests()[0].program, shown);
+
+  // Not elevated, nothing is pinned: the text is started as it is.
+  EXPECT_TRUE(run_ryzenadj(runner, tool, {"--set-coall=0"}, ToolGate{false, &security}).ok());
+  ASSERT_EQ(runner.requests().size(), 2u);
+  EXPECT_EQ(runner.requests()[1].program, tool);
+
+  const std::string trailing_blank = "C:\\Program Files \\RyzenAdj\\ryzenadj.exe";
+  security.objects = {
+      test::FakeSecurityQuery::admin_only("C:\\Program Files\\RyzenAdj\\ryzenadj.exe", false),
+      test::FakeSecurityQuery::admin_only("C:\\Program Files\\RyzenAdj", true),
+      test::FakeSecurityQuery::admin_only("C:\\Program Files", true),
+      test::FakeSecurityQuery::admin_only("C:\\", true)};
+  const Result<PinnedFile> pinned = pin_ryzenadj(ToolGate{true, &security}, trailing_blank);
+  ASSERT_FALSE(pinned.ok());
+  EXPECT_NE(pinned.error().find("C:\\Program Files \\RyzenAdj\\ryzenadj.exe is really "
+                                "C:\\Program Files\\RyzenAdj\\ryzenadj.exe"),
+            std::string::npos)
+      << pinned.error();
+  const RyzenAdjRun refused =
+      run_ryzenadj(runner, trailing_blank, {"--set-coall=0"}, ToolGate{true, &security});
+  EXPECT_FALSE(refused.started);
+  EXPECT_EQ(runner.requests().size(), 2u);
 }
 
 }  // namespace

@@ -103,5 +103,41 @@ TEST(ToolTrust, OnlyAChainThatAdministratorsAloneCanChangeIsAccepted) {
   }
 }
 
+// Each object is named by where the system found it (its final path). The chain counts
+// only when those are the file the text names and each folder above it: otherwise the
+// checks looked at one place and the tool would run from another.
+TEST(ToolTrust, TheChainMustBeTheOneThePathNames) {
+  const std::string tool = "C:\\Tools\\ryzenadj\\ryzenadj.exe";
+  const std::vector<TrustCase> cases{
+      {"the same path", [](auto&) {}, std::nullopt},
+      {"ASCII case differs (Windows names ignore it)",
+       [](auto& c) { c[1].path = "c:\\tools\\RYZENADJ"; }, std::nullopt},
+      {"the file lies elsewhere (a folder on the way ends in a blank, and is a link)",
+       [](auto& c) { c[0].path = "C:\\Program Files\\ryzenadj\\ryzenadj.exe"; },
+       "C:\\Tools\\ryzenadj\\ryzenadj.exe is really C:\\Program "
+       "Files\\ryzenadj\\ryzenadj.exe (a link, a short name or a name Windows trims on the "
+       "way)"},
+      {"a folder above is reached through a link", [](auto& c) { c[2].path = "D:\\Elsewhere"; },
+       "C:\\Tools is really D:\\Elsewhere (a link on the way)"},
+      {"a folder is missing from the chain", [](auto& c) { c.erase(c.begin() + 2); },
+       "C:\\Tools is really C:\\ (a link on the way)"},
+      {"the chain stops below the root", [](auto& c) { c.pop_back(); },
+       "C:\\Tools is not a drive's root"},
+      {"nothing was read", [](auto& c) { c.clear(); }, "nothing could be checked"},
+  };
+  for (const TrustCase& c : cases) {
+    std::vector<ObjectSecurity> chain = program_files_chain();
+    c.change(chain);
+    EXPECT_EQ(chain_problem(tool, chain), c.problem) << c.name;
+  }
+  // The text itself in a form the system resolves elsewhere: a short name, a folder name
+  // ending in a blank or a dot.
+  for (const char* text :
+       {"C:\\TOOLS~1\\ryzenadj\\ryzenadj.exe", "C:\\Tools \\ryzenadj\\ryzenadj.exe",
+        "C:\\Tools.\\ryzenadj\\ryzenadj.exe", "C:\\Tools\\ryzenadj. \\ryzenadj.exe"}) {
+    EXPECT_TRUE(chain_problem(text, program_files_chain())) << text;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace corvane {
 namespace {
 
@@ -54,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                    OpenedAs::Write,
                    "refused while elevated: C:\\Users\\u\\AppData\\Local\\Corvane\\corvane.log "
                    "is a link (reparse point)"},
+        OpenedCase{"the file is a link, even to read",
+                   {kHere, true, false, 1},
+                   OpenedAs::Read,
+                   "refused while elevated: C:\\Users\\u\\AppData\\Local\\Corvane\\corvane.log "
+                   "is a link (reparse point)"},
         OpenedCase{
             "a link is removed or renamed itself", {kHere, true, false, 1}, OpenedAs::Entry, ""},
         OpenedCase{"a second name",
@@ -72,6 +81,44 @@ INSTANTIATE_TEST_SUITE_P(
                    OpenedAs::Folder,
                    "refused while elevated: C:\\Users\\u\\AppData\\Local\\Corvane\\corvane.log "
                    "is a link (reparse point)"}));
+
+// Elevated, the program writes only into the user's own folders: inside the profile its
+// token names, or owned by that user. LOCALAPPDATA pointed at System32 or at another
+// user's profile is refused.
+TEST(DataFolders, AnElevatedCopyWritesOnlyIntoTheUsersOwnFolders) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    std::optional<std::string> profile;
+    bool owned_by_user;
+    const char* refusal;  // empty: accepted
+  };
+  const std::string profile = "C:\\Users\\u";
+  const std::vector<Case> cases{
+      {"the state folder in the profile", "C:\\Users\\u\\AppData\\Local\\Corvane", profile, false,
+       ""},
+      {"the profile itself", "C:\\Users\\u", profile, false, ""},
+      {"another case, a final path's prefix", "\\\\?\\c:\\users\\U\\AppData", profile, false, ""},
+      {"System32", "C:\\Windows\\System32\\Corvane", profile, false,
+       "refused while elevated: C:\\Windows\\System32\\Corvane is neither inside the profile "
+       "of the user running Corvane (C:\\Users\\u) nor owned by that user"},
+      {"another user's profile", "C:\\Users\\v\\AppData\\Local\\Corvane", profile, false,
+       "refused while elevated: C:\\Users\\v\\AppData\\Local\\Corvane is neither inside the "
+       "profile of the user running Corvane (C:\\Users\\u) nor owned by that user"},
+      {"a profile whose name starts like the user's", "C:\\Users\\u2\\AppData", profile, false,
+       "refused while elevated: C:\\Users\\u2\\AppData is neither inside the profile of the "
+       "user running Corvane (C:\\Users\\u) nor owned by that user"},
+      {"a portable folder the user made", "D:\\Apps\\Corvane\\CorvaneData", profile, true, ""},
+      {"profile unknown, the user's own folder", "D:\\Apps\\CorvaneData", std::nullopt, true, ""},
+      {"profile unknown", "C:\\Users\\u\\AppData", std::nullopt, false,
+       "refused while elevated: C:\\Users\\u\\AppData is not owned by the user running "
+       "Corvane, whose profile folder is unknown"},
+  };
+  for (const Case& c : cases) {
+    const Status checked = check_data_folder(c.folder, c.profile, c.owned_by_user);
+    EXPECT_EQ(checked.ok() ? std::string() : checked.error(), c.refusal) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace corvane

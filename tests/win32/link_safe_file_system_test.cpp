@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_file_system.h"
+#include "support/win32_link_path.h"
 #include "support/win32_temp_dir.h"
 
 namespace corvane {
@@ -20,25 +21,6 @@ const wchar_t* wide(const WideBuffer& text) {
   return reinterpret_cast<const wchar_t*>(text.data());
 }
 
-// The same folder reached through a Unix symbolic link: Wine's Z: drive is "/", and
-// /proc/self/root is a link to "/". (Wine cannot create a junction or a Windows
-// symbolic link itself, but it follows Unix links as Windows follows junctions.) None
-// off Wine.
-std::optional<std::string> through_a_link(const std::string& folder) {
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unix_name == nullptr) return std::nullopt;
-  char* name = unix_name(wide(to_wide(folder)));
-  if (name == nullptr) return std::nullopt;
-  std::string out = std::string("Z:\\proc\\self\\root") + name;
-  HeapFree(GetProcessHeap(), 0, name);
-  for (char& c : out) {
-    if (c == '/') c = '\\';
-  }
-  return out;
-}
-
 bool exists(const std::string& path) {
   return GetFileAttributesW(wide(to_wide(path))) != INVALID_FILE_ATTRIBUTES;
 }
@@ -46,7 +28,7 @@ bool exists(const std::string& path) {
 class LinkSafeFileSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    linked = through_a_link(dir.path());
+    linked = test::through_a_link(dir.path());
     if (!linked) GTEST_SKIP() << "needs Wine's view of Unix links";
     // The linked path is a working path: the plain file system goes through it.
     ASSERT_TRUE(following->write_file(join_path(*linked, "probe"), "x", false).ok());
@@ -160,6 +142,31 @@ TEST_F(LinkSafeFileSystem, ATemporaryNameThatIsAFolderFailsAtItsCreation) {
   EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::CreateTemp) << failure->text;
   EXPECT_EQ(*elevated->read_file(target), "old");
   EXPECT_TRUE(exists(target + ".tmp"));
+}
+
+// A file name that is itself a link to another file (a symbolic link, a reparse point):
+// the elevated copy does not read through it. Made here where the system can; Wine 8
+// answers CreateSymbolicLinkW with success and makes nothing, so there the link is one
+// the system already holds: Debian's /etc/os-release, a Unix link to
+// ../usr/lib/os-release, which Wine follows as Windows follows a symbolic link.
+TEST_F(LinkSafeFileSystem, AReadThroughAFileThatIsALinkIsRefused) {
+  const std::string other = in_dir("someone_elses.json");
+  ASSERT_TRUE(following->write_file(other, "someone else's", false).ok());
+  std::string name = in_dir("baseline_snapshot.json");
+  bool made_here = CreateSymbolicLinkW(wide(to_wide(name)), wide(to_wide(other)), 0) != 0 &&
+                   following->read_file(name).ok();
+  if (!made_here) name = "Z:\\etc\\os-release";
+  const Result<std::string> through = following->read_file(name);
+  if (!through.ok()) GTEST_SKIP() << "no file link here";
+  EXPECT_FALSE(through->empty());  // a working link
+
+  const Result<std::string> read = elevated->read_file(name);
+  ASSERT_FALSE(read.ok());
+  EXPECT_NE(read.error().find("refused while elevated"), std::string::npos) << read.error();
+  if (made_here) {
+    EXPECT_FALSE(elevated->write_shared(name, "mine", true).ok());
+    EXPECT_EQ(*following->read_file(other), "someone else's");
+  }
 }
 
 }  // namespace

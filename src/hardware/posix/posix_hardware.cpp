@@ -34,7 +34,7 @@ class UnavailablePowerApi final : public PowerApi {
 
 class MinimalSystemProbe final : public SystemProbe {
  public:
-  bool process_elevated() override { return false; }
+  std::optional<bool> token_elevated() override { return false; }
   std::optional<SystemTimes> system_times() override { return std::nullopt; }
   std::optional<std::vector<ProcessorPowerRecord>> processor_power() override {
     return std::nullopt;

@@ -5,7 +5,7 @@
 #include "core/wide_string.h"
 #include "hardware/system_probe.h"
 #include "hardware/win32/powrprof_functions.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/process_token.h"
 
 namespace corvane {
 namespace {
@@ -28,17 +28,7 @@ std::uint64_t ticks(const FILETIME& t) {
 
 class Win32SystemProbe final : public SystemProbe {
  public:
-  bool process_elevated() override {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
-    win32::UniqueHandle token(raw);
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
-      return false;
-    }
-    return elevation.TokenIsElevated != 0;
-  }
+  std::optional<bool> token_elevated() override { return win32::token_elevation(); }
 
   std::optional<SystemTimes> system_times() override {
     FILETIME idle{}, kernel{}, user{};

@@ -1,7 +1,10 @@
 #include "platform/win32/handle_io.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "core/wide_string.h"
+#include "platform/link_refusal.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane::win32 {
@@ -28,6 +31,21 @@ Result<std::string> read_all(HANDLE file) {
     bytes.append(buffer, got);
   }
   return bytes;
+}
+
+Result<std::string> final_path(HANDLE object) {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD n =
+        GetFinalPathNameByHandleW(object, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return make_error(last_error_text());
+    if (n < buffer.size()) {
+      return plain_windows_path(from_wide(reinterpret_cast<const char16_t*>(buffer.data()), n));
+    }
+    buffer.resize(n + 1);
+  }
+  return make_error(error_text(ERROR_INSUFFICIENT_BUFFER));
 }
 
 }  // namespace corvane::win32

@@ -11,6 +11,7 @@
 #include "platform/link_refusal.h"
 #include "platform/paths.h"
 #include "platform/win32/handle_io.h"
+#include "platform/win32/process_token.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -117,15 +118,27 @@ struct Folder {
   std::string path;  // as expected_path gives it
 };
 
+// The folder is the user's own: inside the profile the process token names, or owned by
+// the token's user (read from the open handle, so it is the folder that stays open).
+Status check_users_folder(HANDLE folder, const std::string& path) {
+  static const std::optional<std::string> profile = token_profile_folder();
+  const Result<bool> owned = owned_by_token_user(folder);
+  return check_data_folder(path, profile, owned.ok() && *owned);
+}
+
+// Opens the folder that files are written, renamed or removed in.
 Result<Folder> open_folder(const std::string& folder) {
   Folder out{UniqueHandle(), expected_path(folder)};
   const WideBuffer name = to_wide(out.path);
-  out.handle.reset(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareFolder,
-                               nullptr, OPEN_EXISTING,
+  out.handle.reset(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+                               kShareFolder, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!out.handle) return last_error();
   if (auto checked = verify(out.handle.get(), out.path, OpenedAs::Folder); !checked) {
     return Error{checked.error()};
+  }
+  if (auto users = check_users_folder(out.handle.get(), out.path); !users) {
+    return Error{users.error()};
   }
   return out;
 }
@@ -290,7 +303,10 @@ Status replace_file(const std::string& from, const std::string& to) {
 }
 
 Status remove_file(const std::string& path) {
-  Result<std::optional<UniqueHandle>> entry = open_entry(expected_path(path));
+  const std::string expected = expected_path(path);
+  Result<Folder> folder = open_folder(parent_path(expected));
+  if (!folder) return Error{folder.error()};
+  Result<std::optional<UniqueHandle>> entry = open_entry(expected);
   if (!entry) return Error{entry.error()};
   if (*entry && !delete_through((*entry)->get())) return last_error();
   return ok_status();

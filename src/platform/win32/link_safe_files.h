@@ -9,7 +9,10 @@
 //    name is never looked up a second time;
 //  - the folder stays open without delete sharing while its files are written, so it can
 //    be neither renamed nor replaced by a link meanwhile (NTFS also refuses to rename a
-//    folder above it while anything below is open).
+//    folder above it while anything below is open);
+//  - that folder must be the user's own: inside the profile the process token names, or
+//    owned by the token's user (check_data_folder); nothing is written, renamed, made or
+//    removed anywhere else.
 
 #include <optional>
 #include <string>

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/win32/handle_io.h"
 #include "platform/win32/link_safe_files.h"
+#include "platform/win32/process_token.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -142,17 +143,6 @@ class Win32FileSystem final : public FileSystem {
 }  // namespace
 
 namespace win32 {
-
-bool process_is_elevated() {
-  HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return true;
-  UniqueHandle token(raw);
-  TOKEN_ELEVATION elevation{};
-  DWORD size = 0;
-  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size))
-    return true;
-  return elevation.TokenIsElevated != 0;
-}
 
 std::unique_ptr<FileSystem> make_file_system(bool refuse_links) {
   return std::make_unique<Win32FileSystem>(refuse_links);

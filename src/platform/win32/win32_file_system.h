@@ -1,17 +1,13 @@
 #pragma once
 // The Windows file system. An elevated process does not follow links in the folders its
 // user can write (platform/win32/link_safe_files.h); system_file_system() decides that by
-// the process's token, tests choose it.
+// the process's token (platform/win32/process_token.h), tests choose it.
 
 #include <memory>
 
 #include "platform/file_system.h"
 
 namespace corvane::win32 {
-
-// True when the process runs with an elevated (administrator) token; also when that
-// cannot be told, so that a doubt refuses links rather than follows them.
-bool process_is_elevated();
 
 std::unique_ptr<FileSystem> make_file_system(bool refuse_links);
 

@@ -1,7 +1,8 @@
 // Owner and access list of a file and the folders above it, read with GetSecurityInfo
 // from handles that stay open: the file shared for reading only, each folder without
 // delete sharing, so none of them can be written, replaced or renamed while the result
-// lives. Links (reparse points) are opened as themselves, never followed.
+// lives. Links (reparse points) are opened as themselves, never followed, and every
+// object is named by its final path, as the system reports it for the open handle.
 
 #include <windows.h>
 #include <aclapi.h>
@@ -12,7 +13,9 @@
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
+#include "platform/link_refusal.h"
 #include "platform/object_security.h"
+#include "platform/win32/handle_io.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -22,6 +25,9 @@ namespace {
 
 constexpr const wchar_t* kTrustedInstallerSid =
     L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
+// Deeper than any path Windows can open: a guard against a loop, never reached.
+constexpr int kMaxDepth = 512;
 
 class Win32PinnedObjects final : public PinnedObjects {
  public:
@@ -129,38 +135,37 @@ class Win32SecurityQuery final : public SecurityQuery {
     const bool drive = path.size() >= 4 && path[1] == ':' && path[2] == '\\' &&
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (!drive) return make_error(format("{} is not a path on a local drive", path_in));
-    const std::string root = path.substr(0, 3);
-    const UINT type = GetDriveTypeW(win32::wide_ptr(to_wide(root)));
+    const UINT type = GetDriveTypeW(win32::wide_ptr(to_wide(path.substr(0, 3))));
     if (type == DRIVE_REMOTE || type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) {
       return make_error(format("{} is not on a local drive", path_in));
-    }
-
-    // The file, then each folder above it, then the root.
-    std::vector<std::string> chain{path};
-    std::string rest = path;
-    for (;;) {
-      while (rest.size() > 3 && rest.back() == '\\') rest.pop_back();
-      const std::size_t cut = rest.find_last_of('\\');
-      if (cut == std::string::npos || cut < 2) break;
-      rest = cut == 2 ? root : rest.substr(0, cut);
-      if (rest == chain.back()) break;
-      chain.push_back(rest);
-      if (rest == root) break;
     }
 
     PSID trusted_installer = nullptr;
     ConvertStringSidToSidW(kTrustedInstallerSid, &trusted_installer);
     LocalMemory installer_sid{trusted_installer};
 
+    // The chain is made from what was opened, not from the text: the file's final path
+    // names the folder it really lies in, that folder is opened by the final path's text
+    // and reports its own final path, and so on up to the root. Whatever the text went
+    // through (a link, a short name, an element Windows trims) then shows as a difference
+    // between the paths, which the checks refuse. Each object stays open, so none of the
+    // names can change meanwhile.
     auto pins = std::make_unique<Win32PinnedObjects>();
     PinnedFile pinned;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-      win32::UniqueHandle handle = open_pinned(chain[i], i > 0);
-      if (!handle) return make_error(format("{}: {}", chain[i], win32::last_error_text()));
-      Result<ObjectSecurity> security = read_security(handle.get(), chain[i], trusted_installer);
+    std::string next = path;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+      const bool folder = depth > 0;
+      win32::UniqueHandle handle = open_pinned(next, folder);
+      if (!handle) return make_error(format("{}: {}", next, win32::last_error_text()));
+      Result<std::string> final = win32::final_path(handle.get());
+      if (!final) return make_error(format("{}: {}", next, final.error()));
+      Result<ObjectSecurity> security = read_security(handle.get(), *final, trusted_installer);
       if (!security) return make_error(security.error());
       pinned.objects.push_back(std::move(*security));
       pins->handles.push_back(std::move(handle));
+      const std::string up = windows_parent_path(*final);
+      if (up.empty() || up == *final) break;
+      next = up;
     }
     pinned.pins = std::move(pins);
     return pinned;

@@ -50,6 +50,7 @@ class FakeSecurityQuery : public SecurityQuery {
     std::vector<ObjectSecurity> chain{admin_only(path, false)};
     for (std::string folder = path;;) {
       std::string up = parent_path(folder);
+      if (up.size() == 2 && up[1] == ':') up += '\\';  // a drive's root, as Windows names it
       if (up.empty() || up == folder) break;
       chain.push_back(admin_only(up, true));
       folder = std::move(up);

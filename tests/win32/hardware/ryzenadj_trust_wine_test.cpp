@@ -5,11 +5,13 @@
 #include "core/wide_string.h"
 #include "hardware/ryzenadj_bridge.h"
 #include "hardware/tool_trust.h"
+#include "platform/link_refusal.h"
 #include "platform/object_security.h"
 #include "platform/paths.h"
 #include "platform/process_runner.h"
 #include "platform/win32/wide_ptr.h"
 #include "support/hardware/win32_tool_harness.h"
+#include "support/win32_link_path.h"
 #include "support/win32_temp_dir.h"
 
 namespace corvane {
@@ -76,6 +78,29 @@ TEST_F(RyzenAdjTrustTest, PinningReadsTheWholeChainAndHoldsItUnchanged) {
 
   pinned = make_error("released");
   EXPECT_TRUE(MoveFileW(wide_ptr(to_wide(folder)), wide_ptr(to_wide(moved))));
+}
+
+// The tool's folders reached through a link: each object is named by where it really is,
+// so the pinned chain is the real path's and not that of the path as written, and the
+// elevated gate refuses the linked path.
+TEST_F(RyzenAdjTrustTest, TheChainIsMadeFromWhatWasOpenedNotFromTheText) {
+  const std::optional<std::string> linked = test::through_a_link(tool);
+  if (!linked) GTEST_SKIP() << "needs Wine's view of Unix links";
+  Result<PinnedFile> pinned = system_security_query().pin_file(*linked);
+  ASSERT_TRUE(pinned.ok()) << pinned.error();
+  ASSERT_GE(pinned->objects.size(), 3u);
+  EXPECT_TRUE(same_windows_path(pinned->objects[0].path, tool)) << pinned->objects[0].path;
+  EXPECT_TRUE(same_windows_path(pinned->objects[1].path, folder)) << pinned->objects[1].path;
+  EXPECT_EQ(chain_problem(tool, pinned->objects), std::nullopt);
+  const std::optional<std::string> problem = chain_problem(*linked, pinned->objects);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find(" is really "), std::string::npos) << *problem;
+  pinned = make_error("released");
+
+  // Elevated, through the gate: refused, with where the path really leads.
+  const Result<PinnedFile> gated = pin_ryzenadj(ToolGate{true, &system_security_query()}, *linked);
+  ASSERT_FALSE(gated.ok());
+  EXPECT_NE(gated.error().find(" is really "), std::string::npos) << gated.error();
 }
 
 TEST(SecurityQuery, RefusesWhatIsNotAPlainLocalPath) {
