@@ -218,6 +218,19 @@ void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds
   ui.publish(std::move(node));
 }
 
+void publish_value_text(const UiContext& ui, AccessId owner, std::uint64_t part,
+                        std::string_view text, const Rect& bounds) {
+  if (!ui.access || !ui.access->enabled() || text.empty()) return;
+  AccessNode node;
+  node.id = access_id_mixed(owner, part);
+  node.role = AccessRole::Label;
+  node.label = std::string(text);
+  node.bounds = bounds;
+  ui.access->push_parent(owner);
+  ui.publish(std::move(node));
+  ui.access->pop_parent();
+}
+
 namespace {
 
 Rect draw_frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {

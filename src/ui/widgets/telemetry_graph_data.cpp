@@ -124,12 +124,12 @@ std::string graph_description(GraphMode mode, const TelemetrySample& latest,
                               const AlgorithmStatus& status) {
   switch (mode) {
     case GraphMode::Temperature:
-      return format("CPU {:.1f}C, GPU {:.1f}C", latest.cpu_temp_c, latest.gpu_temp_c);
+      return format("CPU {:.1f}°C, GPU {:.1f}°C", latest.cpu_temp_c, latest.gpu_temp_c);
     case GraphMode::Clock: return format("CPU {} MHz, GPU {} MHz", latest.cpu_mhz, latest.gpu_mhz);
     case GraphMode::Offset:
       return format("CPU {} mV, GPU {} mV", latest.cpu.offset_mv, latest.gpu.offset_mv);
     case GraphMode::LearnCurve:
-      return format("{} points, CPU MAE {:.2f}C", status.mae_history.size(), status.cpu_mae_c);
+      return format("{} points, CPU MAE {:.2f}°C", status.mae_history.size(), status.cpu_mae_c);
     case GraphMode::VfCurve:
       return format("Undervolt {} mV, clock cap {:.0f}%", latest.cpu.offset_mv, latest.cpu.cap_pct);
   }

@@ -48,7 +48,7 @@ GraphData build_graph_data(GraphMode mode, const SampleHistory& history,
                            const TelemetrySample& latest, const AlgorithmStatus& status,
                            const ThemePalette& palette);
 
-// The spoken summary of the chart ("CPU 71.3C, GPU 64.0C" ...).
+// The spoken summary of the chart ("CPU 71.3°C, GPU 64.0°C" ...), in the units drawn.
 std::string graph_description(GraphMode mode, const TelemetrySample& latest,
                               const AlgorithmStatus& status);
 
