@@ -244,10 +244,44 @@ std::string check_page(Page page) {
   return faults.str();
 }
 
+// Texts that more nodes read than the page draws: a reader that reads names speaks them
+// twice (a label that names the control beside it and is published again as a text of
+// its own; a text that is both a status line's description and its child). A node that
+// takes no focus is only met while reading, which speaks its description with its name
+// (a table cell's description is its column's header); a table row is left out (it reads
+// its cells together).
+std::string read_twice(Page page) {
+  HeadlessWindow window(kTallWindow);
+  window.frame(page);
+  const ImDrawData* data = window.frame(page);
+  std::unordered_map<std::string, std::size_t> drawn;
+  for (const DrawnText& text : test::drawn_texts(*data, *ImGui::GetIO().Fonts)) {
+    if (!trimmed(text.text).empty()) ++drawn[std::string(trimmed(text.text))];
+  }
+  std::unordered_map<std::string, std::size_t> named;
+  for (const AccessNode& node : window.access().nodes()) {
+    if (node.role == AccessRole::TableRow) continue;
+    if (drawn.count(node.label) != 0) ++named[node.label];
+    const bool cell = node.role == AccessRole::TableCell || node.role == AccessRole::ColumnHeader;
+    if (!node.focusable && !cell && drawn.count(node.description) != 0)
+      ++named[node.description];
+  }
+  std::ostringstream faults;
+  for (const auto& [text, count] : named) {
+    if (count > drawn.at(text))
+      faults << "\"" << text << "\" drawn " << drawn.at(text) << ", read " << count << "\n";
+  }
+  return faults.str();
+}
+
 class ReadingOrder : public ::testing::TestWithParam<Page> {};
 
 TEST_P(ReadingOrder, EveryDrawnTextIsPublishedInTheOrderItIsSeen) {
   EXPECT_EQ(check_page(GetParam()), "") << page_name(GetParam());
+}
+
+TEST_P(ReadingOrder, NoDrawnTextIsReadTwice) {
+  EXPECT_EQ(read_twice(GetParam()), "") << page_name(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingOrder,

@@ -86,8 +86,9 @@ bool token_row(ViewContext& view, StripedGrid& grid, std::size_t index) {
   std::string& hex = view.view_state.hex_texts[index];
   bool changed = false;
   if (grid.open_cell()) {
-    frame_label(view.ui, token_label(token), proportional(type_scale::kSmall),
-                opaque(look.text_primary));
+    // The token's name names the picker beside it, which reads it (and so does the row).
+    draw_frame_label(view.ui, token_label(token), proportional(type_scale::kSmall),
+                     opaque(look.text_primary));
   }
   if (grid.open_cell() && color_picker_button(view.ui, token_label(token), color)) {
     hex = hex_color_text(color);
@@ -240,12 +241,12 @@ void preview_card(ViewContext& view) {
                          opaque(p.diagonal_stripe), look.high_contrast,
                          PatternOverride{std::nullopt, std::nullopt, 0.7f, false});
   painter.rect_stroke(r, CornerRadii::all(2.0f), {1.0f, opaque(p.border)}, StrokePlacement::Inside);
-  // The region reads the preview's texts as its children, in the order they are seen.
+  // The region reads the preview's texts as its children, in the order they are seen
+  // (the preset it shows is the card's badge, read just before).
   AccessNode node;
   node.id = access_id_from_name("appearance_preview");
   node.role = AccessRole::Region;
   node.label = "Live instrument preview";
-  node.description = std::string(view.config.active_preset_name);
   node.bounds = r;
   const std::size_t first_text = view.ui.access ? view.ui.access->size() + 1 : 0;
   const PublishedScope texts(view.ui, std::move(node));

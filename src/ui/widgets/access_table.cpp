@@ -46,8 +46,8 @@ void AccessTable::begin_row(bool header) {
   node.label = header ? "Column headers" : "Row " + std::to_string(rows_);
   ui_.publish(std::move(node));
   ui_.access->push_parent(row_);
+  row_first_ = ui_.access->size();
   column_ = 0;
-  row_shown_ = false;
   row_label_.clear();
   row_bounds_ = {};
 }
@@ -80,9 +80,6 @@ void AccessTable::cell(std::string_view text, const Rect& bounds) {
     row_label_ += ' ';
   }
   row_label_ += text;
-  row_bounds_ = united(row_bounds_, bounds);
-  if (const AccessNode* published = ui_.access->find(node_id(column)); published)
-    row_shown_ |= !published->offscreen;
 }
 
 AccessId AccessTable::node_id(std::size_t column) const {
@@ -102,9 +99,14 @@ void AccessTable::end_row() {
     }
   }
   if (!row_label_.empty()) ui_.access->set_label(row_, row_label_);
+  // A row of widgets spans its widgets, as a row of cells its cells; it is offscreen
+  // when that span is scrolled out of its area, whatever its first cell does.
+  const std::vector<AccessNode>& nodes = ui_.access->nodes();
+  for (std::size_t i = row_first_; i < nodes.size(); ++i) {
+    if (nodes[i].parent == row_) row_bounds_ = united(row_bounds_, nodes[i].bounds);
+  }
   ui_.access->set_bounds(row_, row_bounds_);
-  // A row scrolled out of its area with all its cells.
-  if (column_ > 0 && !row_shown_) ui_.access->set_offscreen(row_, true);
+  ui_.access->set_offscreen(row_, ui_.scrolled_away(row_bounds_));
   bounds_ = united(bounds_, row_bounds_);
   row_ = 0;
 }

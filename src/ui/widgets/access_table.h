@@ -42,7 +42,7 @@ class AccessTable {
   AccessId row_ = 0;
   bool row_is_header_ = false;
   std::size_t column_ = 0;
-  bool row_shown_ = false;
+  std::size_t row_first_ = 0;  // the tree's size when the row began: its nodes follow
   std::string row_label_;
   Rect row_bounds_;
   Rect bounds_;

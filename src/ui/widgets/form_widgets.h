@@ -56,6 +56,9 @@ void publish_value_text(const UiContext& ui, AccessId owner, std::uint64_t part,
 // A one-line label as high as a button and centred in that height, for rows that put a
 // label beside buttons, fields or bars.
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
+// The same label drawn only: for a label that names the control beside it (the control
+// reads it; published again, it would be read twice). Returns the label's rectangle.
+Rect draw_frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
 // The width label() takes for a text on one line.
 float label_width(const UiContext& ui, std::string_view text, TextStyle style);
 
