@@ -52,6 +52,26 @@ void theme_json_buttons(ViewContext& view) {
     import_theme_json(view.config, view.actions, view.view_state);
 }
 
+// The outcome of an export or import, announced as the notice is (a live region), since
+// it often shows below the view; its text is also read by name, as its child. Each
+// outcome is a node of its own, so one in the same words as the last is announced too.
+void theme_status_region(ViewContext& view, std::string_view text, const Rect& drawn) {
+  if (!view.ui.access || !view.ui.access->enabled()) return;
+  AccessNode node;
+  node.id = access_id_mixed(access_id_from_name("appearance_theme_status"),
+                            view.view_state.theme_status_count);
+  node.role = AccessRole::StatusText;
+  node.label = "Theme JSON outcome";
+  node.value = std::string(text);
+  node.live = LiveSetting::Polite;
+  node.bounds = drawn;
+  const AccessId id = node.id;
+  view.ui.publish(std::move(node));
+  view.ui.access->push_parent(id);
+  publish_text(view.ui, text, drawn);
+  view.ui.access->pop_parent();
+}
+
 void presets_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   for (const ThemePreset& preset : theme_presets()) {
@@ -70,8 +90,10 @@ void presets_card(ViewContext& view) {
     }
   }
   if (const auto& status = view.view_state.theme_status) {
-    label(view.ui, status->second, proportional(type_scale::kDetail),
-          opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
+    const Rect drawn =
+        draw_label(view.ui, status->second, proportional(type_scale::kDetail),
+                   opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
+    theme_status_region(view, status->second, drawn);
   }
 }
 

@@ -34,12 +34,17 @@ AccessTable::~AccessTable() {
   ui_.access->set_value(id_, rows_ == 1 ? std::string("1 row") : std::to_string(rows_) + " rows");
 }
 
-void AccessTable::begin_row(bool header) {
+void AccessTable::begin_row(bool header, std::optional<std::uint64_t> key) {
   if (!pushed_) return;
   end_row();
   row_is_header_ = header;
   if (!header) ++rows_;
-  row_ = access_id_mixed(id_, header ? 0 : rows_);
+  if (header || !key) {
+    row_ = access_id_mixed(id_, header ? 0 : rows_);
+  } else {
+    // Keyed ids apart from the places' (two rows showing the same entry still get two).
+    row_ = ui_.access->unused_id(access_id_mixed(access_id_mixed(id_, ~std::uint64_t{0}), *key));
+  }
   AccessNode node;
   node.id = row_;
   node.role = header ? AccessRole::TableHeader : AccessRole::TableRow;

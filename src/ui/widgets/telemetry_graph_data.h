@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -105,6 +106,10 @@ std::array<GridLine, 5> grid_lines(const GraphData& data, const Rect& plot);
 struct GraphTable {
   std::array<std::string_view, 5> headers;
   std::vector<std::array<std::string, 5>> rows;
+  // What each row shows, one per row: the sample's time stamp, the learning point's
+  // sample count, the curve point's index. A row keeps its accessible id by it while
+  // newer rows push it down.
+  std::vector<std::uint64_t> row_keys;
 };
 
 inline constexpr std::size_t kGraphTableMaxRows = 24;
