@@ -193,7 +193,6 @@ TEST(AccessPublishing, PolicyTilesAreReadRowByRow) {
                                              "MANUAL OVERRIDE"}));
 }
 
-
 std::vector<const AccessNode*> graph_rows(const ViewFixture& f) {
   const AccessNode* table = f.node("TEMP (°C) table");
   std::vector<const AccessNode*> rows;
@@ -296,7 +295,8 @@ TEST(AccessPublishing, DrawnValuesAreReadByNameUnderTheirCaption) {
 // next frame.
 void scroll_page(float y) {
   for (ImGuiWindow* w : GImGui->Windows) {
-    if (w->Active && std::string_view(w->Name).find("corvane_central_scroll") != std::string_view::npos)
+    if (w->Active &&
+        std::string_view(w->Name).find("corvane_central_scroll") != std::string_view::npos)
       ImGui::SetScrollY(w, y);
   }
 }

@@ -145,10 +145,9 @@ struct Reader {
       for (AccessId id : order) {
         const AccessNode& n = *tree->find(id);
         const bool spoken_value = speaks_value(n, drawn);
-        const bool named =
-            exact ? (n.label == text || (spoken_value && n.value == text))
-                  : (n.label.find(text) != std::string::npos ||
-                     (spoken_value && n.value.find(text) != std::string::npos));
+        const bool named = exact ? (n.label == text || (spoken_value && n.value == text))
+                                 : (n.label.find(text) != std::string::npos ||
+                                    (spoken_value && n.value.find(text) != std::string::npos));
         if (!named) continue;
         // Inside: the smallest box wins; outside: the nearest, after every inside one.
         const bool inside = contains(n.bounds, centre);
@@ -263,8 +262,7 @@ std::string read_twice(Page page) {
     if (node.role == AccessRole::TableRow) continue;
     if (drawn.count(node.label) != 0) ++named[node.label];
     const bool cell = node.role == AccessRole::TableCell || node.role == AccessRole::ColumnHeader;
-    if (!node.focusable && !cell && drawn.count(node.description) != 0)
-      ++named[node.description];
+    if (!node.focusable && !cell && drawn.count(node.description) != 0) ++named[node.description];
   }
   std::ostringstream faults;
   for (const auto& [text, count] : named) {

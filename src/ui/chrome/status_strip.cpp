@@ -48,8 +48,8 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
     painter.text(layout.time_anchor, Anchor::RightCenter, latest.time_label,
                  mono(type_scale::kCaption), opaque(p.text_muted));
     shown.emplace_back(latest.time_label,
-                       painter.text_box(layout.time_anchor, Anchor::RightCenter,
-                                        latest.time_label, mono(type_scale::kCaption)));
+                       painter.text_box(layout.time_anchor, Anchor::RightCenter, latest.time_label,
+                                        mono(type_scale::kCaption)));
   }
   if (!ui.access || !ui.access->enabled()) return;
 

@@ -36,8 +36,9 @@ void metric_tile(const UiContext& ui, std::string_view caption, std::string_view
   node.bounds = r;
   const AccessId id = node.id;
   ui.publish(std::move(node));
-  publish_value_text(ui, id, 1, value,
-                     painter.text_box(value_at, Anchor::LeftCenter, value, mono(type_scale::kFigure)));
+  publish_value_text(
+      ui, id, 1, value,
+      painter.text_box(value_at, Anchor::LeftCenter, value, mono(type_scale::kFigure)));
 }
 
 }  // namespace corvane
