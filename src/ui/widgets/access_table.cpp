@@ -105,7 +105,7 @@ void AccessTable::end_row() {
   }
   if (!row_label_.empty()) ui_.access->set_label(row_, row_label_);
   // A row of widgets spans its widgets, as a row of cells its cells; it is offscreen
-  // when that span is scrolled out of its area, whatever its first cell does.
+  // exactly when that span is scrolled out of its area.
   const std::vector<AccessNode>& nodes = ui_.access->nodes();
   for (std::size_t i = row_first_; i < nodes.size(); ++i) {
     if (nodes[i].parent == row_) row_bounds_ = united(row_bounds_, nodes[i].bounds);
