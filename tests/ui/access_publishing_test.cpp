@@ -1,13 +1,20 @@
-// The views publish what they draw as a reader needs it: tables as tables, log rows by
-// their whole entry, with ids of their own and offscreen once scrolled away.
+// The views publish what they draw as a reader needs it: tables as tables, log rows and
+// graph rows with ids that follow their entry, offscreen once scrolled away; drawn values
+// read by name under their caption; outcomes announced.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/full_snapshot.h"
+#include "support/headless_window.h"
 #include "support/view_fixture.h"
+#include "ui/access/access_events.h"
+#include "ui/access/access_snapshot.h"
 
 namespace corvane {
 namespace {
@@ -184,6 +191,177 @@ TEST(AccessPublishing, PolicyTilesAreReadRowByRow) {
   }
   EXPECT_EQ(tiles, (std::vector<std::string>{"AUTO ADAPTIVE", "CONSERVATIVE", "MAX COOLING",
                                              "MANUAL OVERRIDE"}));
+}
+
+std::vector<const AccessNode*> graph_rows(const ViewFixture& f) {
+  const AccessNode* table = f.node("TEMP (°C) table");
+  std::vector<const AccessNode*> rows;
+  if (!table) return rows;
+  rows = f.access.children(table->id);
+  if (!rows.empty()) rows.erase(rows.begin());  // the header row
+  return rows;
+}
+
+TEST(AccessPublishing, GraphTableRowsKeepTheIdsOfTheirSamples) {
+  ViewFixture f(Page::Home);
+  f.snapshot = test::full_snapshot();
+  f.view_state.home_table_view = true;
+  f.draw();
+  std::vector<const AccessNode*> rows = graph_rows(f);
+  ASSERT_EQ(rows.size(), 24u);
+  const AccessId newest = rows[0]->id;
+  const AccessId second = rows[1]->id;
+  const std::string time = f.access.children(rows[0]->id).at(0)->label;
+  const AccessId time_cell = f.access.children(rows[0]->id).at(0)->id;
+
+  // A new sample pushes every row down one place; each keeps the id of its sample, and
+  // so do its cells.
+  test::advance_one_second(f.snapshot);
+  f.draw();
+  rows = graph_rows(f);
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows[1]->id, newest);
+  EXPECT_EQ(rows[2]->id, second);
+  EXPECT_NE(rows[0]->id, newest);
+  EXPECT_EQ(f.access.children(rows[1]->id).at(0)->label, time);
+  EXPECT_EQ(f.access.children(rows[1]->id).at(0)->id, time_cell);
+}
+
+// The labels of a node's children, joined as the node's value joins what it reads.
+std::string child_labels(const AccessTree& tree, const AccessNode& node, std::string_view sep) {
+  std::string out;
+  for (const AccessNode* child : tree.children(node.id)) {
+    if (!out.empty()) out += sep;
+    out += child->label;
+  }
+  return out;
+}
+
+std::vector<AccessId> child_ids(const AccessTree& tree, const AccessNode& node) {
+  std::vector<AccessId> out;
+  for (const AccessNode* child : tree.children(node.id)) out.push_back(child->id);
+  return out;
+}
+
+// A value drawn under a caption (a tile's figure, a stepper's readout, a status segment,
+// a hardware line) is the name of a text under the caption's node, so a reader that reads
+// names speaks it; the caption's node keeps it as its value too. The text keeps its id
+// while the value changes: a client hears a new name, not a new node.
+TEST(AccessPublishing, DrawnValuesAreReadByNameUnderTheirCaption) {
+  struct Case {
+    Page page;
+    std::string_view caption;
+    std::string_view separator;  // how the caption's value joins several texts
+  };
+  const Case cases[] = {
+      {Page::Home, "THROTTLE-FREE STABILITY", ""},
+      {Page::Home, "ACTIVE THERMAL STAGE", ""},
+      {Page::Home, "Status", "; "},
+      {Page::Home, "Hardware status", "; "},
+      {Page::Algorithm, "CPU LEAD TEMP / dT/dt", ""},
+      {Page::Control, "CPU Safe Undervolt Floor (-150..=0 mV)", ""},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessWindow window(2600.0f);
+    window.frame(c.page);
+    window.frame(c.page);
+    const AccessNode* node = window.access().find_by_label(c.caption);
+    ASSERT_NE(node, nullptr) << c.caption;
+    const std::vector<AccessId> ids = child_ids(window.access(), *node);
+    ASSERT_FALSE(ids.empty()) << c.caption;
+    std::string read = child_labels(window.access(), *node, c.separator);
+    if (c.separator.empty()) {
+      // A control group reads its buttons and slider too: its readout comes first.
+      read = window.access().children(node->id).front()->label;
+    }
+    EXPECT_EQ(read, node->value) << c.caption;
+    EXPECT_EQ(window.access().children(node->id).front()->role, AccessRole::Label) << c.caption;
+
+    const std::string before = node->value;
+    test::advance_one_second(window.status());
+    window.frame(c.page);
+    node = window.access().find_by_label(c.caption);
+    ASSERT_NE(node, nullptr) << c.caption;
+    EXPECT_EQ(child_ids(window.access(), *node), ids) << c.caption;
+    if (c.caption == "Status") {
+      // The time segment moved on, in the same node.
+      EXPECT_NE(node->value, before);
+      EXPECT_EQ(child_labels(window.access(), *node, "; "), node->value);
+    }
+  }
+}
+
+// Scrolls the central panel's page down by `y` (as the wheel would); applies from the
+// next frame.
+void scroll_page(float y) {
+  for (ImGuiWindow* w : GImGui->Windows) {
+    if (w->Active &&
+        std::string_view(w->Name).find("corvane_central_scroll") != std::string_view::npos)
+      ImGui::SetScrollY(w, y);
+  }
+}
+
+TEST(AccessPublishing, ColourTokenRowsAreOffscreenByTheirOwnBounds) {
+  test::HeadlessWindow window;  // 740 high: the page scrolls
+  window.frame(Page::Appearance);
+  window.frame(Page::Appearance);
+  scroll_page(650.0f);
+  window.frame(Page::Appearance);
+  window.frame(Page::Appearance);
+  const auto tree = AccessSnapshot::make(window.access(), 1.0f, 1);
+  const AccessNode* table = window.access().find_by_label("Colour tokens");
+  ASSERT_NE(table, nullptr);
+  std::size_t on = 0;
+  std::size_t off = 0;
+  for (AccessId row_id : tree->children(table->id)) {
+    const AccessNode& row = *tree->find(row_id);
+    ASSERT_TRUE(row.bounds.has_area()) << row.label;
+    bool child_shown = false;
+    for (AccessId child_id : tree->children(row_id)) {
+      const AccessNode& child = *tree->find(child_id);
+      child_shown |= !child.offscreen;
+      EXPECT_TRUE(row.bounds.expand(0.5f).contains(child.bounds.center())) << child.label;
+    }
+    // A row is on screen exactly when something of it is.
+    EXPECT_EQ(row.offscreen, !child_shown) << row.label;
+    (row.offscreen ? off : on) += 1;
+  }
+  // The scroll left rows on both sides of the view's top edge.
+  EXPECT_GT(on, 3u);
+  EXPECT_GT(off, 3u);
+}
+
+TEST(AccessPublishing, ThemeImportAndExportOutcomesAreAnnounced) {
+  ViewFixture f(Page::Appearance);
+  f.draw();
+  std::uint64_t frame = 0;
+  auto before = AccessSnapshot::make(f.access, 1.0f, ++frame);
+  // Each click is announced, also a second one in the same words.
+  const std::string bad = "Invalid JSON: EOF while parsing an object at line 1 column 2";
+  struct Step {
+    std::string_view button;
+    std::string said;
+  } steps[] = {{"IMPORT THEME JSON", bad},
+               {"IMPORT THEME JSON", bad},
+               {"EXPORT THEME JSON", "Exported active 20-token palette to JSON below."},
+               {"IMPORT THEME JSON", "Imported custom 20-token palette."}};
+  f.view_state.theme_json_text = "{";
+  for (const Step& step : steps) {
+    f.click_button(step.button);
+    const auto after = AccessSnapshot::make(f.access, 1.0f, ++frame);
+    std::vector<std::string> announced;
+    for (const AccessEvent& e : diff_snapshots(before.get(), *after)) {
+      if (e.kind != AccessEvent::Kind::LiveRegionChanged) continue;
+      EXPECT_EQ(e.live, LiveSetting::Polite);
+      const AccessNode* region = after->find(e.id);
+      announced.push_back(region->value);
+      // The outcome is read by name too, as the region's child.
+      ASSERT_EQ(after->children(e.id).size(), 1u);
+      EXPECT_EQ(after->find(after->children(e.id)[0])->label, step.said);
+    }
+    EXPECT_EQ(announced, std::vector<std::string>{step.said}) << step.button;
+    before = after;
+  }
 }
 
 }  // namespace

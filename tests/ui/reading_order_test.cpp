@@ -1,5 +1,6 @@
 // What the window shows, a screen reader reads: every text a whole frame draws (read back
-// from its draw data) is the name or the value of a published node, and the tree puts
+// from its draw data) is the name of a published node (or a control's value, drawn in
+// the control's row), so a reader that reads names only misses none; and the tree puts
 // those nodes in the order the texts are seen, row by row.
 
 #include <gtest/gtest.h>
@@ -71,6 +72,17 @@ bool contains(const Rect& r, Vec2 p) { return r.expand(0.5f).contains(p); }
 
 float area(const Rect& r) { return std::max(r.width(), 0.0f) * std::max(r.height(), 0.0f); }
 
+// A reader that reads names (as in browse mode) speaks a node's value only where the
+// value is a control's own state, drawn in the control's row: a text field's text, a
+// progress bar's figure, the value beside a slider. Every other drawn value (a tile's
+// figure, a readout above a control, a status segment) must be read by a name.
+bool speaks_value(const AccessNode& n, const DrawnText& drawn) {
+  const bool control = n.role == AccessRole::TextField || n.role == AccessRole::Slider ||
+                       n.role == AccessRole::ProgressBar;
+  const float y = drawn.bounds.center().y;
+  return control && n.bounds.min.y - 0.5f <= y && y <= n.bounds.max.y + 0.5f;
+}
+
 struct Reader {
   std::shared_ptr<const AccessSnapshot> tree;
   std::unordered_map<AccessId, std::size_t> rank;  // depth-first reading position
@@ -132,9 +144,10 @@ struct Reader {
       float best_score = 0.0f;
       for (AccessId id : order) {
         const AccessNode& n = *tree->find(id);
-        const bool named = exact ? (n.label == text || n.value == text)
+        const bool spoken_value = speaks_value(n, drawn);
+        const bool named = exact ? (n.label == text || (spoken_value && n.value == text))
                                  : (n.label.find(text) != std::string::npos ||
-                                    n.value.find(text) != std::string::npos);
+                                    (spoken_value && n.value.find(text) != std::string::npos));
         if (!named) continue;
         // Inside: the smallest box wins; outside: the nearest, after every inside one.
         const bool inside = contains(n.bounds, centre);
@@ -230,10 +243,43 @@ std::string check_page(Page page) {
   return faults.str();
 }
 
+// Texts that more nodes read than the page draws: a reader that reads names speaks them
+// twice (a label that names the control beside it and is published again as a text of
+// its own; a text that is both a status line's description and its child). A node that
+// takes no focus is only met while reading, which speaks its description with its name
+// (a table cell's description is its column's header); a table row is left out (it reads
+// its cells together).
+std::string read_twice(Page page) {
+  HeadlessWindow window(kTallWindow);
+  window.frame(page);
+  const ImDrawData* data = window.frame(page);
+  std::unordered_map<std::string, std::size_t> drawn;
+  for (const DrawnText& text : test::drawn_texts(*data, *ImGui::GetIO().Fonts)) {
+    if (!trimmed(text.text).empty()) ++drawn[std::string(trimmed(text.text))];
+  }
+  std::unordered_map<std::string, std::size_t> named;
+  for (const AccessNode& node : window.access().nodes()) {
+    if (node.role == AccessRole::TableRow) continue;
+    if (drawn.count(node.label) != 0) ++named[node.label];
+    const bool cell = node.role == AccessRole::TableCell || node.role == AccessRole::ColumnHeader;
+    if (!node.focusable && !cell && drawn.count(node.description) != 0) ++named[node.description];
+  }
+  std::ostringstream faults;
+  for (const auto& [text, count] : named) {
+    if (count > drawn.at(text))
+      faults << "\"" << text << "\" drawn " << drawn.at(text) << ", read " << count << "\n";
+  }
+  return faults.str();
+}
+
 class ReadingOrder : public ::testing::TestWithParam<Page> {};
 
 TEST_P(ReadingOrder, EveryDrawnTextIsPublishedInTheOrderItIsSeen) {
   EXPECT_EQ(check_page(GetParam()), "") << page_name(GetParam());
+}
+
+TEST_P(ReadingOrder, NoDrawnTextIsReadTwice) {
+  EXPECT_EQ(read_twice(GetParam()), "") << page_name(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingOrder,

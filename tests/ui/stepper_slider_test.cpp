@@ -118,17 +118,20 @@ TEST(StepperSlider, StepButtonsAreNamedAfterTheirControlAndGroupedWithIt) {
     stepper_slider_f32(f.ui, "CPU target temperature", temp, {{60.0f, 95.0f}, 1.0f, 3.0f}, "°C");
     stepper_slider_mv(f.ui, "Manual CPU undervolt", mv, {{-150, 0}, 1, 5});
   });
-  // Read in the order they are drawn: the group (label, readout), then its row.
+  // Read in the order they are drawn: the group (label, readout), its readout by name,
+  // then its row.
   std::vector<std::string> read;
   for (const AccessNode& n : f.access.nodes()) read.push_back(n.label + " = " + n.value);
   EXPECT_EQ(read, (std::vector<std::string>{
                       "CPU target temperature = 82 °C",
+                      "82 °C = ",
                       "CPU target temperature, minus 3 °C = ",
                       "CPU target temperature, minus 1 °C = ",
                       "CPU target temperature = 82 °C",
                       "CPU target temperature, plus 1 °C = ",
                       "CPU target temperature, plus 3 °C = ",
                       "Manual CPU undervolt = -30 mV",
+                      "-30 mV = ",
                       "Manual CPU undervolt, minus 5 mV = ",
                       "Manual CPU undervolt, minus 1 mV = ",
                       "Manual CPU undervolt = -30 mV",
@@ -141,10 +144,15 @@ TEST(StepperSlider, StepButtonsAreNamedAfterTheirControlAndGroupedWithIt) {
   std::vector<AccessRole> roles;
   for (const AccessNode* child : f.access.children(group->id)) roles.push_back(child->role);
   EXPECT_EQ(roles,
-            (std::vector<AccessRole>{AccessRole::Button, AccessRole::Button, AccessRole::Slider,
-                                     AccessRole::Button, AccessRole::Button}));
+            (std::vector<AccessRole>{AccessRole::Label, AccessRole::Button, AccessRole::Button,
+                                     AccessRole::Slider, AccessRole::Button, AccessRole::Button}));
+  // The readout, read by name, over the text drawn right of the label.
+  const AccessNode& readout = *f.access.children(group->id)[0];
+  EXPECT_EQ(readout.label, "-30 mV");
   // The group covers both rows: label and readout above, buttons and slider below.
-  const AccessNode& slider = *f.access.children(group->id)[2];
+  const AccessNode& slider = *f.access.children(group->id)[3];
+  EXPECT_LT(readout.bounds.max.y, slider.bounds.min.y);
+  EXPECT_GT(readout.bounds.min.x, group->bounds.center().x);
   EXPECT_LT(group->bounds.min.y, slider.bounds.min.y);
   EXPECT_GE(group->bounds.max.y + 1.0f, slider.bounds.max.y);
 }

@@ -77,7 +77,7 @@ TEST(TelemetryGraph, EmptyHistoryShowsGridAndCollectingText) {
   EXPECT_NE(f.text("CHANNEL // TEMP (°C)"), nullptr);
   EXPECT_NE(f.text("■ CPU"), nullptr);
   EXPECT_EQ(f.chart().label, "TEMP (°C) chart");
-  EXPECT_EQ(f.chart().description, "CPU 0.0C, GPU 0.0C");
+  EXPECT_EQ(f.chart().description, "CPU 0.0°C, GPU 0.0°C");
   f.mode = GraphMode::Clock;
   f.settle_draw();
   EXPECT_NE(f.text("4950"), nullptr);

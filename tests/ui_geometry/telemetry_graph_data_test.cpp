@@ -218,10 +218,10 @@ TEST(GraphText, DescriptionsPerMode) {
   AlgorithmStatus status;
   status.mae_history.resize(3);
   status.cpu_mae_c = 1.234f;
-  EXPECT_EQ(graph_description(GraphMode::Temperature, s, status), "CPU 71.2C, GPU 64.0C");
+  EXPECT_EQ(graph_description(GraphMode::Temperature, s, status), "CPU 71.2°C, GPU 64.0°C");
   EXPECT_EQ(graph_description(GraphMode::Clock, s, status), "CPU 3200 MHz, GPU 1500 MHz");
   EXPECT_EQ(graph_description(GraphMode::Offset, s, status), "CPU -45 mV, GPU -60 mV");
-  EXPECT_EQ(graph_description(GraphMode::LearnCurve, s, status), "3 points, CPU MAE 1.23C");
+  EXPECT_EQ(graph_description(GraphMode::LearnCurve, s, status), "3 points, CPU MAE 1.23°C");
   EXPECT_EQ(graph_description(GraphMode::VfCurve, s, status), "Undervolt -45 mV, clock cap 92%");
 }
 

@@ -3,11 +3,17 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
 #include "core/text_format.h"
 #include "ui/theme/contrast.h"
 #include "ui/theme/spacing.h"
 #include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/icons.h"
 #include "ui/widgets/interaction.h"
 
@@ -80,27 +86,38 @@ void status_block(const UiContext& ui, const Rect& block, const ThemePalette& p,
   const Rgba admin_color = opaque(hw.elevated ? p.voltage_offset_color : p.temp_warm);
   paint_icon(painter, {{x0 + 8.0f, y0 + 8.0f}, {x0 + 22.0f, y0 + 22.0f}},
              hw.elevated ? IconKind::ShieldCheck : IconKind::OctagonAlert, admin_color, 1.3f);
-  painter.text({x0 + 27.0f, y0 + 15.0f}, Anchor::LeftCenter,
-               hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD", mono(type_scale::kTag),
-               admin_color);
-  painter.text({x0 + 8.0f, y0 + 34.0f}, Anchor::LeftCenter,
-               format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw)),
-               mono(type_scale::kTag), opaque(p.text_muted));
   const bool live = snapshot.latest.control_mode == ControlMode::LiveHardware;
-  painter.text({x0 + 8.0f, y0 + 50.0f}, Anchor::LeftCenter,
-               live ? "GATE: LIVE HW" : "GATE: SIMULATION", mono(type_scale::kTag),
-               opaque(live ? p.accent_primary : p.text_muted));
+  const std::string_view admin = hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD";
+  const std::string apis = format("{}  |  {}", nvml_status_text(hw), power_plan_status_text(hw));
+  const std::string_view gate = live ? "GATE: LIVE HW" : "GATE: SIMULATION";
+  // The block's three lines: where each is drawn and in what colour.
+  struct Line {
+    std::string_view text;
+    Vec2 at;
+    Rgba color;
+  };
+  const Line lines[] = {
+      {admin, {x0 + 27.0f, y0 + 15.0f}, admin_color},
+      {apis, {x0 + 8.0f, y0 + 34.0f}, opaque(p.text_muted)},
+      {gate, {x0 + 8.0f, y0 + 50.0f}, opaque(live ? p.accent_primary : p.text_muted)},
+  };
+  for (const Line& line : lines)
+    painter.text(line.at, Anchor::LeftCenter, line.text, mono(type_scale::kTag), line.color);
 
   AccessNode node;
   node.id = access_id_from_name("corvane_rail_status");
   node.role = AccessRole::StatusText;
   node.label = "Hardware status";
-  // The block's three lines as drawn.
-  node.value = format("{}; {}  |  {}; {}", hw.elevated ? "ADMIN: ELEVATED" : "ADMIN: STANDARD",
-                      nvml_status_text(hw), power_plan_status_text(hw),
-                      live ? "GATE: LIVE HW" : "GATE: SIMULATION");
+  node.value = format("{}; {}; {}", admin, apis, gate);
   node.bounds = block;
+  const AccessId id = node.id;
   ui.publish(std::move(node));
+  // Each line read by name as the block's child.
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    publish_value_text(
+        ui, id, i + 1, lines[i].text,
+        painter.text_box(lines[i].at, Anchor::LeftCenter, lines[i].text, mono(type_scale::kTag)));
+  }
 }
 
 }  // namespace

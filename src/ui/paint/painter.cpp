@@ -75,6 +75,17 @@ Vec2 Painter::text_size(std::string_view text, TextStyle style) const {
   return {size.x, size.y};
 }
 
+Rect Painter::text_box(Vec2 pos, Anchor anchor, std::string_view text, TextStyle style) const {
+  const Vec2 size = text_size(text, style);
+  switch (anchor) {
+    case Anchor::LeftCenter: pos.y -= size.y * 0.5f; break;
+    case Anchor::Center: pos.x -= size.x * 0.5f, pos.y -= size.y * 0.5f; break;
+    case Anchor::RightCenter: pos.x -= size.x, pos.y -= size.y * 0.5f; break;
+    case Anchor::LeftTop: break;
+  }
+  return Rect::from_min_size(pos, size);
+}
+
 std::vector<std::string_view> Painter::wrap_lines(std::string_view text, TextStyle style,
                                                   float width) const {
   if (!list_ || !ImGui::GetCurrentContext() || text.empty()) return {text};

@@ -116,6 +116,8 @@ class Painter {
   }
   // The size of a text as it will be drawn (zero without a draw list).
   Vec2 text_size(std::string_view text, TextStyle style) const;
+  // The box a text anchored at `pos` covers when drawn (what a node that reads it spans).
+  Rect text_box(Vec2 pos, Anchor anchor, std::string_view text, TextStyle style) const;
   // The text broken at blanks into lines no wider than `width` (a word longer than the
   // width is broken inside); one line without a draw list.
   std::vector<std::string_view> wrap_lines(std::string_view text, TextStyle style,

@@ -72,8 +72,9 @@ void decision_rationale(ViewContext& view) {
 }
 
 void probe_validation(ViewContext& view, std::string_view caption, float progress) {
-  frame_label(view.ui, caption, mono(type_scale::kDetail),
-              opaque(view.ui.look().palette.text_muted));
+  // The caption names the bar beside it, which reads it.
+  draw_frame_label(view.ui, caption, mono(type_scale::kDetail),
+                   opaque(view.ui.look().palette.text_muted));
   ImGui::SameLine();
   progress_bar(view.ui, caption, progress);
 }

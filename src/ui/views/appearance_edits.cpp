@@ -1,5 +1,8 @@
 #include "ui/views/appearance_edits.h"
 
+#include <string>
+#include <utility>
+
 #include "config/limits.h"
 #include "config/palette_json.h"
 #include "core/hex_digit.h"
@@ -27,23 +30,31 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
   return Rgb{channels[0], channels[1], channels[2]};
 }
 
+namespace {
+
+void set_theme_status(ViewState& view_state, bool ok, std::string text) {
+  view_state.theme_status = std::make_pair(ok, std::move(text));
+  ++view_state.theme_status_count;
+}
+
+}  // namespace
+
 void export_theme_json(const ThemePalette& palette, ViewState& view_state) {
   // Writing a palette cannot fail (it holds no text), so there is no "Export failed" path.
   view_state.theme_json_text = export_palette_json(palette);
-  view_state.theme_status =
-      std::make_pair(true, std::string("Exported active 20-token palette to JSON below."));
+  set_theme_status(view_state, true, "Exported active 20-token palette to JSON below.");
 }
 
 void import_theme_json(AppConfig& working, std::vector<UiAction>& actions, ViewState& view_state) {
   Result<ThemePalette> palette = import_palette_json(view_state.theme_json_text);
   if (!palette) {
-    view_state.theme_status = std::make_pair(false, format("Invalid JSON: {}", palette.error()));
+    set_theme_status(view_state, false, format("Invalid JSON: {}", palette.error()));
     return;
   }
   working.palette = *palette;
   working.active_preset_name = "Imported Custom";
   apply_config_edit(working, actions);
-  view_state.theme_status = std::make_pair(true, std::string("Imported custom 20-token palette."));
+  set_theme_status(view_state, true, "Imported custom 20-token palette.");
 }
 
 void finish_token_edit(AppConfig& working, std::vector<UiAction>& actions, ViewState& view_state) {

@@ -52,6 +52,26 @@ void theme_json_buttons(ViewContext& view) {
     import_theme_json(view.config, view.actions, view.view_state);
 }
 
+// The outcome of an export or import, announced as the notice is (a live region), since
+// it often shows below the view; its text is also read by name, as its child. Each
+// outcome is a node of its own, so one in the same words as the last is announced too.
+void theme_status_region(ViewContext& view, std::string_view text, const Rect& drawn) {
+  if (!view.ui.access || !view.ui.access->enabled()) return;
+  AccessNode node;
+  node.id = access_id_mixed(access_id_from_name("appearance_theme_status"),
+                            view.view_state.theme_status_count);
+  node.role = AccessRole::StatusText;
+  node.label = "Theme JSON outcome";
+  node.value = std::string(text);
+  node.live = LiveSetting::Polite;
+  node.bounds = drawn;
+  const AccessId id = node.id;
+  view.ui.publish(std::move(node));
+  view.ui.access->push_parent(id);
+  publish_text(view.ui, text, drawn);
+  view.ui.access->pop_parent();
+}
+
 void presets_card(ViewContext& view) {
   const ThemePalette& p = view.ui.look().palette;
   for (const ThemePreset& preset : theme_presets()) {
@@ -70,8 +90,10 @@ void presets_card(ViewContext& view) {
     }
   }
   if (const auto& status = view.view_state.theme_status) {
-    label(view.ui, status->second, proportional(type_scale::kDetail),
-          opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
+    const Rect drawn =
+        draw_label(view.ui, status->second, proportional(type_scale::kDetail),
+                   opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
+    theme_status_region(view, status->second, drawn);
   }
 }
 
@@ -86,8 +108,9 @@ bool token_row(ViewContext& view, StripedGrid& grid, std::size_t index) {
   std::string& hex = view.view_state.hex_texts[index];
   bool changed = false;
   if (grid.open_cell()) {
-    frame_label(view.ui, token_label(token), proportional(type_scale::kSmall),
-                opaque(look.text_primary));
+    // The token's name names the picker beside it, which reads it (and so does the row).
+    draw_frame_label(view.ui, token_label(token), proportional(type_scale::kSmall),
+                     opaque(look.text_primary));
   }
   if (grid.open_cell() && color_picker_button(view.ui, token_label(token), color)) {
     hex = hex_color_text(color);
@@ -240,12 +263,12 @@ void preview_card(ViewContext& view) {
                          opaque(p.diagonal_stripe), look.high_contrast,
                          PatternOverride{std::nullopt, std::nullopt, 0.7f, false});
   painter.rect_stroke(r, CornerRadii::all(2.0f), {1.0f, opaque(p.border)}, StrokePlacement::Inside);
-  // The region reads the preview's texts as its children, in the order they are seen.
+  // The region reads the preview's texts as its children, in the order they are seen
+  // (the preset it shows is the card's badge, read just before).
   AccessNode node;
   node.id = access_id_from_name("appearance_preview");
   node.role = AccessRole::Region;
   node.label = "Live instrument preview";
-  node.description = std::string(view.config.active_preset_name);
   node.bounds = r;
   const std::size_t first_text = view.ui.access ? view.ui.access->size() + 1 : 0;
   const PublishedScope texts(view.ui, std::move(node));

@@ -171,11 +171,12 @@ void applied_readout(ViewContext& view) {
     y += kReadoutLinePitch;
   }
 
+  // The readout reads the applied values; the guarantee is its child text (not also its
+  // description, which a reader would speak before reading the same words again).
   AccessNode node;
   node.id = widget_id("applied_readout");
   node.role = AccessRole::StatusText;
   node.label = applied;
-  node.description = std::string(kGuarantee);
   node.bounds = panel;
   const AccessId id = node.id;
   view.ui.publish(std::move(node));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ struct ViewState {
   std::array<std::string, kPaletteTokenCount> hex_texts;
   std::string theme_json_text;
   std::optional<std::pair<bool, std::string>> theme_status;
+  // How many outcomes the theme JSON buttons gave: each is announced anew, also one in
+  // the same words as the last.
+  std::uint32_t theme_status_count = 0;
   bool home_table_view = false;
   bool vf_table_view = false;
   bool learn_table_view = false;

@@ -34,20 +34,25 @@ AccessTable::~AccessTable() {
   ui_.access->set_value(id_, rows_ == 1 ? std::string("1 row") : std::to_string(rows_) + " rows");
 }
 
-void AccessTable::begin_row(bool header) {
+void AccessTable::begin_row(bool header, std::optional<std::uint64_t> key) {
   if (!pushed_) return;
   end_row();
   row_is_header_ = header;
   if (!header) ++rows_;
-  row_ = access_id_mixed(id_, header ? 0 : rows_);
+  if (header || !key) {
+    row_ = access_id_mixed(id_, header ? 0 : rows_);
+  } else {
+    // Keyed ids apart from the places' (two rows showing the same entry still get two).
+    row_ = ui_.access->unused_id(access_id_mixed(access_id_mixed(id_, ~std::uint64_t{0}), *key));
+  }
   AccessNode node;
   node.id = row_;
   node.role = header ? AccessRole::TableHeader : AccessRole::TableRow;
   node.label = header ? "Column headers" : "Row " + std::to_string(rows_);
   ui_.publish(std::move(node));
   ui_.access->push_parent(row_);
+  row_first_ = ui_.access->size();
   column_ = 0;
-  row_shown_ = false;
   row_label_.clear();
   row_bounds_ = {};
 }
@@ -80,9 +85,6 @@ void AccessTable::cell(std::string_view text, const Rect& bounds) {
     row_label_ += ' ';
   }
   row_label_ += text;
-  row_bounds_ = united(row_bounds_, bounds);
-  if (const AccessNode* published = ui_.access->find(node_id(column)); published)
-    row_shown_ |= !published->offscreen;
 }
 
 AccessId AccessTable::node_id(std::size_t column) const {
@@ -102,9 +104,14 @@ void AccessTable::end_row() {
     }
   }
   if (!row_label_.empty()) ui_.access->set_label(row_, row_label_);
+  // A row of widgets spans its widgets, as a row of cells its cells; it is offscreen
+  // exactly when that span is scrolled out of its area.
+  const std::vector<AccessNode>& nodes = ui_.access->nodes();
+  for (std::size_t i = row_first_; i < nodes.size(); ++i) {
+    if (nodes[i].parent == row_) row_bounds_ = united(row_bounds_, nodes[i].bounds);
+  }
   ui_.access->set_bounds(row_, row_bounds_);
-  // A row scrolled out of its area with all its cells.
-  if (column_ > 0 && !row_shown_) ui_.access->set_offscreen(row_, true);
+  ui_.access->set_offscreen(row_, ui_.scrolled_away(row_bounds_));
   bounds_ = united(bounds_, row_bounds_);
   row_ = 0;
 }

@@ -6,6 +6,8 @@
 // inside a row while it is open become the row's children.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,10 @@ class AccessTable {
   AccessTable& operator=(const AccessTable&) = delete;
 
   // Starts the next row (the one before it ends); the first row may be the header row.
-  void begin_row(bool header);
+  // A row's id (and its cells') follows its place in the table, or, given `key`, what
+  // the row shows (a sample's time stamp), so that it stays with its entry while newer
+  // rows push it down, as the audit log's rows do.
+  void begin_row(bool header, std::optional<std::uint64_t> key = std::nullopt);
   // The next cell of the open row, drawn over `bounds`.
   void cell(std::string_view text, const Rect& bounds);
 
@@ -42,7 +47,7 @@ class AccessTable {
   AccessId row_ = 0;
   bool row_is_header_ = false;
   std::size_t column_ = 0;
-  bool row_shown_ = false;
+  std::size_t row_first_ = 0;  // the tree's size when the row began: its nodes follow
   std::string row_label_;
   Rect row_bounds_;
   Rect bounds_;

@@ -27,15 +27,14 @@ Rect last_item_rect() {
   return {{min.x, min.y}, {max.x, max.y}};
 }
 
-// The keyboard focus of the last Dear ImGui item.
+// The keyboard focus of the Dear ImGui item `id`.
 struct ItemFocus {
   bool has_focus = false;
   bool visible = false;
 };
 
-ItemFocus last_item_focus() {
+ItemFocus item_focus(ImGuiID id) {
   const ImGuiContext& g = *GImGui;
-  const ImGuiID id = g.LastItemData.ID;
   ItemFocus f;
   f.has_focus = id != 0 && g.NavId == id && g.NavWindow == g.CurrentWindow;
   f.visible = f.has_focus && !g.NavDisableHighlight;
@@ -51,14 +50,15 @@ class NoNavHighlight {
   NoNavHighlight& operator=(const NoNavHighlight&) = delete;
 };
 
-// Ring, node: what every wrapped widget finishes with.
+// Ring, node: what every wrapped widget finishes with. The node is the last item's,
+// unless it names the item itself (a widget built of a group, whose last item has none).
 void finish_item(const UiContext& ui, AccessNode node) {
-  const ItemFocus focus = last_item_focus();
+  if (node.id == 0) node.id = GImGui->LastItemData.ID;
+  const ItemFocus focus = item_focus(static_cast<ImGuiID>(node.id));
   const Rect rect = last_item_rect();
   const bool disabled = in_disabled_scope();
   if (!disabled && ui.look().shows_ring(focus.visible))
     paint_focus_ring(ui.painter(), rect, ui.look());
-  node.id = GImGui->LastItemData.ID;
   node.bounds = rect;
   node.focusable = !disabled;
   node.focused = focus.has_focus;
@@ -218,7 +218,18 @@ void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds
   ui.publish(std::move(node));
 }
 
-namespace {
+void publish_value_text(const UiContext& ui, AccessId owner, std::uint64_t part,
+                        std::string_view text, const Rect& bounds) {
+  if (!ui.access || !ui.access->enabled() || text.empty()) return;
+  AccessNode node;
+  node.id = access_id_mixed(owner, part);
+  node.role = AccessRole::Label;
+  node.label = std::string(text);
+  node.bounds = bounds;
+  ui.access->push_parent(owner);
+  ui.publish(std::move(node));
+  ui.access->pop_parent();
+}
 
 Rect draw_frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
   const Painter painter = ui.painter();
@@ -228,8 +239,6 @@ Rect draw_frame_label(const UiContext& ui, std::string_view text, TextStyle styl
   painter.text({r.min.x, r.center_y()}, Anchor::LeftCenter, text, style, color);
   return r;
 }
-
-}  // namespace
 
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color) {
   publish_text(ui, text, draw_frame_label(ui, text, style, color));
@@ -352,11 +361,17 @@ bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color
   float rgb[3] = {static_cast<float>(color.r) / 255.0f, static_cast<float>(color.g) / 255.0f,
                   static_cast<float>(color.b) / 255.0f};
   bool changed = false;
+  ImGuiID swatch = 0;
   {
     const NoNavHighlight no_nav;
     const std::string id = id_label(label);
     changed = ImGui::ColorEdit3(id.c_str(), rgb,
                                 ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
+    // The picker is a group around Dear ImGui's swatch button, which takes the clicks and
+    // the keyboard focus: the node is that button.
+    ImGui::PushID(id.c_str());
+    swatch = ImGui::GetID("##ColorButton");
+    ImGui::PopID();
   }
   if (changed && !disabled) {
     auto channel = [](float v) {
@@ -365,6 +380,7 @@ bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color
     color = {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
   }
   AccessNode node;
+  node.id = swatch;
   node.role = AccessRole::Button;
   node.label = std::string(label);
   node.value = format("#{:02X}{:02X}{:02X}", color.r, color.g, color.b);

@@ -9,6 +9,7 @@
 // focus from before (Dear ImGui 1.86 would still let it take keys), and all are greyed by
 // the style's disabled alpha.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -46,9 +47,18 @@ Rect draw_label(const UiContext& ui, std::string_view text, TextStyle style, Rgb
 // Publishes a text node for a text painted over `bounds` (one a widget painted itself).
 // Its id is the text's in the current id scope, made unique within the frame.
 void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds);
+// Publishes a value painted over `bounds` (a tile's figure, a control's readout, a status
+// segment) as a text node named by it, a child of `owner`, the node of its caption: a
+// reader that reads names only speaks it there. Its id is `owner`'s `part`, so the node
+// stays while the value changes and a client hears a new name, not a new node.
+void publish_value_text(const UiContext& ui, AccessId owner, std::uint64_t part,
+                        std::string_view text, const Rect& bounds);
 // A one-line label as high as a button and centred in that height, for rows that put a
 // label beside buttons, fields or bars.
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
+// The same label drawn only: for a label that names the control beside it (the control
+// reads it; published again, it would be read twice). Returns the label's rectangle.
+Rect draw_frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
 // The width label() takes for a text on one line.
 float label_width(const UiContext& ui, std::string_view text, TextStyle style);
 

@@ -10,6 +10,7 @@
 #include "core/text_format.h"
 #include "ui/theme/type_scale.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/standard_widgets.h"
 
@@ -57,14 +58,18 @@ class StepperGroup {
   StepperGroup(const StepperGroup&) = delete;
   StepperGroup& operator=(const StepperGroup&) = delete;
 
+  AccessId id() const { return id_; }
+
  private:
   const UiContext& ui_;
   AccessId id_;
   std::optional<PublishedScope> scope_;
 };
 
-// The label row: label on the left, readout right-aligned.
-void label_row(const UiContext& ui, std::string_view label, const StepperLook& look) {
+// The label row: label on the left, readout right-aligned. The readout is read as the
+// group's child (the group itself is read by the label).
+void label_row(const UiContext& ui, AccessId group, std::string_view label,
+               const StepperLook& look) {
   const ThemePalette& p = ui.look().palette;
   const Painter painter = ui.painter();
   const float height =
@@ -73,8 +78,12 @@ void label_row(const UiContext& ui, std::string_view label, const StepperLook& l
   const Rect row = allocate_rect({std::max(available_width(), 1.0f), height});
   painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label,
                proportional(type_scale::kLabel), opaque(p.text_primary));
-  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, look.readout,
-               mono(type_scale::kReadout), look.readout_color);
+  const Vec2 readout_at{row.max.x, row.center_y()};
+  painter.text(readout_at, Anchor::RightCenter, look.readout, mono(type_scale::kReadout),
+               look.readout_color);
+  publish_value_text(
+      ui, group, 1, look.readout,
+      painter.text_box(readout_at, Anchor::RightCenter, look.readout, mono(type_scale::kReadout)));
 }
 
 // The control row; returns the button delta clicked (0 for none) and whether the slider
@@ -173,7 +182,7 @@ bool stepper_slider_f32(const UiContext& ui, std::string_view label, float& valu
   const std::string text = stepper_label(label, range_text(steps.range, unit), range_in_label);
   ImGui::PushID(text.data(), text.data() + text.size());
   const StepperGroup group(ui, text, look.readout);
-  label_row(ui, text, look);
+  label_row(ui, group.id(), text, look);
   const bool changed = control_row<float>(ui, text, value, steps, look);
   ImGui::PopID();
   return changed;
@@ -196,7 +205,7 @@ bool stepper_slider_mv(const UiContext& ui, std::string_view label, std::int32_t
   const std::string text = stepper_label(label, range_text(steps.range, kUnit), range_in_label);
   ImGui::PushID(text.data(), text.data() + text.size());
   const StepperGroup group(ui, text, look.readout);
-  label_row(ui, text, look);
+  label_row(ui, group.id(), text, look);
   const bool changed = control_row<std::int32_t>(ui, text, value, steps, look);
   ImGui::PopID();
   return changed;

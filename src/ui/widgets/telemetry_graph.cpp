@@ -4,6 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,9 +212,12 @@ void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
       ImGui::TableNextColumn();
       cell(mono_header, header, opaque(ui.look().palette.accent_primary));
     }
-    for (const auto& row : table.rows) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      const auto& row = table.rows[r];
       ImGui::TableNextRow();
-      nodes->begin_row(false);
+      nodes->begin_row(false, r < table.row_keys.size()
+                                  ? std::optional<std::uint64_t>(table.row_keys[r])
+                                  : std::nullopt);
       for (const std::string& text : row) {
         ImGui::TableNextColumn();
         cell(mono_body, text, std::nullopt);

@@ -124,12 +124,12 @@ std::string graph_description(GraphMode mode, const TelemetrySample& latest,
                               const AlgorithmStatus& status) {
   switch (mode) {
     case GraphMode::Temperature:
-      return format("CPU {:.1f}C, GPU {:.1f}C", latest.cpu_temp_c, latest.gpu_temp_c);
+      return format("CPU {:.1f}°C, GPU {:.1f}°C", latest.cpu_temp_c, latest.gpu_temp_c);
     case GraphMode::Clock: return format("CPU {} MHz, GPU {} MHz", latest.cpu_mhz, latest.gpu_mhz);
     case GraphMode::Offset:
       return format("CPU {} mV, GPU {} mV", latest.cpu.offset_mv, latest.gpu.offset_mv);
     case GraphMode::LearnCurve:
-      return format("{} points, CPU MAE {:.2f}C", status.mae_history.size(), status.cpu_mae_c);
+      return format("{} points, CPU MAE {:.2f}°C", status.mae_history.size(), status.cpu_mae_c);
     case GraphMode::VfCurve:
       return format("Undervolt {} mV, clock cap {:.0f}%", latest.cpu.offset_mv, latest.cpu.cap_pct);
   }
@@ -247,6 +247,7 @@ GraphTable build_graph_table(GraphMode mode, const SampleHistory& history,
                               format("{:.1f}°C / {} MHz", s.gpu_temp_c, s.gpu_mhz),
                               format("{} / {} mV", s.cpu.offset_mv, s.gpu.offset_mv),
                               std::string(display_name(s.thermal_mode))});
+        table.row_keys.push_back(s.timestamp_ms);
       }
       break;
     }
@@ -260,6 +261,7 @@ GraphTable build_graph_table(GraphMode mode, const SampleHistory& history,
                               format("{:.2f} °C", it->gpu_mae_c),
                               format("{:+.2f}%", it->clock_gain_pct),
                               format("{:.3f}", it->weight_norm)});
+        table.row_keys.push_back(it->samples_trained);
       }
       break;
     }
@@ -273,6 +275,7 @@ GraphTable build_graph_table(GraphMode mode, const SampleHistory& history,
         table.rows.push_back({format("{:.0f}%", 100.0f * f), format("{:.0f} mV", stock),
                               format("{:.0f} mV", uv), format("{:+.0f} mV", uv - stock),
                               format("{:.0f}%", latest.cpu.cap_pct)});
+        table.row_keys.push_back(static_cast<std::uint64_t>(k));
       }
       break;
     }

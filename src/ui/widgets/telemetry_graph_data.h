@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ GraphData build_graph_data(GraphMode mode, const SampleHistory& history,
                            const TelemetrySample& latest, const AlgorithmStatus& status,
                            const ThemePalette& palette);
 
-// The spoken summary of the chart ("CPU 71.3C, GPU 64.0C" ...).
+// The spoken summary of the chart ("CPU 71.3°C, GPU 64.0°C" ...), in the units drawn.
 std::string graph_description(GraphMode mode, const TelemetrySample& latest,
                               const AlgorithmStatus& status);
 
@@ -105,6 +106,10 @@ std::array<GridLine, 5> grid_lines(const GraphData& data, const Rect& plot);
 struct GraphTable {
   std::array<std::string_view, 5> headers;
   std::vector<std::array<std::string, 5>> rows;
+  // What each row shows, one per row: the sample's time stamp, the learning point's
+  // sample count, the curve point's index. A row keeps its accessible id by it while
+  // newer rows push it down.
+  std::vector<std::uint64_t> row_keys;
 };
 
 inline constexpr std::size_t kGraphTableMaxRows = 24;

@@ -95,16 +95,13 @@ void draw_thermal_meter(const UiContext& ui, const ThermalMeterInput& in) {
   painter.text({x0, y0 + 10.0f}, Anchor::LeftCenter, readout, mono(type_scale::kDisplay),
                opaque(p.text_primary));
   status_chip(painter, {x1 - kStatusChipSize.x, y0}, in.stage, p, hc);
-  if (ui.access && ui.access->enabled()) {
-    // The readout and the chip's word as drawn, read as the meter's children.
-    const Vec2 size = painter.text_size(readout, mono(type_scale::kDisplay));
-    ui.access->push_parent(id);
-    publish_text(ui, readout,
-                 {{x0, y0 + 10.0f - size.y * 0.5f}, {x0 + size.x, y0 + 10.0f + size.y * 0.5f}});
-    publish_text(ui, display_name(in.stage),
-                 Rect::from_min_size({x1 - kStatusChipSize.x, y0}, kStatusChipSize));
-    ui.access->pop_parent();
-  }
+  // The readout and the chip's word as drawn, read as the meter's children (each keeps
+  // its node while the temperature and the stage change).
+  publish_value_text(
+      ui, id, 1, readout,
+      painter.text_box({x0, y0 + 10.0f}, Anchor::LeftCenter, readout, mono(type_scale::kDisplay)));
+  publish_value_text(ui, id, 2, display_name(in.stage),
+                     Rect::from_min_size({x1 - kStatusChipSize.x, y0}, kStatusChipSize));
 
   const Rect track{{x0, y0 + 25.0f}, {x1, y0 + 42.0f}};
   painter.rect_filled(track, CornerRadii::all(2.0f), opaque(p.bg));

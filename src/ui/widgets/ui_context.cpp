@@ -39,15 +39,18 @@ Painter UiContext::foreground_painter() const {
 void UiContext::publish(AccessNode node) const {
   if (!access || !access->enabled()) return;
   if (const ImGuiContext* g = ImGui::GetCurrentContext(); g && g->CurrentWindow) {
-    const ImGuiWindow* host = g->CurrentWindow;
-    node.host_window = host->ID;
+    node.host_window = g->CurrentWindow->ID;
     if ((g->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) node.enabled = false;
-    // Scrolled out of its scroll area (a log row, a table row): there, but not shown.
-    const Rect shown = rect_of(host->InnerClipRect);
-    const Rect& b = node.bounds;
-    if (b.has_area() && shown.max.y > shown.min.y && !b.overlaps(shown)) node.offscreen = true;
+    if (scrolled_away(node.bounds)) node.offscreen = true;
   }
   access->add(std::move(node));
+}
+
+bool UiContext::scrolled_away(const Rect& bounds) const {
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  if (!g || !g->CurrentWindow || !bounds.has_area()) return false;
+  const Rect shown = rect_of(g->CurrentWindow->InnerClipRect);
+  return shown.max.y > shown.min.y && !bounds.overlaps(shown);
 }
 
 PublishedScope::PublishedScope(const UiContext& ui, AccessNode node) {

@@ -40,6 +40,10 @@ struct UiContext {
   // Adds an accessibility node when a tree is being built (with the toolkit window it is
   // drawn in and whether a disabled scope holds it).
   void publish(AccessNode node) const;
+  // Whether `bounds` lies outside the visible part of the scroll area it is drawn in (a
+  // log row, a table row scrolled away): there, but not shown. What publish marks
+  // offscreen, for a node whose bounds are known only after its children were drawn.
+  bool scrolled_away(const Rect& bounds) const;
 
   // A value or text an assistive client set on the element `id` for this frame (taken
   // once). Widgets apply it where a key press would change their value.
