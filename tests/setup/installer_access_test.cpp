@@ -59,8 +59,8 @@ struct Reading {
     for (const bool exact : {true, false}) {
       for (std::size_t i = 0; i < order.size(); ++i) {
         const AccessNode& n = *order[i];
-        const bool named = exact ? (n.label == text || n.value == text)
-                                 : n.label.find(text) != std::string::npos;
+        const bool named =
+            exact ? (n.label == text || n.value == text) : n.label.find(text) != std::string::npos;
         if (named && n.bounds.expand(0.5f).contains(drawn.bounds.center())) return i;
       }
     }
@@ -133,9 +133,8 @@ TEST_P(InstallerReading, EveryDrawnTextIsReadInTheOrderItIsSeen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, InstallerReading,
-                         ::testing::Values("install", "install done", "install error",
-                                           "uninstall", "uninstall done",
-                                           "uninstall not installed"),
+                         ::testing::Values("install", "install done", "install error", "uninstall",
+                                           "uninstall done", "uninstall not installed"),
                          [](const auto& page_info) {
                            std::string name = page_info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');
@@ -146,10 +145,9 @@ TEST_F(InstallerAccess, ControlsHaveRolesStatesAndTheFocus) {
   open(false);
   const auto tree = ui.context().access_hub().latest();
   ASSERT_NE(tree, nullptr);
-  for (const char* option :
-       {"Add Start Menu shortcut", "Add Desktop shortcut",
-        "Start minimized in system tray when Windows boots",
-        "Launch Corvane immediately after install"}) {
+  for (const char* option : {"Add Start Menu shortcut", "Add Desktop shortcut",
+                             "Start minimized in system tray when Windows boots",
+                             "Launch Corvane immediately after install"}) {
     const AccessNode* n = node(*tree, option);
     ASSERT_NE(n, nullptr) << option;
     EXPECT_EQ(n->role, AccessRole::CheckBox) << option;
@@ -226,10 +224,10 @@ TEST_F(InstallerAccess, ResultIsAnnouncedAndTakesTheFocus) {
   EXPECT_EQ(after->find(after->children(result->id)[0])->label, result->value);
 
   const std::vector<AccessEvent> events = diff_snapshots(before.get(), *after);
-  EXPECT_NE(std::find(events.begin(), events.end(),
-                      AccessEvent{AccessEvent::Kind::LiveRegionChanged, result->id,
-                                  LiveSetting::Polite}),
-            events.end());
+  EXPECT_NE(
+      std::find(events.begin(), events.end(),
+                AccessEvent{AccessEvent::Kind::LiveRegionChanged, result->id, LiveSetting::Polite}),
+      events.end());
   EXPECT_EQ(focused_label(*after), "RETRY");
 
   tap(vk::space);
