@@ -277,8 +277,15 @@ bool InstallerApp::plain_button(const UiContext& ui, const char* text, Vec2 min_
   const ImVec2 size{std::max(min_size.x, natural.x + 2.0f * padding.x),
                     std::max(min_size.y, natural.y + 2.0f * padding.y)};
   if (leads_row) take_focus_if_asked(text);
+  // The program's focus ring instead of Dear ImGui's navigation rectangle.
+  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
   const bool pressed = ImGui::Button(text, size);
+  ImGui::PopStyleColor();
   note_control(text);
+  const ImGuiContext& g = *GImGui;
+  const bool focused = g.NavId == g.LastItemData.ID && g.NavWindow == g.CurrentWindow;
+  if (ui.look().shows_ring(focused && !g.NavDisableHighlight))
+    paint_focus_ring(ui.painter(), last_item_rect(), ui.look());
   publish_last_item(ui, AccessRole::Button, text);
   return pressed;
 }

@@ -19,6 +19,7 @@
 #include "support/installer_window.h"
 #include "ui/access/access_events.h"
 #include "ui/access/access_snapshot.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/virtual_keys.h"
 
 namespace corvane::setup {
@@ -105,6 +106,16 @@ const AccessNode* node(const AccessSnapshot& tree, std::string_view label) {
     if (n.label == label) return &n;
   }
   return nullptr;
+}
+
+// The rectangles the program's focus ring was drawn around in the last frame.
+std::vector<Rect> rings(const PaintRecorder& recorder) {
+  std::vector<Rect> out;
+  for (const PaintOp* op : recorder.of_kind(PaintOp::Kind::RectStroke)) {
+    if (op->stroke.color == opaque(ThemePalette{}.focus_ring))
+      out.push_back(op->requested_rect.expand(-kFocusRingGrowth));
+  }
+  return out;
 }
 
 std::string focused_label(const AccessSnapshot& tree) {
@@ -229,6 +240,8 @@ TEST_F(InstallerAccess, ResultIsAnnouncedAndTakesTheFocus) {
                 AccessEvent{AccessEvent::Kind::LiveRegionChanged, result->id, LiveSetting::Polite}),
       events.end());
   EXPECT_EQ(focused_label(*after), "RETRY");
+  // The program's ring marks it, as on every focused element.
+  EXPECT_EQ(rings(recorder), std::vector<Rect>{app().control("RETRY")->rect});
 
   tap(vk::space);
   EXPECT_FALSE(app().status().has_value());
@@ -244,6 +257,7 @@ TEST_F(InstallerAccess, ResultIsAnnouncedAndTakesTheFocus) {
   EXPECT_EQ(node(*done, "Result")->value,
             "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
   EXPECT_EQ(focused_label(*done), "CLOSE");
+  EXPECT_EQ(rings(recorder), std::vector<Rect>{app().control("CLOSE")->rect});
 }
 
 }  // namespace

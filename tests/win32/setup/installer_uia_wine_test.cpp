@@ -36,10 +36,9 @@ using namespace std::chrono_literals;
 using win32::ComPtr;
 
 constexpr int kFrameLimit = 3000;
-constexpr const char* kOptions[] = {
-    "Add Start Menu shortcut", "Add Desktop shortcut",
-    "Start minimized in system tray when Windows boots",
-    "Launch Corvane immediately after install"};
+constexpr const char* kOptions[] = {"Add Start Menu shortcut", "Add Desktop shortcut",
+                                    "Start minimized in system tray when Windows boots",
+                                    "Launch Corvane immediately after install"};
 
 template <typename To, typename From>
 ComPtr<To> query(From* from) {
@@ -227,7 +226,6 @@ class ClientApp final : public WindowApp {
     if (s_.client_done || frames_ > kFrameLimit) w.commands().close();
   }
 
-
  private:
   setup::InstallerApp app_;
   Shared& s_;
@@ -259,14 +257,10 @@ TEST(InstallerWindowUnderWine, UiAutomationClientReadsButtonAndOptionsByName) {
   const std::string button = std::to_string(uia_id::kButton) + ": ";
   const std::string text = std::to_string(uia_id::kText) + ": ";
   const std::vector<std::string> expected = {
-      text + "CORVANE INSTALLER",
-      text + "Install Location (per-user, no admin rights required):",
-      check_box + kOptions[0],
-      check_box + kOptions[1],
-      check_box + kOptions[2],
-      check_box + kOptions[3],
-      button + "INSTALL CORVANE",
-      button + "Cancel",
+      text + "CORVANE INSTALLER", text + "Install Location (per-user, no admin rights required):",
+      check_box + kOptions[0],    check_box + kOptions[1],
+      check_box + kOptions[2],    check_box + kOptions[3],
+      button + "INSTALL CORVANE", button + "Cancel",
   };
   // In this order, among the others (the version line, the folder, the note).
   std::size_t at = 0;
@@ -274,16 +268,15 @@ TEST(InstallerWindowUnderWine, UiAutomationClientReadsButtonAndOptionsByName) {
     if (at < expected.size() && element == expected[at]) ++at;
   }
   EXPECT_EQ(at, expected.size()) << "missing or out of order: "
-                                 << (at < expected.size() ? expected[at] : "") << "\nread: "
-                                 << ::testing::PrintToString(report.elements);
+                                 << (at < expected.size() ? expected[at] : "")
+                                 << "\nread: " << ::testing::PrintToString(report.elements);
 
   EXPECT_EQ(report.option_states, (std::vector<int>(4, win32::UiaToggleState_On)));
   EXPECT_EQ(report.focused, "INSTALL CORVANE");
   EXPECT_EQ(report.desktop_after_toggle, win32::UiaToggleState_Off);
   EXPECT_FALSE(desktop_option);
-  EXPECT_EQ(report.wine_names,
-            (std::vector<std::string>{"INSTALL CORVANE", kOptions[0], kOptions[1], kOptions[2],
-                                      kOptions[3]}));
+  EXPECT_EQ(report.wine_names, (std::vector<std::string>{"INSTALL CORVANE", kOptions[0],
+                                                         kOptions[1], kOptions[2], kOptions[3]}));
   EXPECT_FALSE(cleanup.has_value());
 }
 
