@@ -1,5 +1,7 @@
 #include "setup/installer_app.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 
 #include "core/text_format.h"
@@ -7,6 +9,9 @@
 #include "setup/installer_palette.h"
 #include "setup/setup_paths.h"
 #include "setup/uninstallation.h"
+#include "ui/widgets/focus_ring.h"
+#include "ui/widgets/form_widgets.h"
+#include "ui/widgets/interaction.h"
 
 namespace corvane::setup {
 namespace {
@@ -22,13 +27,21 @@ Vec2 to_vec2(ImVec2 v) { return {v.x, v.y}; }
 
 void space(float height) { ImGui::Dummy({0.0f, height}); }
 
-void label(FontRegistry& fonts, std::string_view text, TextStyle style, Rgba colour) {
-  fonts.note_text(text);  // the install folder may hold any script
-  ImGui::PushFont(fonts.get(style.family, style.size));
-  ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(colour));
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopStyleColor();
-  ImGui::PopFont();
+Rect last_item_rect() {
+  return {to_vec2(ImGui::GetItemRectMin()), to_vec2(ImGui::GetItemRectMax())};
+}
+
+// A text (wrapped at the current wrap position); returns its box.
+Rect draw_text(const UiContext& ui, std::string_view text, TextStyle style, Rgba colour) {
+  if (FontRegistry* fonts = ui.fonts()) fonts->note_text(text);  // the folder may hold any script
+  const TextScope scope(ui, style, colour);
+  text_unformatted(text);
+  return last_item_rect();
+}
+
+// A text, read by assistive technology as a text node.
+void installer_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba colour) {
+  publish_text(ui, text, draw_text(ui, text, style, colour));
 }
 
 Rgba shade(Rgba c, float factor) {
@@ -75,6 +88,9 @@ const DrawnControl* InstallerApp::control(std::string_view label) const {
 
 void InstallerApp::frame(WindowContext& window) {
   controls_.clear();
+  access_.begin_frame();
+  // The installer has no theme of its own: the default look, the program's focus ring.
+  const UiContext ui{&window, &access_, recorder_, nullptr};
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
@@ -82,31 +98,34 @@ void InstallerApp::frame(WindowContext& window) {
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                      ImGuiWindowFlags_NoSavedSettings |
                                      ImGuiWindowFlags_NoBringToFrontOnFocus;
-  if (ImGui::Begin("##installer", nullptr, flags)) draw_page(window);
+  if (ImGui::Begin("##installer", nullptr, flags)) draw_page(ui);
   ImGui::End();
   ImGui::PopStyleVar();
+  window.access_hub().publish(access_, window.viewport().pixels_per_point);
 }
 
-void InstallerApp::draw_page(WindowContext& window) {
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  const Rect clip{to_vec2(list->GetClipRectMin()), to_vec2(list->GetClipRectMax())};
-  const Painter painter(list, &window.fonts(), recorder_, clip);
+void InstallerApp::draw_page(const UiContext& ui) {
+  const Painter painter = ui.painter();
   const float width = ImGui::GetContentRegionAvail().x;
   const Vec2 origin = to_vec2(ImGui::GetCursorScreenPos());
 
-  paint_installer_header(painter, Rect::from_min_size(origin, {width, kHeaderHeight}), uninstall_,
-                         system_.payload().size());
+  for (const PaintedText& text :
+       paint_installer_header(painter, Rect::from_min_size(origin, {width, kHeaderHeight}),
+                              uninstall_, system_.payload().size())) {
+    publish_text(ui, text.text, text.bounds);
+  }
   ImGui::Dummy({width, kHeaderHeight});
   space(kSectionGap);
-  draw_options_card(window.fonts(), painter, width);
+  draw_options_card(ui, width);
   space(kSectionGap);
   ImGui::PushTextWrapPos(0.0f);
-  draw_result_or_buttons(window, painter, width);
+  draw_result_or_buttons(ui, width);
   ImGui::PopTextWrapPos();
 }
 
-void InstallerApp::draw_options_card(FontRegistry& fonts, const Painter& painter, float width) {
+void InstallerApp::draw_options_card(const UiContext& ui, float width) {
   ImDrawList* list = ImGui::GetWindowDrawList();
+  const Painter painter = ui.painter();
   const Vec2 top = to_vec2(ImGui::GetCursorScreenPos());
   // The content goes first (its height decides the card's), the card under it.
   list->ChannelsSplit(2);
@@ -116,9 +135,9 @@ void InstallerApp::draw_options_card(FontRegistry& fonts, const Painter& painter
   ImGui::PushTextWrapPos(top.x + width - kCardMargin - ImGui::GetWindowPos().x);
   ImGui::Dummy({width - 2.0f * kCardMargin, 0.0f});
   if (uninstall_) {
-    draw_uninstall_warning(fonts);
+    draw_uninstall_warning(ui);
   } else {
-    draw_install_options(fonts);
+    draw_install_options(ui);
   }
   ImGui::PopTextWrapPos();
   ImGui::EndGroup();
@@ -132,43 +151,41 @@ void InstallerApp::draw_options_card(FontRegistry& fonts, const Painter& painter
   ImGui::Dummy({width, 0.0f});
 }
 
-void InstallerApp::draw_install_options(FontRegistry& fonts) {
-  label(fonts, "Install Location (per-user, no admin rights required):", proportional(12.0f),
-        kMutedText);
+void InstallerApp::draw_install_options(const UiContext& ui) {
+  installer_label(ui, "Install Location (per-user, no admin rights required):", proportional(12.0f),
+                  kMutedText);
   space(4.0f);
   if (install_dir_) {
-    label(fonts, install_dir_.value(), mono(12.5f), kAccent);
+    installer_label(ui, install_dir_.value(), mono(12.5f), kAccent);
   } else {
-    label(fonts, install_dir_.error(), proportional(12.0f), kErrorText);
+    installer_label(ui, install_dir_.error(), proportional(12.0f), kErrorText);
   }
   space(12.0f);
-  checkbox("Add Start Menu shortcut", options_.start_menu);
-  checkbox("Add Desktop shortcut", options_.desktop);
-  checkbox("Start minimized in system tray when Windows boots", options_.autostart_minimized);
-  checkbox("Launch Corvane immediately after install", options_.launch_after_install);
+  option(ui, "Add Start Menu shortcut", options_.start_menu);
+  option(ui, "Add Desktop shortcut", options_.desktop);
+  option(ui, "Start minimized in system tray when Windows boots", options_.autostart_minimized);
+  option(ui, "Launch Corvane immediately after install", options_.launch_after_install);
   space(10.0f);
-  label(fonts,
-        "Note: Starts safely in Simulation (read-only) mode; zero hardware writes until you "
-        "enable Live Hardware Control.",
-        proportional(11.0f), kMutedText);
+  installer_label(ui,
+                  "Note: Starts safely in Simulation (read-only) mode; zero hardware writes until "
+                  "you enable Live Hardware Control.",
+                  proportional(11.0f), kMutedText);
 }
 
-void InstallerApp::draw_uninstall_warning(FontRegistry& fonts) {
-  label(fonts,
-        "This will stop any running Corvane daemon, restore safe stock hardware defaults, "
-        "remove shortcuts, and unregister Windows startup.",
-        proportional(13.0f), kPrimaryText);
+void InstallerApp::draw_uninstall_warning(const UiContext& ui) {
+  installer_label(ui,
+                  "This will stop any running Corvane daemon, restore safe stock hardware "
+                  "defaults, remove shortcuts, and unregister Windows startup.",
+                  proportional(13.0f), kPrimaryText);
   space(10.0f);
-  checkbox("Also delete saved logs and watchdog snapshots in install folder", delete_data_);
+  option(ui, "Also delete saved logs and watchdog snapshots in install folder", delete_data_);
 }
 
-void InstallerApp::draw_result_or_buttons(WindowContext& window, const Painter& painter,
-                                          float width) {
-  FontRegistry& fonts = window.fonts();
+void InstallerApp::draw_result_or_buttons(const UiContext& ui, float width) {
+  WindowContext& window = *ui.window;
   if (!status_) {
     const Vec2 row = to_vec2(ImGui::GetCursorScreenPos());
-    if (accent_button(painter, uninstall_ ? "UNINSTALL CORVANE" : "INSTALL CORVANE",
-                      {170.0f, 34.0f})) {
+    if (accent_button(ui, uninstall_ ? "UNINSTALL CORVANE" : "INSTALL CORVANE", {170.0f, 34.0f})) {
       act();
       window.request_repaint();
     }
@@ -176,58 +193,109 @@ void InstallerApp::draw_result_or_buttons(WindowContext& window, const Painter& 
         std::max(90.0f, ImGui::CalcTextSize("Cancel").x + 2.0f * ImGui::GetStyle().FramePadding.x);
     ImGui::SameLine();
     ImGui::SetCursorScreenPos({row.x + width - cancel_width, row.y});
-    if (plain_button("Cancel", {cancel_width, 34.0f})) window.commands().close();
+    if (plain_button(ui, "Cancel", {cancel_width, 34.0f}, false)) window.commands().close();
   } else if (status_->ok()) {
-    label(fonts, status_->value(), proportional(12.5f), kSuccessText);
+    draw_outcome(ui, status_->value(), proportional(12.5f), kSuccessText);
     space(10.0f);
-    if (accent_button(painter, "CLOSE", {120.0f, 32.0f})) window.commands().close();
+    if (accent_button(ui, "CLOSE", {120.0f, 32.0f})) window.commands().close();
   } else {
-    label(fonts, format("Error: {}", status_->error()), proportional(12.0f), kErrorText);
+    draw_outcome(ui, format("Error: {}", status_->error()), proportional(12.0f), kErrorText);
     space(10.0f);
-    if (plain_button("RETRY", {0.0f, 0.0f})) {
+    if (plain_button(ui, "RETRY", {0.0f, 0.0f}, true)) {
       status_.reset();
+      focus_next_button_ = true;
       window.request_repaint();
     }
   }
 }
 
-bool InstallerApp::accent_button(const Painter& painter, const char* text, Vec2 min_size) {
+// The result is announced as the program's notice is: a live status node that holds the
+// text as its value, with the text itself as its child for clients that read names only.
+void InstallerApp::draw_outcome(const UiContext& ui, std::string_view text, TextStyle style,
+                                Rgba colour) {
+  const Rect bounds = draw_text(ui, text, style, colour);
+  AccessNode node;
+  node.id = access_id_from_name("corvane_installer_result");
+  node.role = AccessRole::StatusText;
+  node.label = "Result";
+  node.value = std::string(text);
+  node.live = LiveSetting::Polite;
+  node.bounds = bounds;
+  const PublishedScope scope(ui, std::move(node));
+  publish_text(ui, text, bounds);
+}
+
+void InstallerApp::take_focus_if_asked(const char* text) {
+  if (!focus_next_button_) return;
+  focus_next_button_ = false;
+  ImGuiContext& g = *GImGui;
+  ImGui::SetFocusID(widget_id(text), ImGui::GetCurrentWindow());
+  // Shown with its ring, as a Tab landing on it shows it: Dear ImGui lets Space and
+  // Enter press only a focused element whose ring shows.
+  g.NavDisableHighlight = false;
+  // A window that just appeared found its first element as its default focus, which the
+  // next frame would apply over this one.
+  g.NavInitRequest = false;
+  g.NavInitResultId = 0;
+}
+
+bool InstallerApp::accent_button(const UiContext& ui, const char* text, Vec2 min_size) {
+  const Painter painter = ui.painter();
   const Vec2 text_size = painter.text_size(text, kButtonText);
   const Vec2 size{std::max(min_size.x, text_size.x + 24.0f),
                   std::max(min_size.y, text_size.y + 10.0f)};
-  const Vec2 pos = to_vec2(ImGui::GetCursorScreenPos());
-  const bool pressed = ImGui::InvisibleButton(text, {size.x, size.y});
+  take_focus_if_asked(text);
+  const ImGuiID id = widget_id(text);
+  const Rect rect = allocate_rect(size);
+  const Interaction in = interact(rect, id, Sense::Click);
   note_control(text);
   Rgba fill = kAccent;
-  if (ImGui::IsItemActive()) {
+  if (in.held) {
     fill = shade(kAccent, 0.85f);
-  } else if (ImGui::IsItemHovered()) {
+  } else if (in.hovered) {
     fill = shade(kAccent, 1.1f);
   }
-  const Rect rect = Rect::from_min_size(pos, size);
   painter.rect_filled(rect, CornerRadii::all(2.0f), fill);
   painter.text(rect.center(), Anchor::Center, text, kButtonText, kTextOnAccent);
-  return pressed;
+  if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, rect, ui.look());
+
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::Button;
+  node.label = text;
+  node.bounds = rect;
+  node.focusable = true;
+  node.focused = in.has_focus;
+  ui.publish(std::move(node));
+  return in.clicked;
 }
 
-bool InstallerApp::plain_button(const char* text, Vec2 min_size) {
+bool InstallerApp::plain_button(const UiContext& ui, const char* text, Vec2 min_size,
+                                bool leads_row) {
   const ImVec2 natural = ImGui::CalcTextSize(text);
   const ImVec2 padding = ImGui::GetStyle().FramePadding;
   const ImVec2 size{std::max(min_size.x, natural.x + 2.0f * padding.x),
                     std::max(min_size.y, natural.y + 2.0f * padding.y)};
+  if (leads_row) take_focus_if_asked(text);
+  // The program's focus ring instead of Dear ImGui's navigation rectangle.
+  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
   const bool pressed = ImGui::Button(text, size);
+  ImGui::PopStyleColor();
   note_control(text);
+  const ImGuiContext& g = *GImGui;
+  const bool focused = g.NavId == g.LastItemData.ID && g.NavWindow == g.CurrentWindow;
+  if (ui.look().shows_ring(focused && !g.NavDisableHighlight))
+    paint_focus_ring(ui.painter(), last_item_rect(), ui.look());
+  publish_last_item(ui, AccessRole::Button, text);
   return pressed;
 }
 
-void InstallerApp::checkbox(const char* text, bool& value) {
-  ImGui::Checkbox(text, &value);
+void InstallerApp::option(const UiContext& ui, const char* text, bool& value) {
+  corvane::checkbox(ui, text, value);
   note_control(text);
 }
 
-void InstallerApp::note_control(const char* text) {
-  controls_.push_back({text, {to_vec2(ImGui::GetItemRectMin()), to_vec2(ImGui::GetItemRectMax())}});
-}
+void InstallerApp::note_control(const char* text) { controls_.push_back({text, last_item_rect()}); }
 
 void InstallerApp::act() {
   SetupOutcome outcome;
@@ -243,6 +311,8 @@ void InstallerApp::act() {
   // Only full success is shown as such; anything less is shown with what went wrong.
   status_ = outcome.succeeded() ? Result<std::string>(std::move(outcome.text))
                                 : Result<std::string>(make_error(std::move(outcome.text)));
+  // The pressed button is gone: CLOSE or RETRY takes its focus.
+  focus_next_button_ = true;
 }
 
 }  // namespace corvane::setup

@@ -2,6 +2,13 @@
 // The installer's window: in install mode where the program goes and four options, in
 // uninstall mode a warning and the delete-data choice; then the result in place of the
 // buttons. The work runs inside the frame that handles the button press.
+//
+// Like the program's window it publishes an accessibility tree every frame, read by
+// assistive clients through the same bridge (UI Automation on Windows): every text it
+// draws, the check boxes with their checked state and the buttons, in reading order, with
+// the keyboard focus; the result is a live region, announced when it appears. The
+// keyboard focus starts on the action button and moves to the button that replaces it
+// (CLOSE, RETRY, and back to the action button after RETRY).
 
 #include <optional>
 #include <string>
@@ -12,9 +19,11 @@
 #include "core/result.h"
 #include "setup/installation.h"
 #include "setup/setup_system.h"
+#include "ui/access/accessibility_tree.h"
 #include "ui/geometry.h"
 #include "ui/paint/painter.h"
 #include "ui/host/window_host.h"
+#include "ui/widgets/ui_context.h"
 
 namespace corvane::setup {
 
@@ -52,16 +61,22 @@ class InstallerApp final : public WindowApp {
   const std::optional<Result<std::string>>& status() const { return status_; }
   const std::vector<DrawnControl>& controls() const { return controls_; }
   const DrawnControl* control(std::string_view label) const;
+  // The nodes the last frame published.
+  const AccessTree& access_tree() const { return access_; }
 
  private:
-  void draw_page(WindowContext& window);
-  void draw_options_card(FontRegistry& fonts, const Painter& painter, float width);
-  void draw_install_options(FontRegistry& fonts);
-  void draw_uninstall_warning(FontRegistry& fonts);
-  void draw_result_or_buttons(WindowContext& window, const Painter& painter, float width);
-  bool accent_button(const Painter& painter, const char* label, Vec2 min_size);
-  bool plain_button(const char* label, Vec2 min_size);
-  void checkbox(const char* label, bool& value);
+  void draw_page(const UiContext& ui);
+  void draw_options_card(const UiContext& ui, float width);
+  void draw_install_options(const UiContext& ui);
+  void draw_uninstall_warning(const UiContext& ui);
+  void draw_result_or_buttons(const UiContext& ui, float width);
+  void draw_outcome(const UiContext& ui, std::string_view text, TextStyle style, Rgba colour);
+  // The first button of a row (every accent button, RETRY) takes the keyboard focus
+  // when it is asked for.
+  bool accent_button(const UiContext& ui, const char* label, Vec2 min_size);
+  bool plain_button(const UiContext& ui, const char* label, Vec2 min_size, bool leads_row);
+  void option(const UiContext& ui, const char* label, bool& value);
+  void take_focus_if_asked(const char* label);
   void note_control(const char* label);
   void act();
 
@@ -74,6 +89,10 @@ class InstallerApp final : public WindowApp {
   bool delete_data_ = false;
   std::optional<Result<std::string>> status_;
   std::vector<DrawnControl> controls_;
+  AccessTree access_;
+  // The row's first button takes the keyboard focus: the action button when the window
+  // opens, and the one that replaces a button pressed (its element is gone).
+  bool focus_next_button_ = true;
 };
 
 }  // namespace corvane::setup

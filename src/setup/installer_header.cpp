@@ -1,5 +1,7 @@
 #include "setup/installer_header.h"
 
+#include <utility>
+
 #include "setup/installer_palette.h"
 #include "setup/setup_arguments.h"
 
@@ -10,10 +12,18 @@ constexpr float kRadius = 3.0f;
 constexpr float kHatchStep = 12.0f;
 constexpr float kTextLeft = 24.0f;
 
+// A text painted with its left edge at `left`, centred on `centre_y`, and its box.
+PaintedText left_centred(const Painter& painter, float left, float centre_y, std::string text,
+                         TextStyle style, Rgba colour) {
+  painter.text({left, centre_y}, Anchor::LeftCenter, text, style, colour);
+  const Vec2 size = painter.text_size(text, style);
+  return {std::move(text), Rect::from_min_size({left, centre_y - 0.5f * size.y}, size)};
+}
+
 }  // namespace
 
-void paint_installer_header(const Painter& painter, const Rect& band, bool uninstall,
-                            std::size_t payload_size) {
+std::array<PaintedText, 2> paint_installer_header(const Painter& painter, const Rect& band,
+                                                  bool uninstall, std::size_t payload_size) {
   painter.rect_filled(band, CornerRadii::all(kRadius), kCardFill);
 
   // Lines rising at 45 degrees across the band's full height, clipped to it.
@@ -26,10 +36,12 @@ void paint_installer_header(const Painter& painter, const Rect& band, bool unins
   painter.rect_stroke(band, CornerRadii::all(kRadius), {1.0f, kBorder}, StrokePlacement::Inside);
   painter.rect_filled(Rect::from_min_size({band.min.x + 12.0f, band.min.y + 14.0f}, {4.0f, 30.0f}),
                       {}, kAccent);
-  painter.text({band.min.x + kTextLeft, band.min.y + 21.0f}, Anchor::LeftCenter,
-               uninstall ? "CORVANE UNINSTALLER" : "CORVANE INSTALLER", mono(15.0f), kPrimaryText);
-  painter.text({band.min.x + kTextLeft, band.min.y + 40.0f}, Anchor::LeftCenter,
-               payload_summary(payload_size), mono(10.5f), kMutedText);
+  const float left = band.min.x + kTextLeft;
+  return {left_centred(painter, left, band.min.y + 21.0f,
+                       uninstall ? "CORVANE UNINSTALLER" : "CORVANE INSTALLER", mono(15.0f),
+                       kPrimaryText),
+          left_centred(painter, left, band.min.y + 40.0f, payload_summary(payload_size),
+                       mono(10.5f), kMutedText)};
 }
 
 }  // namespace corvane::setup

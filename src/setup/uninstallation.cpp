@@ -1,5 +1,8 @@
 #include "setup/uninstallation.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_format.h"
@@ -21,26 +24,68 @@ void remove_if_present(FileSystem& files, const std::string& path,
   }
 }
 
-// Why the stock values are not known to be back; none when the installed program's
-// restore ran and said so.
-std::optional<std::string> restore_stock(SetupSystem& system, const Result<std::string>& folder,
-                                         const StopOutcome& stop) {
-  if (!folder) return format("no installed Corvane was found: {}", folder.error());
+// What the uninstallation found in the install folder before it removed anything: either
+// why Corvane counts as not installed, or whether its restore of the stock values failed.
+struct Findings {
+  // Set when there is no program to restore the stock values: the whole first sentence.
+  std::optional<std::string> not_installed;
+  // Why the restore did not put the stock values back; none when it did.
+  std::optional<std::string> restore_problem;
+};
+
+Findings look_for_program(SetupSystem& system, const Result<std::string>& folder) {
+  if (!folder) {
+    return {format("No installed Corvane was found, so no stock restore ran: {}",
+                   join_problems({folder.error()})),
+            std::nullopt};
+  }
   const std::string program = join_path(folder.value(), kProgramFile);
-  std::optional<std::string> problem;
   FileSystem& files = system.files();
   if (is_installed_program(files, program, folder.value())) {
-    problem = safe_stock_problem(system.run_safe_stock(program), program);
-  } else if (files.is_regular_file(program)) {
-    problem = format("no stock restore ran: {} is not the program Corvane installed", program);
-  } else {
-    problem = format("no stock restore ran: {} was not found", program);
+    return {std::nullopt, safe_stock_problem(system.run_safe_stock(program), program)};
   }
+  if (files.is_regular_file(program)) {
+    return {std::nullopt,
+            format("no stock restore ran: {} is not the program Corvane installed", program)};
+  }
+  return {format("Corvane was not installed: {} was not found, so no stock restore ran.", program),
+          std::nullopt};
+}
+
+// The outcome's text and exit code. Each sentence says only what is true: "was
+// uninstalled" only when nothing stayed behind, the success text only when the restore
+// ran and said so and everything went.
+SetupOutcome describe(const Findings& found, const std::optional<std::string>& still_running,
+                      const std::vector<std::string>& not_removed) {
+  const std::string leftovers =
+      not_removed.empty() ? std::string() : " Not removed: " + join_problems(not_removed);
+  if (found.not_installed) {
+    std::string text = *found.not_installed;
+    // A copy that kept running (one that ran from elsewhere) keeps its values.
+    if (still_running) {
+      text += " The hardware stock defaults were not restored: " + join_problems({*still_running});
+    }
+    return {SetupExit::StockNotRestored, text + leftovers};
+  }
+  std::vector<std::string> not_restored;
   // A copy that kept running keeps its values, whatever the restore did.
-  if (auto running = still_running_problem(stop)) {
-    return problem ? *running + "; " + *problem : *running;
+  if (still_running) not_restored.push_back(*still_running);
+  if (found.restore_problem) not_restored.push_back(*found.restore_problem);
+  if (!not_restored.empty()) {
+    const std::string_view head =
+        not_removed.empty()
+            ? "Corvane was uninstalled, but the hardware stock defaults were not restored: "
+            : "Corvane was partly uninstalled, and the hardware stock defaults were not "
+              "restored: ";
+    return {SetupExit::StockNotRestored,
+            std::string(head) + join_problems(not_restored) + leftovers};
   }
-  return problem;
+  if (!not_removed.empty()) {
+    return {SetupExit::Incomplete,
+            "Hardware stock defaults restored, but Corvane was not removed completely: " +
+                join_problems(not_removed)};
+  }
+  return {SetupExit::Success, std::string(kUninstalledText)};
 }
 
 }  // namespace
@@ -52,7 +97,7 @@ UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
   std::vector<std::string> not_removed;
 
   const StopOutcome stop = system.stop_running_instances();
-  const std::optional<std::string> not_restored = restore_stock(system, folder, stop);
+  const Findings found = look_for_program(system, folder);
 
   for (const auto& link : {start_menu_shortcut_path(env), desktop_shortcut_path(env)}) {
     if (link) remove_if_present(files, *link, not_removed);
@@ -73,20 +118,7 @@ UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
       outcome.cleanup = SelfCleanup{uninstaller, folder.value()};
   }
 
-  if (not_restored) {
-    outcome.exit = SetupExit::StockNotRestored;
-    outcome.text =
-        format("Corvane was uninstalled, but the hardware stock defaults were not restored: {}",
-               join_problems({*not_restored}));
-    if (!not_removed.empty()) outcome.text += " Not removed: " + join_problems(not_removed);
-  } else if (!not_removed.empty()) {
-    outcome.exit = SetupExit::Incomplete;
-    outcome.text = "Hardware stock defaults restored, but Corvane was not removed completely: " +
-                   join_problems(not_removed);
-  } else {
-    outcome.exit = SetupExit::Success;
-    outcome.text = std::string(kUninstalledText);
-  }
+  static_cast<SetupOutcome&>(outcome) = describe(found, still_running_problem(stop), not_removed);
   return outcome;
 }
 

@@ -20,8 +20,11 @@ struct UninstallOutcome : SetupOutcome {
 // "Corvane uninstalled and hardware stock defaults restored." only when the installed
 // program's stock restore ran and succeeded and everything was removed. Otherwise the
 // text names what could not be done: exit StockNotRestored when the stock values are not
-// known to be back (no restore ran, it failed, or a running copy could not be ended),
-// else Incomplete when something could not be removed.
+// known to be back (no installed program was found, its restore failed, or a running
+// copy could not be ended), else Incomplete when something could not be removed. The
+// text says "Corvane was not installed" when the install folder holds no program, and
+// "was uninstalled" only when nothing stayed behind ("was partly uninstalled" when
+// something did, listed after "Not removed:").
 // With `delete_data` the program's log, baseline snapshot and watchdog state in the
 // folder go too; config.json and the telemetry exports are never touched.
 UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data);

@@ -5,56 +5,14 @@
 
 #include "setup/installer_app.h"
 #include "setup/setup_constants.h"
-#include "support/imgui_harness.h"
-#include "support/recording_setup_system.h"
+#include "support/installer_window.h"
 
 namespace corvane::setup {
 namespace {
 
 using test::RecordingSetupSystem;
 using S = RecordingSetupSystem;
-
-class InstallerWindow : public ::testing::Test {
- protected:
-  void open(bool uninstall) {
-    app_.emplace(ui.context(), system, uninstall, cleanup, &recorder);
-    draw();
-  }
-  // Frames until the input is replayed, and one more: a press acts in the frame that
-  // sees it, and its result shows in the next.
-  void draw() {
-    int frames = 0;
-    do {
-      one_frame();
-    } while (ui.last().another_frame_now && ++frames < 64);
-    one_frame();
-  }
-  void one_frame() {
-    ui.frame([&](WindowContext& w) {
-      recorder.clear();
-      app_->frame(w);
-    });
-    closed = closed || ui.last().plan.close;
-  }
-  bool shows(std::string_view label) const { return app_->control(label) != nullptr; }
-  void click(std::string_view label) {
-    const DrawnControl* control = app_->control(label);
-    ASSERT_NE(control, nullptr) << label;
-    const Vec2 c = control->rect.center();
-    ui.click(c.x, c.y);
-    draw();
-  }
-  InstallerApp& app() { return *app_; }
-
-  test::ImGuiHarness ui{kInstallerWidth, kInstallerHeight};
-  RecordingSetupSystem system;
-  std::optional<SelfCleanup> cleanup;
-  PaintRecorder recorder;
-  bool closed = false;  // some frame asked to close the window
-
- private:
-  std::optional<InstallerApp> app_;
-};
+using InstallerWindow = test::InstallerWindowTest;
 
 TEST_F(InstallerWindow, InstallPageShowsFolderOptionsAndHeader) {
   system.payload_bytes.assign(6279680, 'x');

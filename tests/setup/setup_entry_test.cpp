@@ -108,9 +108,7 @@ TEST(SetupEntry, SilentExitCodesByFailingStep) {
        [](RecordingSetupSystem& s) { s.safe_stock.outcome = ProcessResult::Outcome::TimedOut; }, 4,
        "Corvane was uninstalled, but the hardware stock defaults were not restored: the stock "
        "restore"},
-      {"uninstall, nothing installed", uninstall, false, nothing, 4,
-       "Corvane was uninstalled, but the hardware stock defaults were not restored: no stock "
-       "restore ran"},
+      {"uninstall, nothing installed", uninstall, false, nothing, 4, "Corvane was not installed: "},
       {"uninstall, shortcut stays", uninstall, true,
        [](RecordingSetupSystem& s) { s.fs.fail[S::kDesktopLink] = "Access is denied."; }, 3,
        "Hardware stock defaults restored, but Corvane was not removed completely: "},

@@ -83,9 +83,9 @@ TEST(Uninstallation, WithoutProgramNothingRunsAndLeftoversGo) {
   system.reg.create_key(RegistryHive::CurrentUser, kUninstall);
   system.fs.files[S::kDesktopLink] = "lnk";
   const UninstallOutcome outcome = run_uninstall(system, true);
-  EXPECT_EQ(outcome.text, std::string("Corvane was uninstalled, but the hardware stock defaults "
-                                      "were not restored: no stock restore ran: ") +
-                              S::kProgram + " was not found.");
+  EXPECT_EQ(outcome.text, std::string("Corvane was not installed: ") + S::kProgram +
+                              " was not found, so no stock restore ran.");
+  // No restore ran: the stock values are not known to be back.
   EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
   for (const std::string& s : system.steps)
     EXPECT_EQ(s.rfind("safe-stock", 0), std::string::npos) << s;
@@ -122,8 +122,13 @@ TEST(Uninstallation, OutcomeByFailingStep) {
       std::string("the stock restore (\"") + S::kProgram + "\" --safe-stock)";
   const std::string not_restored =
       "Corvane was uninstalled, but the hardware stock defaults were not restored: ";
+  const std::string partly =
+      "Corvane was partly uninstalled, and the hardware stock defaults were not restored: ";
   const std::string not_removed =
       "Hardware stock defaults restored, but Corvane was not removed completely: ";
+  const std::string running =
+      "could not end corvane.exe (process 4321), which keeps running (a copy started as "
+      "administrator can only be ended by an administrator, or by signing out)";
   struct Case {
     const char* name;
     std::function<void(RecordingSetupSystem&)> fail;
@@ -176,15 +181,12 @@ TEST(Uninstallation, OutcomeByFailingStep) {
        [](RecordingSetupSystem& s) {
          s.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
        },
-       SetupExit::StockNotRestored,
-       not_restored +
-           "could not end corvane.exe (process 4321), which keeps running (a copy started as "
-           "administrator can only be ended by an administrator, or by signing out)."},
+       SetupExit::StockNotRestored, not_restored + running + "."},
       {"install folder unknown", [](RecordingSetupSystem& s) { s.env.local.reset(); },
        SetupExit::StockNotRestored,
-       not_restored +
-           "no installed Corvane was found: Windows did not name this user's local application "
-           "data folder (FOLDERID_LocalAppData), and Corvane installs nowhere else."},
+       "No installed Corvane was found, so no stock restore ran: Windows did not name this "
+       "user's local application data folder (FOLDERID_LocalAppData), and Corvane installs "
+       "nowhere else."},
       {"registry refuses",
        [](RecordingSetupSystem& s) {
          s.reg.fail_delete["Corvane"] = 5;
@@ -199,8 +201,20 @@ TEST(Uninstallation, OutcomeByFailingStep) {
          s.fs.fail[S::kDesktopLink] = "Access is denied.";
        },
        SetupExit::StockNotRestored,
-       not_restored + restore + " did not finish in time and was ended. Not removed: " +
-           S::kDesktopLink + " was not removed: Access is denied."},
+       partly + restore + " did not finish in time and was ended. Not removed: " + S::kDesktopLink +
+           " was not removed: Access is denied."},
+      // A copy that could not be ended still holds its program file.
+      {"running copy keeps the program",
+       [](RecordingSetupSystem& s) {
+         s.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
+         s.fs.fail[S::kProgram] = "The process cannot access the file.";
+       },
+       SetupExit::StockNotRestored,
+       partly + running + ". Not removed: " + S::kProgram +
+           " was not removed: The process cannot access the file."},
+      {"restored, program stays",
+       [](RecordingSetupSystem& s) { s.fs.fail[S::kProgram] = "Access is denied."; },
+       SetupExit::Incomplete, not_removed + S::kProgram + " was not removed: Access is denied."},
   };
   for (const Case& c : cases) {
     RecordingSetupSystem system;
@@ -215,6 +229,50 @@ TEST(Uninstallation, OutcomeByFailingStep) {
                  !system.reg.fail_delete.count("Corvane"))
         << c.name;
     EXPECT_FALSE(system.fs.is_regular_file(S::kStartMenuLink)) << c.name;
+  }
+}
+
+// Nothing installed: the text says so, whatever else the uninstallation met; the stock
+// values are still not known to be back (no restore ran), so the exit code says that.
+TEST(Uninstallation, NotInstalledOutcomes) {
+  const std::string absent = std::string("Corvane was not installed: ") + S::kProgram +
+                             " was not found, so no stock restore ran.";
+  struct Case {
+    const char* name;
+    std::function<void(RecordingSetupSystem&)> arrange;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"nothing there", [](RecordingSetupSystem&) {}, absent},
+      {"only leftovers, all removed",
+       [](RecordingSetupSystem& s) {
+         s.fs.files[S::kStartMenuLink] = "lnk";
+         s.reg.create_key(RegistryHive::CurrentUser, kUninstall);
+       },
+       absent},
+      {"a leftover stays",
+       [](RecordingSetupSystem& s) {
+         s.fs.files[S::kDesktopLink] = "lnk";
+         s.fs.fail[S::kDesktopLink] = "Access is denied.";
+       },
+       absent + " Not removed: " + S::kDesktopLink + " was not removed: Access is denied."},
+      {"a copy from elsewhere keeps running",
+       [](RecordingSetupSystem& s) {
+         s.still_running = {{77, "D:\\Portable\\corvane.exe"}};
+       },
+       absent +
+           " The hardware stock defaults were not restored: could not end corvane.exe (process "
+           "77), which keeps running (a copy started as administrator can only be ended by an "
+           "administrator, or by signing out)."},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    c.arrange(system);
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_EQ(outcome.text, c.text) << c.name;
+    EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored) << c.name;
+    EXPECT_EQ(outcome.text.find("uninstalled"), std::string::npos) << c.name;
+    EXPECT_FALSE(system.reg.has_key(RegistryHive::CurrentUser, kUninstall)) << c.name;
   }
 }
 

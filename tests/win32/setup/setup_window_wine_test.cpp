@@ -9,8 +9,8 @@
 #include "platform/win32/wide_ptr.h"
 #include "setup/installer_app.h"
 #include "setup/installer_palette.h"
-#include "setup/setup_system.h"
 #include "setup_rig.h"
+#include "show_only_system.h"
 #include "ui/png_writer.h"
 #include "ui/host/window_host.h"
 
@@ -18,27 +18,6 @@ namespace corvane::test {
 namespace {
 
 constexpr int kFrameLimit = 600;
-
-// The installer's system with nothing behind it but the real program's bytes: the window
-// only reads the folder and the payload's size until a button is pressed.
-class ShowOnlySystem final : public setup::SetupSystem {
- public:
-  explicit ShowOnlySystem(std::string payload) : payload_(std::move(payload)) {}
-  const Environment& environment() const override { return system_environment(); }
-  FileSystem& files() override { return system_file_system(); }
-  Registry& registry() override { return system_registry(); }
-  std::string_view payload() const override { return payload_; }
-  setup::StopOutcome stop_running_instances() override { return {}; }
-  ProcessResult run_safe_stock(const std::string&) override { return {}; }
-  std::optional<std::uint64_t> file_size(const std::string&) override { return std::nullopt; }
-  Status launch_detached(const std::string&, const std::string&) override { return ok_status(); }
-  void start_self_cleanup(const setup::SelfCleanup&) override {}
-  Status copy_file(const std::string&, const std::string&) override { return ok_status(); }
-  Status create_shortcut(const setup::ShortcutRequest&) override { return ok_status(); }
-
- private:
-  std::string payload_;
-};
 
 class ShotApp final : public WindowApp {
  public:
