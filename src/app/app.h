@@ -125,7 +125,7 @@ class App : public WindowApp {
   std::unique_ptr<TrayPresenter> tray_;
   std::string tray_text_written_;
   std::optional<Notice> notice_;
-  bool seen_ = false;  // the window has been on the screen (shown, not minimised)
+  bool seen_ = false;                // the window has been on the screen (shown, not minimised)
   bool save_failure_shown_ = false;  // a failing config.json save is told once
   ScreenshotMode screenshot_;
   AutostartStatus autostart_status_;

@@ -327,13 +327,13 @@ TEST(Startup, AnInstanceStartedDuringAOneShotRunWaitsForTheLock) {
   p.config.system.first_run_completed = true;
   p.rejected_kept = std::optional<std::string>("config.json.rejected-20261214_084129");
   EXPECT_EQ(run_program(parse_launch_options(argv({"-m"})), p), 0);
-  EXPECT_EQ(p.calls, (std::vector<std::string>{
-                         "portable=off", "load_config", "acquire_guard",
-                         "wait_for_hardware_lock 10000",
-                         "log! Primary start: desktop='Default', minimized=true, wait_pid=None",
-                         "keep_rejected_config", "panic_hook", "build_hardware", "start_daemon",
-                         "start_watcher", "watch_requests owner", "console_handler", "run_window",
-                         "release_requests", "release_guard"}));
+  EXPECT_EQ(p.calls,
+            (std::vector<std::string>{
+                "portable=off", "load_config", "acquire_guard", "wait_for_hardware_lock 10000",
+                "log! Primary start: desktop='Default', minimized=true, wait_pid=None",
+                "keep_rejected_config", "panic_hook", "build_hardware", "start_daemon",
+                "start_watcher", "watch_requests owner", "console_handler", "run_window",
+                "release_requests", "release_guard"}));
   EXPECT_EQ(p.lock_holders, (std::vector<LockHolder>{LockHolder::Instance}));
   EXPECT_EQ(p.locks_held_by_daemon, 1);
   EXPECT_EQ(p.daemon_read_only_reason, std::nullopt);

@@ -21,7 +21,8 @@ bool one_shot_mark_raised() { return static_cast<bool>(win32::open_user_event(kO
 }  // namespace
 
 MachineHardwareLock::Outcome MachineHardwareLock::acquire(Holder holder, DWORD wait_ms) {
-  win32::UniqueHandle mark = holder == Holder::OneShot ? raise_one_shot_mark() : win32::UniqueHandle();
+  win32::UniqueHandle mark =
+      holder == Holder::OneShot ? raise_one_shot_mark() : win32::UniqueHandle();
   win32::NamedObject made = win32::create_user_mutex(kHardwareLockName);
   // Another user's lock (or one they made first to keep this user's instances read-only):
   // never taken, not even when nobody holds it, so that no instance of this user ever
@@ -38,7 +39,8 @@ MachineHardwareLock::Outcome MachineHardwareLock::acquire(Holder holder, DWORD w
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
     return MachineHardwareLock(std::move(mutex), std::move(mark));
   // A one-shot run's own mark says nothing about who holds the lock.
-  if (wait == WAIT_TIMEOUT) return Held{false, holder == Holder::Instance && one_shot_mark_raised()};
+  if (wait == WAIT_TIMEOUT)
+    return Held{false, holder == Holder::Instance && one_shot_mark_raised()};
   return make_error(
       format("the machine-wide hardware lock could not be taken: WaitForSingleObject failed with "
              "OS error {}",
