@@ -16,10 +16,12 @@
 namespace corvane {
 
 // Why this instance may not write: another instance holds the machine-wide hardware lock
-// (or it could not be taken). With another user's lock this user's own boot recovery runs
-// first, before the daemon starts: its note, when it put anything back.
+// (or it could not be taken). With another user's lock this user's own boot recovery ran
+// before the daemon started (`own_boot_recovery`), the only writes of such an instance;
+// its note when it put anything back.
 struct ReadOnlyInstance {
   std::string reason;
+  bool own_boot_recovery = false;
   std::optional<std::string> recovery_note;
 };
 

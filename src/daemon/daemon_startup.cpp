@@ -84,10 +84,11 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   if (io.read_only) {
     // What this user's own boot recovery put back before the daemon started (another
     // user's lock): the window hears of it like of any boot recovery.
-    const std::optional<std::string>& recovered = io.read_only->recovery_note;
-    if (recovered) shared.events.push_back({time, "RECOVERY", *recovered, true});
+    const ReadOnlyInstance& read_only = *io.read_only;
+    if (read_only.recovery_note)
+      shared.events.push_back({time, "RECOVERY", *read_only.recovery_note, true});
     shared.events.push_back({time, "HARDWARE",
-                             read_only_instance_text(io.read_only->reason, recovered.has_value()),
+                             read_only_instance_text(read_only.reason, read_only.own_boot_recovery),
                              true});
     shared.read_only_reason = io.read_only->reason;
   }

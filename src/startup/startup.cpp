@@ -170,7 +170,7 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   // The daemon: controller, first sample, controller state, boot check, shared status
   // and the thread. Forced Simulation is saved inside (never by a read-only instance).
   std::optional<ReadOnlyInstance> read_only_instance;
-  if (read_only) read_only_instance = ReadOnlyInstance{*read_only, recovery_note};
+  if (read_only) read_only_instance = ReadOnlyInstance{*read_only, other_users_lock, recovery_note};
   DaemonHandle daemon =
       platform.start_daemon(config, platform.build_hardware(config, read_only.has_value()), repaint,
                             std::move(read_only_instance));

@@ -154,7 +154,7 @@ TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
 TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWatchdog) {
   StartupRig rig;
   rig.read_only = ReadOnlyInstance{"another Corvane instance holds the machine-wide hardware lock",
-                                   std::nullopt};
+                                   false, std::nullopt};
   WatchdogDiskState file;  // a probe left pending: a writing instance would count a fault
   file.cpu = DomainWatchdogState::fresh("CPU", -80);
   file.gpu = DomainWatchdogState::fresh("GPU", -80);
@@ -179,26 +179,38 @@ TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWat
 }
 
 // Beside another user's lock this user's own boot recovery ran before the daemon: the
-// window hears what it put back, and the read-only text does not claim that nothing was
-// written.
-TEST(DaemonStartup, AReadOnlyInstanceAfterItsOwnBootRecoveryNamesWhatThatWrote) {
-  StartupRig rig;
-  rig.read_only = ReadOnlyInstance{
-      "another user's Corvane instance holds the machine-wide hardware lock",
-      "Detected unclean prior exit; hardware restored to stock and Simulation mode forced."};
-  PreparedDaemon p = rig.prepare();
-  EXPECT_EQ(StartupRig::lines(p.shared),
-            (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test "
-                   "CPU | GPU: Test GPU)",
-                   "08:15:30 RECOVERY! Detected unclean prior exit; hardware restored to stock and "
-                   "Simulation mode forced.",
-                   "08:15:30 HARDWARE! Read-only instance (another user's Corvane instance holds "
-                   "the machine-wide hardware lock): Simulation mode forced; apart from this "
-                   "user's boot recovery at start (stock values put back, Simulation saved), no "
-                   "hardware value, setting or state file is written, so settings changed here "
-                   "are not saved."}));
-  EXPECT_TRUE(rig.saved_configs.empty());  // the recovery's own save was start-up's
-  EXPECT_TRUE(rig.saved_watchdog.empty());
+// read-only text makes that exception instead of claiming that nothing was written, and
+// the window hears what the recovery put back.
+TEST(DaemonStartup, AReadOnlyInstanceAfterItsOwnBootRecoveryDoesNotClaimToHaveWrittenNothing) {
+  const std::string note =
+      "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+  const std::string exception =
+      "08:15:30 HARDWARE! Read-only instance (another user's Corvane instance holds the "
+      "machine-wide hardware lock): Simulation mode forced; apart from this user's own boot "
+      "recovery at start, no hardware value, setting or state file is written, so settings "
+      "changed here are not saved.";
+  const std::string started =
+      "08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test CPU | GPU: "
+      "Test GPU)";
+  struct Case {
+    const char* name;
+    std::optional<std::string> recovery_note;
+    Lines events;
+  } cases[] = {
+      {"it put values back", note, {started, "08:15:30 RECOVERY! " + note, exception}},
+      {"it found nothing to put back", std::nullopt, {started, exception}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartupRig rig;
+    rig.read_only =
+        ReadOnlyInstance{"another user's Corvane instance holds the machine-wide hardware lock",
+                         true, c.recovery_note};
+    PreparedDaemon p = rig.prepare();
+    EXPECT_EQ(StartupRig::lines(p.shared), c.events);
+    EXPECT_TRUE(rig.saved_configs.empty());  // the recovery's own save was start-up's
+    EXPECT_TRUE(rig.saved_watchdog.empty());
+  }
 }
 
 WatchdogDiskState pending_probe_file(std::uint32_t faults) {

@@ -160,7 +160,9 @@ class RecordingPlatform : public StartupPlatform {
     return std::make_unique<test::FakeDaemonHardware>(std::make_shared<test::FakeHardwareRecord>());
   }
   std::optional<std::string> daemon_read_only_reason;
-  std::optional<std::string> daemon_recovery_note;  // what the read-only daemon is told
+  // What the read-only daemon is told of this user's own boot recovery.
+  bool daemon_own_boot_recovery = false;
+  std::optional<std::string> daemon_recovery_note;
   int locks_held_by_daemon = -1;
   DaemonHandle start_daemon(AppConfig&, std::unique_ptr<DaemonHardware>, RepaintHandle,
                             std::optional<ReadOnlyInstance> read_only) override {
@@ -168,6 +170,7 @@ class RecordingPlatform : public StartupPlatform {
     locks_held_by_daemon = hardware_locks_held;
     if (read_only) {
       daemon_read_only_reason = read_only->reason;
+      daemon_own_boot_recovery = read_only->own_boot_recovery;
       daemon_recovery_note = read_only->recovery_note;
     }
     return DaemonHandle{};
@@ -465,6 +468,7 @@ TEST(Startup, AReadOnlyInstanceNeitherKeepsARejectedConfigAsideNorSavesOne) {
     // nothing to put back here, so it saved nothing either).
     EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "boot_recovery"), c.other_user ? 1 : 0);
     EXPECT_EQ(p.daemon_read_only_reason, c.refused);
+    EXPECT_EQ(p.daemon_own_boot_recovery, c.other_user);
     ASSERT_TRUE(p.launch.has_value());
     EXPECT_TRUE(p.launch->read_only);
     EXPECT_EQ(p.launch->initial_notice, std::nullopt);
@@ -495,6 +499,7 @@ TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
   ASSERT_EQ(p.saved.size(), 1u);  // the recovery's forced Simulation, nothing else
   EXPECT_EQ(p.saved[0].tuning.control_mode, ControlMode::Simulation);
   // The daemon is told, so that the window names what the recovery wrote.
+  EXPECT_TRUE(p.daemon_own_boot_recovery);
   EXPECT_EQ(p.daemon_recovery_note, p.recovery_note);
 
   RecordingPlatform clean = RecordingPlatform();  // nothing left applied: nothing saved
@@ -505,6 +510,7 @@ TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
   EXPECT_EQ(run_program(parse_launch_options(argv({})), clean), 0);
   EXPECT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "boot_recovery"), 1);
   EXPECT_TRUE(clean.saved.empty());
+  EXPECT_TRUE(clean.daemon_own_boot_recovery);  // it ran, and found nothing to put back
   EXPECT_EQ(clean.daemon_recovery_note, std::nullopt);
 }
 
