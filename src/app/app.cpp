@@ -56,6 +56,13 @@ void App::frame(WindowContext& window) {
 }
 
 void App::draw_visible_frame(WindowContext& window, const SharedState& snapshot) {
+  // A notice given before the window was first on the screen (what start-up found, when
+  // the program started hidden in the tray or minimised) is shown for its 6 s from then.
+  const ViewportInfo& viewport = window.viewport();
+  if (!seen_ && viewport.visible && !viewport.minimized) {
+    seen_ = true;
+    if (notice_) notice_->set_at = now();
+  }
   // The images must not depend on where the system pointer happens to be (a hovered graph
   // would show its scrub cursor): while capturing, the pointer counts as outside.
   if (screenshot_.dir) ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);

@@ -47,7 +47,8 @@ class App : public WindowApp {
   // tray icon; harmless after the quit sequence already did.
   void on_exit(WindowContext& window) override;
 
-  // Replaces the notice line; shown for 6 s from now.
+  // Replaces the notice line; shown for 6 s from now, or, before the window was first on
+  // the screen, from the first frame in which it is.
   void set_notice(std::string text);
 
   // Hides the window to the tray (minimises it when there is no tray icon), and shows,
@@ -124,6 +125,7 @@ class App : public WindowApp {
   std::unique_ptr<TrayPresenter> tray_;
   std::string tray_text_written_;
   std::optional<Notice> notice_;
+  bool seen_ = false;                // the window has been on the screen (shown, not minimised)
   bool save_failure_shown_ = false;  // a failing config.json save is told once
   ScreenshotMode screenshot_;
   AutostartStatus autostart_status_;

@@ -62,10 +62,15 @@ std::unique_ptr<App> create_app(WindowContext& window, AppHandOver& hand_over,
   if (init.services.query_autostart) {
     if (auto autostart = init.services.query_autostart()) init.autostart_status = *autostart;
   }
-  // A read-only instance saves nothing: the instance holding the hardware lock owns the
-  // settings file, and a save from here would put this window's stale copy over its
-  // changes. The window says so at once; the event log keeps saying it.
-  if (hand_over.launch.read_only) init.services.save_config = nullptr;
+  // A read-only instance writes nothing: the instance holding the hardware lock owns the
+  // settings file and the autostart entry, and a save from here would put this window's
+  // stale copy over its changes. The window says so at once, and keeps saying it (the
+  // daemon publishes why it is read-only).
+  if (hand_over.launch.read_only) {
+    init.services.save_config = nullptr;
+    init.services.enable_autostart = nullptr;
+    init.services.disable_autostart = nullptr;
+  }
   auto app = std::make_unique<App>(std::move(init));
   if (hand_over.launch.initial_notice) app->set_notice(*hand_over.launch.initial_notice);
   app->apply_current_theme(window);

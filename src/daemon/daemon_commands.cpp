@@ -25,8 +25,8 @@ bool DaemonCore::handle(DaemonCommand command) {
   return std::visit(
       Overloaded{
           [&](DaemonCommand::SetControlMode& c) {
-            if (io_.read_only_reason && c.mode == ControlMode::LiveHardware) {
-              push("CONTROL", live_refused_text(*io_.read_only_reason), true);
+            if (io_.read_only && c.mode == ControlMode::LiveHardware) {
+              push("CONTROL", live_refused_text(io_.read_only->reason), true);
               return false;
             }
             tuning.control_mode = c.mode;
@@ -88,7 +88,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             const ControlMode old_mode = tuning.control_mode;
             config_ = std::move(c.config);
             config_.sanitize();
-            if (io_.read_only_reason) config_.tuning.control_mode = ControlMode::Simulation;
+            if (io_.read_only) config_.tuning.control_mode = ControlMode::Simulation;
             // A value left in force by the old tool is reset with it; a failed reset may
             // leave the CPU off stock, so the user must hear of it.
             if (std::optional<std::string> warning = hardware_->set_ryzenadj(
@@ -106,7 +106,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             // A read-only daemon wrote nothing, so it has nothing to put back.
             const bool restore = config_.system.restore_stock_on_exit ||
                                  tuning.control_mode == ControlMode::LiveHardware;
-            if (restore && !io_.read_only_reason) {
+            if (restore && !io_.read_only) {
               warning = hardware_->restore_stock();
             }
             marked_clean_save();

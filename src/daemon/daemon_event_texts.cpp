@@ -24,11 +24,11 @@ std::string daemon_initialized_text(ControlMode mode, std::string_view cpu_name,
                 gpu_name);
 }
 
-std::string read_only_instance_text(std::string_view reason) {
+std::string read_only_instance_text(std::string_view reason, bool own_boot_recovery) {
   return format(
-      "Read-only instance ({}): Simulation mode forced; no hardware value, setting or state "
+      "Read-only instance ({}): Simulation mode forced; {}no hardware value, setting or state "
       "file is written, so settings changed here are not saved.",
-      reason);
+      reason, own_boot_recovery ? "apart from this user's own boot recovery at start, " : "");
 }
 
 std::string live_refused_text(std::string_view reason) {

@@ -21,8 +21,11 @@ std::string undervolt_text(const CoupledTarget& cpu, const CoupledTarget& gpu);
 
 // "Read-only instance ({}): Simulation mode forced; no hardware value, setting or state
 // file is written, so settings changed here are not saved." The reason is why the machine-wide
-// hardware lock could not be taken.
-std::string read_only_instance_text(std::string_view reason);
+// hardware lock could not be taken. When this user's own boot recovery ran first (another
+// user's lock), the text makes the exception: "Read-only instance ({}): Simulation mode
+// forced; apart from this user's own boot recovery at start, no hardware value, setting or
+// state file is written, so settings changed here are not saved."
+std::string read_only_instance_text(std::string_view reason, bool own_boot_recovery = false);
 
 // "Live Hardware refused: this instance is read-only ({})."
 std::string live_refused_text(std::string_view reason);

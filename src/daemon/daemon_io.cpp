@@ -15,11 +15,11 @@ DaemonIo system_daemon_io() {
   return io;
 }
 
-DaemonIo read_only_daemon_io(DaemonIo io, std::string reason) {
+DaemonIo read_only_daemon_io(DaemonIo io, ReadOnlyInstance read_only) {
   io.read_watchdog = nullptr;
   io.save_watchdog = nullptr;
   io.save_config = nullptr;
-  io.read_only_reason = std::move(reason);
+  io.read_only = std::move(read_only);
   return io;
 }
 

@@ -15,6 +15,16 @@
 
 namespace corvane {
 
+// Why this instance may not write: another instance holds the machine-wide hardware lock
+// (or it could not be taken). With another user's lock this user's own boot recovery ran
+// before the daemon started (`own_boot_recovery`), the only writes of such an instance;
+// its note when it put anything back.
+struct ReadOnlyInstance {
+  std::string reason;
+  bool own_boot_recovery = false;
+  std::optional<std::string> recovery_note;
+};
+
 struct DaemonIo {
   const Clock* clock = &system_clock();
   // Start-up only: reads watchdog_state.json for the boot check.
@@ -25,15 +35,14 @@ struct DaemonIo {
   std::function<Status(const AppConfig&)> save_config;
   // Appends one line to corvane.log.
   std::function<void(std::string_view)> log_line;
-  // Set when another instance holds the machine-wide hardware lock (or it could not be
-  // taken), saying why: the daemon then stays in Simulation, runs no watchdog boot check
-  // and writes no file but the log, to which it only appends.
-  std::optional<std::string> read_only_reason;
+  // Set when this instance may not write: the daemon then stays in Simulation, runs no
+  // watchdog boot check and writes no file but the log, to which it only appends.
+  std::optional<ReadOnlyInstance> read_only;
 };
 
 // The same ways out for a read-only daemon: no watchdog file read or written, no
 // configuration saved.
-DaemonIo read_only_daemon_io(DaemonIo io, std::string reason);
+DaemonIo read_only_daemon_io(DaemonIo io, ReadOnlyInstance read_only);
 
 // The state folder's watchdog_state.json, config.json and corvane.log of this process,
 // and the system clock.

@@ -35,7 +35,7 @@ void save_boot_check(const DaemonState& state, const DaemonIo& io) {
 PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const DaemonIo& io) {
   // Read-only: Simulation for this run only; the configuration on disk is not this
   // instance's to change.
-  if (io.read_only_reason) config.tuning.control_mode = ControlMode::Simulation;
+  if (io.read_only) config.tuning.control_mode = ControlMode::Simulation;
   HardwareInfo info = hardware.info();
   if (hardware.boot_recovery_forced_simulation()) {
     force_simulation(config, io,
@@ -54,7 +54,7 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
   // neither checks nor counts them.
   bool dirty_exit = false;
   std::optional<std::string> damaged_event;
-  if (!io.read_only_reason) {
+  if (!io.read_only) {
     const WatchdogFileRead file = io.read_watchdog ? io.read_watchdog() : WatchdogFileRead{};
     const BootCheckResult check =
         watchdog_boot_check(file, out.state.cpu_domain, out.state.gpu_domain, config);
@@ -81,9 +81,16 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
     shared.events.push_back({time, "RECOVERY", *info.boot_recovery_note, true});
   if (damaged_event) shared.events.push_back({time, "WATCHDOG", std::move(*damaged_event), true});
   if (dirty_exit) shared.events.push_back({time, "WATCHDOG", kDirtyExitEventText, true});
-  if (io.read_only_reason) {
-    shared.events.push_back(
-        {time, "HARDWARE", read_only_instance_text(*io.read_only_reason), true});
+  if (io.read_only) {
+    // What this user's own boot recovery put back before the daemon started (another
+    // user's lock): the window hears of it like of any boot recovery.
+    const ReadOnlyInstance& read_only = *io.read_only;
+    if (read_only.recovery_note)
+      shared.events.push_back({time, "RECOVERY", *read_only.recovery_note, true});
+    shared.events.push_back({time, "HARDWARE",
+                             read_only_instance_text(read_only.reason, read_only.own_boot_recovery),
+                             true});
+    shared.read_only_reason = io.read_only->reason;
   }
   shared.hardware = std::move(info);
   shared.latest = first;

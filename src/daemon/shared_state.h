@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct SharedState {
   HardwareInfo hardware;
   AlgorithmStatus algorithm;
   EventLog events;  // newest first
+  // Set for the whole run when this instance may not write (another instance holds the
+  // machine-wide hardware lock): why. The window says so for as long as it runs.
+  std::optional<std::string> read_only_reason;
 
   // The initial value: a placeholder sample ("Detecting CPU...") and empty status.
   static SharedState initial();

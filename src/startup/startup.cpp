@@ -53,7 +53,7 @@ class PlatformConsole final : public ConsoleWriter {
 // hardware lock meanwhile; beside one it asks that instance, which would otherwise put its
 // values back within one cycle (and whose watchdog records are its own to mark).
 int safe_stock(const AppConfig& config, StartupPlatform& platform) {
-  const HardwareLockOutcome lock = platform.acquire_hardware_lock();
+  const HardwareLockOutcome lock = platform.acquire_hardware_lock(LockHolder::OneShot);
   const auto* held = std::get_if<HardwareLockHeld>(&lock);
   if (!held) return platform.run_safe_stock(config);
   PlatformConsole console(platform);
@@ -112,7 +112,11 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   // instance (on another desktop, of another user) runs read-only in Simulation and leaves
   // them alone, even the log, which it only appends to. The lock is held until start-up
   // returns, after the daemon has ended.
-  HardwareLockOutcome hardware_lock = platform.acquire_hardware_lock();
+  HardwareLockOutcome hardware_lock = platform.acquire_hardware_lock(LockHolder::Instance);
+  // A one-shot run (`--safe-stock`) lets go of it within seconds: wait for it, rather than
+  // run read-only for the whole session because it was started a moment too early.
+  if (const auto* held = std::get_if<HardwareLockHeld>(&hardware_lock); held && held->one_shot)
+    hardware_lock = platform.wait_for_hardware_lock(kOneShotLockWait);
   std::optional<std::string> read_only;
   bool other_users_lock = false;
   if (const auto* held = std::get_if<HardwareLockHeld>(&hardware_lock)) {
@@ -146,11 +150,14 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
     }
   }
 
+  std::optional<std::string> recovery_note;
   if (other_users_lock) {
     // Another user's lock says nothing about this user's last run: what an unclean end of
-    // it left applied is put back now, as the holder of the lock would have done.
-    if (std::optional<std::string> note = platform.run_boot_recovery(config)) {
-      platform.write_log(false, format("Boot recovery: {}", *note));
+    // it left applied is put back now, as the holder of the lock would have done. These
+    // are the only writes of a read-only instance, and its window names them.
+    recovery_note = platform.run_boot_recovery(config);
+    if (recovery_note) {
+      platform.write_log(false, format("Boot recovery: {}", *recovery_note));
       config.tuning.control_mode = ControlMode::Simulation;
       (void)settings.save_config(config);
     }
@@ -162,8 +169,11 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
 
   // The daemon: controller, first sample, controller state, boot check, shared status
   // and the thread. Forced Simulation is saved inside (never by a read-only instance).
-  DaemonHandle daemon = platform.start_daemon(
-      config, platform.build_hardware(config, read_only.has_value()), repaint, read_only);
+  std::optional<ReadOnlyInstance> read_only_instance;
+  if (read_only) read_only_instance = ReadOnlyInstance{*read_only, other_users_lock, recovery_note};
+  DaemonHandle daemon =
+      platform.start_daemon(config, platform.build_hardware(config, read_only.has_value()), repaint,
+                            std::move(read_only_instance));
 
   auto [show_sender, show_receiver] = make_channel<ShowRequest>();
   if (guard) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,7 @@
 #include "daemon/daemon_command.h"
 #include "daemon/daemon_handle.h"
 #include "daemon/daemon_hardware.h"
+#include "daemon/daemon_io.h"
 #include "startup/launch_options.h"
 #include "startup/one_shot.h"
 #include "ui/host/window_host.h"
@@ -47,13 +49,24 @@ class HardwareLock {
 
 // The lock is taken. `reason` says by whom. With `other_user` it belongs to another user
 // (their instance, or an object another user made first): no instance of this user holds
-// it, so this user's own boot recovery still runs.
+// it, so this user's own boot recovery still runs. With `one_shot` this user's one-shot run
+// (`--safe-stock`) holds it, which lets it go by itself within seconds.
 struct HardwareLockHeld {
   bool other_user = false;
   std::string reason;
+  bool one_shot = false;
 };
 // The lock, held elsewhere, or why it could not be made.
 using HardwareLockOutcome = std::variant<std::unique_ptr<HardwareLock>, HardwareLockHeld, Error>;
+
+// Who takes the lock: the window's instance, for its whole run, or a one-shot run for the
+// time of its restore, which says so meanwhile (an instance starting then waits for it).
+enum class LockHolder { Instance, OneShot };
+
+// How long a starting instance waits for a one-shot run to let go of the lock before it
+// runs read-only: the one-shot's restore takes about a second, at most a few seconds more
+// when ryzenadj must answer.
+inline constexpr std::chrono::milliseconds kOneShotLockWait{10000};
 
 // Listens for the requests of other processes (quit; reset to stock for the lock's
 // holder) until released.
@@ -84,7 +97,10 @@ class StartupPlatform {
   virtual std::string desktop_name() = 0;
   virtual GuardOutcome acquire_guard(const std::string& desktop) = 0;
   // Taken after the guard, and by `--safe-stock` for the time of its run.
-  virtual HardwareLockOutcome acquire_hardware_lock() = 0;
+  virtual HardwareLockOutcome acquire_hardware_lock(LockHolder holder) = 0;
+  // Waits at most `wait` for the lock to be free and takes it for this instance; what it
+  // found when the wait ended otherwise.
+  virtual HardwareLockOutcome wait_for_hardware_lock(std::chrono::milliseconds wait) = 0;
   // Asks the instance holding the hardware lock to reset to stock and waits at most
   // `wait` for its answer (`--safe-stock` beside a running instance).
   virtual StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) = 0;
@@ -104,10 +120,10 @@ class StartupPlatform {
   // Read-only: no boot recovery and no hardware or snapshot write.
   virtual std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config,
                                                          bool read_only) = 0;
-  // With a read-only reason the daemon stays in Simulation and writes no state file.
+  // Read-only, the daemon stays in Simulation and writes no state file.
   virtual DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
                                     RepaintHandle repaint,
-                                    std::optional<std::string> read_only_reason) = 0;
+                                    std::optional<ReadOnlyInstance> read_only) = 0;
   // Stores the console shutdown hook (sending Shutdown) and registers the routine.
   virtual void register_console_handler(Sender<DaemonCommand> commands) = 0;
   // Runs the window until it closes; the callback builds the application object.

@@ -391,6 +391,41 @@ TEST(AppFrame, NoticeIsShownForSixSeconds) {
   EXPECT_EQ(rig.app().notice()->text, "Emergency Safe Stock restored (0 mV / Simulation mode).");
 }
 
+// Autostart starts the program hidden in the tray (minimised when there is no tray): what
+// start-up found (a config.json kept aside, say) is still read when the user first opens
+// the window, minutes later, for its full 6 s.
+TEST(AppFrame, AStartNoticeGetsItsSixSecondsWhenTheWindowIsFirstSeen) {
+  const std::string found =
+      "config.json could not be read and was kept as config.json.rejected-20261214_084129; "
+      "defaults are in use.";
+  for (bool tray : {true, false}) {
+    SCOPED_TRACE(tray ? "hidden in the tray" : "minimised without a tray");
+    AppRigOptions options;
+    options.tray = tray;
+    options.visible = !tray;
+    AppRig rig(options);
+    rig.ui.next_input().visible = !tray;
+    rig.ui.next_input().minimized = !tray;
+    rig.app().set_notice(found);
+    rig.frame();
+    rig.clock.advance_ms(60000);
+    rig.frame();
+
+    // The user opens it.
+    if (tray) rig.show.send(ShowRequest{});
+    rig.ui.next_input().visible = true;
+    rig.ui.next_input().minimized = false;
+    rig.frame();
+    EXPECT_EQ(rig.shown_notice(), found);
+    rig.clock.advance_ms(5900);
+    rig.frame();
+    EXPECT_EQ(rig.shown_notice(), found);
+    rig.clock.advance_ms(100);
+    rig.frame();
+    EXPECT_EQ(rig.shown_notice(), std::nullopt);
+  }
+}
+
 TEST(AppFrame, WindowOutlineFollowsHighContrast) {
   for (bool high_contrast : {false, true}) {
     AppRigOptions options;

@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "support/app_rig.h"
 #include "support/imgui_harness.h"
+#include "ui/actions/config_edit.h"
 
 namespace corvane {
 namespace {
@@ -182,14 +185,23 @@ TEST(CreateApp, WhatStartUpFoundIsTheFirstNotice) {
 
 TEST(CreateApp, AReadOnlyInstanceSavesNothingAndSaysSo) {
   // The other instance saved a change meanwhile: nothing this window does may put its
-  // stale copy over it, neither an edit, a reset nor its quit.
+  // stale copy over it, neither an edit, a reset, the autostart entry nor its quit.
   CreationRig rig;
   rig.hand_over.launch.read_only = true;
   std::vector<AppConfig> saved;
-  rig.system.services = [&saved](WindowContext&) {
+  Lines registry;
+  rig.system.services = [&saved, &registry](WindowContext&) {
     AppServices services;
     services.save_config = [&saved](const AppConfig& c) {
       saved.push_back(c);
+      return ok_status();
+    };
+    services.enable_autostart = [&registry] {
+      registry.push_back("enable");
+      return ok_status();
+    };
+    services.disable_autostart = [&registry] {
+      registry.push_back("disable");
       return ok_status();
     };
     return services;
@@ -197,8 +209,21 @@ TEST(CreateApp, AReadOnlyInstanceSavesNothingAndSaysSo) {
   auto app = rig.create();
   ASSERT_TRUE(app->notice().has_value());
   EXPECT_EQ(app->notice()->text, "Read-only instance: settings changed here are not saved.");
+  // What the Settings view would queue: were its box clickable, the edit and the Run value.
+  bool queued = false;
+  AppTestAccess::set_extra_panel(*app, [&queued](FrameContext& frame) {
+    if (std::exchange(queued, true)) return;
+    frame.config.system.autostart_with_windows = !frame.config.system.autostart_with_windows;
+    apply_config_edit(frame.config, frame.actions);
+    frame.actions.push_back(UiAction::SetAutostart{frame.config.system.autostart_with_windows});
+    frame.actions.push_back(UiAction::SetAutostart{!frame.config.system.autostart_with_windows});
+    frame.actions.push_back(UiAction::ResetAllDefaults{});
+  });
+  rig.ui.frame(*app);
+  ASSERT_TRUE(queued);
   app->on_exit(rig.ui.context());
   EXPECT_TRUE(saved.empty());
+  EXPECT_TRUE(registry.empty());
 }
 
 }  // namespace

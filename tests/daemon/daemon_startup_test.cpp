@@ -21,7 +21,7 @@ struct StartupRig {
   AppConfig config;
   HardwareInfo info = test::test_hardware_info();
   bool boot_recovery = false;
-  std::optional<std::string> read_only;
+  std::optional<ReadOnlyInstance> read_only;
   Lines disk;  // corvane.log lines and config.json saves, in the order they happened
 
   StartupRig() {
@@ -153,7 +153,8 @@ TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
 
 TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWatchdog) {
   StartupRig rig;
-  rig.read_only = "another Corvane instance holds the machine-wide hardware lock";
+  rig.read_only = ReadOnlyInstance{"another Corvane instance holds the machine-wide hardware lock",
+                                   false, std::nullopt};
   WatchdogDiskState file;  // a probe left pending: a writing instance would count a fault
   file.cpu = DomainWatchdogState::fresh("CPU", -80);
   file.gpu = DomainWatchdogState::fresh("GPU", -80);
@@ -172,6 +173,44 @@ TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWat
   EXPECT_EQ(p.state.gpu_domain,
             DomainWatchdogState::fresh("GPU", rig.config.tuning.gpu_safe_floor_mv));
   EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
+  // The window keeps saying it for as long as the instance runs.
+  EXPECT_EQ(p.shared.read_only_reason,
+            "another Corvane instance holds the machine-wide hardware lock");
+}
+
+// Beside another user's lock this user's own boot recovery ran before the daemon: the
+// read-only text makes that exception instead of claiming that nothing was written, and
+// the window hears what the recovery put back.
+TEST(DaemonStartup, AReadOnlyInstanceAfterItsOwnBootRecoveryDoesNotClaimToHaveWrittenNothing) {
+  const std::string note =
+      "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+  const std::string exception =
+      "08:15:30 HARDWARE! Read-only instance (another user's Corvane instance holds the "
+      "machine-wide hardware lock): Simulation mode forced; apart from this user's own boot "
+      "recovery at start, no hardware value, setting or state file is written, so settings "
+      "changed here are not saved.";
+  const std::string started =
+      "08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: Test CPU | GPU: "
+      "Test GPU)";
+  struct Case {
+    const char* name;
+    std::optional<std::string> recovery_note;
+    Lines events;
+  } cases[] = {
+      {"it put values back", note, {started, "08:15:30 RECOVERY! " + note, exception}},
+      {"it found nothing to put back", std::nullopt, {started, exception}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartupRig rig;
+    rig.read_only =
+        ReadOnlyInstance{"another user's Corvane instance holds the machine-wide hardware lock",
+                         true, c.recovery_note};
+    PreparedDaemon p = rig.prepare();
+    EXPECT_EQ(StartupRig::lines(p.shared), c.events);
+    EXPECT_TRUE(rig.saved_configs.empty());  // the recovery's own save was start-up's
+    EXPECT_TRUE(rig.saved_watchdog.empty());
+  }
 }
 
 WatchdogDiskState pending_probe_file(std::uint32_t faults) {

@@ -41,7 +41,9 @@ struct DaemonRig {
       return watchdog_save_result;
     };
     io.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
-    return read_only ? read_only_daemon_io(std::move(io), *read_only) : io;
+    return read_only ? read_only_daemon_io(std::move(io),
+                                           ReadOnlyInstance{*read_only, false, std::nullopt})
+                     : io;
   }
 
   // Builds the core from `config` (as start-up would, from the first sample).

@@ -109,12 +109,25 @@ class RecordingPlatform : public StartupPlatform {
     explicit Lock(RecordingPlatform* o) : owner(o) { ++owner->hardware_locks_held; }
     ~Lock() override { --owner->hardware_locks_held; }
   };
-  HardwareLockOutcome acquire_hardware_lock() override {
+  std::vector<LockHolder> lock_holders;  // who asked, in order
+  // A one-shot run of this user holds the lock (with `hardware_lock_refused` its words):
+  // start-up waits for it; with `one_shot_lets_go` the wait ends with the lock.
+  bool hardware_lock_one_shot = false;
+  bool one_shot_lets_go = true;
+  HardwareLockOutcome acquire_hardware_lock(LockHolder holder) override {
     ++hardware_lock_requests;
+    lock_holders.push_back(holder);
     if (hardware_lock_refused && hardware_lock_error) return Error{*hardware_lock_refused};
-    if (hardware_lock_refused)
-      return HardwareLockHeld{hardware_lock_other_user, *hardware_lock_refused};
+    if (hardware_lock_refused) {
+      return HardwareLockHeld{hardware_lock_other_user, *hardware_lock_refused,
+                              hardware_lock_one_shot};
+    }
     return std::unique_ptr<HardwareLock>(std::make_unique<Lock>(this));
+  }
+  HardwareLockOutcome wait_for_hardware_lock(std::chrono::milliseconds wait) override {
+    calls.push_back("wait_for_hardware_lock " + std::to_string(wait.count()));
+    if (one_shot_lets_go) return std::unique_ptr<HardwareLock>(std::make_unique<Lock>(this));
+    return HardwareLockHeld{false, *hardware_lock_refused, true};
   }
   StockResetAnswer stock_reset_answer = StockResetAnswer::Restored;
   StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) override {
@@ -147,10 +160,19 @@ class RecordingPlatform : public StartupPlatform {
     return std::make_unique<test::FakeDaemonHardware>(std::make_shared<test::FakeHardwareRecord>());
   }
   std::optional<std::string> daemon_read_only_reason;
+  // What the read-only daemon is told of this user's own boot recovery.
+  bool daemon_own_boot_recovery = false;
+  std::optional<std::string> daemon_recovery_note;
+  int locks_held_by_daemon = -1;
   DaemonHandle start_daemon(AppConfig&, std::unique_ptr<DaemonHardware>, RepaintHandle,
-                            std::optional<std::string> read_only_reason) override {
+                            std::optional<ReadOnlyInstance> read_only) override {
     calls.push_back("start_daemon");
-    daemon_read_only_reason = std::move(read_only_reason);
+    locks_held_by_daemon = hardware_locks_held;
+    if (read_only) {
+      daemon_read_only_reason = read_only->reason;
+      daemon_own_boot_recovery = read_only->own_boot_recovery;
+      daemon_recovery_note = read_only->recovery_note;
+    }
     return DaemonHandle{};
   }
   void register_console_handler(Sender<DaemonCommand>) override {
@@ -296,6 +318,51 @@ TEST(Startup, WithoutTheHardwareLockTheInstanceRunsReadOnlyAndKeepsTheLog) {
   EXPECT_FALSE(holder.launch->read_only);
 }
 
+// A `--safe-stock` run holds the lock for about a second: an instance started meanwhile
+// waits for it instead of running read-only (Simulation, no boot check, nothing saved) for
+// its whole session.
+TEST(Startup, AnInstanceStartedDuringAOneShotRunWaitsForTheLock) {
+  RecordingPlatform p;
+  p.guard_result = nullptr;
+  p.hardware_lock_refused =
+      "this user's Corvane --safe-stock run still holds the machine-wide hardware lock";
+  p.hardware_lock_one_shot = true;
+  p.config.system.first_run_completed = true;
+  p.rejected_kept = std::optional<std::string>("config.json.rejected-20261214_084129");
+  EXPECT_EQ(run_program(parse_launch_options(argv({"-m"})), p), 0);
+  EXPECT_EQ(p.calls,
+            (std::vector<std::string>{
+                "portable=off", "load_config", "acquire_guard", "wait_for_hardware_lock 10000",
+                "log! Primary start: desktop='Default', minimized=true, wait_pid=None",
+                "keep_rejected_config", "panic_hook", "build_hardware", "start_daemon",
+                "start_watcher", "watch_requests owner", "console_handler", "run_window",
+                "release_requests", "release_guard"}));
+  EXPECT_EQ(p.lock_holders, (std::vector<LockHolder>{LockHolder::Instance}));
+  EXPECT_EQ(p.locks_held_by_daemon, 1);
+  EXPECT_EQ(p.daemon_read_only_reason, std::nullopt);
+  EXPECT_EQ(p.hardware_locks_held, 0);  // released when start-up returns
+  ASSERT_TRUE(p.launch.has_value());
+  EXPECT_FALSE(p.launch->read_only);
+
+  RecordingPlatform stuck;  // the one-shot still runs when the wait ends: read-only after all
+  stuck.guard_result = nullptr;
+  stuck.hardware_lock_refused = p.hardware_lock_refused;
+  stuck.hardware_lock_one_shot = true;
+  stuck.one_shot_lets_go = false;
+  stuck.config.system.first_run_completed = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({})), stuck), 0);
+  EXPECT_EQ(std::vector<std::string>(stuck.calls.begin() + 3, stuck.calls.begin() + 7),
+            (std::vector<std::string>{
+                "wait_for_hardware_lock 10000",
+                "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
+                "log+ Read-only instance: this user's Corvane --safe-stock run still holds the "
+                "machine-wide hardware lock",
+                "build_hardware read-only"}));
+  EXPECT_EQ(stuck.daemon_read_only_reason, *p.hardware_lock_refused);
+  ASSERT_TRUE(stuck.launch.has_value());
+  EXPECT_TRUE(stuck.launch->read_only);
+}
+
 TEST(Startup, SafeStockBesideARunningInstanceAsksItAndWritesNothing) {
   struct Case {
     const char* name;
@@ -337,6 +404,8 @@ TEST(Startup, SafeStockWithoutARunningInstanceRestoresHoldingTheLock) {
   EXPECT_EQ(alone.calls.back(), "safe_stock");
   EXPECT_EQ(alone.locks_held_while_restoring, 1);  // an instance starting meanwhile waits
   EXPECT_EQ(alone.hardware_locks_held, 0);
+  // As a one-shot run: an instance starting meanwhile knows that the lock will soon be free.
+  EXPECT_EQ(alone.lock_holders, (std::vector<LockHolder>{LockHolder::OneShot}));
 
   RecordingPlatform no_lock;  // the lock cannot be made: restore as before
   no_lock.hardware_lock_refused = "CreateMutexW failed with OS error 1450";
@@ -355,18 +424,56 @@ TEST(Startup, SafeStockWithoutARunningInstanceRestoresHoldingTheLock) {
             "restored.\n");
 }
 
-TEST(Startup, AReadOnlyInstanceSavesNoSettings) {
-  RecordingPlatform p;
-  p.guard_result = nullptr;
-  p.hardware_lock_refused = "another Corvane instance holds the machine-wide hardware lock";
-  p.config.system.first_run_completed = false;  // the first run is not its to finish
-  EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
-  EXPECT_TRUE(p.saved.empty());
-  EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "query_autostart"), 0);
-  EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "boot_recovery"), 0);
-  ASSERT_TRUE(p.launch.has_value());
-  EXPECT_TRUE(p.launch->read_only);
-  EXPECT_EQ(p.requests_as_owner, false);  // no reset to stock is asked of it
+// The settings file is the lock holder's: a read-only instance neither moves a config.json
+// it could not read aside (the holder may be about to save over it) nor saves one, and the
+// first run's autostart registration is not its to do.
+TEST(Startup, AReadOnlyInstanceNeitherKeepsARejectedConfigAsideNorSavesOne) {
+  struct Case {
+    const char* name;
+    const char* refused;
+    bool other_user;
+    bool error;
+    bool one_shot;
+  };
+  const Case cases[] = {
+      {"another instance", "another Corvane instance holds the machine-wide hardware lock", false,
+       false, false},
+      {"another user's instance",
+       "another user's Corvane instance holds the machine-wide hardware lock", true, false, false},
+      {"a one-shot run that does not end",
+       "this user's Corvane --safe-stock run still holds the machine-wide hardware lock", false,
+       false, true},
+      {"no lock to be had",
+       "the machine-wide hardware lock could not be made: CreateMutexW failed with OS error 1450",
+       false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPlatform p;
+    p.guard_result = nullptr;
+    p.hardware_lock_refused = c.refused;
+    p.hardware_lock_other_user = c.other_user;
+    p.hardware_lock_error = c.error;
+    p.hardware_lock_one_shot = c.one_shot;
+    p.one_shot_lets_go = false;
+    p.rejected_kept = std::optional<std::string>("config.json.rejected-20261214_084129");
+    p.config.system.first_run_completed = false;  // the first run is not its to finish
+    EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
+    EXPECT_TRUE(p.saved.empty());
+    for (const char* step : {"keep_rejected_config", "query_autostart", "enable_autostart",
+                             "disable_autostart", "panic_hook"}) {
+      EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), step), 0) << step;
+    }
+    // Only beside another user's lock does this user's own boot recovery run (it found
+    // nothing to put back here, so it saved nothing either).
+    EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "boot_recovery"), c.other_user ? 1 : 0);
+    EXPECT_EQ(p.daemon_read_only_reason, c.refused);
+    EXPECT_EQ(p.daemon_own_boot_recovery, c.other_user);
+    ASSERT_TRUE(p.launch.has_value());
+    EXPECT_TRUE(p.launch->read_only);
+    EXPECT_EQ(p.launch->initial_notice, std::nullopt);
+    EXPECT_EQ(p.requests_as_owner, false);  // no reset to stock is asked of it
+  }
 }
 
 TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
@@ -391,6 +498,9 @@ TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
                 "save_config", "build_hardware read-only", "start_daemon"}));
   ASSERT_EQ(p.saved.size(), 1u);  // the recovery's forced Simulation, nothing else
   EXPECT_EQ(p.saved[0].tuning.control_mode, ControlMode::Simulation);
+  // The daemon is told, so that the window names what the recovery wrote.
+  EXPECT_TRUE(p.daemon_own_boot_recovery);
+  EXPECT_EQ(p.daemon_recovery_note, p.recovery_note);
 
   RecordingPlatform clean = RecordingPlatform();  // nothing left applied: nothing saved
   clean.guard_result = nullptr;
@@ -400,6 +510,8 @@ TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
   EXPECT_EQ(run_program(parse_launch_options(argv({})), clean), 0);
   EXPECT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "boot_recovery"), 1);
   EXPECT_TRUE(clean.saved.empty());
+  EXPECT_TRUE(clean.daemon_own_boot_recovery);  // it ran, and found nothing to put back
+  EXPECT_EQ(clean.daemon_recovery_note, std::nullopt);
 }
 
 TEST(Startup, RequestsOfOtherProcessesReachTheWindow) {

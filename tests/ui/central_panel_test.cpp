@@ -262,10 +262,46 @@ struct PanelFixture : test::UiFixture {
   std::vector<UiAction> actions;
   const AutostartStatus autostart{AutostartStatus::Disabled{}};
   ViewState view_state;
-  const SharedState snapshot = SharedState::initial();
+  SharedState snapshot = SharedState::initial();
 };
 
 constexpr float kContentTop = 50.0f;
+
+// An instance that may not write says so above every page for as long as it runs: not in a
+// notice that fades, not in a line that scrolls away.
+TEST(CentralPanel, AReadOnlyInstanceSaysSoAboveEveryPageWhateverTheScroll) {
+  PanelFixture f;
+  f.snapshot.read_only_reason = "another Corvane instance holds the machine-wide hardware lock";
+  const std::string line = read_only_line_text(*f.snapshot.read_only_reason);
+  EXPECT_EQ(line,
+            "Read-only instance (another Corvane instance holds the machine-wide hardware lock): "
+            "Simulation only, and nothing changed here is saved. Quit and start Corvane again "
+            "once the lock is free to control the hardware.");
+  // The page begins below the line.
+  f.draw(Page::Control);
+  ASSERT_NE(f.access.find_by_label(line), nullptr);
+  EXPECT_GT(f.top_of("HARDWARE CONTROL SAFETY GATE"), f.access.find_by_label(line)->bounds.max.y);
+  for (Page page : {Page::Home, Page::Control, Page::Algorithm, Page::Appearance, Page::Settings}) {
+    SCOPED_TRACE(page_name(page));
+    f.draw(page);
+    f.scroll_down(page);
+    const AccessNode* node = f.access.find_by_label(line);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->bounds.min.y, kContentTop);
+    // Its first line, in the warning colour.
+    const PaintOp* first = nullptr;
+    for (const PaintOp* op : f.recorder.of_kind(PaintOp::Kind::Text)) {
+      if (op->text.rfind("Read-only instance (", 0) == 0) first = op;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->fill, opaque(f.config.palette.temp_warm));
+  }
+
+  PanelFixture writer;  // the instance holding the hardware: no line
+  writer.draw(Page::Control);
+  EXPECT_EQ(writer.access.find_by_label(line), nullptr);
+  EXPECT_EQ(writer.top_of("HARDWARE CONTROL SAFETY GATE"), kContentTop);
+}
 
 TEST(CentralPanel, ANoticeGivenWhileScrolledShowsAtTheTopOfTheView) {
   PanelFixture f;

@@ -107,6 +107,25 @@ TEST(SettingsView, AutostartToggleQueuesChangeThenRegistryWrite) {
   EXPECT_EQ(f.actions[1], UiAction(UiAction::SetAutostart{true}));
 }
 
+// A read-only instance writes no registry value: its "Start with Windows" box is greyed,
+// with the reason, and a click queues nothing.
+TEST(SettingsView, AReadOnlyInstanceLeavesTheAutostartEntryAlone) {
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "holding the hardware");
+    SettingsFixture f;
+    if (read_only)
+      f.snapshot.read_only_reason = "another Corvane instance holds the machine-wide hardware lock";
+    f.draw();
+    const bool before = f.config.system.autostart_with_windows;
+    f.click_node("Start with Windows (minimized background daemon)");
+    EXPECT_EQ(f.config.system.autostart_with_windows != before, !read_only);
+    EXPECT_EQ(f.actions.empty(), read_only);
+    EXPECT_EQ(f.node("Read-only instance: the Windows autostart entry is left to the instance "
+                     "that holds the hardware.") != nullptr,
+              read_only);
+  }
+}
+
 TEST(SettingsView, CloseToTrayWithoutATrayIconIsDisabledWithItsReason) {
   struct Case {
     bool tray;

@@ -64,6 +64,19 @@ class Win32RequestWatcher final : public RequestWatcher {
 // daemon's shutdown, which puts stock values back.
 BOOL WINAPI console_ctrl_routine(DWORD type) { return run_console_control(type) ? TRUE : FALSE; }
 
+// The lock as start-up sees it: who holds it in the words of the log and the window.
+HardwareLockOutcome hardware_lock_outcome(MachineHardwareLock::Outcome lock) {
+  if (const auto* held = std::get_if<MachineHardwareLock::Held>(&lock)) {
+    const char* reason = held->other_user ? kHardwareLockForeignText
+                         : held->one_shot ? kHardwareLockOneShotText
+                                          : kHardwareLockHeldText;
+    return HardwareLockHeld{held->other_user, reason, held->one_shot};
+  }
+  if (auto* error = std::get_if<Error>(&lock)) return std::move(*error);
+  return std::unique_ptr<HardwareLock>(
+      std::make_unique<Win32HardwareLock>(std::move(std::get<MachineHardwareLock>(lock))));
+}
+
 }  // namespace
 
 bool Win32System::portable_file_beside_executable() {
@@ -108,15 +121,15 @@ GuardOutcome Win32System::acquire_guard(const std::string& desktop) {
       std::make_unique<Win32InstanceGuard>(std::move(std::get<SingleInstanceGuard>(outcome))));
 }
 
-HardwareLockOutcome Win32System::acquire_hardware_lock() {
-  MachineHardwareLock::Outcome lock = MachineHardwareLock::acquire();
-  if (const auto* held = std::get_if<MachineHardwareLock::Held>(&lock)) {
-    return HardwareLockHeld{held->other_user,
-                            held->other_user ? kHardwareLockForeignText : kHardwareLockHeldText};
-  }
-  if (auto* error = std::get_if<Error>(&lock)) return std::move(*error);
-  return std::unique_ptr<HardwareLock>(
-      std::make_unique<Win32HardwareLock>(std::move(std::get<MachineHardwareLock>(lock))));
+HardwareLockOutcome Win32System::acquire_hardware_lock(LockHolder holder) {
+  return hardware_lock_outcome(MachineHardwareLock::acquire(
+      holder == LockHolder::OneShot ? MachineHardwareLock::Holder::OneShot
+                                    : MachineHardwareLock::Holder::Instance));
+}
+
+HardwareLockOutcome Win32System::wait_for_hardware_lock(std::chrono::milliseconds wait) {
+  return hardware_lock_outcome(MachineHardwareLock::acquire(MachineHardwareLock::Holder::Instance,
+                                                            static_cast<DWORD>(wait.count())));
 }
 
 StockResetAnswer Win32System::ask_stock_reset(std::chrono::milliseconds wait) {
@@ -177,9 +190,9 @@ std::unique_ptr<DaemonHardware> Win32System::build_hardware(const AppConfig& con
 
 DaemonHandle Win32System::start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
                                        RepaintHandle repaint,
-                                       std::optional<std::string> read_only_reason) {
+                                       std::optional<ReadOnlyInstance> read_only) {
   DaemonIo io = system_daemon_io();
-  if (read_only_reason) io = read_only_daemon_io(std::move(io), std::move(*read_only_reason));
+  if (read_only) io = read_only_daemon_io(std::move(io), std::move(*read_only));
   return corvane::start_daemon(config, std::move(hardware), std::move(repaint), std::move(io));
 }
 

@@ -19,7 +19,8 @@ class Win32System final : public StartupPlatform {
   void wait_for_process(std::uint32_t pid, std::uint32_t timeout_ms) override;
   std::string desktop_name() override;
   GuardOutcome acquire_guard(const std::string& desktop) override;
-  HardwareLockOutcome acquire_hardware_lock() override;
+  HardwareLockOutcome acquire_hardware_lock(LockHolder holder) override;
+  HardwareLockOutcome wait_for_hardware_lock(std::chrono::milliseconds wait) override;
   StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) override;
   std::optional<std::string> run_boot_recovery(const AppConfig& config) override;
   Result<std::unique_ptr<RequestWatcher>> watch_requests(
@@ -30,7 +31,7 @@ class Win32System final : public StartupPlatform {
   std::unique_ptr<DaemonHardware> build_hardware(const AppConfig& config, bool read_only) override;
   DaemonHandle start_daemon(AppConfig& config, std::unique_ptr<DaemonHardware> hardware,
                             RepaintHandle repaint,
-                            std::optional<std::string> read_only_reason) override;
+                            std::optional<ReadOnlyInstance> read_only) override;
   void register_console_handler(Sender<DaemonCommand> commands) override;
   Status run_window(WindowLaunch launch, DaemonHandle daemon, AppConfig config) override;
   void print_out(std::string_view text) override;

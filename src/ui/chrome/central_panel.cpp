@@ -80,6 +80,14 @@ void notice_overlay(const UiContext& ui, std::string_view notice) {
   }
 }
 
+// Above the scroll area, so that no page and no scroll position hides it: the instance
+// stays read-only for as long as it runs.
+void read_only_line(const UiContext& ui, std::string_view reason) {
+  label(ui, read_only_line_text(reason), proportional(type_scale::kBody),
+        opaque(ui.look().palette.temp_warm), true);
+  add_space(space::kRow);
+}
+
 // When the page reflows because its width changed (a new UI scale, a resized window), the
 // element with the keyboard focus (also the one last clicked) keeps its place on the
 // screen: releasing the UI Scale slider must not leave the slider out of view. Call inside
@@ -225,6 +233,13 @@ void route_settings(ViewContext& view) {
 
 }  // namespace
 
+std::string read_only_line_text(std::string_view reason) {
+  return format(
+      "Read-only instance ({}): Simulation only, and nothing changed here is saved. Quit and "
+      "start Corvane again once the lock is free to control the hardware.",
+      reason);
+}
+
 std::string_view control_gate_badge(ControlMode mode) {
   return mode == ControlMode::LiveHardware ? "LIVE HARDWARE" : "SIMULATION (READ-ONLY)";
 }
@@ -297,6 +312,7 @@ void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
   pane.label = std::string(page_name(page));
   pane.bounds = backdrop;
   AccessScope scope(ui.access, std::move(pane));
+  if (snapshot.read_only_reason) read_only_line(ui, *snapshot.read_only_reason);
 
   // The scroll area keeps the panel's width and height and scrolls vertically only; its
   // items join the panel's keyboard navigation. Each page has a scroll area of its own, so

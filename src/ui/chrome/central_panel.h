@@ -3,6 +3,7 @@
 // and the cards of the current page in their fixed order.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,11 @@ void draw_central_panel(const UiContext& ui, Page page, AppConfig& config,
 
 // The scroll area's content: the notice, then the current page.
 void route_view(ViewContext& view, Page page, std::optional<std::string_view> notice);
+
+// The line above the page of an instance that may not write, for as long as it runs:
+// "Read-only instance ({}): Simulation only, and nothing changed here is saved. Quit and start
+// Corvane again once the lock is free to control the hardware."
+std::string read_only_line_text(std::string_view reason);
 
 // The notice text as a 12 pt label in `text_primary`.
 void draw_notice_banner(const UiContext& ui, std::string_view notice, Rgb text_primary);

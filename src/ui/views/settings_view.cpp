@@ -29,6 +29,9 @@ constexpr std::string_view kAutostartLabel = "Start with Windows (minimized back
 constexpr std::string_view kCloseToTrayLabel = "Minimize to System Tray on window close";
 constexpr std::string_view kNoTrayReason =
     "No tray icon could be created: closing the window quits Corvane.";
+constexpr std::string_view kReadOnlyAutostartReason =
+    "Read-only instance: the Windows autostart entry is left to the instance that holds the "
+    "hardware.";
 
 // --- recovery notice ---
 
@@ -54,11 +57,23 @@ void startup_card(ViewContext& view) {
   SystemSettings& system = view.config.system;
   AlgoConfig& algo = view.config.algo;
 
+  // A read-only instance writes no registry value either: the box waits (greyed) for a
+  // start that holds the hardware.
+  const bool read_only = view.snapshot.read_only_reason.has_value();
   bool autostart = system.autostart_with_windows;
-  if (checkbox(view.ui, kAutostartLabel, autostart)) {
+  bool toggled = false;
+  {
+    const DisabledScope no_writes(read_only);
+    toggled = checkbox(view.ui, kAutostartLabel, autostart);
+  }
+  if (toggled) {
     system.autostart_with_windows = autostart;
     apply_config_edit(view.config, view.actions);
     view.actions.push_back(UiAction::SetAutostart{autostart});
+  }
+  if (read_only) {
+    label(view.ui, kReadOnlyAutostartReason, proportional(type_scale::kControl),
+          opaque(p.text_muted), true);
   }
   label(view.ui, registry_status_text(view.autostart), mono(type_scale::kDetail),
         opaque(token_color(p, registry_status_token(view.autostart))));
