@@ -70,9 +70,8 @@ std::vector<Card> cards_of(const AccessTree& access) {
     const AccessId id = stack.back();
     stack.pop_back();
     const AccessNode& n = *tree->find(id);
-    if (n.role == AccessRole::Group &&
-        std::find(std::begin(kCardTitles), std::end(kCardTitles), n.label) !=
-            std::end(kCardTitles)) {
+    if (n.role == AccessRole::Group && std::find(std::begin(kCardTitles), std::end(kCardTitles),
+                                                 n.label) != std::end(kCardTitles)) {
       cards.push_back({n.label, n.bounds});
     }
     const std::vector<AccessId>& kids = tree->children(id);
@@ -92,8 +91,8 @@ const Card* card_of(const std::vector<Card>& cards, const DrawnText& text) {
   const Card* best = nullptr;
   for (const Card& c : cards) {
     if (!c.bounds.contains(start)) continue;
-    if (!best || c.bounds.width() * c.bounds.height() <
-                     best->bounds.width() * best->bounds.height())
+    if (!best ||
+        c.bounds.width() * c.bounds.height() < best->bounds.width() * best->bounds.height())
       best = &c;
   }
   return best;
@@ -170,8 +169,8 @@ std::string faults_of(Page page, const Case& c) {
 class TextFit : public ::testing::TestWithParam<Page> {};
 
 TEST_P(TextFit, NoTextIsCutOrCoveredAtAnyWidthOrScale) {
-  const Case cases[] = {{880.0f, 1.5f},  {1180.0f, 1.5f}, {1400.0f, 1.5f},  {880.0f, 1.25f},
-                        {1000.0f, 1.25f}, {1100.0f, 1.25f}, {880.0f, 1.0f}, {1180.0f, 1.0f},
+  const Case cases[] = {{880.0f, 1.5f},   {1180.0f, 1.5f},  {1400.0f, 1.5f}, {880.0f, 1.25f},
+                        {1000.0f, 1.25f}, {1100.0f, 1.25f}, {880.0f, 1.0f},  {1180.0f, 1.0f},
                         {880.0f, 0.85f},  {1180.0f, 0.85f}};
   for (const Case& c : cases) {
     EXPECT_EQ(faults_of(GetParam(), c), "") << page_name(GetParam()) << ", " << name_of(c);

@@ -21,11 +21,10 @@ int points_to_pixels(float points, float scale) {
   return std::max(1, static_cast<int>(std::lround(points * scale)));
 }
 
-PixelRect first_window_rect(WindowSize inner, std::optional<WindowSize> min_inner,
-                            float scale, PixelSize frame, PixelRect work_area) {
+PixelRect first_window_rect(WindowSize inner, std::optional<WindowSize> min_inner, float scale,
+                            PixelSize frame, PixelRect work_area) {
   const int min_width = min_inner ? points_to_pixels(min_inner->width, scale) + frame.width : 1;
-  const int min_height =
-      min_inner ? points_to_pixels(min_inner->height, scale) + frame.height : 1;
+  const int min_height = min_inner ? points_to_pixels(min_inner->height, scale) + frame.height : 1;
   PixelRect r;
   place(points_to_pixels(inner.width, scale) + frame.width, min_width, work_area.left,
         work_area.right, r.left, r.right);

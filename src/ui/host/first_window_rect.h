@@ -34,7 +34,7 @@ int points_to_pixels(float points, float scale);
 
 // `frame`: what the system's frame adds to the inner size (nothing without one).
 // `work_area`: the monitor's area less the taskbar and docked bars, in device pixels.
-PixelRect first_window_rect(WindowSize inner, std::optional<WindowSize> min_inner,
-                            float scale, PixelSize frame, PixelRect work_area);
+PixelRect first_window_rect(WindowSize inner, std::optional<WindowSize> min_inner, float scale,
+                            PixelSize frame, PixelRect work_area);
 
 }  // namespace corvane
