@@ -113,9 +113,8 @@ TEST(KeypadEnter, EndsALineEditAndBreaksALineAsEnterDoes) {
     options.inner_size = {400.0f, 300.0f};
     options.decorations = false;
     Outcome out;
-    const Status run = run_window(options, [&](WindowContext&) {
-      return std::make_unique<EnterApp>(keypad, out);
-    });
+    const Status run = run_window(
+        options, [&](WindowContext&) { return std::make_unique<EnterApp>(keypad, out); });
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(out.failure, "");
     EXPECT_TRUE(out.line_field_left);
