@@ -39,6 +39,7 @@ struct Run {
   float next_pen_x = 0.0f;
   std::string text;
   Rect box;
+  Rect clip;
   bool visible = false;
 };
 
@@ -62,7 +63,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
       const bool repeat = !out.empty() && out.back().text == run.text &&
                           same(out.back().bounds.min.x + 0.5f, run.box.min.x, 0.01f) &&
                           same(out.back().bounds.min.y, run.box.min.y, 0.01f);
-      if (!repeat) out.push_back({run.text, run.box});
+      if (!repeat) out.push_back({run.text, run.box, run.clip});
     }
     run = Run{};
   };
@@ -125,6 +126,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
           run.scale = placed.scale;
           run.pen_y = placed.pen_y;
           run.box = placed.box;
+          run.clip = clip;
         }
         for (int b = 0; b < blanks; ++b) run.text += ' ';
         append_utf8(run.text, static_cast<char32_t>(g.Codepoint));

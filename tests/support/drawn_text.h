@@ -17,6 +17,7 @@ namespace corvane::test {
 struct DrawnText {
   std::string text;  // UTF-8
   Rect bounds;       // the glyphs' box, in the frame's coordinates
+  Rect clip;         // the clip rectangle it was drawn with
 };
 
 // In drawing order.

@@ -11,8 +11,12 @@
 
 namespace corvane::test {
 
-HeadlessWindow::HeadlessWindow(float height)
-    : height_(height), context_(fonts_), runner_(context_, input_), status_(full_snapshot()) {
+HeadlessWindow::HeadlessWindow(float height, float width)
+    : width_(width),
+      height_(height),
+      context_(fonts_),
+      runner_(context_, input_),
+      status_(full_snapshot()) {
   imgui_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(imgui_);
   configure_imgui_io(ImGui::GetIO());
@@ -24,7 +28,7 @@ HeadlessWindow::~HeadlessWindow() { ImGui::DestroyContext(imgui_); }
 ImDrawData* HeadlessWindow::frame(Page page) {
   runner_.prepare(1.0f);
   FrameInput input;
-  input.framebuffer_width = kWidth;
+  input.framebuffer_width = width_;
   input.framebuffer_height = height_;
   const FrameResult result = runner_.run(input, [&](WindowContext& window) {
     apply_theme(theme_, config_, false, &window);

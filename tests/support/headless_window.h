@@ -1,9 +1,9 @@
 #pragma once
 // The whole window without a native window or a renderer: title bar, status strip, rail and
-// the central panel of one page at 1180 x 740 (or taller, so that a whole page shows), over
-// a status the caller fills (the view tests' full one to start with), driven as the window
-// drives it. For the frame benchmark and the tests that look at whole frames' draw data
-// and accessibility tree.
+// the central panel of one page at 1180 x 740 (or taller, so that a whole page shows, or
+// narrower), over a status the caller fills (the view tests' full one to start with),
+// driven as the window drives it. For the frame benchmark and the tests that look at whole frames'
+// draw data and accessibility tree.
 
 #include <optional>
 #include <string>
@@ -29,7 +29,7 @@ class HeadlessWindow {
   static constexpr float kWidth = 1180.0f;
   static constexpr float kHeight = 740.0f;
 
-  explicit HeadlessWindow(float height = kHeight);
+  explicit HeadlessWindow(float height = kHeight, float width = kWidth);
   ~HeadlessWindow();
   HeadlessWindow(const HeadlessWindow&) = delete;
   HeadlessWindow& operator=(const HeadlessWindow&) = delete;
@@ -45,6 +45,7 @@ class HeadlessWindow {
   std::optional<std::string> notice;
 
  private:
+  float width_ = kWidth;
   float height_ = kHeight;
   FontRegistry fonts_;
   ImGuiContext* imgui_ = nullptr;

@@ -126,6 +126,19 @@ TEST(AppearanceView, MalformedHexIsIgnored) {
   }
 }
 
+// In the multi-line theme field either Enter key breaks the line, as in any editor.
+TEST(AppearanceView, EitherEnterKeyBreaksTheLineInTheThemeField) {
+  for (const std::uint16_t enter : {vk::enter, vk::keypad_enter}) {
+    AppearanceFixture f;
+    f.click_node("Theme JSON");
+    f.harness.type("{");
+    f.tap(enter);
+    f.harness.type("}");
+    f.draw();
+    EXPECT_EQ(f.view_state.theme_json_text, "{\n}") << enter;
+  }
+}
+
 TEST(AppearanceView, ExportThenImportRenames) {
   AppearanceFixture f;
   f.click_node("EXPORT THEME JSON");

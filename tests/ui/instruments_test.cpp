@@ -94,6 +94,32 @@ TEST(InstrumentCard, FrameHeaderTitleAndBadge) {
   }
 }
 
+// A title that leaves no room for the badge keeps its place; the badge goes on a second
+// row of the header, under it at the right, and the body moves down by that row.
+TEST(InstrumentCard, ABadgeThatWouldMeetTheTitleGoesUnderIt) {
+  WidgetFixture f;
+  Rect card;
+  f.settle([&] {
+    card = instrument_card(f.ui, "[Experimental] tiny on-device neural predictor (8 -> 12 -> 3)",
+                           std::string_view("OFF BY DEFAULT"), false, [&] {
+                             allocate_rect({50, 40});
+                           });
+  });
+  const PaintOp* title = f.text("[EXPERIMENTAL] TINY ON-DEVICE NEURAL PREDICTOR (8 -> 12 -> 3)");
+  const PaintOp* badge = f.text("OFF BY DEFAULT");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(title->points[0], (Vec2{37, 43}));
+  EXPECT_EQ(badge->points[0].x, 410.0f);
+  EXPECT_GE(badge->points[0].y, 43.0f + 10.0f);  // a line below the title
+  const auto header = f.rect_fills_of(opaque(f.config.palette.surface_elevated));
+  ASSERT_FALSE(header.empty());
+  const Rect strip = header.back()->rect;
+  EXPECT_GT(strip.max.y, 56.0f);
+  EXPECT_LT(badge->points[0].y, strip.max.y);
+  EXPECT_FLOAT_EQ(card.height(), 92.0f + (strip.max.y - 56.0f));
+}
+
 TEST(InstrumentCard, NoBadgeDrawsNothingOnTheRight) {
   WidgetFixture f;
   f.settle([&] { instrument_card(f.ui, "x", std::nullopt, false, [] {}); });

@@ -215,10 +215,11 @@ TEST(SettingsView, ButtonsQueueTheirActions) {
 }
 
 // Each commit saves the configuration and sends it to the daemon: the path is committed
-// when the field is left, by Enter or by a click elsewhere, never per keystroke.
+// when the field is left, by Enter (either key) or by a click elsewhere, never per
+// keystroke.
 TEST(SettingsView, RyzenadjPathCommitsWhenTheFieldIsLeft) {
-  enum class Leave { Enter, ClickElsewhere };
-  for (const Leave leave : {Leave::Enter, Leave::ClickElsewhere}) {
+  enum class Leave { Enter, KeypadEnter, ClickElsewhere };
+  for (const Leave leave : {Leave::Enter, Leave::KeypadEnter, Leave::ClickElsewhere}) {
     SCOPED_TRACE(static_cast<int>(leave));
     SettingsFixture f;
     f.click_node("Executable path");
@@ -228,6 +229,8 @@ TEST(SettingsView, RyzenadjPathCommitsWhenTheFieldIsLeft) {
     EXPECT_EQ(f.config.system.ryzenadj_path, "");
     if (leave == Leave::Enter) {
       f.tap(vk::enter);
+    } else if (leave == Leave::KeypadEnter) {
+      f.tap(vk::keypad_enter);
     } else {
       f.click({600.0f, 2300.0f});  // the empty panel below the cards
     }

@@ -231,6 +231,29 @@ TEST(StepperSlider, NarrowCardKeepsTheSliderAt110) {
   }
 }
 
+// Where the label and its readout would meet, the readout moves under the label.
+TEST(StepperSlider, ReadoutTakesARowOfItsOwnWhereItWouldMeetTheLabel) {
+  for (const float width : {500.0f, 200.0f}) {
+    SCOPED_TRACE(width);
+    StepperFixture f(width);
+    std::int32_t value = -106;
+    f.settle([&] {
+      stepper_slider_mv(f.ui, "CPU Safe Undervolt Floor", value, {{-150, 0}, 1, 5},
+                        RangeInLabel::Yes);
+    });
+    const PaintOp* label = f.text("CPU Safe Undervolt Floor (-150..=0 mV)");
+    const PaintOp* readout = f.text("-106 mV");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(readout, nullptr);
+    EXPECT_FLOAT_EQ(readout->points[0].x, width);
+    if (width > 300.0f) {
+      EXPECT_FLOAT_EQ(readout->points[0].y, label->points[0].y);
+    } else {
+      EXPECT_GE(readout->points[0].y, label->points[0].y + 12.0f);
+    }
+  }
+}
+
 TEST(StepperSlider, FocusRingOnTheSliderWhenAlwaysShown) {
   StepperFixture f;
   f.config.a11y.always_show_focus_ring = true;

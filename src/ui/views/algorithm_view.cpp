@@ -24,6 +24,9 @@ namespace {
 
 constexpr float kBanditMaxHeight = 225.0f;
 constexpr int kBanditColumns = 6;
+// The bandit card shares a row with the learning curve only while its six columns fit
+// whole; the grid would otherwise scroll sideways with its last column cut.
+constexpr float kBanditPairMinWidth = 440.0f;
 constexpr std::string_view kNeuralSwitchLabel =
     "Enable the experimental 8 -> 12 -> 3 online thermal predictor";
 
@@ -31,30 +34,16 @@ void compensator_tiles(ViewContext& view) {
   const AlgorithmStatus& a = view.snapshot.algorithm;
   const TelemetrySample& s = view.snapshot.latest;
   const ThemePalette& p = view.ui.look().palette;
-  columns(4, [&](int i) {
-    switch (i) {
-      case 0:
-        metric_tile(view.ui, "CPU LEAD TEMP / dT/dt",
-                    format("{:.1f}°C ({:+.2f}°C/s)", a.cpu_lead_c, s.cpu_slope_c_per_s),
-                    opaque(p.cpu_color));
-        break;
-      case 1:
-        metric_tile(view.ui, "GPU LEAD TEMP / dT/dt",
-                    format("{:.1f}°C ({:+.2f}°C/s)", a.gpu_lead_c, s.gpu_slope_c_per_s),
-                    opaque(p.gpu_color));
-        break;
-      case 2:
-        metric_tile(view.ui, "MODE DWELL TIMER", format("{:.1f} s", a.mode_dwell_s),
-                    opaque(p.accent_secondary));
-        break;
-      default:
-        metric_tile(
-            view.ui, "ACTIVE LOAD BUCKET",
-            a.active_bucket.empty() ? std::string_view("IDLE") : std::string_view(a.active_bucket),
-            opaque(p.accent_primary));
-        break;
-    }
-  });
+  const MetricTileText tiles[] = {
+      {"CPU LEAD TEMP / dT/dt", format("{:.1f}°C ({:+.2f}°C/s)", a.cpu_lead_c, s.cpu_slope_c_per_s),
+       opaque(p.cpu_color)},
+      {"GPU LEAD TEMP / dT/dt", format("{:.1f}°C ({:+.2f}°C/s)", a.gpu_lead_c, s.gpu_slope_c_per_s),
+       opaque(p.gpu_color)},
+      {"MODE DWELL TIMER", format("{:.1f} s", a.mode_dwell_s), opaque(p.accent_secondary)},
+      {"ACTIVE LOAD BUCKET", a.active_bucket.empty() ? std::string("IDLE") : a.active_bucket,
+       opaque(p.accent_primary)},
+  };
+  metric_tile_row(view.ui, tiles);
 }
 
 void decision_rationale(ViewContext& view) {
@@ -157,34 +146,19 @@ void neural_toggle(ViewContext& view) {
 void neural_tiles(ViewContext& view) {
   const AlgorithmStatus& a = view.snapshot.algorithm;
   const ThemePalette& p = view.ui.look().palette;
-  columns(5, [&](int i) {
-    switch (i) {
-      case 0:
-        metric_tile(view.ui, "SAMPLES TRAINED", format("{}", a.samples_trained),
-                    opaque(p.text_primary));
-        break;
-      case 1:
-        metric_tile(view.ui, "CPU / GPU MAE",
-                    format("{:.2f}°C / {:.2f}°C", a.cpu_mae_c, a.gpu_mae_c),
-                    opaque(p.accent_secondary));
-        break;
-      case 2:
-        metric_tile(view.ui, "WEIGHT L2 NORM", format("{:.3f}", a.weight_norm),
-                    opaque(p.text_primary));
-        break;
-      case 3:
-        metric_tile(view.ui, "CONFIDENCE", format("{:.0f}%", 100.0f * a.confidence),
-                    opaque(p.voltage_offset_color));
-        break;
-      default:
-        metric_tile(view.ui, "15s FORECAST (C/G)",
-                    a.cpu_forecast_valid && a.gpu_forecast_valid
-                        ? format("{:.1f}°C / {:.1f}°C", a.cpu_forecast_c, a.gpu_forecast_c)
-                        : std::string("INACTIVE"),
-                    opaque(p.accent_primary));
-        break;
-    }
-  });
+  const MetricTileText tiles[] = {
+      {"SAMPLES TRAINED", format("{}", a.samples_trained), opaque(p.text_primary)},
+      {"CPU / GPU MAE", format("{:.2f}°C / {:.2f}°C", a.cpu_mae_c, a.gpu_mae_c),
+       opaque(p.accent_secondary)},
+      {"WEIGHT L2 NORM", format("{:.3f}", a.weight_norm), opaque(p.text_primary)},
+      {"CONFIDENCE", format("{:.0f}%", 100.0f * a.confidence), opaque(p.voltage_offset_color)},
+      {"15s FORECAST (C/G)",
+       a.cpu_forecast_valid && a.gpu_forecast_valid
+           ? format("{:.1f}°C / {:.1f}°C", a.cpu_forecast_c, a.gpu_forecast_c)
+           : std::string("INACTIVE"),
+       opaque(p.accent_primary)},
+  };
+  metric_tile_row(view.ui, tiles);
 }
 
 }  // namespace
@@ -209,7 +183,7 @@ void algorithm_compensator_body(ViewContext& view) {
 }
 
 void algorithm_bandit_and_learning_columns(ViewContext& view) {
-  columns(2, [&](int i) {
+  fitting_columns(2, kBanditPairMinWidth, space::kSection, [&](int i) {
     if (i == 0) {
       instrument_card(view.ui, "CONTEXTUAL EFFICIENCY BANDIT", std::string_view("PER LOAD BUCKET"),
                       false, [&] { bandit_card_body(view); });

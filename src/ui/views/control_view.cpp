@@ -250,7 +250,7 @@ void control_gate_body(ViewContext& view) {
 }
 
 void control_floors_and_manual_columns(ViewContext& view) {
-  columns(2, [&](int i) {
+  card_columns(2, [&](int i) {
     if (i == 0) {
       instrument_card(view.ui, "AUTOPILOT SAFETY FLOORS & TARGETS",
                       std::string_view("STRICT <= 0 mV"), false, [&] { safety_floors_body(view); });

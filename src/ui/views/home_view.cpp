@@ -69,21 +69,15 @@ void thermal_card_body(ViewContext& view, bool cpu) {
   add_space(space::kGroup);
 
   const DomainReadout& d = cpu ? s.cpu : s.gpu;
-  columns(3, [&](int j) {
-    if (j == 0) {
-      metric_tile(view.ui, "VOLTAGE OFFSET", format("{} mV", d.offset_mv),
-                  opaque(p.voltage_offset_color));
-    } else if (j == 1) {
-      metric_tile(view.ui, "CLOCK / CAP",
-                  format("{} MHz ({:.0f}%)", cpu ? s.cpu_mhz : s.gpu_mhz, d.cap_pct),
-                  opaque(cpu ? p.cpu_color : p.gpu_color));
-    } else if (cpu) {
-      metric_tile(view.ui, "VERIFIED FLOOR", format("{} mV", d.verified_stable_mv),
-                  opaque(p.text_primary));
-    } else {
-      metric_tile(view.ui, "THROTTLE REASON", s.gpu_throttle_reasons, opaque(p.text_primary));
-    }
-  });
+  const MetricTileText tiles[] = {
+      {"VOLTAGE OFFSET", format("{} mV", d.offset_mv), opaque(p.voltage_offset_color)},
+      {"CLOCK / CAP", format("{} MHz ({:.0f}%)", cpu ? s.cpu_mhz : s.gpu_mhz, d.cap_pct),
+       opaque(cpu ? p.cpu_color : p.gpu_color)},
+      cpu ? MetricTileText{"VERIFIED FLOOR", format("{} mV", d.verified_stable_mv),
+                           opaque(p.text_primary)}
+          : MetricTileText{"THROTTLE REASON", s.gpu_throttle_reasons, opaque(p.text_primary)},
+  };
+  metric_tile_row(view.ui, tiles);
 }
 
 void policy_tile(ViewContext& view, const PolicyTile& tile) {
@@ -203,7 +197,7 @@ void audit_log_body(ViewContext& view) {
 
 void home_thermal_columns(ViewContext& view) {
   const TelemetrySample& s = view.snapshot.latest;
-  columns(2, [&](int i) {
+  card_columns(2, [&](int i) {
     const bool cpu = i == 0;
     const std::string_view badge =
         cpu ? display_name(s.temp_source) : (s.gpu_present ? "NVML LIVE" : "NO DGPU");
@@ -215,30 +209,18 @@ void home_thermal_columns(ViewContext& view) {
 void home_stat_tiles(ViewContext& view) {
   const TelemetrySample& s = view.snapshot.latest;
   const ThemePalette& p = view.ui.look().palette;
-  columns(4, [&](int i) {
-    switch (i) {
-      case 0:
-        metric_tile(view.ui, "THROTTLE-FREE STABILITY", format("{:.1f}%", s.throttle_free_pct),
-                    opaque(p.voltage_offset_color));
-        break;
-      case 1:
-        metric_tile(
-            view.ui, "SUSTAINED CLOCK GAIN",
-            s.clock_gain_valid ? format("{:+.2f}%", s.clock_gain_pct) : std::string("CALIBRATING"),
-            opaque(p.accent_primary));
-        break;
-      case 2:
-        metric_tile(
-            view.ui, "THERMAL SLOPE (dT/dt)",
-            format("CPU {:+.2f} | GPU {:+.2f} °C/s", s.cpu_slope_c_per_s, s.gpu_slope_c_per_s),
-            opaque(p.accent_secondary));
-        break;
-      default:
-        metric_tile(view.ui, "ACTIVE THERMAL STAGE", display_name(s.thermal_mode),
-                    opaque(p.accent_primary));
-        break;
-    }
-  });
+  const MetricTileText tiles[] = {
+      {"THROTTLE-FREE STABILITY", format("{:.1f}%", s.throttle_free_pct),
+       opaque(p.voltage_offset_color)},
+      {"SUSTAINED CLOCK GAIN",
+       s.clock_gain_valid ? format("{:+.2f}%", s.clock_gain_pct) : std::string("CALIBRATING"),
+       opaque(p.accent_primary)},
+      {"THERMAL SLOPE (dT/dt)",
+       format("CPU {:+.2f} | GPU {:+.2f} °C/s", s.cpu_slope_c_per_s, s.gpu_slope_c_per_s),
+       opaque(p.accent_secondary)},
+      {"ACTIVE THERMAL STAGE", std::string(display_name(s.thermal_mode)), opaque(p.accent_primary)},
+  };
+  metric_tile_row(view.ui, tiles);
 }
 
 void home_oscilloscope_body(ViewContext& view) {
@@ -270,7 +252,7 @@ void home_oscilloscope_body(ViewContext& view) {
 }
 
 void home_policy_and_log_columns(ViewContext& view) {
-  columns(2, [&](int i) {
+  card_columns(2, [&](int i) {
     if (i == 0) {
       instrument_card(
           view.ui, "QUICK AUTOPILOT POLICY",

@@ -217,7 +217,7 @@ void data_actions_card(ViewContext& view) {
 void settings_boot_notice_body(ViewContext& view) { notice_card(view); }
 
 void settings_startup_and_diagnostics_columns(ViewContext& view) {
-  columns(2, [&](int i) {
+  card_columns(2, [&](int i) {
     if (i == 0) {
       instrument_card(view.ui, "WINDOWS STARTUP & DAEMON", std::string_view("HKCU\\RUN"), false,
                       [&] { startup_card(view); });
@@ -229,7 +229,7 @@ void settings_startup_and_diagnostics_columns(ViewContext& view) {
 }
 
 void settings_ryzenadj_and_data_columns(ViewContext& view) {
-  columns(2, [&](int i) {
+  card_columns(2, [&](int i) {
     if (i == 0) {
       instrument_card(view.ui, "OPTIONAL RYZENADJ.EXE (OPT-IN)", std::string_view("AMD CO"), false,
                       [&] { ryzenadj_card(view); });

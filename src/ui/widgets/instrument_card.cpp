@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/theme/diagonal_pattern.h"
+#include "ui/theme/spacing.h"
 #include "ui/theme/theme_style.h"
 #include "ui/theme/type_scale.h"
 #include "ui/widgets/interaction.h"
@@ -50,7 +51,21 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   splitter.Split(window->DrawList, 2);
   splitter.SetCurrentChannel(window->DrawList, 1);
 
-  const Rect header{origin, {x1, origin.y + kCardHeaderHeight}};
+  // A badge that would meet the title goes on a second row of the header, right-aligned
+  // under it. Decided from the badge before the body ran: one that the body changes is
+  // placed by its size from the next frame on.
+  const Painter painter = ui.painter();
+  const TextStyle title_style = mono(type_scale::kDetail);
+  const TextStyle badge_style = mono(type_scale::kCaption);
+  const float title_right = kCardTitleX + painter.text_size(upper_title, title_style).x;
+  const std::optional<std::string_view> badge_before = badge_of();
+  const Vec2 badge_before_size =
+      badge_before ? painter.text_size(*badge_before, badge_style) : Vec2{};
+  const bool badge_below =
+      badge_before && !badge_before->empty() &&
+      title_right + kCardHeaderGap + badge_before_size.x + kCardBadgeInset > width;
+  const float badge_row = badge_below ? badge_before_size.y + kCardHeaderGap * 0.5f : 0.0f;
+  const Rect header{origin, {x1, origin.y + kCardHeaderHeight + badge_row}};
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
   const Vec2 body_origin{origin.x + kCardMarginX, header.max.y + spacing + kCardMarginY};
   Rect inner;
@@ -64,12 +79,14 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   const std::optional<std::string_view> badge = badge_of();
 
   splitter.SetCurrentChannel(window->DrawList, 0);
-  const Painter painter = ui.painter();
   painter.rect_filled(card, CornerRadii::all(kCardRadius),
                       opaque(elevated ? p.surface_elevated : p.surface));
 
   // Header strip.
-  const float cy = header.center_y();
+  const float cy = origin.y + kCardHeaderHeight * 0.5f;
+  // On a row of its own the badge sits just under the title's row.
+  const float badge_cy =
+      badge_below ? origin.y + kCardHeaderHeight - 2.0f + badge_before_size.y * 0.5f : cy;
   painter.rect_filled(header, CornerRadii::top(kCardRadius),
                       opaque(elevated ? p.button_bg : p.surface_elevated));
   paint_diagonal_pattern(painter, header, look.pattern, PatternScope::PanelAccents,
@@ -78,11 +95,11 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   painter.line({header.min.x, header.max.y}, {header.max.x, header.max.y}, {1.0f, outer.color});
   painter.rect_filled({{origin.x + 8.0f, cy - 5.0f}, {origin.x + 11.0f, cy + 5.0f}}, CornerRadii{},
                       opaque(p.accent_primary));
-  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title,
-               mono(type_scale::kDetail), opaque(p.text_primary));
+  painter.text({origin.x + kCardTitleX, cy}, Anchor::LeftCenter, upper_title, title_style,
+               opaque(p.text_primary));
   if (badge) {
-    painter.text({x1 - kCardBadgeInset, cy}, Anchor::RightCenter, *badge,
-                 mono(type_scale::kCaption), opaque(p.text_muted));
+    painter.text({x1 - kCardBadgeInset, badge_cy}, Anchor::RightCenter, *badge, badge_style,
+                 opaque(p.text_muted));
   }
   painter.rect_stroke(card, CornerRadii::all(kCardRadius), outer, StrokePlacement::Inside);
   splitter.Merge(window->DrawList);
@@ -92,13 +109,13 @@ Rect draw_card(const UiContext& ui, std::string_view title,
     ui.access->set_value(group_id, badge ? std::string(*badge) : std::string());
     if (badge && !badge->empty()) {
       // The badge is read right after the title, before the body: its node goes first.
-      const Vec2 size = painter.text_size(*badge, mono(type_scale::kCaption));
+      const Vec2 size = painter.text_size(*badge, badge_style);
       AccessNode node;
       node.id = widget_id(upper_title + "#badge");
       node.role = AccessRole::Label;
       node.label = std::string(*badge);
-      node.bounds = {{x1 - kCardBadgeInset - size.x, cy - size.y * 0.5f},
-                     {x1 - kCardBadgeInset, cy + size.y * 0.5f}};
+      node.bounds = {{x1 - kCardBadgeInset - size.x, badge_cy - size.y * 0.5f},
+                     {x1 - kCardBadgeInset, badge_cy + size.y * 0.5f}};
       node.host_window = window->ID;
       ui.access->insert(first_child, std::move(node));
     }
@@ -111,6 +128,10 @@ Rect draw_card(const UiContext& ui, std::string_view title,
 }
 
 }  // namespace
+
+void card_columns(int count, const std::function<void(int)>& card) {
+  fitting_columns(count, kCardColumnMinWidth, space::kSection, card);
+}
 
 Rect instrument_card(const UiContext& ui, std::string_view title,
                      std::optional<std::string_view> badge, bool elevated,

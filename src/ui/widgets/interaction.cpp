@@ -144,21 +144,41 @@ Rect group_at(Vec2 origin, float right, const std::function<void()>& body) {
 
 void columns(int count, const std::function<void(int)>& column) {
   if (count <= 0) return;
+  fitting_columns(count, 0.0f, 0.0f, column);
+}
+
+int fitting_column_count(int count, float min_width, float available) {
+  if (min_width <= 0.0f) return std::max(count, 1);
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  int fit = std::max(count, 1);
+  while (fit > 1 &&
+         (available - spacing * static_cast<float>(fit - 1)) / static_cast<float>(fit) < min_width)
+    --fit;
+  return fit;
+}
+
+void fitting_columns(int count, float min_width, float row_gap,
+                     const std::function<void(int)>& item) {
+  if (count <= 0) return;
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const ImVec2 origin = window->DC.CursorPos;
   const float total = std::max(available_width(), 0.0f);
-  const float width =
-      std::max((total - spacing * static_cast<float>(count - 1)) / static_cast<float>(count), 1.0f);
+  const int per_row = fitting_column_count(count, min_width, total);
+  const float width = std::max(
+      (total - spacing * static_cast<float>(per_row - 1)) / static_cast<float>(per_row), 1.0f);
+  float top = origin.y;
   float bottom = origin.y;
   for (int i = 0; i < count; ++i) {
-    const float x = origin.x + static_cast<float>(i) * (width + spacing);
+    const int column = i % per_row;
+    if (i > 0 && column == 0) top = bottom + row_gap;
+    const float x = origin.x + static_cast<float>(column) * (width + spacing);
     ImGui::PushID(i);
-    const Rect r = group_at({x, origin.y}, x + width, [&] { column(i); });
+    const Rect r = group_at({x, top}, x + width, [&] { item(i); });
     ImGui::PopID();
     bottom = std::max(bottom, r.max.y);
   }
-  // One layout item spanning all columns.
+  // One layout item spanning all rows and columns.
   ImGui::SetCursorScreenPos(origin);
   ImGui::ItemSize(ImVec2(total, bottom - origin.y));
 }

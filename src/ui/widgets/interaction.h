@@ -103,6 +103,17 @@ class ContentRightScope {
 // between them; `column(i)` draws column i. The layout continues below the tallest.
 void columns(int count, const std::function<void(int)>& column);
 
+// How many equal columns of at least `min_width` fit `available` (at most `count`, at
+// least one), the theme's horizontal item spacing between them.
+int fitting_column_count(int count, float min_width, float available);
+
+// `count` items in as many equal columns as fit at `min_width` each (all of them side by
+// side when they fit, as columns() places them), further rows below, `row_gap` apart;
+// `item(i)` draws item i under the id columns() gives it, so an item keeps its id (and
+// the keyboard focus) when the layout changes with the window's width or the UI scale.
+void fitting_columns(int count, float min_width, float row_gap,
+                     const std::function<void(int)>& item);
+
 // A vertical group at `origin` no wider than `right`; returns the group's rectangle.
 Rect group_at(Vec2 origin, float right, const std::function<void()>& body);
 

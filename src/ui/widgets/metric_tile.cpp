@@ -3,12 +3,26 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/theme/spacing.h"
 #include "ui/theme/theme_style.h"
 #include "ui/theme/type_scale.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 
 namespace corvane {
+namespace {
+
+// Both texts start this far in from the tile's left edge; as much is kept free at the right.
+constexpr float kTileInset = 8.0f;
+
+}  // namespace
+
+float metric_tile_width(const UiContext& ui, std::string_view caption, std::string_view value) {
+  const Painter painter = ui.painter();
+  const float text = std::max(painter.text_size(caption, mono(type_scale::kTag)).x,
+                              painter.text_size(value, mono(type_scale::kFigure)).x);
+  return std::max(text + 2.0f * kTileInset, kMetricTileMinWidth);
+}
 
 void metric_tile(const UiContext& ui, std::string_view caption, std::string_view value,
                  Rgba value_color) {
@@ -21,9 +35,9 @@ void metric_tile(const UiContext& ui, std::string_view caption, std::string_view
   painter.rect_stroke(r, CornerRadii::all(2.0f),
                       {1.0f, opaque(outline_color(p, ui.look().high_contrast))},
                       StrokePlacement::Inside);
-  painter.text({r.min.x + 8.0f, r.min.y + 11.0f}, Anchor::LeftCenter, caption,
+  painter.text({r.min.x + kTileInset, r.min.y + 11.0f}, Anchor::LeftCenter, caption,
                mono(type_scale::kTag), opaque(p.text_muted));
-  const Vec2 value_at{r.min.x + 8.0f, r.min.y + 29.0f};
+  const Vec2 value_at{r.min.x + kTileInset, r.min.y + 29.0f};
   painter.text(value_at, Anchor::LeftCenter, value, mono(type_scale::kFigure), value_color);
 
   // The tile is read by its caption; its value is the caption's child, so a reader that
@@ -39,6 +53,16 @@ void metric_tile(const UiContext& ui, std::string_view caption, std::string_view
   publish_value_text(
       ui, id, 1, value,
       painter.text_box(value_at, Anchor::LeftCenter, value, mono(type_scale::kFigure)));
+}
+
+void metric_tile_row(const UiContext& ui, std::span<const MetricTileText> tiles) {
+  float needed = kMetricTileMinWidth;
+  for (const MetricTileText& t : tiles)
+    needed = std::max(needed, metric_tile_width(ui, t.caption, t.value));
+  fitting_columns(static_cast<int>(tiles.size()), needed, space::kRow, [&](int i) {
+    const MetricTileText& t = tiles[static_cast<std::size_t>(i)];
+    metric_tile(ui, t.caption, t.value, t.value_color);
+  });
 }
 
 }  // namespace corvane

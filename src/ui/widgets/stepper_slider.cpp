@@ -17,6 +17,9 @@
 namespace corvane {
 namespace {
 
+// Least room between the label and the readout on one row.
+constexpr float kReadoutGap = 12.0f;
+
 struct StepperLook {
   std::string readout;
   Rgba readout_color;
@@ -66,24 +69,29 @@ class StepperGroup {
   std::optional<PublishedScope> scope_;
 };
 
-// The label row: label on the left, readout right-aligned. The readout is read as the
-// group's child (the group itself is read by the label).
+// The label row: label on the left, readout right-aligned; when the two would meet, the
+// readout takes a row of its own under the label, still right-aligned. The readout is read
+// as the group's child (the group itself is read by the label).
 void label_row(const UiContext& ui, AccessId group, std::string_view label,
                const StepperLook& look) {
   const ThemePalette& p = ui.look().palette;
   const Painter painter = ui.painter();
-  const float height =
-      std::max({painter.text_size(label, proportional(type_scale::kLabel)).y,
-                painter.text_size(look.readout, mono(type_scale::kReadout)).y, 16.0f});
-  const Rect row = allocate_rect({std::max(available_width(), 1.0f), height});
-  painter.text({row.min.x, row.center_y()}, Anchor::LeftCenter, label,
-               proportional(type_scale::kLabel), opaque(p.text_primary));
-  const Vec2 readout_at{row.max.x, row.center_y()};
-  painter.text(readout_at, Anchor::RightCenter, look.readout, mono(type_scale::kReadout),
-               look.readout_color);
+  const TextStyle label_style = proportional(type_scale::kLabel);
+  const TextStyle readout_style = mono(type_scale::kReadout);
+  const Vec2 label_size = painter.text_size(label, label_style);
+  const Vec2 readout_size = painter.text_size(look.readout, readout_style);
+  const float width = std::max(available_width(), 1.0f);
+  const bool apart = label_size.x + kReadoutGap + readout_size.x > width;
+  const float row_height = std::max({label_size.y, readout_size.y, 16.0f});
+  const Rect row = allocate_rect({width, apart ? 2.0f * row_height : row_height});
+  const float label_y = row.min.y + row_height * 0.5f;
+  painter.text({row.min.x, label_y}, Anchor::LeftCenter, label, label_style,
+               opaque(p.text_primary));
+  const Vec2 readout_at{row.max.x, apart ? label_y + row_height : label_y};
+  painter.text(readout_at, Anchor::RightCenter, look.readout, readout_style, look.readout_color);
   publish_value_text(
       ui, group, 1, look.readout,
-      painter.text_box(readout_at, Anchor::RightCenter, look.readout, mono(type_scale::kReadout)));
+      painter.text_box(readout_at, Anchor::RightCenter, look.readout, readout_style));
 }
 
 // The control row; returns the button delta clicked (0 for none) and whether the slider

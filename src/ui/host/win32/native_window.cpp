@@ -12,6 +12,7 @@
 #include "core/wide_string.h"
 #include "platform/win32/rgba_icon.h"
 #include "platform/win32/win32_error.h"
+#include "ui/host/first_window_rect.h"
 #include "ui/virtual_keys.h"
 
 namespace corvane::win32 {
@@ -49,10 +50,6 @@ DWORD window_style(const WindowOptions& options) {
     if (options.resizable) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
   }
   return style | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-}
-
-int to_pixels(float points, float scale) {
-  return std::max(1, static_cast<int>(std::lround(points * scale)));
 }
 
 // Shift, Ctrl and Alt by side, as the replay expects them, and keypad Enter apart.
@@ -126,8 +123,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowOptions& 
 
   // Sized for the primary display first; corrected below for the monitor it lands on.
   const float scale = static_cast<float>(dpi_of_window(nullptr)) / 96.0f;
-  RECT outer{0, 0, to_pixels(options.inner_size.width, scale),
-             to_pixels(options.inner_size.height, scale)};
+  RECT outer{0, 0, points_to_pixels(options.inner_size.width, scale),
+             points_to_pixels(options.inner_size.height, scale)};
   const DWORD style = window_style(options);
   const DWORD ex_style = WS_EX_APPWINDOW;
   if (options.decorations) AdjustWindowRectEx(&outer, style, FALSE, ex_style);
@@ -149,21 +146,20 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowOptions& 
     // A window without its icon still works; the system's default icon shows instead.
   }
 
-  // The inner size in the pixels of the monitor the window is on, centred in its work
-  // area.
-  const float window_scale = self->dpi_scale();
+  // The inner size in the pixels of the monitor the window is on, within its work area
+  // and centred there.
   RECT window_rect{};
   RECT client_rect{};
   GetWindowRect(hwnd, &window_rect);
   GetClientRect(hwnd, &client_rect);
-  const int width = to_pixels(options.inner_size.width, window_scale) +
-                    (window_rect.right - window_rect.left) - client_rect.right;
-  const int height = to_pixels(options.inner_size.height, window_scale) +
-                     (window_rect.bottom - window_rect.top) - client_rect.bottom;
+  const PixelSize frame{(window_rect.right - window_rect.left) - client_rect.right,
+                        (window_rect.bottom - window_rect.top) - client_rect.bottom};
   const RECT area = self->work_area();
-  const int x = area.left + std::max(0, static_cast<int>((area.right - area.left - width) / 2));
-  const int y = area.top + std::max(0, static_cast<int>((area.bottom - area.top - height) / 2));
-  SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const PixelRect placed =
+      first_window_rect(options.inner_size, options.min_inner_size, self->dpi_scale(), frame,
+                        {area.left, area.top, area.right, area.bottom});
+  SetWindowPos(hwnd, nullptr, placed.left, placed.top, placed.width(), placed.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
   return self;
 }
 
@@ -377,8 +373,8 @@ RECT NativeWindow::work_area() const {
 void NativeWindow::min_max_info(MINMAXINFO& info) const {
   const float scale = dpi_scale();
   if (options_.min_inner_size) {
-    LONG width = to_pixels(options_.min_inner_size->width, scale);
-    LONG height = to_pixels(options_.min_inner_size->height, scale);
+    LONG width = points_to_pixels(options_.min_inner_size->width, scale);
+    LONG height = points_to_pixels(options_.min_inner_size->height, scale);
     if (options_.decorations) {
       RECT r{0, 0, width, height};
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,

@@ -245,10 +245,12 @@ Status run_window(const WindowOptions& options, CreateWindowApp create_app) {
   Status status = ok_status();
   {
     ImGuiSession session;
-    configure_imgui_io(ImGui::GetIO());
     if (!session.init_platform((*window)->hwnd())) {
       return make_error("Dear ImGui's Win32 back-end could not start");
     }
+    // After the back-end, which installs a key map of its own: keypad Enter arrives under
+    // a code of its own (NativeWindow), and the back-end's map would name plain Enter for it.
+    configure_imgui_io(ImGui::GetIO());
     if (!session.init_renderer()) {
       return make_error("Dear ImGui's OpenGL 3 renderer could not start");
     }
