@@ -1,15 +1,22 @@
 #include "daemon/daemon_io.h"
 
+#include <memory>
+
 #include "config/config_file.h"
 #include "config/log_file.h"
+#include "config/portable_mode.h"
 
 namespace corvane {
 
 DaemonIo system_daemon_io() {
   DaemonIo io;
   io.clock = &system_clock();
-  io.read_watchdog = [] { return read_watchdog_file_keeping_damaged(); };
-  io.save_watchdog = [](const WatchdogDiskState& image) { return save_watchdog_state(image); };
+  // One store for the start-up read and every save: a damaged file the read copied aside
+  // is replaced by the first save without a second copy.
+  auto watchdog = std::make_shared<WatchdogStateStore>(system_file_system(), system_environment(),
+                                                       portable_mode(), system_clock());
+  io.read_watchdog = [watchdog] { return watchdog->read_keeping_damaged(); };
+  io.save_watchdog = [watchdog](const WatchdogDiskState& image) { return watchdog->save(image); };
   io.save_config = [](const AppConfig& config) { return save_config(config); };
   io.log_line = [](std::string_view line) { write_log_line(false, line); };
   return io;

@@ -232,6 +232,22 @@ struct LenientRoot {
   std::optional<LenientDomain> gpu;
 };
 
+// A field read on its own: a value of another type, out of range or otherwise unreadable
+// leaves it none instead of rejecting everything around it. The value must still be JSON.
+template <class T>
+json::Field lenient_field(std::string_view name, std::optional<T>& target) {
+  json::Field out{name, [&target](json::Reader& r) -> Status {
+                    std::string_view raw;
+                    if (auto s = r.read_raw_value(raw); !s) return s;
+                    json::Reader own(raw);
+                    T value{};
+                    if (json::read_value(own, value) && own.finish()) target = std::move(value);
+                    return ok_status();
+                  }};
+  out.optional = true;
+  return out;
+}
+
 constexpr auto kLenientDomainFields = [](auto& d, auto&& visit) {
   visit("safe_mode_locked", d.safe_mode_locked);
   visit("consecutive_faults", d.consecutive_faults);
@@ -242,11 +258,20 @@ constexpr auto kLenientRootFields = [](auto& s, auto&& visit) {
   visit("gpu", s.gpu);
 };
 
+template <class T, class Describe>
+Status read_leniently(json::Reader& r, std::string_view noun, T& out, Describe describe) {
+  std::vector<json::Field> fields;
+  describe(out, [&fields](std::string_view name, auto& target) {
+    fields.push_back(lenient_field(name, target));
+  });
+  return r.read_record(noun, fields);
+}
+
 Status json_read(json::Reader& r, LenientDomain& d) {
-  return json::read_fields(r, "struct DomainWatchdogState", d, kLenientDomainFields);
+  return read_leniently(r, "struct DomainWatchdogState", d, kLenientDomainFields);
 }
 Status json_read(json::Reader& r, LenientRoot& s) {
-  return json::read_fields(r, "struct WatchdogDiskState", s, kLenientRootFields);
+  return read_leniently(r, "struct WatchdogDiskState", s, kLenientRootFields);
 }
 
 DomainSalvage salvage_of(const std::optional<LenientDomain>& d) {

@@ -12,9 +12,29 @@ std::string watchdog_state_path(const Environment& env, bool portable) {
   return join_path(state_dir(env, portable), "watchdog_state.json");
 }
 
-Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const Environment& env,
-                           bool portable) {
-  const std::string path = watchdog_state_path(env, portable);
+namespace {
+
+// What a read of the file found, judged: its state, or why it is damage (and, for text
+// the reader rejected, what it still shows).
+WatchdogFileRead judged(const Result<std::optional<std::string>>& found) {
+  WatchdogFileRead out;
+  if (!found) {
+    out.damage = found.error();
+    return out;
+  }
+  if (!*found) return out;  // nothing there: nothing was recorded
+  auto parsed = watchdog_state_from_json(**found);
+  if (parsed) {
+    out.state = std::move(*parsed);
+    return out;
+  }
+  out.damage = parsed.error();
+  if (auto salvage = salvage_watchdog_state(**found)) out.salvage = *salvage;
+  return out;
+}
+
+Status write_watchdog_file(const WatchdogDiskState& image, FileSystem& fs,
+                           const std::string& path) {
   if (const std::string dir = parent_path(path); !dir.empty()) {
     if (auto made = fs.create_directories(dir); !made) {
       return make_error(format("create watchdog dir failed: {}", made.error()));
@@ -31,41 +51,65 @@ Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const
   return ok_status();
 }
 
+}  // namespace
+
+WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable) {
+  return judged(read_state_file(fs, watchdog_state_path(env, portable)));
+}
+
+WatchdogStateStore::WatchdogStateStore(FileSystem& fs, const Environment& env, bool portable,
+                                       const Clock& clock)
+    : fs_(fs), env_(env), portable_(portable), clock_(clock) {}
+
+WatchdogFileRead WatchdogStateStore::read_keeping_damaged() {
+  const std::string path = watchdog_state_path(env_, portable_);
+  const auto found = read_state_file(fs_, path);
+  WatchdogFileRead out = judged(found);
+  if (!out.damage) return out;
+  auto kept = keep_damaged_file(fs_, path, clock_.local_now());
+  if (!kept) {
+    out.keep_error = kept.error();
+    return out;
+  }
+  out.kept_as = std::move(kept).value();
+  if (found && *found) kept_text_ = **found;
+  return out;
+}
+
+Status WatchdogStateStore::save(const WatchdogDiskState& image) {
+  const std::string path = watchdog_state_path(env_, portable_);
+  // Whatever stands in the file's place now is looked at first: damage, whenever it came,
+  // is kept before it is replaced, and stays when it cannot be.
+  const auto found = read_state_file(fs_, path);
+  if (const WatchdogFileRead now = judged(found); now.damage) {
+    const bool kept_already = found && *found && kept_text_ == **found;
+    if (!kept_already) {
+      auto kept = keep_damaged_file(fs_, path, clock_.local_now());
+      if (!kept) {
+        return make_error(format(
+            "watchdog_state.json is damaged ({}) and could not be kept aside ({}); it was not "
+            "overwritten",
+            *now.damage, kept.error()));
+      }
+    }
+  }
+  Status written = write_watchdog_file(image, fs_, path);
+  if (written) kept_text_.reset();
+  return written;
+}
+
+Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const Environment& env,
+                           bool portable) {
+  return WatchdogStateStore(fs, env, portable, system_clock()).save(image);
+}
+
 Status save_watchdog_state(const WatchdogDiskState& image) {
   return save_watchdog_state(image, system_file_system(), system_environment(), portable_mode());
 }
 
-WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable) {
-  WatchdogFileRead out;
-  const std::string path = watchdog_state_path(env, portable);
-  // No file (or a folder in its place): nothing was recorded.
-  if (!fs.is_regular_file(path)) return out;
-  auto text = fs.read_file(path);
-  if (!text) {
-    out.damage = format("could not be read: {}", text.error());
-    return out;
-  }
-  auto parsed = watchdog_state_from_json(*text);
-  if (parsed) {
-    out.state = std::move(*parsed);
-    return out;
-  }
-  out.damage = parsed.error();
-  if (auto salvage = salvage_watchdog_state(*text)) out.salvage = *salvage;
-  return out;
-}
-
 WatchdogFileRead read_watchdog_file_keeping_damaged(FileSystem& fs, const Environment& env,
                                                     bool portable, const Clock& clock) {
-  WatchdogFileRead out = read_watchdog_file(fs, env, portable);
-  if (!out.damage) return out;
-  auto kept = keep_damaged_file(fs, watchdog_state_path(env, portable), clock.local_now());
-  if (kept) {
-    out.kept_as = std::move(kept).value();
-  } else {
-    out.keep_error = kept.error();
-  }
-  return out;
+  return WatchdogStateStore(fs, env, portable, clock).read_keeping_damaged();
 }
 
 WatchdogFileRead read_watchdog_file_keeping_damaged() {

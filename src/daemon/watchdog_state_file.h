@@ -15,19 +15,13 @@ namespace corvane {
 
 std::string watchdog_state_path(const Environment& env, bool portable);
 
-// Errors: "create watchdog dir failed: {}", "serialize watchdog state: {}",
-// "write temp watchdog state: {}", "rename watchdog state: {}". Every caller ignores them.
-Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const Environment& env,
-                           bool portable);
-Status save_watchdog_state(const WatchdogDiskState& image);
-
 // What reading the file found.
 struct WatchdogFileRead {
   std::optional<WatchdogDiskState> state;  // the file as the reader accepted it
   // Only for a file that exists but was rejected: the locks and floors it still shows.
   std::optional<WatchdogSalvage> salvage;
-  // A file that is there but could not be taken (unreadable, or rejected by the reader):
-  // why, and the name it was kept under or why it could not be moved aside.
+  // Something that is there but could not be taken (a file unreadable or rejected by the
+  // reader, or a folder): why, and the name a copy was kept under or why none could be.
   std::optional<std::string> damage;
   std::optional<std::string> kept_as;
   std::optional<std::string> keep_error;
@@ -35,8 +29,40 @@ struct WatchdogFileRead {
 
 // Reads the file; writes nothing.
 WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable);
-// The same, and a damaged file is moved aside (platform/kept_file.h) before anything can
-// write a fresh one in its place: the start-up read of the instance that writes hardware.
+
+// watchdog_state.json as the instance that writes hardware reads and saves it. A damaged
+// file is copied aside (platform/kept_file.h) and stays in place until a save replaces it
+// in one rename, so a crash at any moment leaves the damaged file or its replacement on
+// disk, never no file (which would start from fresh, unlocked records). A damaged file
+// that could not be copied aside is never overwritten: saves fail.
+class WatchdogStateStore {
+ public:
+  WatchdogStateStore(FileSystem& fs, const Environment& env, bool portable, const Clock& clock);
+
+  // The start-up read: a damaged file is copied aside at once, so that the start can say
+  // where it went.
+  WatchdogFileRead read_keeping_damaged();
+  // Errors: "watchdog_state.json is damaged ({}) and could not be kept aside ({}); it was
+  // not overwritten", "create watchdog dir failed: {}", "serialize watchdog state: {}",
+  // "write temp watchdog state: {}", "rename watchdog state: {}".
+  Status save(const WatchdogDiskState& image);
+
+ private:
+  FileSystem& fs_;
+  const Environment& env_;
+  bool portable_;
+  const Clock& clock_;
+  // The damaged text read_keeping_damaged() kept a copy of: a save that finds it still in
+  // place replaces it without a second copy.
+  std::optional<std::string> kept_text_;
+};
+
+// One save by a store of its own: a damaged file there now is kept aside first.
+Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const Environment& env,
+                           bool portable);
+Status save_watchdog_state(const WatchdogDiskState& image);
+
+// One read by a store of its own.
 WatchdogFileRead read_watchdog_file_keeping_damaged(FileSystem& fs, const Environment& env,
                                                     bool portable, const Clock& clock);
 WatchdogFileRead read_watchdog_file_keeping_damaged();

@@ -98,28 +98,30 @@ FileSnapshotStore::FileSnapshotStore(FileSystem& files, std::string path, const 
 
 SnapshotRead FileSnapshotStore::read() {
   SnapshotRead out;
-  // No file (or a folder in its place): nothing was recorded.
-  if (!files_.is_regular_file(path_)) return out;
-  auto text = files_.read_file(path_);
-  if (!text.ok()) {
-    out.damage = format("could not be read: {}", text.error());
-  } else if (auto parsed = parse_baseline_snapshot(*text); !parsed.ok()) {
+  auto found = read_state_file(files_, path_);
+  if (!found.ok()) {
+    out.damage = found.error();
+  } else if (!found.value()) {
+    // Nothing there: nothing was recorded.
+  } else if (auto parsed = parse_baseline_snapshot(*found.value()); !parsed.ok()) {
     out.damage = parsed.error();
   } else {
     out.snapshot = std::move(parsed).value();
   }
   damaged_in_place_ = out.damage.has_value();
+  kept_as_.reset();
   return out;
 }
 
 Result<std::string> FileSnapshotStore::keep_damaged() {
+  if (kept_as_) return *kept_as_;  // the damaged file in place has its copy already
   auto kept = keep_damaged_file(files_, path_, clock_.local_now());
-  if (kept.ok()) damaged_in_place_ = false;
+  if (kept.ok() && damaged_in_place_) kept_as_ = kept.value();
   return kept;
 }
 
 Status FileSnapshotStore::save(const BaselineSnapshot& snapshot) {
-  if (damaged_in_place_) {
+  if (damaged_in_place_ && !kept_as_) {
     if (auto kept = keep_damaged(); !kept.ok()) {
       return make_error(
           format("baseline_snapshot.json is damaged and could not be kept aside ({}); it was not "
@@ -152,6 +154,9 @@ Status FileSnapshotStore::save(const BaselineSnapshot& snapshot) {
     }
     return make_error(format("Failed to atomically replace snapshot {}: {}", path_, failure->text));
   }
+  // The damaged file is gone now, replaced by this one.
+  damaged_in_place_ = false;
+  kept_as_.reset();
   return ok_status();
 }
 

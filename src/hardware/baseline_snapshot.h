@@ -39,8 +39,9 @@ bool same_record(const BaselineSnapshot& saved, const BaselineSnapshot& next);
 // What reading the stored snapshot found.
 struct SnapshotRead {
   BaselineSnapshot snapshot;  // the default one when there is none or it is damaged
-  // Why a stored snapshot that is there could not be taken (unreadable, not UTF-8, or
-  // rejected by the reader); none when there is none or it was taken.
+  // Why a stored snapshot that is there could not be taken (unreadable, not UTF-8,
+  // rejected by the reader, or a folder in its place); none when there is none or it was
+  // taken.
   std::optional<std::string> damage;
 };
 
@@ -52,9 +53,11 @@ class SnapshotStore {
   // The stored snapshot; the default one when there is none or it is damaged.
   BaselineSnapshot load() { return read().snapshot; }
   virtual Status save(const BaselineSnapshot& snapshot) = 0;
-  // Moves a damaged stored snapshot aside, so that no save replaces it, and returns the
-  // name it is kept under. While a damaged one found by read() is still in place, every
-  // save tries this first and fails when it fails: the damaged file is never overwritten.
+  // Keeps a copy of a damaged stored snapshot under a name of its own and returns that
+  // name; the damaged file stays in place until a save replaces it in one rename, so a
+  // crash at any moment leaves the damaged file or its replacement. While a damaged one
+  // found by read() is in place without a copy, every save tries this first and fails
+  // when it fails: the damaged file is never overwritten.
   virtual Result<std::string> keep_damaged() = 0;
 };
 
@@ -69,7 +72,8 @@ Result<std::string> serialize_baseline_snapshot(const BaselineSnapshot& snapshot
 Result<BaselineSnapshot> parse_baseline_snapshot(std::string_view text);
 
 // The snapshot as a file, replaced atomically (written to "<name>.tmp", flushed, renamed).
-// A damaged file is kept as "<name>.damaged-<local time>" (platform/kept_file.h).
+// A damaged file (unreadable, rejected, or a folder in its place) is kept as
+// "<name>.damaged-<local time>" (platform/kept_file.h).
 class FileSnapshotStore final : public SnapshotStore {
  public:
   FileSnapshotStore(FileSystem& files, std::string path, const Clock& clock = system_clock());
@@ -82,7 +86,8 @@ class FileSnapshotStore final : public SnapshotStore {
   FileSystem& files_;
   std::string path_;
   const Clock& clock_;
-  bool damaged_in_place_ = false;  // read() found it damaged and it was not kept yet
+  bool damaged_in_place_ = false;       // read() found it damaged and no save replaced it yet
+  std::optional<std::string> kept_as_;  // the name its copy was kept under
 };
 
 }  // namespace corvane

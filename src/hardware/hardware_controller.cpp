@@ -466,9 +466,13 @@ void HardwareController::State::run_damaged_snapshot_recovery(const std::string&
     reset_ryzenadj_value(warnings);
     ryzenadj_reset = !snapshot.ryzenadj_applied;
   }
-  // A reset that failed stays marked, so the next start tries it again.
-  snapshot.active_override = snapshot.gpu_locked || snapshot.ryzenadj_applied;
-  (void)save_snapshot_if_changed();
+  // A reset that failed stays marked, so the next start tries it again. Whether the plan
+  // was left off stock is unknown: the file says it may be until a restore of this run
+  // clears the mark, so a crash before then still brings a recovery (and Simulation) at
+  // the next start. This save replaces the damaged file, of which a copy was kept: at no
+  // moment is there no snapshot at all.
+  snapshot.active_override = true;
+  (void)save_snapshot();
 
   info.boot_recovery_triggered = true;
   boot_recovery_forced_simulation = true;
@@ -520,11 +524,11 @@ std::optional<std::string> HardwareController::State::restore_stock() {
   snapshot.active_override = power_plan.needs_restore() || recorded_plan_unchecked ||
                              snapshot.gpu_locked || (nvml && nvml->clocks_locked()) ||
                              snapshot.ryzenadj_applied || ryzenadj.applied;
-  // A restore that failed and changed nothing leaves the file as it is: one that keeps
-  // failing must not rewrite it at every attempt. A damaged file left for the next start
-  // is not replaced at all.
+  // A restore that changed nothing leaves the file as it is: neither one that keeps
+  // failing nor the clean exit of a run that held stock rewrites it for its time stamp. A
+  // damaged file left for the next start is not replaced at all.
   if (!damaged_snapshot_left) {
-    const Status saved = warnings.empty() ? save_snapshot() : save_snapshot_if_changed();
+    const Status saved = save_snapshot_if_changed();
     if (!saved.ok()) warnings.push_back(saved.error());
   }
   return finish(warnings);

@@ -433,6 +433,14 @@ Status Reader::read_tuple(std::string_view noun, std::span<const Field> fields) 
   return invalid_type(noun);
 }
 
+Status Reader::read_raw_value(std::string_view& out) {
+  skip_whitespace();
+  const std::size_t start = pos_;
+  if (auto s = skip_value(); !s) return s;
+  out = text_.substr(start, pos_ - start);
+  return ok_status();
+}
+
 Status Reader::record_object(std::span<const Field> fields) {
   if (auto s = enter(pos_); !s) return s;
   ++pos_;

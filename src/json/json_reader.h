@@ -66,6 +66,9 @@ class Reader {
   bool read_null();
   // Reads and discards one value of any kind.
   Status skip_value();
+  // Reads one value of any kind and gives its text, from its first character to its last,
+  // for a reader of its own (one that may fail without ending this one).
+  Status read_raw_value(std::string_view& out);
 
   // Records. `noun` names the type in messages ("struct AppConfig"). A record is an
   // object or an array of all its fields in order; a tuple only the array.

@@ -18,6 +18,10 @@ struct WriteFileFailure {
   std::string text;
 };
 
+// What is at a path. `Other`: something that is neither a file nor a folder, or something
+// the system would not describe (access denied), which is never taken for nothing.
+enum class PathKind { None, File, Folder, Other };
+
 struct AtomicWriteFailure {
   enum class Stage { CreateTemp, WriteTemp, SyncTemp, Rename } stage;
   std::string text;
@@ -44,6 +48,9 @@ class FileSystem {
   virtual Status create_directories(const std::string& path) = 0;
   // Follows links; a folder is not a regular file.
   virtual bool is_regular_file(const std::string& path) const = 0;
+  // None only when the system says that nothing is there: a file it would not let this
+  // process look at is not mistaken for a missing one.
+  virtual PathKind path_kind(const std::string& path) const = 0;
   // A regular file that is itself no symbolic link (or other reparse point): the test
   // for a file the program is about to run or load. The default is the stricter answer
   // a file system without links would give.

@@ -17,16 +17,34 @@ std::string damaged_file_name(std::string_view name, const LocalDateTime& t, int
   return out;
 }
 
+Result<std::optional<std::string>> read_state_file(const FileSystem& fs, const std::string& path) {
+  switch (fs.path_kind(path)) {
+    case PathKind::None: return std::optional<std::string>();
+    case PathKind::Folder: return make_error("a folder is in its place");
+    case PathKind::File:
+    case PathKind::Other: break;
+  }
+  auto text = fs.read_file(path);
+  if (!text) return make_error(format("could not be read: {}", text.error()));
+  return std::optional<std::string>(std::move(text).value());
+}
+
 Result<std::string> keep_damaged_file(FileSystem& fs, const std::string& path,
                                       const LocalDateTime& when) {
+  // A folder may hold anything of anyone's: it is left where it is.
+  if (fs.path_kind(path) == PathKind::Folder) return make_error("a folder is not moved aside");
+  auto bytes = fs.read_file(path);
+  if (!bytes) return Error{bytes.error()};
   const std::string folder = parent_path(path);
   const std::string name = file_name(path);
   for (int attempt = 1; attempt <= kKeptNameAttempts; ++attempt) {
     std::string kept = damaged_file_name(name, when, attempt);
     const std::string aside = join_path(folder, kept);
-    // An earlier kept file is never replaced (a folder of that name fails the move).
-    if (fs.is_regular_file(aside)) continue;
-    if (Status moved = fs.replace_file(path, aside); !moved) return Error{moved.error()};
+    // An earlier kept file (or anything else of that name) is never replaced.
+    if (fs.path_kind(aside) != PathKind::None) continue;
+    if (auto failure = write_atomically(fs, aside, aside + ".tmp", *bytes)) {
+      return make_error(std::move(failure->text));
+    }
     return kept;
   }
   return make_error("no free name");

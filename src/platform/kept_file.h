@@ -1,9 +1,12 @@
 #pragma once
 // A state file that is there but damaged is the only evidence of what it recorded: before
-// the program writes a fresh one in its place, the damaged file is moved to a name of its
-// own beside it, "<name>.damaged-YYYYMMDD_HHMMSS" in local time ("-2", "-3", ... follow
-// when that name is taken). An earlier kept file is never replaced.
+// the program writes a fresh one in its place, a copy of the damaged file is kept beside
+// it under a name of its own, "<name>.damaged-YYYYMMDD_HHMMSS" in local time ("-2", "-3",
+// ... follow when that name is taken). An earlier kept file is never replaced. The damaged
+// file itself stays until a fresh one replaces it in one rename, so a crash at any moment
+// leaves either the damaged file or its replacement, never no file.
 
+#include <optional>
 #include <string>
 
 #include "core/clock.h"
@@ -15,8 +18,16 @@ namespace corvane {
 // "<name>.damaged-20261213_231502", or with "-<attempt>" from the second attempt on.
 std::string damaged_file_name(std::string_view name, const LocalDateTime& when, int attempt = 1);
 
-// Moves `path` aside and returns the name it now has (the file name alone). Fails with
-// the system's text when it could not be moved, or "no free name" after ten taken names.
+// A state file's text; none when nothing is at `path`. Anything else that is there is
+// damage, never "no file": a folder ("a folder is in its place") or a file that could
+// not be read ("could not be read: <the system's text>").
+Result<std::optional<std::string>> read_state_file(const FileSystem& fs, const std::string& path);
+
+// Copies the damaged file at `path` aside (the copy written to "<kept name>.tmp" and
+// renamed, so the kept name never holds half a file) and returns the name it is kept under
+// (the file name alone). `path` itself is left as it is. Fails with the system's text when
+// it could not be read or copied, "a folder is not moved aside" for a folder, or "no free
+// name" after ten taken names.
 Result<std::string> keep_damaged_file(FileSystem& fs, const std::string& path,
                                       const LocalDateTime& when);
 

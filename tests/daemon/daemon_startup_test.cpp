@@ -246,6 +246,21 @@ TEST(DaemonStartup, TheBootCheckIsWrittenBeforeTheDaemonRuns) {
   EXPECT_TRUE(clean.saved_watchdog.empty());
 }
 
+TEST(DaemonStartup, ValuesHeldToSafeOnesAreWrittenBackAtOnce) {
+  StartupRig rig;
+  WatchdogDiskState file = pending_probe_file(0);
+  file.cpu.pending_mv.reset();
+  file.cpu.verified_stable_mv = -400;  // deeper than any run goes
+  file.gpu.consecutive_faults = 3;     // a third fault without its lock
+  rig.file.state = file;
+  PreparedDaemon p = rig.prepare();
+  ASSERT_EQ(rig.saved_watchdog.size(), 1u);
+  EXPECT_EQ(rig.saved_watchdog.front().cpu.verified_stable_mv, -150);
+  EXPECT_TRUE(rig.saved_watchdog.front().gpu.safe_mode_locked);
+  EXPECT_EQ(rig.saved_watchdog.front().cpu, p.state.cpu_domain);
+  EXPECT_EQ(rig.saved_watchdog.front().gpu, p.state.gpu_domain);
+}
+
 TEST(DaemonStartup, NeitherTheFirstConfigurationNorTheFirstCyclesUndoTheBootCheck) {
   StartupRig rig;
   rig.file.state = pending_probe_file(2);

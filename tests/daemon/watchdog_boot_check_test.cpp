@@ -173,6 +173,35 @@ TEST(WatchdogBootCheck, CleanFileWithAPendingProbeStillFaults) {
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
 }
 
+TEST(WatchdogBootCheck, ValuesNoRunWritesAreHeldToSafeOnesAndWrittenBack) {
+  using R = CanaryReason;
+  struct Case {
+    const char* name;
+    DomainWatchdogState in;
+    Expect out;
+  } cases[] = {
+      // Only a lock ends a run of three faults: the count alone says the domain is locked.
+      {"exactly three faults, unlocked",
+       record("CPU", -20, std::nullopt, -80, 3),
+       {0, -80, 3, true, {R::SafeModeLocked{3}}}},
+      {"a verified offset below -150 mV",
+       record("CPU", -400, std::nullopt, -80),
+       {-150, -80, 0, false, {R::None{}}}},
+      {"a floor below -150 mV",
+       record("CPU", -20, std::nullopt, -500),
+       {-20, -150, 0, false, {R::None{}}}},
+  };
+  for (const Case& c : cases) {
+    BootRig rig;
+    const DomainWatchdogState gpu = record("GPU", 0, std::nullopt, -80);
+    EXPECT_FALSE(rig.run(file_of(c.in, gpu, true))) << c.name;
+    expect_backed_off(rig.cpu, c.out, c.name);
+    EXPECT_EQ(rig.gpu, gpu) << c.name;
+    EXPECT_TRUE(rig.result.write_now) << c.name << ": the file must hold the safe values";
+    EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::LiveHardware) << c.name;
+  }
+}
+
 TEST(WatchdogBootCheck, ARejectedFileLocksBothDomainsKeepingTheFloorsAndCountsItShows) {
   BootRig rig;
   WatchdogFileRead file;

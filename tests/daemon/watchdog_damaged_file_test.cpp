@@ -6,8 +6,10 @@
 
 #include "daemon/watchdog_boot_check.h"
 #include "daemon/watchdog_state_file.h"
+#include "platform/kept_file.h"
 #include "platform/posix/std_file_system.h"
 #include "support/fake_clock.h"
+#include "support/faulty_disk.h"
 #include "support/fake_environment.h"
 #include "support/temp_dir.h"
 
@@ -66,9 +68,10 @@ TEST_F(WatchdogDamagedFile, NothingOfADamagedFileUnlocksADomain) {
       {"truncated", cpu_locked_text().substr(0, cpu_locked_text().size() / 2), true, true, true,
        -110, -125, 0, 0},
       {"garbage", "\x01\xFFgarbage", true, true, true, -110, -125, 0, 0},
+      // Each value that still reads is kept: the floors, not the count.
       {"an impossible fault count",
        with(cpu_locked_text(), "\"consecutive_faults\": 3,", "\"consecutive_faults\": -5,"), true,
-       true, true, -110, -125, 0, 0},
+       true, true, -60, -80, 0, 0},
       // Rejected by the reader, but the floors and counts still show: they are kept.
       {"an unknown reason",
        with(cpu_locked_text(), "\"last_reason\": \"None\"", "\"last_reason\": \"Bogus\""), true,
@@ -114,7 +117,7 @@ TEST_F(WatchdogDamagedFile, NothingOfADamagedFileUnlocksADomain) {
       auto kept = fs.read_file(kept_path(name));
       ASSERT_TRUE(kept);
       EXPECT_EQ(*kept, c.text);
-      EXPECT_FALSE(fs.is_regular_file(path()));
+      EXPECT_EQ(fs.read_file(path()).value(), c.text) << "in place until a save replaces it";
       ASSERT_TRUE(result.lock_note);
       EXPECT_NE(result.lock_note->find("kept as " + name), std::string::npos);
       std::filesystem::remove(kept_path(name));
@@ -140,6 +143,167 @@ TEST_F(WatchdogDamagedFile, AMissingFileIsNoDamageAndAPlainReadMovesNothing) {
   write_text("{");
   EXPECT_TRUE(read_watchdog_file(fs, env, false).damage);
   EXPECT_TRUE(fs.is_regular_file(path()));
+}
+
+// The start-up of the instance that writes hardware, as far as the file goes: the read
+// (which keeps a copy of a damaged file), the boot check and the save of its outcome.
+struct StartUpRun {
+  WatchdogFileRead read;
+  DomainWatchdogState cpu = DomainWatchdogState::fresh("CPU", -110);
+  DomainWatchdogState gpu = DomainWatchdogState::fresh("GPU", -125);
+  Status saved = ok_status();
+};
+
+StartUpRun start_up(WatchdogStateStore& store) {
+  StartUpRun run;
+  run.read = store.read_keeping_damaged();
+  AppConfig config;
+  const BootCheckResult check = watchdog_boot_check(run.read, run.cpu, run.gpu, config);
+  WatchdogDiskState image;
+  image.cpu = run.cpu;
+  image.gpu = run.gpu;
+  image.lock_note = check.lock_note;
+  if (check.write_now) run.saved = store.save(image);
+  return run;
+}
+
+TEST_F(WatchdogDamagedFile, WhatCannotBeReadIsDamageNeverNoFile) {
+  struct Case {
+    const char* name;
+    bool folder;
+    bool denied;  // else only its reading fails
+    const char* damage;
+    const char* keep_error;
+  } cases[] = {
+      {"a file another program holds", false, false, "could not be read: The process cannot access",
+       "The process cannot access"},
+      {"a file that may not even be looked at", false, true,
+       "could not be read: The process cannot access", "The process cannot access"},
+      {"a folder", true, false, "a folder is in its place", "a folder is not moved aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(std::filesystem::path(path()).parent_path());
+    test::FaultyDisk disk;
+    if (c.folder) {
+      std::filesystem::create_directories(path());
+    } else {
+      write_text(cpu_locked_text());  // a GPU record without a lock, were it read
+      (c.denied ? disk.denied : disk.unreadable).insert(path());
+    }
+    const WatchdogFileRead plain = read_watchdog_file(disk, env, false);
+    ASSERT_TRUE(plain.damage);
+    EXPECT_EQ(plain.damage->rfind(c.damage, 0), 0u) << *plain.damage;
+
+    WatchdogStateStore store(disk, env, false, clock);
+    const StartUpRun run = start_up(store);
+    EXPECT_TRUE(run.cpu.safe_mode_locked);
+    EXPECT_TRUE(run.gpu.safe_mode_locked);
+    EXPECT_FALSE(run.read.kept_as);
+    ASSERT_TRUE(run.read.keep_error);
+    EXPECT_EQ(run.read.keep_error->rfind(c.keep_error, 0), 0u) << *run.read.keep_error;
+    ASSERT_FALSE(run.saved) << "what could not be kept is not overwritten";
+    EXPECT_EQ(run.saved.error().rfind("watchdog_state.json is damaged (", 0), 0u)
+        << run.saved.error();
+    EXPECT_EQ(damaged_watchdog_log_line(run.read).rfind("watchdog_state.json is damaged", 0), 0u);
+    if (c.folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(path()));
+    } else {
+      EXPECT_EQ(fs.read_file(path()).value(), cpu_locked_text());
+    }
+  }
+}
+
+TEST_F(WatchdogDamagedFile, WithEveryKeptNameTakenTheDamagedFileIsNeverOverwritten) {
+  write_text("{ broken");
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    std::ofstream(kept_path(damaged_file_name("watchdog_state.json", clock.local, attempt)))
+        << "earlier " << attempt;
+  }
+  WatchdogStateStore store(fs, env, false, clock);
+  const StartUpRun run = start_up(store);
+  EXPECT_EQ(run.read.keep_error, "no free name");
+  EXPECT_TRUE(run.cpu.safe_mode_locked);
+  EXPECT_TRUE(run.gpu.safe_mode_locked);
+  ASSERT_FALSE(run.saved);
+  EXPECT_EQ(run.saved.error(),
+            "watchdog_state.json is damaged (" + *run.read.damage +
+                ") and could not be kept aside (no free name); it was not overwritten");
+  // Nor does a later save of the same run (the unlock's, the shutdown's).
+  WatchdogDiskState unlocked;
+  EXPECT_FALSE(store.save(unlocked));
+  EXPECT_EQ(fs.read_file(path()).value(), "{ broken");
+  EXPECT_EQ(
+      fs.read_file(kept_path(damaged_file_name("watchdog_state.json", clock.local, 10))).value(),
+      "earlier 10");
+}
+
+TEST_F(WatchdogDamagedFile, AKillAtAnyMomentLeavesTheDamagedFileOrItsLockedReplacement) {
+  const std::string damaged = "{\"schema_version\": 1, \"cpu\": {";
+  const std::string kept_name = damaged_file_name("watchdog_state.json", clock.local);
+  int crash_after = 0;
+  for (;; ++crash_after) {
+    SCOPED_TRACE(crash_after);
+    std::filesystem::remove_all(std::filesystem::path(path()).parent_path());
+    write_text(damaged);
+    test::FaultyDisk disk;
+    disk.changes_left = crash_after;
+    WatchdogStateStore store(disk, env, false, clock);
+    (void)start_up(store);
+
+    // The next start, on a disk as the killed run left it.
+    const bool replaced = fs.read_file(path()).value_or("") != damaged;
+    WatchdogStateStore next_store(fs, env, false, clock);
+    const StartUpRun next = start_up(next_store);
+    EXPECT_TRUE(next.cpu.safe_mode_locked);
+    EXPECT_TRUE(next.gpu.safe_mode_locked);
+    // The damaged bytes survive: in place, or whole under the kept name.
+    if (replaced) {
+      EXPECT_TRUE(next.read.state) << "the locked replacement";
+      EXPECT_EQ(fs.read_file(kept_path(kept_name)).value_or(""), damaged);
+    } else {
+      EXPECT_TRUE(next.read.damage);
+    }
+    if (disk.changes_left != 0) break;  // the run ended before the crash came
+  }
+  EXPECT_GE(crash_after, 4) << "copy written and renamed, replacement written and renamed";
+}
+
+TEST(WatchdogSalvage, EachValueThatStillReadsIsKept) {
+  WatchdogDiskState image = cpu_locked_image();
+  image.gpu.consecutive_faults = 2;
+  image.gpu.safe_floor_mv = -70;
+  const std::string text = watchdog_state_to_json(image).value();
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int32_t cpu_floor;
+    std::uint32_t cpu_faults;
+    std::int32_t gpu_floor;
+    std::uint32_t gpu_faults;
+  } cases[] = {
+      {"a count written as text",
+       with(text, "\"consecutive_faults\": 2", "\"consecutive_faults\": \"2\""), -60, 3, -70, 0},
+      {"a floor with a fraction", with(text, "\"safe_floor_mv\": -60", "\"safe_floor_mv\": -60.5"),
+       -150, 3, -70, 2},
+      {"a record that is no record",
+       "{\"cpu\": \"CPU\", \"gpu\": {\"safe_floor_mv\": -70, \"consecutive_faults\": 2}}", -150, 0,
+       -70, 2},
+      {"a key given twice in one record",
+       "{\"cpu\": {\"safe_floor_mv\": -60, \"safe_floor_mv\": -50}, \"gpu\": {\"safe_floor_mv\": "
+       "-70}}",
+       -150, 0, -70, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(watchdog_state_from_json(c.text));
+    auto salvage = salvage_watchdog_state(c.text);
+    ASSERT_TRUE(salvage) << salvage.error();
+    EXPECT_EQ(salvage->cpu.safe_floor_mv, c.cpu_floor);
+    EXPECT_EQ(salvage->cpu.consecutive_faults, c.cpu_faults);
+    EXPECT_EQ(salvage->gpu.safe_floor_mv, c.gpu_floor);
+    EXPECT_EQ(salvage->gpu.consecutive_faults, c.gpu_faults);
+  }
 }
 
 TEST(WatchdogSalvage, FloorsOutOfRangeAreClampedAndHugeCountsSaturate) {

@@ -6,6 +6,7 @@
 #include "daemon/watchdog_state_file.h"
 #include "platform/posix/std_file_system.h"
 #include "support/fake_environment.h"
+#include "support/faulty_disk.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -72,12 +73,22 @@ TEST_F(WatchdogStateFile, SaveErrorsNameTheStep) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().rfind("serialize watchdog state: ", 0), 0u) << saved.error();
 
-  // The target is a folder: the rename over it fails after the temporary file was written.
-  std::filesystem::create_directories(path());
-  saved = save_watchdog_state(probing(), fs, env, false);
+  // The rename over the target fails after the temporary file was written.
+  test::FaultyDisk refusing;
+  refusing.refused_renames.insert(path());
+  saved = save_watchdog_state(probing(), refusing, env, false);
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().rfind("rename watchdog state: ", 0), 0u) << saved.error();
   EXPECT_FALSE(std::filesystem::exists(path() + ".tmp")) << "a failed save leaves nothing behind";
+
+  // A folder in the target's place is damage: left as it is, not written over.
+  std::filesystem::create_directories(path());
+  saved = save_watchdog_state(probing(), fs, env, false);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(),
+            "watchdog_state.json is damaged (a folder is in its place) and could not be kept aside "
+            "(a folder is not moved aside); it was not overwritten");
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
 }
 
 TEST_F(WatchdogStateFile, MissingOrRejectedFilesLoadAsNone) {

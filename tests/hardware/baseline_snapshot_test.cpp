@@ -9,6 +9,7 @@
 #include "platform/posix/std_file_system.h"
 #include "support/fake_clock.h"
 #include "support/fake_environment.h"
+#include "support/faulty_disk.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -273,6 +274,78 @@ TEST_F(FileSnapshotStoreTest, FailuresNameTheStepAndLeaveTheOldFile) {
   ASSERT_FALSE(bad_text.ok());
   EXPECT_EQ(bad_text.error().rfind("Failed to serialize baseline snapshot: ", 0), 0u)
       << bad_text.error();
+}
+
+TEST_F(FileSnapshotStoreTest, WhatCannotBeReadIsDamageNeverNoFile) {
+  test::FakeClock clock;
+  ASSERT_TRUE(files.create_directories(parent_path(path)).ok());
+  struct Case {
+    const char* name;
+    bool folder;
+    bool denied;  // else only its reading fails
+    const char* damage;
+  } cases[] = {
+      {"a file another program holds", false, false, "could not be read: The process cannot"},
+      {"a file that may not even be looked at", false, true,
+       "could not be read: The process cannot"},
+      {"a folder", true, false, "a folder is in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)files.remove_file(path);
+    test::FaultyDisk disk;
+    if (c.folder) {
+      ASSERT_TRUE(files.create_directories(path).ok());
+    } else {
+      ASSERT_TRUE(files.write_file(path, kRecordedText, false).ok());
+      (c.denied ? disk.denied : disk.unreadable).insert(path);
+    }
+    FileSnapshotStore store(disk, path, clock);
+    const SnapshotRead read = store.read();
+    ASSERT_TRUE(read.damage.has_value()) << "a file that recorded a write must not read as none";
+    EXPECT_EQ(read.damage->rfind(c.damage, 0), 0u) << *read.damage;
+    EXPECT_FALSE(store.keep_damaged().ok());
+    EXPECT_FALSE(store.save(BaselineSnapshot{}).ok()) << "what could not be kept stays";
+    if (c.folder) {
+      EXPECT_FALSE(files.is_regular_file(path));
+      ASSERT_TRUE(files.remove_file(path).ok());
+    } else {
+      EXPECT_EQ(files.read_file(path).value(), kRecordedText);
+    }
+  }
+}
+
+TEST_F(FileSnapshotStoreTest, AKillAtAnyMomentLeavesTheDamagedFileOrItsReplacement) {
+  test::FakeClock clock;
+  const std::string damaged = "{\"active_override\": tr";
+  const std::string kept =
+      join_path(parent_path(path), damaged_file_name("baseline_snapshot.json", clock.local));
+  BaselineSnapshot replacement;  // as the recovery of a damaged snapshot writes it
+  replacement.active_override = true;
+  int crash_after = 0;
+  for (;; ++crash_after) {
+    SCOPED_TRACE(crash_after);
+    (void)files.remove_file(kept);
+    ASSERT_TRUE(files.create_directories(parent_path(path)).ok());
+    ASSERT_TRUE(files.write_file(path, damaged, false).ok());
+    test::FaultyDisk disk;
+    disk.changes_left = crash_after;
+    FileSnapshotStore store(disk, path, clock);
+    ASSERT_TRUE(store.read().damage.has_value());
+    (void)store.keep_damaged();
+    (void)store.save(replacement);
+
+    // The next start finds the damage again, or the replacement and the kept copy.
+    const SnapshotRead next = FileSnapshotStore(files, path, clock).read();
+    if (next.damage) {
+      EXPECT_EQ(files.read_file(path).value(), damaged);
+    } else {
+      EXPECT_EQ(next.snapshot, replacement);
+      EXPECT_EQ(files.read_file(kept).value_or(""), damaged);
+    }
+    if (disk.changes_left != 0) break;  // the run ended before the crash came
+  }
+  EXPECT_GE(crash_after, 4) << "copy written and renamed, replacement written and renamed";
 }
 
 // A disk whose temporary files fail at one step of their write, after leaving part of

@@ -242,6 +242,18 @@ TEST_F(HardwareControllerTest, GpuRefusalsAreReportedAndLeaveNoMarker) {
   EXPECT_FALSE(stored().active_override);
 }
 
+TEST_F(HardwareControllerTest, ARestoreThatChangesNothingLeavesTheFileAlone) {
+  HardwareController controller = make_with_ryzenadj();
+  (void)controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt});
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  ASSERT_FALSE(stored().active_override);
+  const std::size_t saves = rig.snapshots->saves.size();
+  rig.clock.advance_ms(60'000);
+  // The clean exit of a run already at stock: only the time stamp would change.
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_EQ(rig.snapshots->saves.size(), saves);
+}
+
 TEST_F(HardwareControllerTest, RyzenadjCountsAndTemperatureLimits) {
   HardwareController controller = make_with_ryzenadj();
   (void)controller.apply(HardwareWrite{true, -55, 100.0f, 0, std::nullopt});
@@ -818,7 +830,9 @@ TEST_F(HardwareControllerTest, ADamagedSnapshotIsKeptAndWhatNeedsNoRecordedValue
             std::vector<std::string>{"baseline_snapshot.json.damaged-20261214_081530"});
   EXPECT_EQ(rig.take_journal(),
             (Journal{"nvmlInit_v2", "PowerGetActiveScheme", "nvmlDeviceResetGpuLockedClocks",
-                     "run ryzenadj.exe --set-coall=0"}));  // nothing left to record
+                     "run ryzenadj.exe --set-coall=0",
+                     // replaces the damaged file: the plan may still be off stock
+                     "save override=1 gpu=0 ryzenadj=0"}));
   EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{60, 60}))
       << "no stock values to write back";
   EXPECT_TRUE(controller.boot_recovery_forced_simulation());
@@ -832,8 +846,13 @@ TEST_F(HardwareControllerTest, ADamagedSnapshotIsKeptAndWhatNeedsNoRecordedValue
                 "baseline_snapshot.json is damaged (EOF while parsing an object at line 3 column "
                 "0); kept as baseline_snapshot.json.damaged-20261214_081530. The recorded stock "
                 "values could not be read; Simulation mode forced."});
-  EXPECT_FALSE(stored().active_override);
+  EXPECT_FALSE(rig.snapshots->damage) << "replaced";
+  EXPECT_TRUE(stored().active_override);
   EXPECT_EQ(stored().power_baselines, std::nullopt);
+  // The first restore of this run clears the mark; killed before it, the next start
+  // recovers (and runs in Simulation) again.
+  EXPECT_EQ(controller.restore_stock(), std::nullopt);
+  EXPECT_FALSE(stored().active_override);
 }
 
 TEST_F(HardwareControllerTest, ADamagedSnapshotThatCannotBeKeptIsNeverOverwritten) {

@@ -89,6 +89,8 @@ TEST_F(OneShotTest, SafeStockRestoresMarksTheWatchdogCleanThenPrints) {
 }
 
 TEST_F(OneShotTest, SafeStockWarningsGoToStandardError) {
+  // A lock left behind: its reset changes the file, whose save fails.
+  rig.snapshots->stored = BaselineSnapshot{false, "", std::nullopt, true, false, 1};
   rig.snapshots->failing_saves = -1;
   EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), io()), 0);
   EXPECT_EQ(console.out_text, "");

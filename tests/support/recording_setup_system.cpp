@@ -60,6 +60,12 @@ bool RecordingFileSystem::is_plain_file(const std::string& path) const {
   return is_regular_file(path) && links.count(path) == 0;
 }
 
+PathKind RecordingFileSystem::path_kind(const std::string& path) const {
+  if (files.count(path) != 0) return PathKind::File;
+  if (folders.count(path) != 0) return PathKind::Folder;
+  return PathKind::None;
+}
+
 Status RecordingFileSystem::write_shared(const std::string& path, std::string_view bytes,
                                          bool truncate) {
   steps_.push_back("append " + path);

@@ -36,6 +36,7 @@ class RecordingFileSystem final : public FileSystem {
   Status create_directories(const std::string& path) override;
   bool is_regular_file(const std::string& path) const override;
   bool is_plain_file(const std::string& path) const override;
+  PathKind path_kind(const std::string& path) const override;
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "core/wide_string.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/kept_file.h"
 #include "platform/paths.h"
 #include "platform/win32/unique_handle.h"
 #include "support/win32_temp_dir.h"
@@ -68,6 +69,31 @@ TEST(Win32FileSystem, ATemporaryNameThatIsAFolderFailsAtItsCreation) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::CreateTemp) << failure->text;
   EXPECT_EQ(*fs.read_file(target), "old");
+}
+
+TEST(Win32FileSystem, AStateFileHeldByAnotherProgramIsDamageNotNoFile) {
+  test::Win32TempDir dir;
+  FileSystem& fs = system_file_system();
+  const std::string file = join_path(dir.path(), "watchdog_state.json");
+  const std::string folder = join_path(dir.path(), "folder");
+  ASSERT_TRUE(fs.create_directories(folder).ok());
+  EXPECT_EQ(fs.path_kind(file), PathKind::None);
+  EXPECT_EQ(fs.path_kind(join_path(join_path(dir.path(), "missing"), "x")), PathKind::None);
+  EXPECT_EQ(fs.path_kind(folder), PathKind::Folder);
+  ASSERT_TRUE(fs.write_file(file, "{}", false).ok());
+  EXPECT_EQ(fs.path_kind(file), PathKind::File);
+
+  // Opened without any sharing: it cannot be read, yet it is there.
+  const WideBuffer name = to_wide(file);
+  win32::UniqueHandle holder(CreateFileW(reinterpret_cast<const wchar_t*>(name.data()),
+                                         GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder.valid());
+  EXPECT_NE(fs.path_kind(file), PathKind::None);
+  const auto read = read_state_file(fs, file);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().rfind("could not be read: ", 0), 0u) << read.error();
+  EXPECT_EQ(read_state_file(fs, folder).error(), "a folder is in its place");
 }
 
 TEST(Win32FileSystem, SharedWriteTruncatesOrAppends) {

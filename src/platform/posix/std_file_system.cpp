@@ -103,6 +103,20 @@ bool StdFileSystem::is_plain_file(const std::string& path) const {
   return stdfs::is_regular_file(stdfs::symlink_status(to_path(path), ec));
 }
 
+PathKind StdFileSystem::path_kind(const std::string& path) const {
+  std::error_code ec;
+  const stdfs::file_status status = stdfs::status(to_path(path), ec);
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+    return PathKind::Other;
+  }
+  switch (status.type()) {
+    case stdfs::file_type::not_found: return PathKind::None;
+    case stdfs::file_type::regular: return PathKind::File;
+    case stdfs::file_type::directory: return PathKind::Folder;
+    default: return PathKind::Other;
+  }
+}
+
 Status StdFileSystem::write_shared(const std::string& path, std::string_view bytes, bool truncate) {
   std::FILE* file = std::fopen(to_path(path).c_str(), truncate ? "wb" : "ab");
   if (!file) return errno_error(errno);

@@ -125,6 +125,19 @@ class Win32FileSystem final : public FileSystem {
     return (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
   }
 
+  PathKind path_kind(const std::string& path) const override {
+    const WideBuffer name = to_wide(path);
+    // The attributes of the name itself (a link to a file counts as a file): reading it,
+    // which follows the link or refuses to, tells the rest.
+    const DWORD attributes = GetFileAttributesW(win32::wide_ptr(name));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::None
+                                                                            : PathKind::Other;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+  }
+
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
     if (refuse_links_) return win32::link_safe::write_shared(path, bytes, truncate);
     const WideBuffer name = to_wide(path);

@@ -23,7 +23,8 @@ class MemorySnapshotStore : public SnapshotStore {
   // When set, every save attempt is also appended here, e.g. "save override=1 gpu=0 ryzenadj=0".
   std::vector<std::string>* journal = nullptr;
 
-  // Set: "the file" is there but damaged, for this reason; keep_damaged() moves it aside.
+  // Set: "the file" is there but damaged, for this reason; keep_damaged() keeps a copy,
+  // and the damaged file stays until a save replaces it.
   std::optional<std::string> damage;
   bool keep_fails = false;
   std::vector<std::string> kept;  // names damaged files were kept under
@@ -36,8 +37,6 @@ class MemorySnapshotStore : public SnapshotStore {
     if (keep_fails) return make_error("Access is denied.");
     std::string name = "baseline_snapshot.json.damaged-20261214_081530";
     kept.push_back(name);
-    damage.reset();
-    stored.reset();
     return name;
   }
   Status save(const BaselineSnapshot& snapshot) override {
@@ -46,13 +45,16 @@ class MemorySnapshotStore : public SnapshotStore {
                                 int(snapshot.active_override), int(snapshot.gpu_locked),
                                 int(snapshot.ryzenadj_applied)));
     }
-    if (damage) return make_error("baseline_snapshot.json is damaged; it was not overwritten");
+    if (damage && kept.empty()) {
+      return make_error("baseline_snapshot.json is damaged; it was not overwritten");
+    }
     if (failing_saves != 0 || (refuse && refuse(snapshot))) {
       if (failing_saves > 0) --failing_saves;
       ++failed_saves;
       return make_error("Failed to write temp snapshot baseline_snapshot.json.tmp: Disk full");
     }
     stored = snapshot;
+    damage.reset();  // replaced
     saves.push_back(snapshot);
     return ok_status();
   }

@@ -49,7 +49,7 @@ grep -q '"SafeModeLocked"' "$state" || fail "no SafeModeLocked reason: $(cat "$s
 
 # A damaged watchdog file: kept aside, logged, and both domains start locked.
 printf '{"schema_version": 1, "cpu": {' > "$state"
-run_and_kill "ls '$data'/watchdog_state.json.damaged-* >/dev/null 2>&1 && [ -f '$state' ]" damaged-state
+run_and_kill "ls '$data'/watchdog_state.json.damaged-* >/dev/null 2>&1 && grep -q '\"safe_mode_locked\": true' '$state'" damaged-state
 [ "$(cat "$data"/watchdog_state.json.damaged-* 2>/dev/null)" = '{"schema_version": 1, "cpu": {' ] ||
   fail "the damaged watchdog file was not kept as it was"
 grep -q "watchdog_state.json is damaged" "$data"/corvane* || fail "no log line for the damaged watchdog file"
