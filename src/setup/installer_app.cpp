@@ -214,15 +214,8 @@ void InstallerApp::draw_result_or_buttons(const UiContext& ui, float width) {
 void InstallerApp::draw_outcome(const UiContext& ui, std::string_view text, TextStyle style,
                                 Rgba colour) {
   const Rect bounds = draw_text(ui, text, style, colour);
-  AccessNode node;
-  node.id = access_id_from_name("corvane_installer_result");
-  node.role = AccessRole::StatusText;
-  node.label = "Result";
-  node.value = std::string(text);
-  node.live = LiveSetting::Polite;
-  node.bounds = bounds;
-  const PublishedScope scope(ui, std::move(node));
-  publish_text(ui, text, bounds);
+  publish_live_status(ui, access_id_from_name("corvane_installer_result"), "Result", text, bounds,
+                      bounds);
 }
 
 void InstallerApp::take_focus_if_asked(const char* text) {

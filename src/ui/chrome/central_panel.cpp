@@ -62,22 +62,9 @@ void notice_overlay(const UiContext& ui, std::string_view notice) {
   window->DC.CursorPos = saved_cursor;
   window->DC.CursorMaxPos = saved_max;
 
-  AccessNode node;
-  node.id = access_id_from_name("corvane_notice");
-  node.role = AccessRole::StatusText;
-  node.label = "Notice";
-  node.value = std::string(notice);
-  node.live = LiveSetting::Polite;
-  node.bounds = frame;
-  const AccessId id = node.id;
-  ui.publish(std::move(node));
-  if (ui.access && ui.access->enabled()) {
-    // The text itself as the notice's child, for clients that read names only.
-    ui.access->push_parent(id);
-    const Vec2 at{frame.min.x + kNoticePadX, frame.min.y + kNoticePadY};
-    publish_text(ui, notice, {at, {at.x + text.x, at.y + text.y}});
-    ui.access->pop_parent();
-  }
+  const Vec2 at{frame.min.x + kNoticePadX, frame.min.y + kNoticePadY};
+  publish_live_status(ui, access_id_from_name("corvane_notice"), "Notice", notice, frame,
+                      {at, {at.x + text.x, at.y + text.y}});
 }
 
 // Above the scroll area, so that no page and no scroll position hides it: the instance

@@ -57,19 +57,10 @@ void theme_json_buttons(ViewContext& view) {
 // outcome is a node of its own, so one in the same words as the last is announced too.
 void theme_status_region(ViewContext& view, std::string_view text, const Rect& drawn) {
   if (!view.ui.access || !view.ui.access->enabled()) return;
-  AccessNode node;
-  node.id = access_id_mixed(access_id_from_name("appearance_theme_status"),
-                            view.view_state.theme_status_count);
-  node.role = AccessRole::StatusText;
-  node.label = "Theme JSON outcome";
-  node.value = std::string(text);
-  node.live = LiveSetting::Polite;
-  node.bounds = drawn;
-  const AccessId id = node.id;
-  view.ui.publish(std::move(node));
-  view.ui.access->push_parent(id);
-  publish_text(view.ui, text, drawn);
-  view.ui.access->pop_parent();
+  publish_live_status(view.ui,
+                      access_id_mixed(access_id_from_name("appearance_theme_status"),
+                                      view.view_state.theme_status_count),
+                      "Theme JSON outcome", text, drawn, drawn);
 }
 
 void presets_card(ViewContext& view) {

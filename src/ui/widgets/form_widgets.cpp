@@ -218,6 +218,19 @@ void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds
   ui.publish(std::move(node));
 }
 
+void publish_live_status(const UiContext& ui, AccessId id, std::string_view name,
+                         std::string_view text, const Rect& bounds, const Rect& text_bounds) {
+  AccessNode node;
+  node.id = id;
+  node.role = AccessRole::StatusText;
+  node.label = std::string(name);
+  node.value = std::string(text);
+  node.live = LiveSetting::Polite;
+  node.bounds = bounds;
+  const PublishedScope scope(ui, std::move(node));
+  publish_text(ui, text, text_bounds);
+}
+
 void publish_value_text(const UiContext& ui, AccessId owner, std::uint64_t part,
                         std::string_view text, const Rect& bounds) {
   if (!ui.access || !ui.access->enabled() || text.empty()) return;

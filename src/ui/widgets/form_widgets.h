@@ -53,6 +53,11 @@ void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds
 // stays while the value changes and a client hears a new name, not a new node.
 void publish_value_text(const UiContext& ui, AccessId owner, std::uint64_t part,
                         std::string_view text, const Rect& bounds);
+// Publishes a status that is announced when it changes (a polite live region, over
+// `bounds`): its node is named `name` and holds `text` as its value, and the text painted
+// over `text_bounds` is its child, for clients that read names only.
+void publish_live_status(const UiContext& ui, AccessId id, std::string_view name,
+                         std::string_view text, const Rect& bounds, const Rect& text_bounds);
 // A one-line label as high as a button and centred in that height, for rows that put a
 // label beside buttons, fields or bars.
 void frame_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba color);
