@@ -43,6 +43,18 @@ finish() {
   exit 0
 }
 
+# A first run (screenshot mode, which ends by itself) writes the default config.json into
+# the data folder; it is then switched to Live Hardware mode.
+first_run_in_live_mode() {
+  local config="$data/config.json"
+  mkdir -p "$work/shots"
+  timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
+    > /dev/null 2>&1
+  [ -f "$config" ] || fail "no configuration was written"
+  sed -i 's/"control_mode": "Simulation"/"control_mode": "LiveHardware"/' "$config"
+  grep -q '"control_mode": "LiveHardware"' "$config" || fail "the configuration is not in Live mode"
+}
+
 # A watchdog_state.json written at a clean shutdown, on standard output. The CPU record:
 # verified $2 mV, pending $3 (mV, or null), floor $4 mV, $5 consecutive faults; the GPU
 # record: verified 0, nothing pending, floor $6 mV. $1 is saved_at_unix.

@@ -11,13 +11,8 @@ log="$data/corvane.log"
 config="$data/config.json"
 state="$data/watchdog_state.json"
 
-# A first run writes the default configuration; it is then switched to Live mode.
-mkdir -p "$work/shots"
-timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
-  > /dev/null 2>&1
-[ -f "$config" ] || fail "no configuration was written"
-sed -i 's/"control_mode": "Simulation"/"control_mode": "LiveHardware"/' "$config"
-grep -q '"control_mode": "LiveHardware"' "$config" || fail "the configuration is not in Live mode"
+# A first run writes the default configuration, which is switched to Live mode.
+first_run_in_live_mode
 
 # The GPU record of a run killed during a probe at -25 mV after two faults.
 watchdog_state_json 0 0 null -80 0 -80 |

@@ -8,13 +8,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 log="$data/corvane.log"
 config="$data/config.json"
 
-# A first run writes the default configuration; the instance then starts in Live mode.
-mkdir -p "$work/shots"
-timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
-  > /dev/null 2>&1
-[ -f "$config" ] || fail "no configuration was written"
-sed -i 's/"control_mode": "Simulation"/"control_mode": "LiveHardware"/' "$config"
-grep -q '"control_mode": "LiveHardware"' "$config" || fail "the configuration is not in Live mode"
+# A first run writes the default configuration, which is switched to Live mode.
+first_run_in_live_mode
 
 # Records of this instance's own: a clean file with two faults counted.
 watchdog_state_json 1 -20 null -80 2 -80 > "$data/watchdog_state.json"

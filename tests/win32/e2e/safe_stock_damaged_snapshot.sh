@@ -11,13 +11,8 @@ config="$data/config.json"
 snapshot="$data/baseline_snapshot.json"
 damaged='{"active_override":"true"}'
 
-# A first run writes the default configuration; it is then switched to Live mode.
-mkdir -p "$work/shots"
-timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
-  > /dev/null 2>&1
-[ -f "$config" ] || fail "no configuration was written"
-sed -i 's/"control_mode": "Simulation"/"control_mode": "LiveHardware"/' "$config"
-grep -q '"control_mode": "LiveHardware"' "$config" || fail "the configuration is not in Live mode"
+# A first run writes the default configuration, which is switched to Live mode.
+first_run_in_live_mode
 
 printf '%s' "$damaged" > "$snapshot"
 timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
