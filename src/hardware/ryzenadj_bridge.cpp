@@ -127,7 +127,8 @@ RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
   // Kept until the tool has ended: the file and its folders cannot change meanwhile.
   const Result<PinnedFile> pinned = pin_ryzenadj(gate, path);
   if (!pinned) return {false, pinned.error()};
-  const ProcessResult result = runner.run(ProcessRequest{path, arguments, timeout});
+  const ProcessResult result =
+      runner.run(ProcessRequest{path, arguments, timeout, gate.environment});
   switch (result.outcome) {
     case Outcome::SpawnFailed:
       return {false, format("Failed to spawn ryzenadj.exe: {}", result.error_text)};
