@@ -230,6 +230,7 @@ TEST_F(ProcessRunnerTest, AChildGetsTheBuiltEnvironmentAndStartsInSystem32) {
   }
   for (const std::string& entry : runs[0].environment) {
     const std::string name = entry.substr(0, entry.find('=', 1));
+    if (name.rfind("WINE", 0) == 0) continue;  // Wine's own, added to every process it starts
     const bool built_one =
         std::any_of(built.variables.begin(), built.variables.end(),
                     [&](const EnvironmentVariable& v) { return same_name(v.name, name); });
