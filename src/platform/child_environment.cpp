@@ -26,9 +26,9 @@ bool fits_a_block(const EnvironmentVariable& v) {
 
 // "C:" of "C:\Windows"; empty when the folder names no drive.
 std::string drive_of(const std::string& folder) {
-  const bool lettered = folder.size() >= 2 && folder[1] == ':' &&
-                        ((folder[0] >= 'A' && folder[0] <= 'Z') ||
-                         (folder[0] >= 'a' && folder[0] <= 'z'));
+  const bool lettered =
+      folder.size() >= 2 && folder[1] == ':' &&
+      ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
   return lettered ? folder.substr(0, 2) : std::string();
 }
 

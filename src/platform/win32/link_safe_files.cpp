@@ -186,6 +186,20 @@ Result<std::optional<UniqueHandle>> open_entry(const std::string& path) {
   return std::optional<UniqueHandle>(std::move(handle));
 }
 
+// The name a rename is about to replace must be a plain file of one name, or none. The
+// rename would replace a link or a second name rather than write through it, but a link
+// where the program's own file should be is someone's doing: refused, and left as found.
+Status check_replaced(const std::string& path) {
+  const WideBuffer name = to_wide(path);
+  UniqueHandle handle(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, kNoFollow, nullptr));
+  if (!handle) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return ok_status();
+    return last_error();
+  }
+  return verify(handle.get(), path, OpenedAs::Write);
+}
+
 }  // namespace
 
 Result<std::string> read_file(const std::string& path) {
@@ -246,6 +260,9 @@ std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
   }
   Result<Folder> folder = open_folder(folder_path);
   if (!folder) return AtomicWriteFailure{Stage::CreateTemp, folder.error()};
+  if (auto replaced = check_replaced(expected_target); !replaced) {
+    return AtomicWriteFailure{Stage::CreateTemp, replaced.error()};
+  }
 
   // A temporary file an earlier attempt left behind goes first (only its name: a link
   // there is removed itself), so the new one is always created, never truncated.
