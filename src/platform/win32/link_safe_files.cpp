@@ -189,15 +189,18 @@ Result<std::optional<UniqueHandle>> open_entry(const std::string& path) {
 // The name a rename is about to replace must be a plain file of one name, or none. The
 // rename would replace a link or a second name rather than write through it, but a link
 // where the program's own file should be is someone's doing: refused, and left as found.
+// What cannot be opened, or is a folder, is left to the rename, which fails on it as
+// before.
 Status check_replaced(const std::string& path) {
   const WideBuffer name = to_wide(path);
   UniqueHandle handle(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                  OPEN_EXISTING, kNoFollow, nullptr));
-  if (!handle) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return ok_status();
-    return last_error();
-  }
-  return verify(handle.get(), path, OpenedAs::Write);
+                                  OPEN_EXISTING, kNoFollow | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return ok_status();
+  Result<OpenedObject> opened = describe(handle.get());
+  if (!opened) return ok_status();
+  return check_opened_object(
+      path, *opened,
+      opened->directory && !opened->reparse_point ? OpenedAs::Entry : OpenedAs::Write);
 }
 
 }  // namespace
