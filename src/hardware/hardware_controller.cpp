@@ -146,7 +146,9 @@ struct HardwareController::State {
     return snapshot.active_override || power_plan.needs_restore() ||
            (nvml && nvml->clocks_locked()) || ryzenadj.applied;
   }
-  ToolGate tool_gate() const { return ToolGate{info.elevated, services.security}; }
+  ToolGate tool_gate() const {
+    return ToolGate{info.elevated, services.security, services.child_environment};
+  }
   void refresh_ryzenadj_info() {
     info.ryzenadj_configured = ryzenadj_configured(ryzenadj);
     info.ryzenadj_verified = ryzenadj_verified(ryzenadj, services.files, tool_gate());
@@ -186,10 +188,10 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   const CpuClocks clocks = read_cpu_clocks(services.system);
   sampler.cpu_max_mhz = clocks.ok ? clocks.max_mhz : 0;
 
-  wmi_worker = std::make_shared<WmiTempWorker>(
-      WmiWorkerServices{&services.processes, &services.clock,
-                        find_powershell(services.system.system_directory(), services.files),
-                        services.powershell_timeout, services.start_thread});
+  wmi_worker = std::make_shared<WmiTempWorker>(WmiWorkerServices{
+      &services.processes, &services.clock,
+      find_powershell(services.system.system_directory(), services.files),
+      services.powershell_timeout, services.start_thread, services.child_environment});
   sampler.system_times = services.system.system_times();
   kick_wmi_temperature(wmi_worker, 0.0f);
 

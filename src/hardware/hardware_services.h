@@ -13,6 +13,7 @@
 #include "hardware/ryzenadj_bridge.h"
 #include "hardware/system_probe.h"
 #include "hardware/wmi_temp_worker.h"
+#include "platform/child_environment.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/library_loader.h"
@@ -40,6 +41,9 @@ struct HardwareServices {
   // Reads who may change ryzenadj.exe before an elevated program starts it; none: an
   // elevated program never starts it.
   SecurityQuery* security = nullptr;
+  // What ryzenadj.exe and PowerShell start with: the environment and folder built from
+  // the system's values, never the program's own.
+  ChildEnvironment child_environment = system_child_environment();
 };
 
 // The machine itself, with the snapshot file at baseline_snapshot_path().

@@ -135,7 +135,8 @@ RyzenAdjRun run_ryzenadj(ProcessRunner& runner, const std::string& path,
   // Elevated, the program started is the file that was checked, named by the final path
   // its pin reported, while the pins keep every name on that path unchanged.
   const std::string& program = pinned->objects.empty() ? path : pinned->objects.front().path;
-  const ProcessResult result = runner.run(ProcessRequest{program, arguments, timeout});
+  const ProcessResult result =
+      runner.run(ProcessRequest{program, arguments, timeout, gate.environment});
   switch (result.outcome) {
     case Outcome::SpawnFailed:
       return {false, format("Failed to spawn ryzenadj.exe: {}", result.error_text)};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_environment.h"
 #include "platform/file_system.h"
 #include "platform/object_security.h"
 #include "platform/process_runner.h"
@@ -44,6 +45,8 @@ std::optional<std::string> usable_ryzenadj_path(const RyzenAdjBridge& bridge,
 struct ToolGate {
   bool elevated = false;
   SecurityQuery* security = nullptr;  // none: an elevated start is refused
+  // Its environment and current folder; none: system_child_environment().
+  std::optional<ChildEnvironment> environment = std::nullopt;
 };
 
 // The pinned file when the tool may be started through the gate (nothing is pinned when

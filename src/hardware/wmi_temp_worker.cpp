@@ -125,8 +125,9 @@ void wmi_temperature_probe(const std::shared_ptr<WmiTempWorker>& worker, float l
   const WmiWorkerServices& services = worker->services();
   std::optional<WmiReading> result;
   if (services.powershell) {
-    const ProcessResult run = services.runner->run(ProcessRequest{
-        *services.powershell, powershell_arguments(acpi_only), services.run_timeout});
+    const ProcessResult run =
+        services.runner->run(ProcessRequest{*services.powershell, powershell_arguments(acpi_only),
+                                            services.run_timeout, services.environment});
     if (run.outcome == ProcessResult::Outcome::Exited && run.exit_code == 0) {
       result = parse_wmi_output(run.std_out);
     }

@@ -16,6 +16,7 @@
 
 #include "core/clock.h"
 #include "hardware/temp_source.h"
+#include "platform/child_environment.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/process_runner.h"
@@ -50,6 +51,8 @@ struct WmiWorkerServices {
   std::optional<std::string> powershell;  // full path; none: every run fails to start
   std::chrono::milliseconds run_timeout = kWmiRunTimeout;
   ThreadStarter start_thread;
+  // PowerShell's environment and current folder; none: system_child_environment().
+  std::optional<ChildEnvironment> environment = std::nullopt;
 };
 
 // Shared between a hardware controller and its worker threads; a thread keeps it alive

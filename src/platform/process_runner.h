@@ -4,13 +4,18 @@
 // are passed separately, standard input reads from nothing, both outputs are captured
 // (and drained while the program runs, so a talkative program cannot stall on a full
 // pipe), and no console window appears. A program still running at the deadline is
-// terminated. Several runs may happen at once on different threads.
+// terminated. Several runs may happen at once on different threads. It starts with the
+// environment and in the folder the request names, by default the ones built from the
+// system's values (child_environment.h), never with this process's own.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "platform/child_environment.h"
 
 namespace corvane {
 
@@ -18,6 +23,12 @@ struct ProcessRequest {
   std::string program;  // full path of the executable
   std::vector<std::string> arguments;
   std::chrono::milliseconds timeout{3000};
+  // Its whole environment and its current folder; none: system_child_environment().
+  std::optional<ChildEnvironment> environment = std::nullopt;
+  // This process's environment and current folder instead: only for the program's own
+  // copy, started by the installer as its shortcut starts it (it looks for its data
+  // where its environment says, like the copy the user starts).
+  bool inherit_environment = false;
 };
 
 struct ProcessResult {

@@ -78,6 +78,9 @@ class SetupSystem {
 
   // The size in bytes of a file; none when it cannot be read.
   virtual std::optional<std::uint64_t> file_size(const std::string& path) = 0;
+  // These two write as the program writes its own files: beside the target as
+  // "<name>.tmp", renamed into place, never opening the target for writing; the elevated
+  // file system also refuses a target that is a link or has a second name.
   // Copies a file, replacing an existing target.
   virtual Status copy_file(const std::string& from, const std::string& to) = 0;
   // Writes a shell link (.lnk) to the target with its icon; the link's folder exists.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/child_environment.h"
+#include "platform/paths.h"
 #include "support/hardware/hardware_rig.h"
 
 namespace corvane {
@@ -114,6 +116,35 @@ TEST_F(HardwareControllerTest, WithoutElevationOrTheNameTheFlagsSaySo) {
   EXPECT_FALSE(controller.info().nvml_write_permitted);
   EXPECT_FALSE(controller.info().powrprof_available);
   EXPECT_FALSE(controller.info().powrprof_write_permitted);
+}
+
+// ryzenadj.exe and PowerShell start with the environment built from the system's values
+// and in the system folder, whatever this process's own environment holds.
+TEST_F(HardwareControllerTest, EveryToolStartsWithTheBuiltEnvironmentInTheSystemFolder) {
+  const std::string system = join_path(rig.dir.path(), "System32");
+  const std::string powershell =
+      join_path(join_path(join_path(system, "WindowsPowerShell"), "v1.0"), "powershell.exe");
+  ASSERT_TRUE(rig.files.create_directories(parent_path(powershell)).ok());
+  ASSERT_TRUE(rig.files.write_file(powershell, "MZ", false).ok());
+  rig.system.system_folder = system;
+  const ChildEnvironment expected = build_child_environment(system_child_values());
+
+  HardwareController controller = make_with_ryzenadj();
+  rig.threads.run_all();  // the first temperature query
+  (void)controller.apply(HardwareWrite{true, -20, 100.0f, 0, std::nullopt});
+  (void)controller.restore_stock();
+
+  const auto requests = rig.processes.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].program, powershell);
+  EXPECT_EQ(requests[1].program, rig.ryzenadj_path);
+  EXPECT_EQ(requests[2].program, rig.ryzenadj_path);
+  for (const ProcessRequest& request : requests) {
+    ASSERT_TRUE(request.environment.has_value()) << request.program;
+    EXPECT_EQ(*request.environment, expected) << request.program;
+    EXPECT_EQ(request.environment->folder, system_child_values().system_folder);
+    EXPECT_FALSE(request.inherit_environment);
+  }
 }
 
 TEST_F(HardwareControllerTest, ApplyRecordsTheMarkerBeforeEveryWrite) {

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built corvane.exe (from CORVANE_TEST_BIN_DIR) and waits for it.
+// Runs the built corvane.exe (from CORVANE_TEST_BIN_DIR) as a user starts it, with this
+// process's environment, and waits for it.
 
 #include <string>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "platform/win32/win32_file_system.h"
 #include "support/win32_link_path.h"
 #include "support/win32_temp_dir.h"
+#include "support/win32_unix_link.h"
 
 namespace corvane {
 namespace {
@@ -131,6 +132,33 @@ TEST_F(LinkSafeFileSystem, AFileWithASecondNameIsNotWrittenThrough) {
                    .has_value());
   EXPECT_EQ(*elevated->read_file(in_dir("state.json")), "mine");
   EXPECT_EQ(*following->read_file(other), "someone else's");
+}
+
+// A file written whole replaces its target only when that is a plain file of one name: a
+// link or a second name of another file where the program's file should be is refused and
+// left as found, with the file behind it.
+TEST_F(LinkSafeFileSystem, AWholeFileIsNotWrittenOverALinkOrASecondName) {
+  const std::string victim = in_dir("victim.exe");
+  ASSERT_TRUE(following->write_file(victim, "someone else's", false).ok());
+  const std::string planted = in_dir("uninstall.exe");
+  const test::UnixSymlink link(victim, planted);
+  ASSERT_TRUE(link.made());
+  auto failure = write_atomically(*elevated, planted, planted + ".tmp", "mine");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->stage, AtomicWriteFailure::Stage::CreateTemp);
+  EXPECT_NE(failure->text.find("refused while elevated"), std::string::npos) << failure->text;
+  EXPECT_EQ(*following->read_file(victim), "someone else's");
+  EXPECT_EQ(*following->read_file(planted), "someone else's");  // still the link
+  EXPECT_FALSE(exists(planted + ".tmp"));
+
+  const std::string second = in_dir("Corvane.lnk");
+  if (!CreateHardLinkW(wide(to_wide(second)), wide(to_wide(victim)), nullptr))
+    GTEST_SKIP() << "no hard links here";
+  failure = write_atomically(*elevated, second, second + ".tmp", "mine");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_NE(failure->text.find("hard links"), std::string::npos) << failure->text;
+  EXPECT_EQ(*following->read_file(victim), "someone else's");
+  EXPECT_FALSE(exists(second + ".tmp"));
 }
 
 TEST_F(LinkSafeFileSystem, ATemporaryNameThatIsAFolderFailsAtItsCreation) {

@@ -1,6 +1,7 @@
 // The native build's stand-in: Windows programs cannot run here, so every start fails
 // the way a missing program does on Windows.
 
+#include "platform/child_environment.h"
 #include "platform/library_loader.h"
 #include "platform/process_runner.h"
 
@@ -37,6 +38,11 @@ class UnavailableLibraryLoader final : public LibraryLoader {
 ProcessRunner& system_process_runner() {
   static UnavailableProcessRunner runner;
   return runner;
+}
+
+// Nothing is started here: the values of a standard installation.
+ChildSystemValues system_child_values() {
+  return {"C:\\Windows", "C:\\Windows\\System32", std::nullopt};
 }
 
 LibraryLoader& system_library_loader() {

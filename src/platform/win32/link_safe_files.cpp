@@ -199,6 +199,23 @@ Result<std::optional<UniqueHandle>> open_entry(const std::string& path) {
   return std::optional<UniqueHandle>(std::move(handle));
 }
 
+// The name a rename is about to replace must be a plain file of one name, or none. The
+// rename would replace a link or a second name rather than write through it, but a link
+// where the program's own file should be is someone's doing: refused, and left as found.
+// What cannot be opened, or is a folder, is left to the rename, which fails on it as
+// before.
+Status check_replaced(const std::string& path) {
+  const WideBuffer name = to_wide(path);
+  UniqueHandle handle(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, kNoFollow | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return ok_status();
+  Result<OpenedObject> opened = describe(handle.get());
+  if (!opened) return ok_status();
+  return check_opened_object(
+      path, *opened,
+      opened->directory && !opened->reparse_point ? OpenedAs::Entry : OpenedAs::Write);
+}
+
 }  // namespace
 
 Result<std::string> read_file(const std::string& path) {
@@ -259,6 +276,9 @@ std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
   }
   Result<Folder> folder = open_folder(folder_path);
   if (!folder) return AtomicWriteFailure{Stage::CreateTemp, folder.error()};
+  if (auto replaced = check_replaced(expected_target); !replaced) {
+    return AtomicWriteFailure{Stage::CreateTemp, replaced.error()};
+  }
 
   // A temporary file an earlier attempt left behind goes first (only its name: a link
   // there is removed itself), so the new one is always created, never truncated.

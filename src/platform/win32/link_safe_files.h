@@ -7,6 +7,8 @@
 //    code created and then refused is deleted through the handle that created it;
 //  - renames and deletions go through the handle (SetFileInformationByHandle), so the
 //    name is never looked up a second time;
+//  - a file written whole (write_atomically) is renamed over its target only when that is
+//    a plain file with one name (or there is none);
 //  - the folder stays open without delete sharing while its files are written, so it can
 //    be neither renamed nor replaced by a link meanwhile (NTFS also refuses to rename a
 //    folder above it while anything below is open);

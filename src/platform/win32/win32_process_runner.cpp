@@ -5,6 +5,10 @@
 // own standard handles are made non-inheritable as well, for systems that do not honour
 // the list (Wine): a child that hangs must never keep the program's output open.
 //
+// It starts with the environment block and in the folder the request names (by default
+// the ones built from the system's values, child_environment.h), not with this
+// process's: a user's variables must not reach a tool an elevated copy starts.
+//
 // While it runs, each child is tracked in the process's child registry, so the end of
 // the program ends it; its job (killed when its last handle closes) is the second guard.
 
@@ -17,6 +21,7 @@
 
 #include "platform/win32/wide_ptr.h"
 #include "core/wide_string.h"
+#include "platform/child_environment.h"
 #include "platform/child_registry.h"
 #include "platform/command_line.h"
 #include "platform/process_runner.h"
@@ -159,6 +164,22 @@ class Tracked {
 
 constexpr const char* kProgramEndingText = "The program is ending; no program is started any more.";
 
+// The environment block and current folder CreateProcessW gets; both empty (null at the
+// call) when the child keeps this process's.
+struct Surroundings {
+  WideBuffer block;
+  WideBuffer folder;
+};
+
+Surroundings surroundings_of(const ProcessRequest& request) {
+  if (request.inherit_environment) return {};
+  const ChildEnvironment built =
+      request.environment ? *request.environment : system_child_environment();
+  return {to_wide(environment_block(built.variables)), to_wide(built.folder)};
+}
+
+void* pointer_or_null(WideBuffer& buffer) { return buffer.empty() ? nullptr : buffer.data(); }
+
 ProcessResult failure(ProcessResult::Outcome outcome, std::string text) {
   ProcessResult result;
   result.outcome = outcome;
@@ -213,12 +234,16 @@ class Win32ProcessRunner final : public ProcessRunner {
 
     const WideBuffer application = to_wide(request.program);
     WideBuffer command_line = to_wide(*line);  // CreateProcessW may write into it
+    Surroundings surroundings = surroundings_of(request);
     PROCESS_INFORMATION info{};
     if (!children_.begin_start()) return failure(Outcome::SpawnFailed, kProgramEndingText);
     if (!CreateProcessW(win32::wide_ptr(application),
                         reinterpret_cast<wchar_t*>(command_line.data()), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                        nullptr, &startup.StartupInfo, &info)) {
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT |
+                            CREATE_UNICODE_ENVIRONMENT,
+                        pointer_or_null(surroundings.block),
+                        static_cast<const wchar_t*>(pointer_or_null(surroundings.folder)),
+                        &startup.StartupInfo, &info)) {
       std::string error = win32::last_error_text();
       (void)children_.finish_start(nullptr);
       return failure(Outcome::SpawnFailed, std::move(error));

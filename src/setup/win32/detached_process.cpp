@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <vector>
+#include <string>
 
+#include "core/wide_string.h"
+#include "platform/child_environment.h"
 #include "platform/command_line.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
@@ -33,6 +34,10 @@ bool create_process(const std::wstring& application, std::wstring command_line,
   return true;
 }
 
+std::string narrow(const wchar_t* text) {
+  return from_wide(reinterpret_cast<const char16_t*>(text), wcslen(text));
+}
+
 std::wstring system_folder() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
@@ -40,43 +45,20 @@ std::wstring system_folder() {
   return std::wstring(buffer, n);
 }
 
-bool same_variable_name(std::wstring_view entry, std::wstring_view name) {
-  if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
-  return CompareStringOrdinal(entry.data(), static_cast<int>(name.size()), name.data(),
-                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
-}
-
-// This process's environment with the two variables set, as a sorted block.
-std::vector<wchar_t> environment_with(
-    const std::vector<std::pair<std::wstring, std::wstring>>& added) {
-  std::vector<std::wstring> entries;
-  if (wchar_t* block = GetEnvironmentStringsW()) {
-    for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
-      const std::wstring_view entry(p);
-      const bool replaced = std::any_of(added.begin(), added.end(), [&](const auto& v) {
-        return same_variable_name(entry, v.first);
-      });
-      if (!replaced) entries.emplace_back(entry);
-    }
-    FreeEnvironmentStringsW(block);
-  }
-  for (const auto& [name, value] : added) entries.push_back(name + L"=" + value);
-  // Windows expects the block sorted by name without regard to case.
-  std::stable_sort(
-      entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
-        return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
-      });
-  std::vector<wchar_t> out;
-  for (const std::wstring& e : entries) {
-    out.insert(out.end(), e.begin(), e.end());
-    out.push_back(L'\0');
-  }
-  out.push_back(L'\0');
-  return out;
+// The environment built from the system's values (no variable of the user's: PATH
+// decides which "ping" cmd.exe runs) with the two paths the command deletes.
+std::wstring cleanup_environment(const SelfCleanup& cleanup) {
+  ChildEnvironment environment = system_child_environment();
+  set_child_variable(environment, narrow(kCleanupFileVariable), cleanup.uninstaller);
+  set_child_variable(environment, narrow(kCleanupFolderVariable), cleanup.folder);
+  const WideBuffer block = to_wide(environment_block(environment.variables));
+  return std::wstring(reinterpret_cast<const wchar_t*>(block.data()), block.size());
 }
 
 }  // namespace
 
+// The installed program keeps the installer's environment: it is the user's own program,
+// started as its shortcut starts it, and looks for its data where its environment says.
 Status start_detached_program(const std::string& program, const std::string& working_dir) {
   const auto line = build_command_line(program, {});
   if (!line) return make_error(win32::error_text(ERROR_INVALID_NAME));
@@ -100,10 +82,7 @@ void start_self_cleanup_command(const SelfCleanup& cleanup) {
   // /D: no AutoRun commands; /V:OFF: no delayed expansion of "!"; /S /C "...": cmd.exe
   // drops the outer quotes and runs the rest as it stands.
   const std::wstring line = L"\"" + cmd + L"\" /D /V:OFF /S /C \"" + self_cleanup_command() + L"\"";
-  std::vector<wchar_t> environment = environment_with({
-      {kCleanupFileVariable, win32::widen(cleanup.uninstaller)},
-      {kCleanupFolderVariable, win32::widen(cleanup.folder)},
-  });
+  std::wstring environment = cleanup_environment(cleanup);
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -23,8 +23,9 @@ std::wstring self_cleanup_command();
 inline constexpr wchar_t kCleanupFileVariable[] = L"CORVANE_UNINSTALLER";
 inline constexpr wchar_t kCleanupFolderVariable[] = L"CORVANE_INSTALL_DIR";
 
-// Starts System32's cmd.exe with that command and the two variables, in a console of
-// its own that is never shown; not waited for. Failures are ignored.
+// Starts System32's cmd.exe with that command, in System32, with the environment built
+// from the system's values (platform/child_environment.h) and the two variables, in a
+// console of its own that is never shown; not waited for. Failures are ignored.
 void start_self_cleanup_command(const SelfCleanup& cleanup);
 
 }  // namespace corvane::setup

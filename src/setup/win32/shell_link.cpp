@@ -30,13 +30,13 @@ class ComScope {
   HRESULT hr_;
 };
 
-Status failed(const char* step, HRESULT hr) {
+Error failed(const char* step, HRESULT hr) {
   return make_error(format("shortcut {}: {}", step, win32::error_text(static_cast<DWORD>(hr))));
 }
 
 }  // namespace
 
-Status write_shell_link(const ShortcutRequest& request) {
+Result<std::string> shell_link_bytes(const ShortcutRequest& request) {
   ComScope com;
   if (!com.usable()) return failed("CoInitializeEx", com.result());
 
@@ -56,12 +56,25 @@ Status write_shell_link(const ShortcutRequest& request) {
   if (FAILED(hr = link->SetDescription(win32::wide_ptr(description))))
     return failed("SetDescription", hr);
 
-  win32::ComPtr<IPersistFile> file;
-  if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.out())))
-    return failed("IPersistFile", hr);
-  const WideBuffer path = to_wide(request.link_path);
-  if (FAILED(hr = file->Save(win32::wide_ptr(path), TRUE))) return failed("Save", hr);
-  return ok_status();
+  // Saved into memory: the file is written by the caller, which never writes through a
+  // link planted at its name (IPersistFile::Save would).
+  win32::ComPtr<IPersistStream> persist;
+  if (FAILED(hr = link->QueryInterface(IID_IPersistStream, persist.out())))
+    return failed("IPersistStream", hr);
+  IStream* created = nullptr;
+  if (FAILED(hr = CreateStreamOnHGlobal(nullptr, TRUE, &created)))
+    return failed("CreateStreamOnHGlobal", hr);
+  const win32::ComPtr<IStream> stream(created);
+  if (FAILED(hr = persist->Save(stream.get(), TRUE))) return failed("Save", hr);
+  ULARGE_INTEGER size{};
+  if (FAILED(hr = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &size))) return failed("Seek", hr);
+  HGLOBAL memory = nullptr;
+  if (FAILED(hr = GetHGlobalFromStream(stream.get(), &memory))) return failed("GetHGlobal", hr);
+  const void* data = GlobalLock(memory);
+  if (!data) return failed("GlobalLock", HRESULT_FROM_WIN32(GetLastError()));
+  std::string bytes(static_cast<const char*>(data), static_cast<std::size_t>(size.QuadPart));
+  GlobalUnlock(memory);
+  return bytes;
 }
 
 }  // namespace corvane::setup

@@ -4,7 +4,11 @@
 
 #include <chrono>
 
+#include "core/wide_string.h"
+#include "platform/file_system.h"
 #include "platform/process_runner.h"
+#include "platform/win32/handle_io.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 #include "setup/win32/detached_process.h"
@@ -18,6 +22,28 @@ namespace {
 // Restoring stock values touches the power plan and the GPU driver; it takes seconds,
 // never this long.
 constexpr std::chrono::milliseconds kSafeStockWait{30000};
+
+// Written as the program writes its own files: beside the target as "<name>.tmp", then
+// renamed into place, so the target is never opened for writing. An elevated installer's
+// file system also refuses a target that is a link or has a second name, and a folder on
+// the way that is a link (platform/win32/link_safe_files.h).
+Status write_new_file(FileSystem& files, const std::string& target, std::string_view bytes) {
+  if (auto failed = write_atomically(files, target, target + ".tmp", bytes)) {
+    return make_error(std::move(failed->text));
+  }
+  return ok_status();
+}
+
+// The installer's own file, read through whatever path started it: its bytes are the
+// user's either way.
+Result<std::string> read_through(const std::string& path) {
+  const WideBuffer name = to_wide(path);
+  win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return make_error(win32::last_error_text());
+  return win32::read_all(file.get());
+}
 
 }  // namespace
 
@@ -35,6 +61,10 @@ ProcessResult Win32SetupSystem::run_safe_stock(const std::string& program) {
   request.program = program;
   request.arguments = {"--safe-stock"};
   request.timeout = kSafeStockWait;
+  // The user's own program, started as its shortcut starts it: it finds its snapshot
+  // where its environment says, like the copy that wrote it. What it starts itself gets
+  // an environment of the program's own making.
+  request.inherit_environment = true;
   return system_process_runner().run(request);
 }
 
@@ -57,16 +87,15 @@ void Win32SetupSystem::start_self_cleanup(const SelfCleanup& cleanup) {
 }
 
 Status Win32SetupSystem::copy_file(const std::string& from, const std::string& to) {
-  const WideBuffer source = to_wide(from);
-  const WideBuffer target = to_wide(to);
-  if (!CopyFileW(win32::wide_ptr(source), win32::wide_ptr(target), FALSE)) {
-    return make_error(win32::last_error_text());
-  }
-  return ok_status();
+  Result<std::string> bytes = read_through(from);
+  if (!bytes) return Error{bytes.error()};
+  return write_new_file(files(), to, bytes.value());
 }
 
 Status Win32SetupSystem::create_shortcut(const ShortcutRequest& request) {
-  return write_shell_link(request);
+  Result<std::string> bytes = shell_link_bytes(request);
+  if (!bytes) return Error{bytes.error()};
+  return write_new_file(files(), request.link_path, bytes.value());
 }
 
 }  // namespace corvane::setup

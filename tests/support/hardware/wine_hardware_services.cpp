@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "support/hardware/win32_tool_harness.h"
+
 namespace corvane::test {
 
 HardwareServices wine_hardware_services(LibraryLoader& libraries, Environment& environment,
@@ -19,6 +21,7 @@ HardwareServices wine_hardware_services(LibraryLoader& libraries, Environment& e
                        std::move(snapshots),
                        [](const std::string&, std::function<void()>) { return false; }};
   out.security = &security;
+  out.child_environment = tool_environment();  // scripts the stand-in tools
   return out;
 }
 

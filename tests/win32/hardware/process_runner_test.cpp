@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "core/wide_string.h"
+#include "platform/child_environment.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -58,7 +60,8 @@ class ProcessRunnerTest : public ::testing::Test {
  protected:
   ProcessResult run(std::vector<std::string> arguments,
                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    return system_process_runner().run(ProcessRequest{tool, std::move(arguments), timeout});
+    return system_process_runner().run(
+        ProcessRequest{tool, std::move(arguments), timeout, test::tool_environment()});
   }
 
   test::Win32TempDir dir;
@@ -152,7 +155,8 @@ TEST_F(ProcessRunnerTest, EndingTheProgramEndsAHungChildAndStartsNoOther) {
   auto runner = make_win32_process_runner(children);
   ProcessResult hung;
   std::thread run([&] {
-    hung = runner->run(ProcessRequest{tool, {"a"}, std::chrono::seconds(60)});
+    hung = runner->run(
+        ProcessRequest{tool, {"a"}, std::chrono::seconds(60), test::tool_environment()});
   });
   for (int i = 0; i < 400 && log.runs().empty(); ++i) Sleep(50);
   ASSERT_EQ(log.runs().size(), 1u);
@@ -164,9 +168,74 @@ TEST_F(ProcessRunnerTest, EndingTheProgramEndsAHungChildAndStartsNoOther) {
   EXPECT_EQ(hung.outcome, Outcome::Exited);
   EXPECT_FALSE(log.runs().at(0).finished);
 
-  const ProcessResult late = runner->run(ProcessRequest{tool, {"b"}, std::chrono::seconds(5)});
+  const ProcessResult late =
+      runner->run(ProcessRequest{tool, {"b"}, std::chrono::seconds(5), test::tool_environment()});
   EXPECT_EQ(late.outcome, Outcome::SpawnFailed);
   EXPECT_EQ(log.runs().size(), 1u);
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && _strnicmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// What a user sets for every process they start, elevated ones included: a .NET profiler
+// that would load into PowerShell, modules and programs of their own, and a current folder
+// they can write.
+class UsersEnvironment {
+ public:
+  explicit UsersEnvironment(const std::string& folder)
+      : modules_("PSModulePath", join_path(folder, "Modules")),
+        path_("PATH", folder + ";C:\\windows\\system32"),
+        temp_("TEMP", folder) {
+    GetCurrentDirectoryW(MAX_PATH, saved_folder_);
+    SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(to_wide(folder).data()));
+  }
+  ~UsersEnvironment() { SetCurrentDirectoryW(saved_folder_); }
+  UsersEnvironment(const UsersEnvironment&) = delete;
+  UsersEnvironment& operator=(const UsersEnvironment&) = delete;
+
+ private:
+  ScopedVariable profiling_{"COR_ENABLE_PROFILING", "1"};
+  ScopedVariable profiler_{"COR_PROFILER", "{cf0d821e-299b-5307-a3d8-b283c03916db}"};
+  ScopedVariable profiler_path_{"COR_PROFILER_PATH", "C:\\users\\public\\profiler.dll"};
+  ScopedVariable core_profiling_{"CORECLR_ENABLE_PROFILING", "1"};
+  ScopedVariable core_profiler_path_{"CORECLR_PROFILER_PATH", "C:\\users\\public\\profiler.dll"};
+  ScopedVariable complus_{"COMPLUS_ProfAPI_ProfilerCompatibilitySetting", "EnableV2Profiler"};
+  ScopedVariable modules_;
+  ScopedVariable path_;
+  ScopedVariable temp_;
+  wchar_t saved_folder_[MAX_PATH] = {};
+};
+
+// Without an environment of its own a child gets the one built from the system's values,
+// nothing of this process's, and starts in System32.
+TEST_F(ProcessRunnerTest, AChildGetsTheBuiltEnvironmentAndStartsInSystem32) {
+  const std::string copy = join_path(join_path(dir.path(), "tool"), "ryzenadj.exe");
+  const std::string record = join_path(dir.path(), "copy.log");
+  ASSERT_TRUE(test::place_stand_in("ryzenadj.exe", copy, {{"LOG", record}}));
+  const UsersEnvironment users(dir.path());
+
+  const ProcessResult result =
+      system_process_runner().run(ProcessRequest{copy, {}, std::chrono::seconds(20)});
+  ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
+  const auto runs = test::read_tool_log(record);
+  ASSERT_EQ(runs.size(), 1u);
+  const ChildEnvironment built = system_child_environment();
+  EXPECT_EQ(runs[0].folder, built.folder);
+  wchar_t system[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  EXPECT_EQ(built.folder, from_wide(reinterpret_cast<const char16_t*>(system), length));
+  for (const EnvironmentVariable& v : built.variables) {
+    EXPECT_EQ(test::run_variable(runs[0], v.name), v.value) << v.name;
+  }
+  for (const std::string& entry : runs[0].environment) {
+    const std::string name = entry.substr(0, entry.find('=', 1));
+    if (name.rfind("WINE", 0) == 0) continue;  // Wine's own, added to every process it starts
+    const bool built_one =
+        std::any_of(built.variables.begin(), built.variables.end(),
+                    [&](const EnvironmentVariable& v) { return same_name(v.name, name); });
+    EXPECT_TRUE(built_one) << "not built by the program: " << entry;
+  }
 }
 
 // The program's own standard handles may be inheritable (Wine makes them so); a child

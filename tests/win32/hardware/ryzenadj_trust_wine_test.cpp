@@ -46,8 +46,10 @@ TEST_F(RyzenAdjTrustTest, ElevatedTheToolInAUserWritableFolderIsRefused) {
   RyzenAdjBridge bridge{tool, std::nullopt, true, false};
   EXPECT_FALSE(ryzenadj_verified(bridge, system_file_system(), elevated));
 
+  ToolGate plain_gate;
+  plain_gate.environment = test::tool_environment();  // names the stand-in's log
   const RyzenAdjRun plain =
-      run_ryzenadj(system_process_runner(), tool, {"--set-coall=0"}, ToolGate{});
+      run_ryzenadj(system_process_runner(), tool, {"--set-coall=0"}, plain_gate);
   EXPECT_TRUE(plain.ok()) << plain.error.value_or("");
   EXPECT_EQ(log.runs().size(), 1u);
 }

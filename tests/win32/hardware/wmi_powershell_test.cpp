@@ -8,6 +8,8 @@
 #include "core/clock.h"
 #include "hardware/system_probe.h"
 #include "hardware/wmi_temp_worker.h"
+#include "core/wide_string.h"
+#include "platform/child_environment.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -48,8 +50,9 @@ class ThreadGate {
 class PowerShellTest : public ::testing::Test {
  protected:
   std::shared_ptr<WmiTempWorker> worker(std::chrono::milliseconds timeout = kWmiRunTimeout) {
-    return std::make_shared<WmiTempWorker>(WmiWorkerServices{
-        &system_process_runner(), &system_clock(), powershell, timeout, gate.starter()});
+    return std::make_shared<WmiTempWorker>(
+        WmiWorkerServices{&system_process_runner(), &system_clock(), powershell, timeout,
+                          gate.starter(), test::tool_environment()});
   }
   WmiTempState state_of(WmiTempWorker& w) {
     std::lock_guard lock(w.mutex());
@@ -100,6 +103,57 @@ TEST_F(PowerShellTest, AHungRunIsEndedAndCountsAsNoReading) {
   EXPECT_FALSE(state.reading_at.has_value());
   EXPECT_TRUE(state.backoff_until.has_value());
   EXPECT_FALSE(test::read_tool_log(log).at(0).finished);
+}
+
+// The temperature query of a program whose user set a .NET profiler (it would load into
+// the elevated PowerShell), modules of their own and a current folder they can write:
+// PowerShell from a System32 of the test's own sees none of it, takes its modules from
+// that System32 alone, starts there, and its reading still arrives.
+TEST_F(PowerShellTest, ASystemPowerShellSeesNothingOfTheUsersEnvironment) {
+  const std::string system = join_path(dir.path(), "System32");
+  const std::string shell =
+      join_path(join_path(join_path(system, "WindowsPowerShell"), "v1.0"), "powershell.exe");
+  const std::string record = join_path(dir.path(), "system-powershell.log");
+  ASSERT_TRUE(
+      test::place_stand_in("powershell.exe", shell, {{"LOG", record}, {"STDOUT", "LHM:55.5\r\n"}}));
+  const std::string users = join_path(dir.path(), "user");
+  ASSERT_TRUE(system_file_system().create_directories(join_path(users, "Modules")).ok());
+  ScopedVariable profiling("COR_ENABLE_PROFILING", "1");
+  ScopedVariable profiler("COR_PROFILER", "{cf0d821e-299b-5307-a3d8-b283c03916db}");
+  ScopedVariable profiler_path("COR_PROFILER_PATH", join_path(users, "profiler.dll"));
+  ScopedVariable core_profiling("CORECLR_ENABLE_PROFILING", "1");
+  ScopedVariable complus("COMPLUS_ProfAPI_ProfilerCompatibilitySetting", "EnableV2Profiler");
+  ScopedVariable modules("PSModulePath", join_path(users, "Modules"));
+  ScopedVariable path("PATH", users);
+  wchar_t saved[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(to_wide(users).data())));
+
+  // As the hardware controller wires it, with this System32 in the machine's place.
+  ChildSystemValues values = system_child_values();
+  values.system_folder = system;
+  auto w = std::make_shared<WmiTempWorker>(WmiWorkerServices{
+      &system_process_runner(), &system_clock(), find_powershell(system, system_file_system()),
+      kWmiRunTimeout, gate.starter(), build_child_environment(values)});
+  kick_wmi_temperature(w, 20.0f);
+  gate.wait_for(1);
+  SetCurrentDirectoryW(saved);
+
+  const auto runs = test::read_tool_log(record);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].folder, system);
+  for (const std::string& entry : runs[0].environment) {
+    for (const char* prefix : {"COR_", "CORECLR_", "COMPLUS_", "CORVANE_"}) {
+      EXPECT_NE(_strnicmp(entry.c_str(), prefix, strlen(prefix)), 0) << entry;
+    }
+    EXPECT_EQ(entry.find(users), std::string::npos) << entry;
+  }
+  EXPECT_EQ(test::run_variable(runs[0], "PSModulePath"), join_path(parent_path(shell), "Modules"));
+  EXPECT_EQ(test::run_variable(runs[0], "SystemRoot"), values.windows_folder);
+  const WmiTempState state = state_of(*w);
+  ASSERT_TRUE(state.reading_at.has_value());
+  EXPECT_EQ(state.reading, 55.5f);
+  EXPECT_EQ(state.source, TempSource::LibreHardwareMonitor);
 }
 
 TEST_F(PowerShellTest, FoundInTheSystemFolderOnly) {

@@ -7,11 +7,14 @@
 
 #include "core/text_format.h"
 #include "core/wide_string.h"
+#include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_file_system.h"
 #include "setup/uninstallation.h"
 #include "setup/win32/win32_setup_system.h"
 #include "setup_rig.h"
+#include "support/win32_unix_link.h"
 
 namespace corvane::test {
 namespace {
@@ -223,6 +226,38 @@ TEST_F(SilentSetup, UninstallWithoutDataDeletionKeepsTheThreeFiles) {
     EXPECT_TRUE(file_exists(user.install_dir() + "\\" + name)) << name;
   EXPECT_TRUE(folder_exists(user.install_dir()));
   EXPECT_FALSE(reg_key_exists(kUninstall));
+}
+
+// Links planted where uninstall.exe and the Desktop shortcut go (the folders are the
+// user's to change) are refused, and the files behind them keep their content; the rest
+// of the installation goes on, and the run says it is incomplete.
+TEST_F(SilentSetup, LinksPlantedAtTheUninstallerAndAShortcutAreRefused) {
+  ASSERT_TRUE(system_file_system().create_directories(user.install_dir()).ok());
+  const std::string victim = user.root + "\\victim.exe";
+  const std::string victim_link = user.root + "\\victim.lnk";
+  write_bytes(victim, "someone else's program");
+  write_bytes(victim_link, "someone else's shortcut");
+  const UnixSymlink uninstaller(victim, user.uninstaller());
+  const UnixSymlink desktop(victim_link, user.desktop_link());
+  ASSERT_TRUE(uninstaller.made() && desktop.made());
+
+  const RunResult run = run_program(bin_file("corvane_setup_fake.exe"), {"--silent"}, user.root);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 3u);  // incomplete
+  EXPECT_EQ(read_bytes(victim), "someone else's program");
+  EXPECT_EQ(read_bytes(victim_link), "someone else's shortcut");
+  // Still the link: read through it, it gives the file behind it.
+  const auto through = win32::make_file_system(false)->read_file(user.uninstaller());
+  EXPECT_EQ(through.value_or(""), "someone else's program");
+  EXPECT_FALSE(file_exists(user.uninstaller() + ".tmp"));
+  EXPECT_FALSE(file_exists(user.desktop_link() + ".tmp"));
+
+  EXPECT_EQ(read_bytes(user.program()), read_bytes(bin_file("fake_corvane.exe")));
+  const auto start_menu = read_shell_link(user.start_menu_link());
+  ASSERT_TRUE(start_menu.has_value());
+  EXPECT_TRUE(same_path_text(start_menu->target, user.program())) << start_menu->target;
+  EXPECT_TRUE(reg_key_exists(kUninstall));
+  wait_for_launch(1);
 }
 
 TEST_F(SilentSetup, RealProgramGoesInAndOut) {

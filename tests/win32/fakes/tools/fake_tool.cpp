@@ -1,6 +1,8 @@
 // A console program standing in for ryzenadj.exe or powershell.exe. Its behaviour comes
 // from environment variables prefixed with its own name (CORVANE_FAKE_RYZENADJ_... or
-// CORVANE_FAKE_POWERSHELL_...):
+// CORVANE_FAKE_POWERSHELL_...) or, for a copy that the program starts with an environment
+// of its own making, from files beside the copy named after it and the setting
+// ("powershell.exe.LOG" holds the log file's path):
 //   LOG         file to which each run appends what it received (format below)
 //   STDOUT      text written to standard output
 //   STDERR      text written to standard error
@@ -8,7 +10,9 @@
 //   SLEEP_MS    how long to wait before finishing
 //   EXIT        exit code (decimal or 0x hexadecimal)
 // Each run appends "RUN <argc>\n", then per argument "<byte length> <UTF-8 bytes>\n",
-// then "STDIN <bytes read before end of input>\n", and, once it finished waiting, "END\n".
+// then "CWD <byte length> <its current folder>\n", "ENV <count>\n" and per environment
+// entry "<byte length> <name=value>\n", then "STDIN <bytes read before end of input>\n",
+// and, once it finished waiting, "END\n".
 
 #include <windows.h>
 #include <shellapi.h>
@@ -24,8 +28,45 @@ using fake::utf8;
 namespace {
 
 std::wstring g_prefix;
+std::wstring g_self;  // the full path of this copy
 
-std::wstring variable(const std::wstring& name) { return fake::variable(g_prefix + name); }
+std::wstring setting_file(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::wstring();
+  std::string bytes(4096, '\0');
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  bytes.resize(got);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+std::wstring variable(const std::wstring& name) {
+  const std::wstring value = fake::variable(g_prefix + name);
+  return value.empty() ? setting_file(g_self + L"." + name) : value;
+}
+
+std::string counted(const std::string& text) { return std::to_string(text.size()) + " " + text; }
+
+// "CWD ..." and "ENV ..." as described above.
+std::string surroundings() {
+  wchar_t folder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  std::string out = "CWD " + counted(utf8(folder)) + "\n";
+  std::vector<std::string> entries;
+  if (wchar_t* block = GetEnvironmentStringsW()) {
+    for (const wchar_t* p = block; *p; p += wcslen(p) + 1) entries.push_back(utf8(p));
+    FreeEnvironmentStringsW(block);
+  }
+  out += "ENV " + std::to_string(entries.size()) + "\n";
+  for (const std::string& entry : entries) out += counted(entry) + "\n";
+  return out;
+}
 
 void append_log(const std::string& text) { fake::append_to(variable(L"LOG"), text); }
 
@@ -58,8 +99,8 @@ std::size_t drain_stdin() {
 int wmain() {
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring base(self, length);
-  base = base.substr(base.find_last_of(L"\\/") + 1);
+  g_self.assign(self, length);
+  std::wstring base = g_self.substr(g_self.find_last_of(L"\\/") + 1);
   base = base.substr(0, base.find_last_of(L'.'));
   for (wchar_t& c : base) c = static_cast<wchar_t>(towupper(c));
   g_prefix = L"CORVANE_FAKE_" + base + L"_";
@@ -72,6 +113,7 @@ int wmain() {
     log += std::to_string(arg.size()) + " " + arg + "\n";
   }
   LocalFree(argv);
+  log += surroundings();
   log += "STDIN " + std::to_string(drain_stdin()) + "\n";
   append_log(log);
 
