@@ -7,11 +7,8 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "core/wide_string.h"
-#include "platform/library_loader.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/process_token.h"
 
 namespace corvane {
 namespace {
@@ -28,35 +25,11 @@ std::string folder_or(Call call, const char* fallback) {
   return narrow(buffer, length);
 }
 
-std::optional<std::string> token_profile_folder() {
-  // userenv.dll is no KnownDLL: loaded from System32 only, never imported.
-  using GetProfileFolder = BOOL(WINAPI*)(HANDLE, LPWSTR, LPDWORD);
-  LibraryLoader& loader = system_library_loader();
-  const Result<LibraryHandle> library = loader.load_from_system_folder("userenv.dll");
-  if (!library) return std::nullopt;
-  std::optional<std::string> out;
-  HANDLE raw = nullptr;
-  const Result<void*> address = loader.symbol(*library, "GetUserProfileDirectoryW");
-  if (address && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
-    const win32::UniqueHandle token(raw);
-    const auto get_profile_folder = reinterpret_cast<GetProfileFolder>(*address);
-    DWORD size = 0;
-    get_profile_folder(token.get(), nullptr, &size);
-    std::vector<wchar_t> buffer(size + 1);
-    size = static_cast<DWORD>(buffer.size());
-    if (get_profile_folder(token.get(), buffer.data(), &size) && buffer[0] != L'\0') {
-      out = narrow(buffer.data(), buffer.size());
-    }
-  }
-  loader.unload(*library);
-  return out;
-}
-
 ChildSystemValues read_system_values() {
   ChildSystemValues values;
   values.windows_folder = folder_or(GetSystemWindowsDirectoryW, "C:\\Windows");
   values.system_folder = folder_or(GetSystemDirectoryW, "C:\\Windows\\System32");
-  values.profile_folder = token_profile_folder();
+  values.profile_folder = win32::token_profile_folder();
   return values;
 }
 
