@@ -122,15 +122,4 @@ std::optional<WatchdogDiskState> load_watchdog_state(const FileSystem& fs, const
   return read_watchdog_file(fs, env, portable).state;
 }
 
-void mark_watchdog_clean_if_present(FileSystem& fs, const Environment& env, bool portable) {
-  auto image = load_watchdog_state(fs, env, portable);
-  if (!image) return;
-  mark_clean(*image);
-  (void)save_watchdog_state(*image, fs, env, portable);
-}
-
-void mark_watchdog_clean_if_present() {
-  mark_watchdog_clean_if_present(system_file_system(), system_environment(), portable_mode());
-}
-
 }  // namespace corvane

@@ -71,9 +71,4 @@ WatchdogFileRead read_watchdog_file_keeping_damaged();
 std::optional<WatchdogDiskState> load_watchdog_state(const FileSystem& fs, const Environment& env,
                                                      bool portable);
 
-// The one-shot safe-stock run's part: when the file loads, mark it clean and save it (a
-// save error is ignored); when it is missing or rejected, write nothing.
-void mark_watchdog_clean_if_present(FileSystem& fs, const Environment& env, bool portable);
-void mark_watchdog_clean_if_present();
-
 }  // namespace corvane
