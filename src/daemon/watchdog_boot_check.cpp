@@ -6,6 +6,7 @@
 
 #include "config/limits.h"
 #include "core/text_format.h"
+#include "platform/kept_file.h"
 
 namespace corvane {
 namespace {
@@ -115,8 +116,8 @@ BootCheckResult watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdog
 }
 
 std::string damaged_watchdog_where(const WatchdogFileRead& file) {
-  if (file.kept_as) return format("kept as {}", *file.kept_as);
-  if (file.keep_error) return format("could not be kept aside: {}", *file.keep_error);
+  if (file.kept_as) return kept_aside_text(*file.kept_as);
+  if (file.keep_error) return kept_aside_text(Error{*file.keep_error});
   return "left in place";
 }
 

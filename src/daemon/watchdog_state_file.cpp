@@ -1,7 +1,6 @@
 #include "daemon/watchdog_state_file.h"
 
 #include "config/folders.h"
-#include "config/portable_mode.h"
 #include "core/text_format.h"
 #include "platform/kept_file.h"
 #include "platform/paths.h"
@@ -103,34 +102,14 @@ Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const
   return WatchdogStateStore(fs, env, portable, system_clock()).save(image);
 }
 
-Status save_watchdog_state(const WatchdogDiskState& image) {
-  return save_watchdog_state(image, system_file_system(), system_environment(), portable_mode());
-}
-
 WatchdogFileRead read_watchdog_file_keeping_damaged(FileSystem& fs, const Environment& env,
                                                     bool portable, const Clock& clock) {
   return WatchdogStateStore(fs, env, portable, clock).read_keeping_damaged();
 }
 
-WatchdogFileRead read_watchdog_file_keeping_damaged() {
-  return read_watchdog_file_keeping_damaged(system_file_system(), system_environment(),
-                                            portable_mode(), system_clock());
-}
-
 std::optional<WatchdogDiskState> load_watchdog_state(const FileSystem& fs, const Environment& env,
                                                      bool portable) {
   return read_watchdog_file(fs, env, portable).state;
-}
-
-void mark_watchdog_clean_if_present(FileSystem& fs, const Environment& env, bool portable) {
-  auto image = load_watchdog_state(fs, env, portable);
-  if (!image) return;
-  mark_clean(*image);
-  (void)save_watchdog_state(*image, fs, env, portable);
-}
-
-void mark_watchdog_clean_if_present() {
-  mark_watchdog_clean_if_present(system_file_system(), system_environment(), portable_mode());
 }
 
 }  // namespace corvane

@@ -60,20 +60,13 @@ class WatchdogStateStore {
 // One save by a store of its own: a damaged file there now is kept aside first.
 Status save_watchdog_state(const WatchdogDiskState& image, FileSystem& fs, const Environment& env,
                            bool portable);
-Status save_watchdog_state(const WatchdogDiskState& image);
 
 // One read by a store of its own.
 WatchdogFileRead read_watchdog_file_keeping_damaged(FileSystem& fs, const Environment& env,
                                                     bool portable, const Clock& clock);
-WatchdogFileRead read_watchdog_file_keeping_damaged();
 
 // None when the file is missing, unreadable or rejected. Logs nothing.
 std::optional<WatchdogDiskState> load_watchdog_state(const FileSystem& fs, const Environment& env,
                                                      bool portable);
-
-// The one-shot safe-stock run's part: when the file loads, mark it clean and save it (a
-// save error is ignored); when it is missing or rejected, write nothing.
-void mark_watchdog_clean_if_present(FileSystem& fs, const Environment& env, bool portable);
-void mark_watchdog_clean_if_present();
 
 }  // namespace corvane

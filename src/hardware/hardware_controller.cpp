@@ -14,6 +14,7 @@
 #include "hardware/system_probe.h"
 #include "hardware/telemetry_sampler.h"
 #include "hardware/wmi_temp_worker.h"
+#include "platform/kept_file.h"
 
 namespace corvane {
 namespace {
@@ -444,9 +445,7 @@ void HardwareController::State::run_damaged_snapshot_recovery(const std::string&
   if (access == ControllerAccess::RestoreOnce) {
     damaged_snapshot_left = damage;
   } else {
-    const Result<std::string> kept = services.snapshots->keep_damaged();
-    where = kept.ok() ? format("kept as {}", kept.value())
-                      : format("could not be kept aside: {}", kept.error());
+    where = kept_aside_text(services.snapshots->keep_damaged());
     if (services.log_line) {
       services.log_line(
           format("baseline_snapshot.json is damaged ({}); {}. The recorded stock values could not "

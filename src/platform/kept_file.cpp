@@ -50,4 +50,9 @@ Result<std::string> keep_damaged_file(FileSystem& fs, const std::string& path,
   return make_error("no free name");
 }
 
+std::string kept_aside_text(const Result<std::string>& kept) {
+  return kept.ok() ? format("kept as {}", kept.value())
+                   : format("could not be kept aside: {}", kept.error());
+}
+
 }  // namespace corvane

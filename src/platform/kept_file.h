@@ -31,4 +31,8 @@ Result<std::optional<std::string>> read_state_file(const FileSystem& fs, const s
 Result<std::string> keep_damaged_file(FileSystem& fs, const std::string& path,
                                       const LocalDateTime& when);
 
+// Where keep_damaged_file put the copy, as the log and the notices say it: "kept as
+// <name>" or "could not be kept aside: <why>".
+std::string kept_aside_text(const Result<std::string>& kept);
+
 }  // namespace corvane

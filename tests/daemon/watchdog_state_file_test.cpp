@@ -102,26 +102,5 @@ TEST_F(WatchdogStateFile, MissingOrRejectedFilesLoadAsNone) {
   EXPECT_FALSE(read_watchdog_file(fs, env, false).salvage);
 }
 
-TEST_F(WatchdogStateFile, SafeStockMarksAnExistingFileClean) {
-  ASSERT_TRUE(save_watchdog_state(probing(), fs, env, false));
-  mark_watchdog_clean_if_present(fs, env, false);
-  auto loaded = load_watchdog_state(fs, env, false);
-  ASSERT_TRUE(loaded);
-  EXPECT_TRUE(loaded->clean_shutdown);
-  EXPECT_FALSE(loaded->cpu.pending_mv);
-  EXPECT_EQ(loaded->cpu.probe_wall_s, 0.0f);
-  EXPECT_FALSE(loaded->cpu.dirty_boot_flag);
-}
-
-TEST_F(WatchdogStateFile, SafeStockWritesNothingWithoutALoadableFile) {
-  mark_watchdog_clean_if_present(fs, env, false);
-  EXPECT_FALSE(std::filesystem::exists(path()));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Corvane"));
-
-  write_text("{ broken");
-  mark_watchdog_clean_if_present(fs, env, false);
-  EXPECT_EQ(read_text(), "{ broken");
-}
-
 }  // namespace
 }  // namespace corvane

@@ -55,6 +55,25 @@ first_run_in_live_mode() {
   grep -q '"control_mode": "LiveHardware"' "$config" || fail "the configuration is not in Live mode"
 }
 
+# --safe-stock as the uninstaller runs it, its output in $work/safe.out and $work/safe.err:
+# it must end by itself with status 0.
+run_safe_stock() {
+  timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "--safe-stock: exit status $rc (124: still running after 30 s)"
+}
+
+# The next start of the window, in screenshot mode (it ends by itself once its pages are
+# written): it must end with status 0 and have drawn the home page.
+next_start_with_screenshots() {
+  rm -rf "$work/shots" && mkdir -p "$work/shots"
+  timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
+    > /dev/null 2>&1
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "the next start: exit status $rc"
+  [ -f "$work/shots/shot-home.png" ] || fail "the next start wrote no screenshot"
+}
+
 # A watchdog_state.json written at a clean shutdown, on standard output. The CPU record:
 # verified $2 mV, pending $3 (mV, or null), floor $4 mV, $5 consecutive faults; the GPU
 # record: verified 0, nothing pending, floor $6 mV. $1 is saved_at_unix.

@@ -36,9 +36,7 @@ check_no_crash() {
 }
 
 write_snapshot
-timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
-rc=$?
-[ "$rc" -eq 0 ] || fail "--safe-stock: exit status $rc (124: still running after 30 s)"
+run_safe_stock
 grep -q "^Corvane: " "$work/safe.out" "$work/safe.err" || fail "--safe-stock printed no result"
 check_no_crash "--safe-stock"
 

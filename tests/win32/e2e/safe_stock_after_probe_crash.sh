@@ -28,9 +28,7 @@ grep -q '"pending_mv": -25' "$state" || fail "the crashed run's file was not wri
 # The GPU record's value of a key in the file (the second one of that key).
 gpu_value() { grep -o "\"$1\": [^,]*" "$state" | sed -n 2p | sed 's/^[^:]*: //'; }
 
-timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
-rc=$?
-[ "$rc" -eq 0 ] || fail "--safe-stock: exit status $rc (124: still running after 30 s)"
+run_safe_stock
 grep -q "^Corvane: " "$work/safe.out" "$work/safe.err" || fail "--safe-stock printed no result"
 grep -q '"clean_shutdown": true' "$state" || fail "--safe-stock did not mark the file clean"
 grep -q '"pending_mv": -25' "$state" && fail "--safe-stock left the probe pending"
@@ -41,12 +39,7 @@ grep -q '"control_mode": "Simulation"' "$config" ||
   fail "--safe-stock did not switch to Simulation: $(grep control_mode "$config")"
 
 # The next start: Simulation, the GPU domain still locked at three faults.
-rm -rf "$work/shots" && mkdir -p "$work/shots"
-timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
-  > /dev/null 2>&1
-rc=$?
-[ "$rc" -eq 0 ] || fail "the next start: exit status $rc"
-[ -f "$work/shots/shot-home.png" ] || fail "the next start wrote no screenshot"
+next_start_with_screenshots
 grep -q "Primary start" "$log" || fail "the next start did not run: $(cat "$log")"
 grep -q '"control_mode": "Simulation"' "$config" ||
   fail "the next start left Simulation: $(grep control_mode "$config")"

@@ -15,9 +15,7 @@ damaged='{"active_override":"true"}'
 first_run_in_live_mode
 
 printf '%s' "$damaged" > "$snapshot"
-timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
-rc=$?
-[ "$rc" -eq 0 ] || fail "--safe-stock: exit status $rc (124: still running after 30 s)"
+run_safe_stock
 grep -q "Hardware restored to safe stock defaults" "$work/safe.out" &&
   fail "--safe-stock reported success: $(cat "$work/safe.out")"
 grep -q "^Corvane: Safe stock restore warning: baseline_snapshot.json is damaged (.*), so .*were not restored" \
@@ -28,12 +26,7 @@ ls "$data"/baseline_snapshot.json.damaged-* > /dev/null 2>&1 &&
   fail "--safe-stock moved the damaged snapshot aside"
 
 # The next start: Simulation, with the notice of what could not be restored.
-rm -rf "$work/shots" && mkdir -p "$work/shots"
-timeout --kill-after=5 60 wine "$work/corvane.exe" --portable --screenshot-dir "$(winpath "$work/shots")" \
-  > /dev/null 2>&1
-rc=$?
-[ "$rc" -eq 0 ] || fail "the next start: exit status $rc"
-[ -f "$work/shots/shot-home.png" ] || fail "the next start wrote no screenshot"
+next_start_with_screenshots
 grep -q '"control_mode": "Simulation"' "$config" ||
   fail "the next start did not force Simulation: $(grep control_mode "$config")"
 grep -q "Boot recovery at start: baseline_snapshot.json was damaged (kept as baseline_snapshot.json.damaged-" \
