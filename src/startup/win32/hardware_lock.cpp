@@ -38,9 +38,17 @@ MachineHardwareLock::Outcome MachineHardwareLock::acquire(Holder holder, DWORD w
   // An abandoned mutex: its owner ended without releasing it, so it is ours now.
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
     return MachineHardwareLock(std::move(mutex), std::move(mark));
-  // A one-shot run's own mark says nothing about who holds the lock.
-  if (wait == WAIT_TIMEOUT)
-    return Held{false, holder == Holder::Instance && one_shot_mark_raised()};
+  if (wait == WAIT_TIMEOUT) {
+    // A one-shot run's own mark says nothing about who holds the lock.
+    if (holder == Holder::OneShot) return Held{false, false};
+    if (one_shot_mark_raised()) return Held{false, true};
+    // A one-shot run lets go of the lock before it drops its mark: a mark gone since the
+    // first try may be one that ended in between, so the lock is tried once more.
+    const DWORD again = WaitForSingleObject(mutex.get(), 0);
+    if (again == WAIT_OBJECT_0 || again == WAIT_ABANDONED)
+      return MachineHardwareLock(std::move(mutex), std::move(mark));
+    return Held{false, false};
+  }
   return make_error(
       format("the machine-wide hardware lock could not be taken: WaitForSingleObject failed with "
              "OS error {}",
