@@ -34,10 +34,6 @@ bool create_process(const std::wstring& application, std::wstring command_line,
   return true;
 }
 
-std::string narrow(const wchar_t* text) {
-  return from_wide(reinterpret_cast<const char16_t*>(text), wcslen(text));
-}
-
 std::wstring system_folder() {
   wchar_t buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
@@ -49,8 +45,8 @@ std::wstring system_folder() {
 // decides which "ping" cmd.exe runs) with the two paths the command deletes.
 std::wstring cleanup_environment(const SelfCleanup& cleanup) {
   ChildEnvironment environment = system_child_environment();
-  set_child_variable(environment, narrow(kCleanupFileVariable), cleanup.uninstaller);
-  set_child_variable(environment, narrow(kCleanupFolderVariable), cleanup.folder);
+  set_child_variable(environment, win32::narrow(kCleanupFileVariable, wcslen(kCleanupFileVariable)), cleanup.uninstaller);
+  set_child_variable(environment, win32::narrow(kCleanupFolderVariable, wcslen(kCleanupFolderVariable)), cleanup.folder);
   const WideBuffer block = to_wide(environment_block(environment.variables));
   return std::wstring(reinterpret_cast<const wchar_t*>(block.data()), block.size());
 }
