@@ -27,7 +27,8 @@ namespace corvane {
 
 // What the system says about an object opened by path.
 struct OpenedObject {
-  std::string final_path;  // as GetFinalPathNameByHandleW reports it ("\\?\C:\...")
+  // Where GetFinalPathNameByHandleW says it is, "\\?\C:\..." or its plain form "C:\...".
+  std::string final_path;
   bool reparse_point = false;
   bool directory = false;
   std::uint32_t link_count = 1;

@@ -68,11 +68,9 @@ std::string expected_path(std::string_view asked) {
 
 Result<OpenedObject> describe(HANDLE handle) {
   OpenedObject out;
-  auto final_path = fill_text([&](wchar_t* buffer, DWORD size) {
-    return GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  });
-  if (!final_path) return last_error();
-  out.final_path = std::move(*final_path);
+  Result<std::string> where = final_path(handle);
+  if (!where) return Error{where.error()};
+  out.final_path = std::move(where).value();
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) return last_error();
   out.reparse_point = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

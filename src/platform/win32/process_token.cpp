@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "core/wide_string.h"
 #include "platform/library_loader.h"
 #include "platform/win32/handle_io.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
 
 namespace corvane::win32 {
@@ -17,10 +17,6 @@ UniqueHandle own_token() {
   HANDLE raw = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return UniqueHandle();
   return UniqueHandle(raw);
-}
-
-std::string narrow(const wchar_t* text, std::size_t length) {
-  return from_wide(reinterpret_cast<const char16_t*>(text), length);
 }
 
 // The folder's final path, so that a profile reached through a junction compares with

@@ -7,22 +7,18 @@
 
 #include <windows.h>
 
-#include "core/wide_string.h"
 #include "platform/win32/process_token.h"
+#include "platform/win32/wide_ptr.h"
 
 namespace corvane {
 namespace {
-
-std::string narrow(const wchar_t* text, std::size_t length) {
-  return from_wide(reinterpret_cast<const char16_t*>(text), length);
-}
 
 template <class Call>
 std::string folder_or(Call call, const char* fallback) {
   wchar_t buffer[MAX_PATH + 1];
   const UINT length = call(buffer, MAX_PATH + 1);
   if (length == 0 || length > MAX_PATH) return fallback;
-  return narrow(buffer, length);
+  return win32::narrow(buffer, length);
 }
 
 ChildSystemValues read_system_values() {

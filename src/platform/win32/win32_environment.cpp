@@ -11,10 +11,6 @@
 namespace corvane {
 namespace {
 
-std::string narrow(const wchar_t* text, std::size_t length) {
-  return from_wide(reinterpret_cast<const char16_t*>(text), length);
-}
-
 const KNOWNFOLDERID& folder_id(KnownFolder folder) {
   switch (folder) {
     case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
@@ -33,7 +29,7 @@ class Win32Environment final : public Environment {
     for (;;) {
       const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
       if (n == 0) return std::nullopt;
-      if (n < buffer.size()) return narrow(buffer.data(), n);
+      if (n < buffer.size()) return win32::narrow(buffer.data(), n);
       if (buffer.size() >= 32768) return std::nullopt;
       buffer.resize(buffer.size() * 2);
     }
@@ -43,7 +39,7 @@ class Win32Environment final : public Environment {
     PWSTR path = nullptr;
     const HRESULT hr = SHGetKnownFolderPath(folder_id(folder), 0, nullptr, &path);
     std::optional<std::string> result;
-    if (SUCCEEDED(hr) && path) result = narrow(path, wcslen(path));
+    if (SUCCEEDED(hr) && path) result = win32::narrow(path, wcslen(path));
     CoTaskMemFree(path);
     return result;
   }
@@ -61,7 +57,7 @@ class Win32Environment final : public Environment {
     std::vector<wchar_t> buffer(needed);
     const DWORD n = GetEnvironmentVariableW(key, buffer.data(), needed);
     if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-    return narrow(buffer.data(), n);
+    return win32::narrow(buffer.data(), n);
   }
 
   std::uint32_t process_id() const override { return GetCurrentProcessId(); }

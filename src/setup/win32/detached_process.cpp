@@ -34,27 +34,6 @@ bool create_process(const std::wstring& application, std::wstring command_line,
   return true;
 }
 
-std::string narrow(const wchar_t* text) {
-  return from_wide(reinterpret_cast<const char16_t*>(text), wcslen(text));
-}
-
-std::wstring system_folder() {
-  wchar_t buffer[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return L"C:\\Windows\\System32";
-  return std::wstring(buffer, n);
-}
-
-// The environment built from the system's values (no variable of the user's: PATH
-// decides which "ping" cmd.exe runs) with the two paths the command deletes.
-std::wstring cleanup_environment(const SelfCleanup& cleanup) {
-  ChildEnvironment environment = system_child_environment();
-  set_child_variable(environment, narrow(kCleanupFileVariable), cleanup.uninstaller);
-  set_child_variable(environment, narrow(kCleanupFolderVariable), cleanup.folder);
-  const WideBuffer block = to_wide(environment_block(environment.variables));
-  return std::wstring(reinterpret_cast<const wchar_t*>(block.data()), block.size());
-}
-
 }  // namespace
 
 // The installed program keeps the installer's environment: it is the user's own program,
@@ -77,18 +56,27 @@ std::wstring self_cleanup_command() {
 }
 
 void start_self_cleanup_command(const SelfCleanup& cleanup) {
-  const std::wstring folder = system_folder();
+  // The environment built from the system's values (no variable of the user's: PATH
+  // decides which "ping" cmd.exe runs) with the two paths the command deletes; its folder
+  // is System32, where cmd.exe is taken from and started.
+  ChildEnvironment environment = system_child_environment();
+  set_child_variable(environment, win32::narrow(kCleanupFileVariable, wcslen(kCleanupFileVariable)),
+                     cleanup.uninstaller);
+  set_child_variable(environment,
+                     win32::narrow(kCleanupFolderVariable, wcslen(kCleanupFolderVariable)),
+                     cleanup.folder);
+  WideBuffer block = to_wide(environment_block(environment.variables));
+  const std::wstring folder = win32::widen(environment.folder);
   const std::wstring cmd = folder + L"\\cmd.exe";
   // /D: no AutoRun commands; /V:OFF: no delayed expansion of "!"; /S /C "...": cmd.exe
   // drops the outer quotes and runs the rest as it stands.
   const std::wstring line = L"\"" + cmd + L"\" /D /V:OFF /S /C \"" + self_cleanup_command() + L"\"";
-  std::wstring environment = cleanup_environment(cleanup);
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   // The working folder is System32, never the install folder, which must be removable.
   (void)create_process(cmd, line, folder, CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
-                       environment.data(), startup);
+                       block.data(), startup);
 }
 
 }  // namespace corvane::setup
