@@ -17,6 +17,7 @@
 #include "setup/installation.h"
 #include "support/drawn_text.h"
 #include "support/installer_window.h"
+#include "support/reading_walk.h"
 #include "ui/access/access_events.h"
 #include "ui/access/access_snapshot.h"
 #include "ui/widgets/focus_ring.h"
@@ -27,14 +28,9 @@ namespace {
 
 using test::DrawnText;
 using test::RecordingSetupSystem;
+using test::trimmed;
 using S = RecordingSetupSystem;
 using InstallerAccess = test::InstallerWindowTest;
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The tree as a reader walks it: depth first, children in the published order.
 struct Reading {
@@ -42,14 +38,7 @@ struct Reading {
   std::vector<const AccessNode*> order;
 
   explicit Reading(std::shared_ptr<const AccessSnapshot> snapshot) : tree(std::move(snapshot)) {
-    std::vector<AccessId> stack(tree->children(0).rbegin(), tree->children(0).rend());
-    while (!stack.empty()) {
-      const AccessId id = stack.back();
-      stack.pop_back();
-      order.push_back(tree->find(id));
-      const std::vector<AccessId>& kids = tree->children(id);
-      stack.insert(stack.end(), kids.rbegin(), kids.rend());
-    }
+    for (const AccessId id : test::reading_walk(*tree)) order.push_back(tree->find(id));
   }
 
   // Where the reader reads the text: the first node (in reading order) named by it or

@@ -16,6 +16,7 @@
 
 #include "support/drawn_text.h"
 #include "support/headless_window.h"
+#include "support/reading_walk.h"
 #include "ui/access/access_snapshot.h"
 
 namespace corvane {
@@ -23,6 +24,7 @@ namespace {
 
 using test::DrawnText;
 using test::HeadlessWindow;
+using test::trimmed;
 
 // Tall enough that every page shows whole, also in one column at 150 %.
 constexpr float kTallWindow = 4200.0f;
@@ -65,17 +67,12 @@ struct Card {
 std::vector<Card> cards_of(const AccessTree& access) {
   const std::shared_ptr<const AccessSnapshot> tree = AccessSnapshot::make(access, 1.0f, 1);
   std::vector<Card> cards;
-  std::vector<AccessId> stack(tree->children(0).begin(), tree->children(0).end());
-  while (!stack.empty()) {
-    const AccessId id = stack.back();
-    stack.pop_back();
+  for (const AccessId id : test::reading_walk(*tree)) {
     const AccessNode& n = *tree->find(id);
     if (n.role == AccessRole::Group && std::find(std::begin(kCardTitles), std::end(kCardTitles),
                                                  n.label) != std::end(kCardTitles)) {
       cards.push_back({n.label, n.bounds});
     }
-    const std::vector<AccessId>& kids = tree->children(id);
-    stack.insert(stack.end(), kids.begin(), kids.end());
   }
   return cards;
 }
@@ -96,12 +93,6 @@ const Card* card_of(const std::vector<Card>& cards, const DrawnText& text) {
       best = &c;
   }
   return best;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 bool same_box(const Rect& a, const Rect& b) {
