@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -155,6 +156,39 @@ std::string faults_of(Page page, const Case& c) {
     }
   }
   return faults.str();
+}
+
+// Where the tile captioned `caption` starts, in the last frame.
+Vec2 tile_at(const AccessTree& access, std::string_view caption) {
+  for (const AccessNode& n : access.nodes()) {
+    if (n.label == caption) return n.bounds.min;
+  }
+  return {-1.0f, -1.0f};
+}
+
+// A row of tiles wraps when a value needs more room, but does not unwrap as soon as the
+// value is short again: a clock passing 1000 MHz or a cap reaching 100 % would otherwise
+// move the row, and the page under it, every time.
+TEST(TileRows, KeepTheirColumnsWhenAValueShrinksAgain) {
+  const Case cases[] = {{1050.0f, 1.0f}, {1100.0f, 1.25f}, {1400.0f, 1.5f}};
+  for (const Case& c : cases) {
+    HeadlessWindow window(kTallWindow, c.width);
+    window.config().a11y.ui_scale = c.scale;
+    window.notice.reset();
+    auto floor_tile_after = [&](std::uint32_t mhz, float cap_pct) {
+      window.status().latest.cpu_mhz = mhz;
+      window.status().latest.cpu.cap_pct = cap_pct;
+      for (int i = 0; i < 4; ++i) window.frame(Page::Home);
+      return tile_at(window.access(), "VERIFIED FLOOR");
+    };
+    const Vec2 short_value = floor_tile_after(800, 20.0f);
+    const Vec2 long_value = floor_tile_after(4999, 100.0f);
+    // The case is one where the long value wraps the row.
+    ASSERT_NE(short_value.y, long_value.y) << name_of(c);
+    const Vec2 short_again = floor_tile_after(800, 20.0f);
+    EXPECT_EQ(short_again.x, long_value.x) << name_of(c);
+    EXPECT_EQ(short_again.y, long_value.y) << name_of(c);
+  }
 }
 
 class TextFit : public ::testing::TestWithParam<Page> {};
