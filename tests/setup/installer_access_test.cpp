@@ -41,16 +41,15 @@ struct Reading {
     for (const AccessId id : test::reading_walk(*tree)) order.push_back(tree->find(id));
   }
 
-  // Where the reader reads the text: the first node (in reading order) named by it or
-  // holding it as its value, drawn around it; a wrapped text's lines are parts of one
-  // node's name.
+  // Where the reader reads the text: the first node (in reading order) named by it, drawn
+  // around it; a wrapped text's lines are parts of one node's name. A value alone is not
+  // read where a reader reads names only (the result is also its region's child text).
   std::optional<std::size_t> position_of(const DrawnText& drawn) const {
     const std::string_view text = trimmed(drawn.text);
     for (const bool exact : {true, false}) {
       for (std::size_t i = 0; i < order.size(); ++i) {
         const AccessNode& n = *order[i];
-        const bool named =
-            exact ? (n.label == text || n.value == text) : n.label.find(text) != std::string::npos;
+        const bool named = exact ? n.label == text : n.label.find(text) != std::string::npos;
         if (named && n.bounds.expand(0.5f).contains(drawn.bounds.center())) return i;
       }
     }
