@@ -16,8 +16,8 @@ constexpr float kTextLeft = 24.0f;
 PaintedText left_centred(const Painter& painter, float left, float centre_y, std::string text,
                          TextStyle style, Rgba colour) {
   painter.text({left, centre_y}, Anchor::LeftCenter, text, style, colour);
-  const Vec2 size = painter.text_size(text, style);
-  return {std::move(text), Rect::from_min_size({left, centre_y - 0.5f * size.y}, size)};
+  const Rect box = painter.text_box({left, centre_y}, Anchor::LeftCenter, text, style);
+  return {std::move(text), box};
 }
 
 }  // namespace

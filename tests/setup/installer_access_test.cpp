@@ -17,6 +17,7 @@
 #include "setup/installation.h"
 #include "support/drawn_text.h"
 #include "support/installer_window.h"
+#include "support/reading_walk.h"
 #include "ui/access/access_events.h"
 #include "ui/access/access_snapshot.h"
 #include "ui/widgets/focus_ring.h"
@@ -27,14 +28,9 @@ namespace {
 
 using test::DrawnText;
 using test::RecordingSetupSystem;
+using test::trimmed;
 using S = RecordingSetupSystem;
 using InstallerAccess = test::InstallerWindowTest;
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The tree as a reader walks it: depth first, children in the published order.
 struct Reading {
@@ -42,26 +38,18 @@ struct Reading {
   std::vector<const AccessNode*> order;
 
   explicit Reading(std::shared_ptr<const AccessSnapshot> snapshot) : tree(std::move(snapshot)) {
-    std::vector<AccessId> stack(tree->children(0).rbegin(), tree->children(0).rend());
-    while (!stack.empty()) {
-      const AccessId id = stack.back();
-      stack.pop_back();
-      order.push_back(tree->find(id));
-      const std::vector<AccessId>& kids = tree->children(id);
-      stack.insert(stack.end(), kids.rbegin(), kids.rend());
-    }
+    for (const AccessId id : test::reading_walk(*tree)) order.push_back(tree->find(id));
   }
 
-  // Where the reader reads the text: the first node (in reading order) named by it or
-  // holding it as its value, drawn around it; a wrapped text's lines are parts of one
-  // node's name.
+  // Where the reader reads the text: the first node (in reading order) named by it, drawn
+  // around it; a wrapped text's lines are parts of one node's name. A value alone is not
+  // read where a reader reads names only (the result is also its region's child text).
   std::optional<std::size_t> position_of(const DrawnText& drawn) const {
     const std::string_view text = trimmed(drawn.text);
     for (const bool exact : {true, false}) {
       for (std::size_t i = 0; i < order.size(); ++i) {
         const AccessNode& n = *order[i];
-        const bool named =
-            exact ? (n.label == text || n.value == text) : n.label.find(text) != std::string::npos;
+        const bool named = exact ? n.label == text : n.label.find(text) != std::string::npos;
         if (named && n.bounds.expand(0.5f).contains(drawn.bounds.center())) return i;
       }
     }

@@ -144,4 +144,10 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& at
   return out;
 }
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace corvane::test

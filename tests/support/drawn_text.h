@@ -6,6 +6,7 @@
 // is the second stroke of a strong text (drawn twice, half a pixel apart).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -22,5 +23,8 @@ struct DrawnText {
 
 // In drawing order.
 std::vector<DrawnText> drawn_texts(const ImDrawData& data, const ImFontAtlas& atlas);
+
+// A run's text without the blanks at its ends (the pen's advance restores those too).
+std::string_view trimmed(std::string_view text);
 
 }  // namespace corvane::test

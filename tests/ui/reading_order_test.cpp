@@ -16,6 +16,7 @@
 
 #include "support/drawn_text.h"
 #include "support/headless_window.h"
+#include "support/reading_walk.h"
 #include "ui/access/access_snapshot.h"
 
 namespace corvane {
@@ -23,6 +24,7 @@ namespace {
 
 using test::DrawnText;
 using test::HeadlessWindow;
+using test::trimmed;
 
 // Tall enough that every page shows whole.
 constexpr float kTallWindow = 2600.0f;
@@ -61,12 +63,6 @@ bool is_decorative(std::string_view text, const DrawnText& drawn, const AccessSn
   return false;
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Within half a pixel of the rectangle.
 bool contains(const Rect& r, Vec2 p) { return r.expand(0.5f).contains(p); }
 
@@ -88,16 +84,9 @@ struct Reader {
   std::unordered_map<AccessId, std::size_t> rank;  // depth-first reading position
   std::vector<AccessId> order;
 
-  explicit Reader(const AccessTree& access) : tree(AccessSnapshot::make(access, 1.0f, 1)) {
-    std::vector<AccessId> stack(tree->children(0).rbegin(), tree->children(0).rend());
-    while (!stack.empty()) {
-      const AccessId id = stack.back();
-      stack.pop_back();
-      rank.emplace(id, order.size());
-      order.push_back(id);
-      const std::vector<AccessId>& kids = tree->children(id);
-      stack.insert(stack.end(), kids.rbegin(), kids.rend());
-    }
+  explicit Reader(const AccessTree& access)
+      : tree(AccessSnapshot::make(access, 1.0f, 1)), order(test::reading_walk(*tree)) {
+    for (std::size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
   }
 
   // The node that reads this text: its name or value equals it (or, failing that, holds

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "support/drawn_text.h"
 #include "support/headless_window.h"
+#include "support/reading_walk.h"
 #include "ui/access/access_snapshot.h"
 
 namespace corvane {
@@ -23,6 +25,7 @@ namespace {
 
 using test::DrawnText;
 using test::HeadlessWindow;
+using test::trimmed;
 
 // Tall enough that every page shows whole, also in one column at 150 %.
 constexpr float kTallWindow = 4200.0f;
@@ -65,17 +68,12 @@ struct Card {
 std::vector<Card> cards_of(const AccessTree& access) {
   const std::shared_ptr<const AccessSnapshot> tree = AccessSnapshot::make(access, 1.0f, 1);
   std::vector<Card> cards;
-  std::vector<AccessId> stack(tree->children(0).begin(), tree->children(0).end());
-  while (!stack.empty()) {
-    const AccessId id = stack.back();
-    stack.pop_back();
+  for (const AccessId id : test::reading_walk(*tree)) {
     const AccessNode& n = *tree->find(id);
     if (n.role == AccessRole::Group && std::find(std::begin(kCardTitles), std::end(kCardTitles),
                                                  n.label) != std::end(kCardTitles)) {
       cards.push_back({n.label, n.bounds});
     }
-    const std::vector<AccessId>& kids = tree->children(id);
-    stack.insert(stack.end(), kids.begin(), kids.end());
   }
   return cards;
 }
@@ -96,12 +94,6 @@ const Card* card_of(const std::vector<Card>& cards, const DrawnText& text) {
       best = &c;
   }
   return best;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 bool same_box(const Rect& a, const Rect& b) {
@@ -164,6 +156,39 @@ std::string faults_of(Page page, const Case& c) {
     }
   }
   return faults.str();
+}
+
+// Where the tile captioned `caption` starts, in the last frame.
+Vec2 tile_at(const AccessTree& access, std::string_view caption) {
+  for (const AccessNode& n : access.nodes()) {
+    if (n.label == caption) return n.bounds.min;
+  }
+  return {-1.0f, -1.0f};
+}
+
+// A row of tiles wraps when a value needs more room, but does not unwrap as soon as the
+// value is short again: a clock passing 1000 MHz or a cap reaching 100 % would otherwise
+// move the row, and the page under it, every time.
+TEST(TileRows, KeepTheirColumnsWhenAValueShrinksAgain) {
+  const Case cases[] = {{1050.0f, 1.0f}, {1100.0f, 1.25f}, {1400.0f, 1.5f}};
+  for (const Case& c : cases) {
+    HeadlessWindow window(kTallWindow, c.width);
+    window.config().a11y.ui_scale = c.scale;
+    window.notice.reset();
+    auto floor_tile_after = [&](std::uint32_t mhz, float cap_pct) {
+      window.status().latest.cpu_mhz = mhz;
+      window.status().latest.cpu.cap_pct = cap_pct;
+      for (int i = 0; i < 4; ++i) window.frame(Page::Home);
+      return tile_at(window.access(), "VERIFIED FLOOR");
+    };
+    const Vec2 short_value = floor_tile_after(800, 20.0f);
+    const Vec2 long_value = floor_tile_after(4999, 100.0f);
+    // The case is one where the long value wraps the row.
+    ASSERT_NE(short_value.y, long_value.y) << name_of(c);
+    const Vec2 short_again = floor_tile_after(800, 20.0f);
+    EXPECT_EQ(short_again.x, long_value.x) << name_of(c);
+    EXPECT_EQ(short_again.y, long_value.y) << name_of(c);
+  }
 }
 
 class TextFit : public ::testing::TestWithParam<Page> {};

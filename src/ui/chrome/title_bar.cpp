@@ -150,30 +150,21 @@ void draw_title_bar(const UiContext& ui, const TelemetrySample& latest, bool clo
   drag_area(ui, layout);
   paint_brand_mark(painter, layout.brand_box, p);
   // The bar's texts are read as drawn, before its buttons.
-  const auto bar_text = [&](Vec2 at, Anchor anchor, std::string_view text, TextStyle style,
-                            Rgba color) {
-    painter.text(at, anchor, text, style, color);
-    const Vec2 size = painter.text_size(text, style);
-    const float left = anchor == Anchor::LeftCenter    ? at.x
-                       : anchor == Anchor::RightCenter ? at.x - size.x
-                                                       : at.x - size.x * 0.5f;
-    publish_text(ui, text, {{left, at.y - size.y * 0.5f}, {left + size.x, at.y + size.y * 0.5f}});
-  };
-  bar_text(layout.brand_text, Anchor::LeftCenter, "CORVANE // REV 1.0", mono(type_scale::kLabel),
-           opaque(p.text_primary));
+  paint_published_text(ui, painter, layout.brand_text, Anchor::LeftCenter, "CORVANE // REV 1.0",
+                       mono(type_scale::kLabel), opaque(p.text_primary));
 
   if (layout.pill_visible) {
     painter.rect_filled(layout.pill, CornerRadii::all(2.0f), with_alpha(p.accent_primary, 0x22));
     painter.rect_stroke(layout.pill, CornerRadii::all(2.0f), {1.0f, opaque(p.accent_primary)},
                         StrokePlacement::Inside);
-    bar_text(layout.pill.center(), Anchor::Center, mode_name, mono(type_scale::kTag),
-             opaque(p.accent_primary));
+    paint_published_text(ui, painter, layout.pill.center(), Anchor::Center, mode_name,
+                         mono(type_scale::kTag), opaque(p.accent_primary));
   }
   if (layout.readout_visible) {
     const std::string readout = format("CPU {:.0f}°C | {} mV | GPU {:.0f}°C", latest.cpu_temp_c,
                                        latest.cpu.offset_mv, latest.gpu_temp_c);
-    bar_text(layout.readout, Anchor::RightCenter, readout, mono(type_scale::kDetail),
-             opaque(p.text_muted));
+    paint_published_text(ui, painter, layout.readout, Anchor::RightCenter, readout,
+                         mono(type_scale::kDetail), opaque(p.text_muted));
   }
   for (int i = 0; i < 4; ++i)
     window_button(ui, layout.buttons[static_cast<std::size_t>(i)], i, close_to_tray, actions);

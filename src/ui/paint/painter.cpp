@@ -46,6 +46,17 @@ void path_rounded_rect(ImDrawList* list, const Rect& r, CornerRadii radii) {
   corner({r.min.x, r.max.y}, {r.min.x + sw, r.max.y - sw}, sw, 3, 6);
 }
 
+// Where a text of `size` anchored at `pos` starts: what it is drawn at and what its box is.
+Vec2 anchored_top_left(Vec2 pos, Anchor anchor, Vec2 size) {
+  switch (anchor) {
+    case Anchor::LeftCenter: pos.y -= size.y * 0.5f; break;
+    case Anchor::Center: pos.x -= size.x * 0.5f, pos.y -= size.y * 0.5f; break;
+    case Anchor::RightCenter: pos.x -= size.x, pos.y -= size.y * 0.5f; break;
+    case Anchor::LeftTop: break;
+  }
+  return pos;
+}
+
 ImFont* font_for(FontRegistry* fonts, const TextStyle& style) {
   ImFont* font = fonts ? fonts->get(style.family, style.size) : nullptr;
   return font ? font : ImGui::GetFont();
@@ -77,13 +88,7 @@ Vec2 Painter::text_size(std::string_view text, TextStyle style) const {
 
 Rect Painter::text_box(Vec2 pos, Anchor anchor, std::string_view text, TextStyle style) const {
   const Vec2 size = text_size(text, style);
-  switch (anchor) {
-    case Anchor::LeftCenter: pos.y -= size.y * 0.5f; break;
-    case Anchor::Center: pos.x -= size.x * 0.5f, pos.y -= size.y * 0.5f; break;
-    case Anchor::RightCenter: pos.x -= size.x, pos.y -= size.y * 0.5f; break;
-    case Anchor::LeftTop: break;
-  }
-  return Rect::from_min_size(pos, size);
+  return Rect::from_min_size(anchored_top_left(pos, anchor, size), size);
 }
 
 std::vector<std::string_view> Painter::wrap_lines(std::string_view text, TextStyle style,
@@ -163,13 +168,7 @@ void Painter::draw(const PaintOp& op) const {
       const char* begin = op.text.data();
       const char* end = begin + op.text.size();
       const ImVec2 size = font->CalcTextSizeA(op.style.size, FLT_MAX, 0.0f, begin, end);
-      ImVec2 pos = to_imgui(op.points[0]);
-      switch (op.anchor) {
-        case Anchor::LeftCenter: pos.y -= size.y * 0.5f; break;
-        case Anchor::Center: pos.x -= size.x * 0.5f, pos.y -= size.y * 0.5f; break;
-        case Anchor::RightCenter: pos.x -= size.x, pos.y -= size.y * 0.5f; break;
-        case Anchor::LeftTop: break;
-      }
+      const ImVec2 pos = to_imgui(anchored_top_left(op.points[0], op.anchor, {size.x, size.y}));
       list_->AddText(font, op.style.size, pos, to_imgui(op.fill), begin, end);
       // No bold face is baked: strong text is struck twice, half a point apart.
       if (op.style.strong) {

@@ -264,10 +264,7 @@ void preview_card(ViewContext& view) {
   const std::size_t first_text = view.ui.access ? view.ui.access->size() + 1 : 0;
   const PublishedScope texts(view.ui, std::move(node));
   const auto preview_text = [&](Vec2 at, std::string_view text, TextStyle style, Rgba color) {
-    painter.text(at, Anchor::LeftCenter, text, style, color);
-    const Vec2 size = painter.text_size(text, style);
-    publish_text(view.ui, text,
-                 {{at.x, at.y - size.y * 0.5f}, {at.x + size.x, at.y + size.y * 0.5f}});
+    paint_published_text(view.ui, painter, at, Anchor::LeftCenter, text, style, color);
   };
   const float x = r.min.x + 10.0f;
   preview_text({x, r.min.y + 20.0f}, "CPU 64.2°C  |  -45 mV  |  4120 MHz", mono(type_scale::kBody),

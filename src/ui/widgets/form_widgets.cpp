@@ -218,6 +218,12 @@ void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds
   ui.publish(std::move(node));
 }
 
+void paint_published_text(const UiContext& ui, const Painter& painter, Vec2 at, Anchor anchor,
+                          std::string_view text, TextStyle style, Rgba color) {
+  painter.text(at, anchor, text, style, color);
+  publish_text(ui, text, painter.text_box(at, anchor, text, style));
+}
+
 void publish_live_status(const UiContext& ui, AccessId id, std::string_view name,
                          std::string_view text, const Rect& bounds, const Rect& text_bounds) {
   AccessNode node;

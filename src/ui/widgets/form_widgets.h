@@ -47,6 +47,10 @@ Rect draw_label(const UiContext& ui, std::string_view text, TextStyle style, Rgb
 // Publishes a text node for a text painted over `bounds` (one a widget painted itself).
 // Its id is the text's in the current id scope, made unique within the frame.
 void publish_text(const UiContext& ui, std::string_view text, const Rect& bounds);
+// Paints a text anchored at `at` with `painter` and publishes it over the box it covers
+// (a text a widget places itself: a chart's labels, the title bar's).
+void paint_published_text(const UiContext& ui, const Painter& painter, Vec2 at, Anchor anchor,
+                          std::string_view text, TextStyle style, Rgba color);
 // Publishes a value painted over `bounds` (a tile's figure, a control's readout, a status
 // segment) as a text node named by it, a child of `owner`, the node of its caption: a
 // reader that reads names only speaks it there. Its id is `owner`'s `part`, so the node

@@ -109,13 +109,12 @@ Rect draw_card(const UiContext& ui, std::string_view title,
     ui.access->set_value(group_id, badge ? std::string(*badge) : std::string());
     if (badge && !badge->empty()) {
       // The badge is read right after the title, before the body: its node goes first.
-      const Vec2 size = painter.text_size(*badge, badge_style);
       AccessNode node;
       node.id = widget_id(upper_title + "#badge");
       node.role = AccessRole::Label;
       node.label = std::string(*badge);
-      node.bounds = {{x1 - kCardBadgeInset - size.x, badge_cy - size.y * 0.5f},
-                     {x1 - kCardBadgeInset, badge_cy + size.y * 0.5f}};
+      node.bounds = painter.text_box({x1 - kCardBadgeInset, badge_cy}, Anchor::RightCenter, *badge,
+                                     badge_style);
       node.host_window = window->ID;
       ui.access->insert(first_child, std::move(node));
     }

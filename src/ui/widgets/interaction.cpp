@@ -143,10 +143,13 @@ Rect group_at(Vec2 origin, float right, const std::function<void()>& body) {
 }
 
 void columns(int count, const std::function<void(int)>& column) {
-  if (count <= 0) return;
   fitting_columns(count, 0.0f, 0.0f, column);
 }
 
+namespace {
+
+// How many equal columns of at least `min_width` fit `available` (at most `count`, at
+// least one), the theme's horizontal item spacing between them.
 int fitting_column_count(int count, float min_width, float available) {
   if (min_width <= 0.0f) return std::max(count, 1);
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -156,6 +159,8 @@ int fitting_column_count(int count, float min_width, float available) {
     --fit;
   return fit;
 }
+
+}  // namespace
 
 void fitting_columns(int count, float min_width, float row_gap,
                      const std::function<void(int)>& item) {

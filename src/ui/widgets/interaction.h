@@ -103,10 +103,6 @@ class ContentRightScope {
 // between them; `column(i)` draws column i. The layout continues below the tallest.
 void columns(int count, const std::function<void(int)>& column);
 
-// How many equal columns of at least `min_width` fit `available` (at most `count`, at
-// least one), the theme's horizontal item spacing between them.
-int fitting_column_count(int count, float min_width, float available);
-
 // `count` items in as many equal columns as fit at `min_width` each (all of them side by
 // side when they fit, as columns() places them), further rows below, `row_gap` apart;
 // `item(i)` draws item i under the id columns() gives it, so an item keeps its id (and

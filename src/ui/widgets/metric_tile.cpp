@@ -1,5 +1,8 @@
 #include "ui/widgets/metric_tile.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <string>
 
@@ -56,10 +59,22 @@ void metric_tile(const UiContext& ui, std::string_view caption, std::string_view
 }
 
 void metric_tile_row(const UiContext& ui, std::span<const MetricTileText> tiles) {
+  if (tiles.empty()) return;
   float needed = kMetricTileMinWidth;
   for (const MetricTileText& t : tiles)
     needed = std::max(needed, metric_tile_width(ui, t.caption, t.value));
-  fitting_columns(static_cast<int>(tiles.size()), needed, space::kRow, [&](int i) {
+  // The columns follow the widest the row's texts have been, not this frame's values: a
+  // value that grows by a digit and shrinks again (a clock passing 1000 MHz) would
+  // otherwise rewrap the row, and move the page under it, each time. Kept in widths of a
+  // figure's digit, so that it follows a new UI scale.
+  const float digit = std::max(ui.painter().text_size("0", mono(type_scale::kFigure)).x, 1.0f);
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const std::string_view first = tiles.front().caption;
+  const ImGuiID key =
+      ImHashStr(first.data(), first.size(), ImGui::GetID("corvane_metric_tile_row"));
+  const float widest = std::max(storage->GetFloat(key, 0.0f), needed / digit);
+  storage->SetFloat(key, widest);
+  fitting_columns(static_cast<int>(tiles.size()), widest * digit, space::kRow, [&](int i) {
     const MetricTileText& t = tiles[static_cast<std::size_t>(i)];
     metric_tile(ui, t.caption, t.value, t.value_color);
   });

@@ -28,7 +28,8 @@ struct MetricTileText {
 };
 
 // A row of tiles in equal columns, as many side by side as leave every tile the width its
-// texts need; the others wrap onto rows below. Item i keeps the id columns() gives it.
+// texts need (the widest they have been, so that the row does not rewrap as a value
+// shrinks again); the others wrap onto rows below. Item i keeps the id columns() gives it.
 void metric_tile_row(const UiContext& ui, std::span<const MetricTileText> tiles);
 
 }  // namespace corvane

@@ -66,18 +66,6 @@ void header_row(const UiContext& ui, GraphMode mode, bool& table_view,
   add_space(space::kTight);
 }
 
-// A text the chart paints, also read as the chart's child.
-void chart_text(const UiContext& ui, const Painter& painter, Vec2 pos, Anchor anchor,
-                std::string_view text, TextStyle style, Rgba color) {
-  painter.text(pos, anchor, text, style, color);
-  const Vec2 size = painter.text_size(text, style);
-  Vec2 min{pos.x, pos.y - size.y * 0.5f};
-  if (anchor == Anchor::RightCenter) min.x -= size.x;
-  if (anchor == Anchor::Center) min.x -= size.x * 0.5f;
-  if (anchor == Anchor::LeftTop) min.y = pos.y;
-  publish_text(ui, text, {min, {min.x + size.x, min.y + size.y}});
-}
-
 ScrubKeys pressed_scrub_keys() {
   auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true); };
   return {pressed(ImGuiKey_LeftArrow), pressed(ImGuiKey_RightArrow), pressed(ImGuiKey_Home),
@@ -130,8 +118,8 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
   const Rgba grid_color = hc ? with_alpha(p.text_primary, 150) : with_alpha(p.border, 90);
   for (const GridLine& line : grid_lines(data, plot)) {
     painter.line({plot.min.x, line.y}, {plot.max.x, line.y}, {1.0f, grid_color});
-    chart_text(ui, painter, {plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label,
-               mono(type_scale::kAxis), opaque(p.text_muted));
+    paint_published_text(ui, painter, {plot.min.x - 5.0f, line.y}, Anchor::RightCenter, line.label,
+                         mono(type_scale::kAxis), opaque(p.text_muted));
   }
 
   for (const GraphSeries& series : data.series) {
@@ -159,15 +147,16 @@ void draw_chart(const UiContext& ui, const TelemetryGraphInput& in, const GraphD
     painter.line({*x, plot.min.y}, {*x, plot.max.y}, {1.0f, opaque(p.accent_primary)});
   }
   for (const LegendEntry& entry : legend_entries(data, plot)) {
-    chart_text(ui, painter, {entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text,
-               mono(type_scale::kTag), entry.color);
+    paint_published_text(ui, painter, {entry.x, r.min.y + 8.0f}, Anchor::LeftCenter, entry.text,
+                         mono(type_scale::kTag), entry.color);
   }
   if (const auto readout = scrub_readout(data, scrub)) {
-    chart_text(ui, painter, {plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter, *readout,
-               mono(type_scale::kTag), opaque(p.text_primary));
+    paint_published_text(ui, painter, {plot.min.x + 4.0f, r.max.y - 8.0f}, Anchor::LeftCenter,
+                         *readout, mono(type_scale::kTag), opaque(p.text_primary));
   } else if (data.n == 0) {
-    chart_text(ui, painter, plot.center(), Anchor::Center, "COLLECTING TELEMETRY SAMPLES...",
-               mono(type_scale::kDetail), opaque(p.text_muted));
+    paint_published_text(ui, painter, plot.center(), Anchor::Center,
+                         "COLLECTING TELEMETRY SAMPLES...", mono(type_scale::kDetail),
+                         opaque(p.text_muted));
   }
   // The axis labels run bottom to top as drawn; they are read top down.
   if (ui.access) ui.access->order_by_rows(first_text);

@@ -24,6 +24,7 @@
 #include "platform/win32/com_ptr.h"
 #include "setup/installer_app.h"
 #include "show_only_system.h"
+#include "support/win32_uia_client.h"
 #include "ui/access/access_roles.h"
 #include "ui/access/win32/uia_api.h"
 #include "ui/access/win32/uia_element.h"
@@ -39,17 +40,6 @@ constexpr int kFrameLimit = 3000;
 constexpr const char* kOptions[] = {"Add Start Menu shortcut", "Add Desktop shortcut",
                                     "Start minimized in system tray when Windows boots",
                                     "Launch Corvane immediately after install"};
-
-template <typename To, typename From>
-ComPtr<To> query(From* from) {
-  ComPtr<To> out;
-  if (from) from->QueryInterface(__uuidof(To), out.out());
-  return out;
-}
-
-std::string bstr_text(BSTR b) {
-  return b ? from_wide(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::string();
-}
 
 std::string name_of(IRawElementProviderSimple* e) {
   VARIANT v;
@@ -95,34 +85,6 @@ int toggle_state(IRawElementProviderSimple* e, ComPtr<win32::IUiaToggleProvider>
   if (toggle.get()) toggle->get_ToggleState(&state);
   if (keep) *keep = std::move(toggle);
   return state;
-}
-
-// The element's name as Wine's client side reads it, through a node of its own (empty
-// where Wine cannot).
-std::string wine_name(IRawElementProviderSimple* element) {
-  HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
-  if (!uia || !element) return {};
-  using Node = void*;
-  using NodeFromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, Node*);
-  using GetPropertyValue = HRESULT(WINAPI*)(Node, PROPERTYID, VARIANT*);
-  using NodeRelease = BOOL(WINAPI*)(Node);
-  const auto find = [&](const char* symbol) {
-    return reinterpret_cast<void*>(GetProcAddress(uia, symbol));
-  };
-  auto from_provider = reinterpret_cast<NodeFromProvider>(find("UiaNodeFromProvider"));
-  auto get_property = reinterpret_cast<GetPropertyValue>(find("UiaGetPropertyValue"));
-  auto release = reinterpret_cast<NodeRelease>(find("UiaNodeRelease"));
-  if (!from_provider || !get_property || !release) return {};
-  Node node = nullptr;
-  if (FAILED(from_provider(element, &node)) || !node) return {};
-  VARIANT v;
-  VariantInit(&v);
-  std::string name;
-  if (SUCCEEDED(get_property(node, UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
-    name = bstr_text(v.bstrVal);
-  VariantClear(&v);
-  release(node);
-  return name;
 }
 
 struct Shared {

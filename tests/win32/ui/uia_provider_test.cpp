@@ -27,6 +27,7 @@
 #include "core/wide_string.h"
 #include "platform/win32/com_ptr.h"
 #include "support/chrome_frame.h"
+#include "support/win32_uia_client.h"
 #include "ui/access/access_roles.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
@@ -40,6 +41,10 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::bstr_text;
+using test::query;
+using test::UiaNode;
+using test::wine_name;
 using win32::ComPtr;
 using win32::IUiaRangeValueProvider;
 using win32::IUiaSelectionItemProvider;
@@ -48,13 +53,6 @@ using win32::UiaApi;
 using win32::UiaWindowLink;
 
 constexpr int kFrameLimit = 3000;
-
-template <typename To, typename From>
-ComPtr<To> query(From* from) {
-  ComPtr<To> out;
-  if (from) from->QueryInterface(__uuidof(To), out.out());
-  return out;
-}
 
 std::string string_property(IRawElementProviderSimple* e, PROPERTYID id) {
   VARIANT v;
@@ -160,17 +158,9 @@ bool focus_is(const AccessSnapshot& t, std::string_view label) {
   return t.focused() && t.focused()->label == label;
 }
 
-std::string bstr_text(BSTR b) {
-  return b ? from_wide(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::string();
-}
-
 void post_key(HWND hwnd, WPARAM key, bool down) {
   PostMessageW(hwnd, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : static_cast<LPARAM>(0xC0000001));
 }
-
-// Wine's client-side node handle (declared by uiautomationcoreapi.h, which C++ cannot
-// include).
-using UiaNode = void*;
 
 void probe_wine_client(HWND hwnd, ClientReport& r) {
   HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
@@ -257,32 +247,6 @@ void probe_wine_node(IRawElementProviderSimple* element, std::vector<std::string
     VariantClear(&v);
   }
   node_release(node);
-}
-
-// An element's name as Wine's client side reads it (empty where Wine cannot).
-std::string wine_name(IRawElementProviderSimple* element) {
-  HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
-  if (!uia || !element) return {};
-  using NodeFromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, UiaNode*);
-  using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, PROPERTYID, VARIANT*);
-  using NodeRelease = BOOL(WINAPI*)(UiaNode);
-  auto from_provider = reinterpret_cast<NodeFromProvider>(
-      reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeFromProvider")));
-  auto get_property = reinterpret_cast<GetPropertyValue>(
-      reinterpret_cast<void*>(GetProcAddress(uia, "UiaGetPropertyValue")));
-  auto node_release =
-      reinterpret_cast<NodeRelease>(reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeRelease")));
-  if (!from_provider || !get_property || !node_release) return {};
-  UiaNode node = nullptr;
-  if (FAILED(from_provider(element, &node)) || !node) return {};
-  VARIANT v;
-  VariantInit(&v);
-  std::string name;
-  if (SUCCEEDED(get_property(node, UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
-    name = bstr_text(v.bstrVal);
-  VariantClear(&v);
-  node_release(node);
-  return name;
 }
 
 std::string typed_name(IRawElementProviderFragment* f) {
