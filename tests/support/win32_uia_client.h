@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <optional>
 #include <string>
 
 #include "core/wide_string.h"
@@ -30,30 +31,43 @@ inline std::string bstr_text(BSTR b) {
   return b ? from_wide(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::string();
 }
 
+// Wine's client side: a node made from one of our providers and its properties read
+// through UI Automation, resolved from uiautomationcore.dll at run time (there is no
+// import library). Empty where Wine lacks one of them.
+struct WineNodeApi {
+  HRESULT(WINAPI* from_provider)(IRawElementProviderSimple*, UiaNode*) = nullptr;
+  HRESULT(WINAPI* get_property)(UiaNode, PROPERTYID, VARIANT*) = nullptr;
+  BOOL(WINAPI* release)(UiaNode) = nullptr;
+
+  static std::optional<WineNodeApi> load() {
+    HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
+    if (!uia) return std::nullopt;
+    WineNodeApi api;
+    api.from_provider = reinterpret_cast<decltype(api.from_provider)>(
+        reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeFromProvider")));
+    api.get_property = reinterpret_cast<decltype(api.get_property)>(
+        reinterpret_cast<void*>(GetProcAddress(uia, "UiaGetPropertyValue")));
+    api.release = reinterpret_cast<decltype(api.release)>(
+        reinterpret_cast<void*>(GetProcAddress(uia, "UiaNodeRelease")));
+    if (!api.from_provider || !api.get_property || !api.release) return std::nullopt;
+    return api;
+  }
+};
+
 // The element's name as Wine's client side reads it, through a node of its own (empty
 // where Wine cannot).
 inline std::string wine_name(IRawElementProviderSimple* element) {
-  HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
-  if (!uia || !element) return {};
-  using NodeFromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, UiaNode*);
-  using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, PROPERTYID, VARIANT*);
-  using NodeRelease = BOOL(WINAPI*)(UiaNode);
-  const auto find = [&](const char* symbol) {
-    return reinterpret_cast<void*>(GetProcAddress(uia, symbol));
-  };
-  auto from_provider = reinterpret_cast<NodeFromProvider>(find("UiaNodeFromProvider"));
-  auto get_property = reinterpret_cast<GetPropertyValue>(find("UiaGetPropertyValue"));
-  auto release = reinterpret_cast<NodeRelease>(find("UiaNodeRelease"));
-  if (!from_provider || !get_property || !release) return {};
+  const std::optional<WineNodeApi> api = WineNodeApi::load();
+  if (!api || !element) return {};
   UiaNode node = nullptr;
-  if (FAILED(from_provider(element, &node)) || !node) return {};
+  if (FAILED(api->from_provider(element, &node)) || !node) return {};
   VARIANT v;
   VariantInit(&v);
   std::string name;
-  if (SUCCEEDED(get_property(node, UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
+  if (SUCCEEDED(api->get_property(node, UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
     name = bstr_text(v.bstrVal);
   VariantClear(&v);
-  release(node);
+  api->release(node);
   return name;
 }
 

@@ -45,6 +45,7 @@ using test::bstr_text;
 using test::query;
 using test::UiaNode;
 using test::wine_name;
+using test::WineNodeApi;
 using win32::ComPtr;
 using win32::IUiaRangeValueProvider;
 using win32::IUiaSelectionItemProvider;
@@ -218,26 +219,16 @@ void probe_wine_client(HWND hwnd, ClientReport& r) {
 // is an unimplemented stub that ends the process, so no pattern is called this way.)
 void probe_wine_node(IRawElementProviderSimple* element, std::vector<std::string>& probe,
                      std::string& name) {
-  HMODULE uia = GetModuleHandleW(L"uiautomationcore.dll");
-  if (!uia || !element) return;
-  using NodeFromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, UiaNode*);
-  using GetPropertyValue = HRESULT(WINAPI*)(UiaNode, PROPERTYID, VARIANT*);
-  using NodeRelease = BOOL(WINAPI*)(UiaNode);
-  const auto find = [&](const char* symbol) {
-    return reinterpret_cast<void*>(GetProcAddress(uia, symbol));
-  };
-  auto from_provider = reinterpret_cast<NodeFromProvider>(find("UiaNodeFromProvider"));
-  auto get_property = reinterpret_cast<GetPropertyValue>(find("UiaGetPropertyValue"));
-  auto node_release = reinterpret_cast<NodeRelease>(find("UiaNodeRelease"));
-  if (!from_provider || !get_property || !node_release) return;
+  const std::optional<WineNodeApi> api = WineNodeApi::load();
+  if (!api || !element) return;
   UiaNode node = nullptr;
-  const HRESULT made = from_provider(element, &node);
+  const HRESULT made = api->from_provider(element, &node);
   probe.push_back("UiaNodeFromProvider(text field): hr " + std::to_string(static_cast<long>(made)));
   if (FAILED(made) || !node) return;
   for (PROPERTYID id : {UIA_NamePropertyId, UIA_ControlTypePropertyId, UIA_ValueValuePropertyId}) {
     VARIANT v;
     VariantInit(&v);
-    const HRESULT got = get_property(node, id, &v);
+    const HRESULT got = api->get_property(node, id, &v);
     std::string line = "UiaGetPropertyValue(text field, " + std::to_string(id) + "): hr " +
                        std::to_string(static_cast<long>(got)) + " vt " + std::to_string(v.vt);
     if (v.vt == VT_BSTR) line += " \"" + bstr_text(v.bstrVal) + "\"";
@@ -246,7 +237,7 @@ void probe_wine_node(IRawElementProviderSimple* element, std::vector<std::string
     probe.push_back(line);
     VariantClear(&v);
   }
-  node_release(node);
+  api->release(node);
 }
 
 std::string typed_name(IRawElementProviderFragment* f) {
