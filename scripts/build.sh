@@ -2,6 +2,8 @@
 # Configures and builds one of the project's build trees.
 #   scripts/build.sh [--progress] native|asan|tsan|fuzz|windows [target...]
 # Without targets it builds everything of that tree; --progress shows each step.
+# It first installs what the build needs (scripts/setup.sh: packages, Dear ImGui's sources), so
+# that it works on a fresh clone; run.sh and test.sh, which run setup themselves, skip that.
 # Warnings are errors in the g++ and MinGW trees (CORVANE_STRICT_WARNINGS, ON unless set to
 # OFF): the same configuration as scripts/run.sh and scripts/test.sh, so that switching
 # between the three neither reconfigures and rebuilds a tree nor misses ccache.
@@ -11,6 +13,7 @@ quiet=(--quiet)
 if [ "${1:-}" = "--progress" ]; then quiet=(); shift; fi
 kind=${1:?usage: build.sh [--progress] native|asan|tsan|fuzz|windows [target...]}
 shift
+if [ "${CORVANE_SETUP_DONE:-0}" != 1 ]; then bash "$root/scripts/setup.sh"; fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 dir="$root/build/$kind"

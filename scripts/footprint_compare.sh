@@ -3,8 +3,10 @@
 # side, each measured by the shared footprint instrument in one run and the same conditions.
 #   scripts/footprint_compare.sh [RUNS [SECONDS]]          default 3 runs of 20 s each
 # Environment:
-#   CORVANE_PERF_DIR   folder of footprint.sh and build.sh (default: ../shared/perf beside the
-#                      main checkout of this repository)
+#   CORVANE_PERF_DIR   folder of footprint.sh and build.sh (the shared footprint instrument, kept
+#                      in shared/perf beside the project's main checkout). By default it is looked
+#                      for beside this checkout, beside the main checkout of a worktree, and
+#                      beside the local checkout a clone was made from (its origin remote).
 #   CORVANE_EXE        the program (default build/windows/bin/corvane.exe)
 #   MIN_IMGUI_EXE      the minimal program (default build/perf/min_imgui_win32.exe, built
 #                      with the instrument's build.sh when missing)
@@ -17,16 +19,29 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 secs=${2:-20}
 
-# The main checkout (a worktree's common git folder lies in it), then the shared folder beside it.
+# This checkout, the main checkout of a worktree (its common git folder lies in it), and the
+# local checkout this one was cloned from: the shared folder sits beside each of them.
 perf=${CORVANE_PERF_DIR:-}
+looked=()
 if [ -z "$perf" ]; then
   common=$(git -C "$root" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
-  for candidate in "$root/../shared/perf" "${common:+$(dirname "$common")/../shared/perf}"; do
-    if [ -n "$candidate" ] && [ -f "$candidate/footprint.sh" ]; then perf=$candidate; break; fi
+  origin=$(git -C "$root" remote get-url origin 2>/dev/null || true)
+  origin=${origin#file://}
+  [ -d "$origin" ] || origin=""
+  for candidate in "$root/../shared/perf" "${common:+$(dirname "$common")/../shared/perf}" \
+    "${origin:+$origin/../shared/perf}"; do
+    [ -n "$candidate" ] || continue
+    case " ${looked[*]:-} " in *" $candidate "*) continue ;; esac
+    looked+=("$candidate")
+    if [ -f "$candidate/footprint.sh" ]; then perf=$candidate; break; fi
   done
 fi
 if [ -z "$perf" ] || [ ! -f "$perf/footprint.sh" ]; then
-  echo "footprint.sh not found: set CORVANE_PERF_DIR to the folder that holds it" >&2
+  {
+    echo "footprint.sh not found: it is the shared footprint instrument, kept in shared/perf"
+    echo "beside the project's main checkout (looked in: ${looked[*]:-$perf})."
+    echo "Set CORVANE_PERF_DIR to the folder that holds it."
+  } >&2
   exit 2
 fi
 perf=$(cd "$perf" && pwd)

@@ -9,6 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+export CORVANE_SETUP_DONE=1  # scripts/build.sh need not check again
 # The flags scripts/test.sh builds with: one configuration of build/windows for both, so
 # switching between them neither reconfigures and rebuilds the tree nor misses ccache.
 export CORVANE_STRICT_WARNINGS=ON
@@ -23,6 +24,9 @@ bash "$root/scripts/build.sh" --progress windows corvane
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-run}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# --probe and --safe-stock run once from the console and open no window: they need no display.
+one_shot=0
+for arg in "$@"; do case "$arg" in --probe|--safe-stock) one_shot=1 ;; esac; done
 xvfb_pid=""
 # The virtual display goes last: the prefix's Wine session (started by this run) is given a
 # few seconds to end first, so that no Wine process loses its display under it.
@@ -33,7 +37,7 @@ stop_xvfb() {
   fi
 }
 trap stop_xvfb EXIT
-if [ -z "${DISPLAY:-}" ]; then
+if [ "$one_shot" = 0 ] && [ -z "${DISPLAY:-}" ]; then
   # Xvfb in a session of its own, so that Ctrl+C in this terminal does not take the
   # display away from the program while it shuts down.
   display_file=$(mktemp)
@@ -65,8 +69,6 @@ running_here() {
   done
   return 1
 }
-one_shot=0
-for arg in "$@"; do case "$arg" in --probe|--safe-stock) one_shot=1 ;; esac; done
 already_running=0
 if [ "$one_shot" = 0 ] && running_here; then already_running=1; fi
 
@@ -81,7 +83,11 @@ stop_program() {
   wineboot --end-session --shutdown >/dev/null 2>&1 || true
 }
 trap stop_program INT TERM
-echo "run: starting corvane.exe; Ctrl+C ends it cleanly"
+if [ "$one_shot" = 1 ]; then
+  echo "run: running corvane.exe $* once (no window)"
+else
+  echo "run: starting corvane.exe; Ctrl+C ends it cleanly"
+fi
 status=0
 wine "$exe" "$@" &
 program=$!

@@ -5,6 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
+export CORVANE_SETUP_DONE=1  # scripts/build.sh need not check again
 jobs=$(nproc)
 # Our code compiles without warnings under g++ and MinGW (-Wpedantic -Wshadow -Werror).
 export CORVANE_STRICT_WARNINGS=ON
