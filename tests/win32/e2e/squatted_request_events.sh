@@ -2,15 +2,15 @@
 # Events made first under the names a running instance listened on, as another user could
 # make them (owned by someone else, open to all), do not silence the instance: it still
 # hears requests, and --safe-stock still reaches it and gets its answer.
-#   EVENT_SQUATTER  the built event_squatter.exe
+#   OBJECT_HOLDER  the built object_holder.exe
 source "$(dirname "$0")/e2e_lib.sh"
-: "${EVENT_SQUATTER:?}"
+: "${OBJECT_HOLDER:?}"
 
 log="$data/corvane.log"
 ready="$work/squatter.ready"
-wine "$EVENT_SQUATTER" "$(winpath "$ready")" 'Global\Corvane_StockReset_Event_v1' \
-  'Global\Corvane_StockReset_Done_Event_v1' 'Global\Corvane_StockReset_Failed_Event_v1' \
-  > /dev/null 2>&1 &
+wine "$OBJECT_HOLDER" "$(winpath "$ready")" 120000 --foreign \
+  --event 'Global\Corvane_StockReset_Event_v1' --event 'Global\Corvane_StockReset_Done_Event_v1' \
+  --event 'Global\Corvane_StockReset_Failed_Event_v1' > /dev/null 2>&1 &
 for _ in $(seq 1 60); do
   [ -s "$ready" ] && break
   sleep 0.5
