@@ -20,7 +20,8 @@ int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServ
   } else {
     console.out("Corvane: Hardware restored to safe stock defaults.\n");
   }
-  return 0;  // the controller's destruction restores whatever is still applied
+  // The controller's destruction restores whatever is still applied.
+  return warning ? kStockNotKnownBackStatus : 0;
 }
 
 int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console) {
@@ -30,19 +31,19 @@ int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console) {
       console.err(
           "Corvane: the running instance restored stock defaults with a warning; see its event "
           "log.\n");
-      return 1;
+      return kStockNotKnownBackStatus;
     case StockResetAnswer::NoAnswer:
       console.err(format(
           "Corvane: the running instance did not answer within {} s; stock defaults may not be "
           "restored.\n",
           kStockResetAnswerWait.count() / 1000));
-      return 1;
+      return kStockNotKnownBackStatus;
     case StockResetAnswer::Unreachable: break;
   }
   console.err(
       "Corvane: the running instance cannot be asked to restore stock defaults; nothing was "
       "restored.\n");
-  return 1;
+  return kStockNotKnownBackStatus;
 }
 
 int run_probe(const AppConfig& config, ConsoleWriter& console, HardwareServices services) {

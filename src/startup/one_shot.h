@@ -37,6 +37,15 @@ inline constexpr std::string_view kInstanceRestoredText =
 inline constexpr std::string_view kOtherUsersInstanceText =
     "Corvane: another user's Corvane instance holds the hardware; stock defaults were not "
     "restored.\n";
+// Another --safe-stock run of this user still held the lock after the wait for it.
+inline constexpr std::string_view kOtherRestoreRunningText =
+    "Corvane: another Corvane --safe-stock run is still restoring stock defaults; this run "
+    "restored nothing.\n";
+
+// The exit status of every --safe-stock run after which the stock values are not known to
+// be back (a restore warning, whether this run restored or the running instance did; no
+// answer; nobody to ask). 0 only when they are.
+inline constexpr int kStockNotKnownBackStatus = 1;
 
 // Prints the answer (standard output for success, standard error otherwise) and returns
 // the exit status: 0 only when the instance restored stock without a warning.
@@ -45,7 +54,7 @@ int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console);
 // On the machine itself. --safe-stock restores stock values, then counts what the
 // watchdog state file shows of a crash and marks it clean
 // (settle_watchdog_after_stock_restore); a damaged baseline snapshot is left for the next
-// start and reported as a warning.
+// start and reported as a warning. A warning gives kStockNotKnownBackStatus.
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console);
 int run_probe(const AppConfig& config, ConsoleWriter& console);
 

@@ -53,7 +53,11 @@ class PlatformConsole final : public ConsoleWriter {
 // hardware lock meanwhile; beside one it asks that instance, which would otherwise put its
 // values back within one cycle (and whose watchdog records are its own to mark).
 int safe_stock(const AppConfig& config, StartupPlatform& platform) {
-  const HardwareLockOutcome lock = platform.acquire_hardware_lock(LockHolder::OneShot);
+  HardwareLockOutcome lock = platform.acquire_hardware_lock(LockHolder::OneShot);
+  // Another one-shot run holds it for the seconds of its restore: wait for it, as an
+  // instance does, and restore once it is done (no instance runs to be asked).
+  if (const auto* held = std::get_if<HardwareLockHeld>(&lock); held && held->one_shot)
+    lock = platform.wait_for_hardware_lock(LockHolder::OneShot, kOneShotLockWait);
   const auto* held = std::get_if<HardwareLockHeld>(&lock);
   if (!held) return platform.run_safe_stock(config);
   PlatformConsole console(platform);
@@ -61,7 +65,14 @@ int safe_stock(const AppConfig& config, StartupPlatform& platform) {
     console.err(kOtherUsersInstanceText);
     return 1;
   }
-  return report_stock_reset(platform.ask_stock_reset(kStockResetAnswerWait), console);
+  const StockResetAnswer answer = platform.ask_stock_reset(kStockResetAnswerWait);
+  // Still a one-shot's after the wait, and no instance to ask: that run has not ended.
+  // (Two runs waiting beside an instance see each other's marks; the instance answers.)
+  if (held->one_shot && answer == StockResetAnswer::Unreachable) {
+    console.err(kOtherRestoreRunningText);
+    return kStockNotKnownBackStatus;
+  }
+  return report_stock_reset(answer, console);
 }
 
 // A portable copy never registers itself, but until its user has chosen, its "Start with
@@ -116,7 +127,7 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
   // A one-shot run (`--safe-stock`) lets go of it within seconds: wait for it, rather than
   // run read-only for the whole session because it was started a moment too early.
   if (const auto* held = std::get_if<HardwareLockHeld>(&hardware_lock); held && held->one_shot)
-    hardware_lock = platform.wait_for_hardware_lock(kOneShotLockWait);
+    hardware_lock = platform.wait_for_hardware_lock(LockHolder::Instance, kOneShotLockWait);
   std::optional<std::string> read_only;
   bool other_users_lock = false;
   if (const auto* held = std::get_if<HardwareLockHeld>(&hardware_lock)) {

@@ -63,9 +63,9 @@ using HardwareLockOutcome = std::variant<std::unique_ptr<HardwareLock>, Hardware
 // time of its restore, which says so meanwhile (an instance starting then waits for it).
 enum class LockHolder { Instance, OneShot };
 
-// How long a starting instance waits for a one-shot run to let go of the lock before it
-// runs read-only: the one-shot's restore takes about a second, at most a few seconds more
-// when ryzenadj must answer.
+// How long a starting instance (or a second one-shot run) waits for a one-shot run to let
+// go of the lock before it runs read-only: the one-shot's restore takes about a second, at
+// most a few seconds more when ryzenadj must answer.
 inline constexpr std::chrono::milliseconds kOneShotLockWait{10000};
 
 // Listens for the requests of other processes (quit; reset to stock for the lock's
@@ -98,9 +98,10 @@ class StartupPlatform {
   virtual GuardOutcome acquire_guard(const std::string& desktop) = 0;
   // Taken after the guard, and by `--safe-stock` for the time of its run.
   virtual HardwareLockOutcome acquire_hardware_lock(LockHolder holder) = 0;
-  // Waits at most `wait` for the lock to be free and takes it for this instance; what it
-  // found when the wait ended otherwise.
-  virtual HardwareLockOutcome wait_for_hardware_lock(std::chrono::milliseconds wait) = 0;
+  // Waits at most `wait` for the lock to be free and takes it for `holder`; what it found
+  // when the wait ended otherwise.
+  virtual HardwareLockOutcome wait_for_hardware_lock(LockHolder holder,
+                                                     std::chrono::milliseconds wait) = 0;
   // Asks the instance holding the hardware lock to reset to stock and waits at most
   // `wait` for its answer (`--safe-stock` beside a running instance).
   virtual StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) = 0;

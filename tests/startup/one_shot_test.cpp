@@ -92,7 +92,7 @@ TEST_F(OneShotTest, SafeStockWarningsGoToStandardError) {
   // A lock left behind: its reset changes the file, whose save fails.
   rig.snapshots->stored = BaselineSnapshot{false, "", std::nullopt, true, false, 1};
   rig.snapshots->failing_saves = -1;
-  EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), io()), 0);
+  EXPECT_EQ(run_safe_stock(AppConfig{}, console, rig.services(), io()), kStockNotKnownBackStatus);
   EXPECT_EQ(console.out_text, "");
   EXPECT_EQ(console.err_text,
             "Corvane: Safe stock restore warning: Failed to write temp snapshot "
@@ -114,7 +114,8 @@ TEST_F(OneShotTest, SafeStockAfterAnUncleanExitRecoversFirst) {
 TEST_F(OneShotTest, SafeStockWithADamagedSnapshotWarnsAndLeavesItForTheNextStart) {
   rig.snapshots->damage = "expected value at line 1 column 1";
   const AppConfig config = live(rig.config_with_ryzenadj());
-  EXPECT_EQ(run_safe_stock(config, console, rig.services(), io()), 0);
+  const int status = run_safe_stock(config, console, rig.services(), io());
+  EXPECT_EQ(status, kStockNotKnownBackStatus);
   EXPECT_EQ(console.out_text, "");
   EXPECT_EQ(console.err_text,
             "Corvane: Safe stock restore warning: baseline_snapshot.json is damaged (expected "
@@ -130,7 +131,8 @@ TEST_F(OneShotTest, SafeStockWithADamagedSnapshotWarnsAndLeavesItForTheNextStart
   ASSERT_TRUE(rig.snapshots->damage.has_value());
 
   const auto problem = setup::safe_stock_problem(
-      ProcessResult{ProcessResult::Outcome::Exited, 0, console.out_text, console.err_text, ""},
+      ProcessResult{ProcessResult::Outcome::Exited, static_cast<std::uint32_t>(status),
+                    console.out_text, console.err_text, ""},
       "corvane.exe");
   ASSERT_TRUE(problem.has_value());
   EXPECT_NE(problem->find("were not restored"), std::string::npos) << *problem;
@@ -143,6 +145,57 @@ TEST_F(OneShotTest, SafeStockWithADamagedSnapshotWarnsAndLeavesItForTheNextStart
                                                         0),
             0u)
       << *next_start.info().boot_recovery_note;
+}
+
+// Stock values not known to be back give one exit status, whether this run restored the
+// machine itself and its restore warned, or it asked the running instance; the installer
+// takes every such run (its status, or its warning line) for a restore that did not succeed.
+TEST_F(OneShotTest, EveryRunThatLeavesStockUnknownEndsWithTheSameStatus) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  std::vector<Case> cases;
+  {
+    RecordingConsole own(rig.journal);
+    const int status = run_safe_stock(AppConfig{}, own, rig.services(), io());
+    cases.push_back({"restored here", status, own.out_text, own.err_text});
+  }
+  {
+    RecordingConsole own(rig.journal);
+    rig.snapshots->damage = "expected value at line 1 column 1";
+    const int status = run_safe_stock(AppConfig{}, own, rig.services(), io());
+    cases.push_back({"restored here with a warning", status, own.out_text, own.err_text});
+  }
+  for (const auto& [name, answer] :
+       {std::pair{"the instance restored", StockResetAnswer::Restored},
+        std::pair{"the instance restored with a warning", StockResetAnswer::RestoredWithWarning},
+        std::pair{"the instance did not answer", StockResetAnswer::NoAnswer},
+        std::pair{"no instance to ask", StockResetAnswer::Unreachable}}) {
+    RecordingConsole own(rig.journal);
+    const int status = report_stock_reset(answer, own);
+    cases.push_back({name, status, own.out_text, own.err_text});
+  }
+  const std::vector<int> expected{0,
+                                  kStockNotKnownBackStatus,
+                                  0,
+                                  kStockNotKnownBackStatus,
+                                  kStockNotKnownBackStatus,
+                                  kStockNotKnownBackStatus};
+  ASSERT_EQ(cases.size(), expected.size());
+  EXPECT_EQ(kStockNotKnownBackStatus, 1);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.status, expected[i]);
+    const auto problem = setup::safe_stock_problem(
+        ProcessResult{ProcessResult::Outcome::Exited, static_cast<std::uint32_t>(c.status), c.out,
+                      c.err, ""},
+        "corvane.exe");
+    EXPECT_EQ(problem.has_value(), c.status != 0) << problem.value_or("");
+  }
 }
 
 // A crash during a GPU probe, after two faults: the one-shot counts it as the next start's

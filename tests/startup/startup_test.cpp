@@ -110,6 +110,7 @@ class RecordingPlatform : public StartupPlatform {
     ~Lock() override { --owner->hardware_locks_held; }
   };
   std::vector<LockHolder> lock_holders;  // who asked, in order
+  std::vector<LockHolder> wait_holders;  // who waited for it, in order
   // A one-shot run of this user holds the lock (with `hardware_lock_refused` its words):
   // start-up waits for it; with `one_shot_lets_go` the wait ends with the lock.
   bool hardware_lock_one_shot = false;
@@ -124,8 +125,10 @@ class RecordingPlatform : public StartupPlatform {
     }
     return std::unique_ptr<HardwareLock>(std::make_unique<Lock>(this));
   }
-  HardwareLockOutcome wait_for_hardware_lock(std::chrono::milliseconds wait) override {
+  HardwareLockOutcome wait_for_hardware_lock(LockHolder holder,
+                                             std::chrono::milliseconds wait) override {
     calls.push_back("wait_for_hardware_lock " + std::to_string(wait.count()));
+    wait_holders.push_back(holder);
     if (one_shot_lets_go) return std::unique_ptr<HardwareLock>(std::make_unique<Lock>(this));
     return HardwareLockHeld{false, *hardware_lock_refused, true};
   }
@@ -396,6 +399,46 @@ TEST(Startup, SafeStockBesideARunningInstanceAsksItAndWritesNothing) {
     EXPECT_EQ(p.printed_out, c.out);
     EXPECT_EQ(p.printed, c.err);
   }
+}
+
+// Two --safe-stock runs started together: the one that finds the other's mark on the lock
+// waits for it and restores after it, as an instance would; it never takes the other run
+// for a running instance it cannot reach.
+TEST(Startup, SafeStockBesideAnotherOneShotWaitsForItInsteadOfAskingAnInstance) {
+  const char* one_shot =
+      "this user's Corvane --safe-stock run still holds the machine-wide "
+      "hardware lock";
+  RecordingPlatform p;
+  p.hardware_lock_refused = one_shot;
+  p.hardware_lock_one_shot = true;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), p), 0);
+  EXPECT_EQ(p.calls, (std::vector<std::string>{"portable=off", "attach_console", "load_config",
+                                               "wait_for_hardware_lock 10000", "safe_stock"}));
+  EXPECT_EQ(p.lock_holders, (std::vector<LockHolder>{LockHolder::OneShot}));
+  EXPECT_EQ(p.wait_holders, (std::vector<LockHolder>{LockHolder::OneShot}));
+  EXPECT_EQ(p.locks_held_while_restoring, 1);
+  EXPECT_EQ(p.printed, "");
+
+  // The other run does not let go within the wait, and no instance is there to be asked.
+  RecordingPlatform stuck;
+  stuck.hardware_lock_refused = one_shot;
+  stuck.hardware_lock_one_shot = true;
+  stuck.one_shot_lets_go = false;
+  stuck.stock_reset_answer = StockResetAnswer::Unreachable;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), stuck),
+            kStockNotKnownBackStatus);
+  EXPECT_EQ(stuck.calls.back(), "ask_stock_reset 15000");
+  EXPECT_EQ(stuck.printed,
+            "Corvane: another Corvane --safe-stock run is still restoring stock defaults; this "
+            "run restored nothing.\n");
+
+  // Runs waiting together beside an instance see each other's marks: the instance answers.
+  RecordingPlatform beside;
+  beside.hardware_lock_refused = one_shot;
+  beside.hardware_lock_one_shot = true;
+  beside.one_shot_lets_go = false;
+  EXPECT_EQ(run_program(parse_launch_options(argv({"--safe-stock"})), beside), 0);
+  EXPECT_EQ(beside.printed_out, "Corvane: the running instance restored stock defaults.\n");
 }
 
 TEST(Startup, SafeStockWithoutARunningInstanceRestoresHoldingTheLock) {

@@ -39,9 +39,11 @@ MachineHardwareLock::Outcome MachineHardwareLock::acquire(Holder holder, DWORD w
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
     return MachineHardwareLock(std::move(mutex), std::move(mark));
   if (wait == WAIT_TIMEOUT) {
-    // A one-shot run's own mark says nothing about who holds the lock.
-    if (holder == Holder::OneShot) return Held{false, false};
+    // A one-shot run's own mark would hide another one's (it is the same object): it is
+    // lowered while the run looks, and raised again before the lock is tried once more.
+    if (holder == Holder::OneShot) mark.reset();
     if (one_shot_mark_raised()) return Held{false, true};
+    if (holder == Holder::OneShot) mark = raise_one_shot_mark();
     // A one-shot run lets go of the lock before it drops its mark: a mark gone since the
     // first try may be one that ended in between, so the lock is tried once more.
     const DWORD again = WaitForSingleObject(mutex.get(), 0);

@@ -11,7 +11,9 @@
 // A one-shot run (`--safe-stock`) holds it for the seconds of its restore only. It makes a
 // second object, the one-shot mark, before it tries the lock and closes it after letting
 // go, so that an instance finding the lock taken can tell that it will soon be free and
-// wait for it instead of running read-only.
+// wait for it instead of running read-only. A second one-shot run started together with it
+// finds the mark too, waits, and restores after it, rather than take the first for a
+// running instance that it cannot reach.
 
 #include <windows.h>
 
@@ -34,7 +36,8 @@ inline constexpr const char* kHardwareLockOneShotText =
 class MachineHardwareLock {
  public:
   // Taken already: by an instance of this user, or (`other_user`) by another user;
-  // `one_shot`: by a one-shot run of this user, which lets go of it by itself.
+  // `one_shot`: by a one-shot run of this user (another one, for a one-shot holder), which
+  // lets go of it by itself.
   struct Held {
     bool other_user = false;
     bool one_shot = false;

@@ -15,36 +15,54 @@ namespace {
 constexpr DWORD kFindEventsMs = 3000;
 constexpr DWORD kFindEventsStepMs = 100;
 
-Result<win32::UniqueHandle> make_event(const wchar_t* name, bool manual_reset) {
-  win32::NamedObject made = win32::create_user_event(name, manual_reset);
+// In the user's namespace when there is one, else under the Global name with the SID.
+std::wstring event_name(const win32::UserNamespace& space, std::wstring_view base) {
+  if (auto name = space.name_of(base)) return *name;
+  return win32::user_global_name(base);
+}
+
+Result<win32::UniqueHandle> make_event(const win32::UserNamespace& space, std::wstring_view base,
+                                       bool manual_reset) {
+  const std::wstring name = event_name(space, base);
+  win32::NamedObject made = win32::create_user_event(name.c_str(), manual_reset);
   if (std::holds_alternative<win32::ForeignObject>(made)) {
-    return make_error(format("another user made the event {}",
-                             from_wide(reinterpret_cast<const char16_t*>(name),
-                                       std::char_traits<wchar_t>::length(name))));
+    return make_error(
+        format("another user made the event {}",
+               from_wide(reinterpret_cast<const char16_t*>(name.data()), name.size())));
   }
   if (const DWORD* error = std::get_if<DWORD>(&made))
     return make_error(format("CreateEventW failed with OS error {}", *error));
   return std::move(std::get<win32::CreatedObject>(made).handle);
 }
 
+// An instance's event, where it made it: in the namespace, else under the Global name.
+win32::UniqueHandle open_event(const win32::UserNamespace& space, std::wstring_view base) {
+  if (auto name = space.name_of(base)) {
+    if (win32::UniqueHandle event = win32::open_user_event(name->c_str())) return event;
+  }
+  return win32::open_user_event(win32::user_global_name(base).c_str());
+}
+
 }  // namespace
 
-std::wstring quit_event_name(std::uint32_t process_id) {
-  return L"Global\\Corvane_Quit_Event_v1_" + std::to_wstring(process_id);
+std::wstring quit_event_base(std::uint32_t process_id) {
+  return L"Corvane_Quit_Event_v1_" + std::to_wstring(process_id);
 }
 
 Result<std::unique_ptr<InstanceRequestWatcher>> InstanceRequestWatcher::start(
     bool hardware_owner, std::function<void(ShowRequest)> forward) {
-  std::unique_ptr<InstanceRequestWatcher> watcher(new InstanceRequestWatcher());
-  auto quit = make_event(quit_event_name(GetCurrentProcessId()).c_str(), false);
+  std::unique_ptr<InstanceRequestWatcher> watcher(
+      new InstanceRequestWatcher(win32::UserNamespace::create()));
+  const win32::UserNamespace& space = watcher->space_;
+  auto quit = make_event(space, quit_event_base(GetCurrentProcessId()), false);
   if (!quit) return make_error(quit.error());
   watcher->quit_ = std::move(quit).value();
   if (hardware_owner) {
-    auto reset = make_event(kStockResetEventName, false);
+    auto reset = make_event(space, kStockResetEventBase, false);
     if (!reset) return make_error(reset.error());
-    auto done = make_event(kStockResetDoneEventName, true);
+    auto done = make_event(space, kStockResetDoneEventBase, true);
     if (!done) return make_error(done.error());
-    auto failed = make_event(kStockResetFailedEventName, true);
+    auto failed = make_event(space, kStockResetFailedEventBase, true);
     if (!failed) return make_error(failed.error());
     watcher->reset_ = std::move(reset).value();
     watcher->replies_ =
@@ -90,9 +108,10 @@ InstanceRequestWatcher::~InstanceRequestWatcher() {
 StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) {
   win32::UniqueHandle request, done, failed;
   for (DWORD waited = 0;; waited += kFindEventsStepMs) {
-    request = win32::open_user_event(kStockResetEventName);
-    done = win32::open_user_event(kStockResetDoneEventName);
-    failed = win32::open_user_event(kStockResetFailedEventName);
+    const win32::UserNamespace space = win32::UserNamespace::open();
+    request = open_event(space, kStockResetEventBase);
+    done = open_event(space, kStockResetDoneEventBase);
+    failed = open_event(space, kStockResetFailedEventBase);
     if (request && done && failed) break;
     if (waited >= kFindEventsMs) return StockResetAnswer::Unreachable;
     Sleep(kFindEventsStepMs);
@@ -109,7 +128,7 @@ StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) {
 }
 
 bool ask_instance_to_quit(std::uint32_t process_id) {
-  win32::UniqueHandle event = win32::open_user_event(quit_event_name(process_id).c_str());
+  win32::UniqueHandle event = open_event(win32::UserNamespace::open(), quit_event_base(process_id));
   return event && SetEvent(event.get());
 }
 

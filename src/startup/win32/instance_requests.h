@@ -1,12 +1,19 @@
 #pragma once
 // What other processes may ask of a running instance, through named events of this user
 // (user_objects.h) that its request watcher waits on:
-// - quit: every instance listens on "Global\Corvane_Quit_Event_v1_" + its process id; the
+// - quit: every instance listens on "Corvane_Quit_Event_v1_" + its process id; the
 //   installer signals it so that the instance quits through its own quit path (which puts
 //   stock values back) before anything is ended by force;
 // - reset to stock: the holder of the hardware lock listens on the stock-reset event and
 //   answers on the done or failed event once its daemon has carried the reset out;
 //   `--safe-stock` beside a running instance asks it there instead of writing anything.
+//
+// The events live in the user's private namespace (UserNamespace), where no other user can
+// make them first: an event another user made under a name the instance listens on would
+// keep it from listening for good, so that `--safe-stock` could not reach it and the
+// installer would end it by force, without the stock restore of its quit path. Without
+// the namespace (Wine) they are named in the Global folder after the user's SID. Askers
+// look in the namespace first, then under the Global name.
 
 #include <windows.h>
 
@@ -21,17 +28,17 @@
 #include "core/result.h"
 #include "platform/win32/unique_handle.h"
 #include "startup/one_shot.h"
+#include "startup/win32/user_objects.h"
 
 namespace corvane {
 
-inline constexpr const wchar_t* kStockResetEventName = L"Global\\Corvane_StockReset_Event_v1";
-inline constexpr const wchar_t* kStockResetDoneEventName =
-    L"Global\\Corvane_StockReset_Done_Event_v1";
-inline constexpr const wchar_t* kStockResetFailedEventName =
-    L"Global\\Corvane_StockReset_Failed_Event_v1";
+// The events' names within the user's namespace (or, without it, before the user's SID).
+inline constexpr const wchar_t* kStockResetEventBase = L"Corvane_StockReset_Event_v1";
+inline constexpr const wchar_t* kStockResetDoneEventBase = L"Corvane_StockReset_Done_Event_v1";
+inline constexpr const wchar_t* kStockResetFailedEventBase = L"Corvane_StockReset_Failed_Event_v1";
 
-// "Global\Corvane_Quit_Event_v1_<pid>".
-std::wstring quit_event_name(std::uint32_t process_id);
+// "Corvane_Quit_Event_v1_<pid>".
+std::wstring quit_event_base(std::uint32_t process_id);
 
 class InstanceRequestWatcher {
  public:
@@ -50,8 +57,9 @@ class InstanceRequestWatcher {
     win32::UniqueHandle done;
     win32::UniqueHandle failed;
   };
-  InstanceRequestWatcher() = default;
+  explicit InstanceRequestWatcher(win32::UserNamespace space) : space_(std::move(space)) {}
 
+  win32::UserNamespace space_;  // kept open while its events are listened on
   win32::UniqueHandle quit_;
   win32::UniqueHandle reset_;
   win32::UniqueHandle stop_;

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/win32/unique_handle.h"
@@ -56,5 +58,39 @@ NamedObject create_user_event(const wchar_t* name, bool manual_reset);
 // Opens an existing event of this user to signal and wait on it; none when it is missing,
 // not openable or not this user's.
 UniqueHandle open_user_event(const wchar_t* name);
+
+// The folder of object names that only this user's processes can make anything in: a
+// private namespace whose boundary is the user's SID. The system lets a process make it
+// only when its token carries that SID, and its DACL lets only the user open it, so
+// another user can neither make an object under these names first (which would silence
+// whoever listens on them) nor open one. Its objects are named "Corvane_v1\<base>".
+//
+// Where the system has no private namespaces (Wine exports none of the functions) or the
+// namespace cannot be had, there is no folder: the same objects are then named in the
+// Global folder with the user's SID appended (user_global_name), and an object found in
+// place under such a name is still used only when it is the user's.
+class UserNamespace {
+ public:
+  // Makes the namespace, or opens the one another process of this user made.
+  static UserNamespace create();
+  // Opens the one in place; none when nobody of this user made it.
+  static UserNamespace open();
+
+  UserNamespace(UserNamespace&& other) noexcept;
+  UserNamespace& operator=(UserNamespace&&) = delete;
+  UserNamespace(const UserNamespace&) = delete;
+  UserNamespace& operator=(const UserNamespace&) = delete;
+  ~UserNamespace();
+
+  // The full name of an object in it; none without the namespace.
+  std::optional<std::wstring> name_of(std::wstring_view base) const;
+
+ private:
+  UserNamespace() = default;
+  HANDLE namespace_ = nullptr;
+};
+
+// "Global\<base>_<SID>"; "Global\<base>" when the user's SID cannot be read.
+std::wstring user_global_name(std::wstring_view base);
 
 }  // namespace corvane::win32

@@ -122,14 +122,15 @@ GuardOutcome Win32System::acquire_guard(const std::string& desktop) {
 }
 
 HardwareLockOutcome Win32System::acquire_hardware_lock(LockHolder holder) {
-  return hardware_lock_outcome(MachineHardwareLock::acquire(
-      holder == LockHolder::OneShot ? MachineHardwareLock::Holder::OneShot
-                                    : MachineHardwareLock::Holder::Instance));
+  return wait_for_hardware_lock(holder, std::chrono::milliseconds(0));
 }
 
-HardwareLockOutcome Win32System::wait_for_hardware_lock(std::chrono::milliseconds wait) {
-  return hardware_lock_outcome(MachineHardwareLock::acquire(MachineHardwareLock::Holder::Instance,
-                                                            static_cast<DWORD>(wait.count())));
+HardwareLockOutcome Win32System::wait_for_hardware_lock(LockHolder holder,
+                                                        std::chrono::milliseconds wait) {
+  return hardware_lock_outcome(MachineHardwareLock::acquire(
+      holder == LockHolder::OneShot ? MachineHardwareLock::Holder::OneShot
+                                    : MachineHardwareLock::Holder::Instance,
+      static_cast<DWORD>(wait.count())));
 }
 
 StockResetAnswer Win32System::ask_stock_reset(std::chrono::milliseconds wait) {

@@ -20,7 +20,8 @@ class Win32System final : public StartupPlatform {
   std::string desktop_name() override;
   GuardOutcome acquire_guard(const std::string& desktop) override;
   HardwareLockOutcome acquire_hardware_lock(LockHolder holder) override;
-  HardwareLockOutcome wait_for_hardware_lock(std::chrono::milliseconds wait) override;
+  HardwareLockOutcome wait_for_hardware_lock(LockHolder holder,
+                                             std::chrono::milliseconds wait) override;
   StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) override;
   std::optional<std::string> run_boot_recovery(const AppConfig& config) override;
   Result<std::unique_ptr<RequestWatcher>> watch_requests(

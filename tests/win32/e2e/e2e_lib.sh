@@ -56,11 +56,15 @@ first_run_in_live_mode() {
 }
 
 # --safe-stock as the uninstaller runs it, its output in $work/safe.out and $work/safe.err:
-# it must end by itself with status 0.
+# it must end by itself, with status 0 after the success line and 1 after a warning (the
+# stock values are then not known to be back).
 run_safe_stock() {
   timeout --kill-after=5 30 wine "$work/corvane.exe" --portable --safe-stock > "$work/safe.out" 2> "$work/safe.err"
   local rc=$?
-  [ "$rc" -eq 0 ] || fail "--safe-stock: exit status $rc (124: still running after 30 s)"
+  local expected=0
+  grep -q "^Corvane: Safe stock restore warning: " "$work/safe.err" && expected=1
+  [ "$rc" -eq "$expected" ] ||
+    fail "--safe-stock: exit status $rc, not $expected (124: still running after 30 s)"
 }
 
 # The next start of the window, in screenshot mode (it ends by itself once its pages are

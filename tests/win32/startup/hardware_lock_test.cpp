@@ -71,7 +71,8 @@ TEST(HardwareLock, AnInstanceWaitsForAOneShotRunAndTakesTheLockWhenItEnds) {
   EXPECT_TRUE(std::get<HardwareLockHeld>(seen).one_shot);
   EXPECT_EQ(std::get<HardwareLockHeld>(seen).reason, kHardwareLockOneShotText);
   one_shot->let_go();
-  HardwareLockOutcome waited = system.wait_for_hardware_lock(std::chrono::seconds(60));
+  HardwareLockOutcome waited =
+      system.wait_for_hardware_lock(LockHolder::Instance, std::chrono::seconds(60));
   EXPECT_TRUE(std::holds_alternative<std::unique_ptr<HardwareLock>>(waited));
   one_shot.reset();
   EXPECT_FALSE(mark_raised()) << "the one-shot's mark went with it";
@@ -89,6 +90,31 @@ TEST(HardwareLock, AnotherInstanceIsNoOneShotAndAWaitForItEndsWithoutTheLock) {
   HardwareLockOutcome seen = system.acquire_hardware_lock(LockHolder::Instance);
   ASSERT_TRUE(std::holds_alternative<HardwareLockHeld>(seen));
   EXPECT_EQ(std::get<HardwareLockHeld>(seen).reason, kHardwareLockHeldText);
+}
+
+// Two `--safe-stock` runs together: the second finds the first's mark beside its own, says
+// so, and its wait ends with the lock once the first lets go. Its mark is up while it waits.
+TEST(HardwareLock, AOneShotFindsAnotherOneShotAndWaitsForItsLock) {
+  std::optional<HolderThread> first(std::in_place, Holder::OneShot);
+  ASSERT_TRUE(first->taken());
+  MachineHardwareLock::Outcome found = MachineHardwareLock::acquire(Holder::OneShot);
+  ASSERT_TRUE(std::holds_alternative<MachineHardwareLock::Held>(found));
+  EXPECT_FALSE(std::get<MachineHardwareLock::Held>(found).other_user);
+  EXPECT_TRUE(std::get<MachineHardwareLock::Held>(found).one_shot);
+
+  Win32System system;
+  auto waited = std::async(std::launch::async, [&] {
+    HardwareLockOutcome outcome =
+        system.wait_for_hardware_lock(LockHolder::OneShot, std::chrono::seconds(60));
+    const bool taken = std::holds_alternative<std::unique_ptr<HardwareLock>>(outcome);
+    const bool marked = mark_raised();  // an instance starting now waits for this run too
+    return std::pair{taken, marked};
+  });
+  first.reset();  // lets go, then drops its mark
+  const auto [taken, marked] = waited.get();
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(marked);
+  EXPECT_FALSE(mark_raised());
 }
 
 // `--safe-stock` beside a running instance asks it instead: its mark must not stay up, or

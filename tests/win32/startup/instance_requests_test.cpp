@@ -36,6 +36,20 @@ win32::UniqueHandle foreign_mutex(const wchar_t* name) {
   return mutex;
 }
 
+// An event as another user would make it first: owned by the Administrators group, open
+// to all.
+win32::UniqueHandle foreign_event(const std::wstring& name) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return {};
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  win32::UniqueHandle event(CreateEventW(&attributes, FALSE, FALSE, name.c_str()));
+  LocalFree(descriptor);
+  return event;
+}
+
 TEST(InstanceRequests, AResetIsAskedAndAnsweredOnceCarriedOut) {
   for (const bool restored : {true, false}) {
     SCOPED_TRACE(restored ? "restored" : "with a warning");
@@ -113,6 +127,32 @@ TEST(InstanceRequests, QuitReachesEveryInstanceByItsProcessId) {
   EXPECT_FALSE(ask_instance_to_quit(GetCurrentProcessId() + 4));  // nobody listens there
   // Not the hardware lock's holder: no reset is heard.
   EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(300)), StockResetAnswer::Unreachable);
+}
+
+// Events another user made first under the names every user's instances once shared
+// would keep an instance from listening for good: they are not its names any more, so the
+// reset and the quit request still reach it.
+TEST(InstanceRequests, EventsAnotherUserMadeFirstDoNotSilenceAnInstance) {
+  const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+  std::vector<win32::UniqueHandle> squatted;
+  for (const std::wstring& name : {std::wstring(L"Global\\Corvane_StockReset_Event_v1"),
+                                   std::wstring(L"Global\\Corvane_StockReset_Done_Event_v1"),
+                                   std::wstring(L"Global\\Corvane_StockReset_Failed_Event_v1"),
+                                   L"Global\\Corvane_Quit_Event_v1_" + pid}) {
+    squatted.push_back(foreign_event(name));
+    ASSERT_TRUE(squatted.back().valid());
+    ASSERT_FALSE(win32::owned_by_current_user(squatted.back().get()));
+  }
+  std::atomic<int> quits{0};
+  auto watcher = InstanceRequestWatcher::start(true, [&](ShowRequest request) {
+    if (request.kind == ShowRequest::Kind::Quit) ++quits;
+    if (request.reply) (*request.reply)(true);
+  });
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(10000)), StockResetAnswer::Restored);
+  EXPECT_TRUE(ask_instance_to_quit(GetCurrentProcessId()));
+  for (int i = 0; i < 200 && quits.load() == 0; ++i) Sleep(10);
+  EXPECT_EQ(quits.load(), 1);
 }
 
 TEST(InstanceRequests, AnotherUsersHardwareLockIsReportedAsTheirs) {

@@ -1,14 +1,17 @@
 // A stand-in for corvane.exe inside a test installer. Each run appends one line to the
 // file named by CORVANE_FAKE_CORVANE_LOG:
 //   <process id> TAB <working folder> TAB <own path> TAB <argument count> [TAB <argument>]...
-// With --safe-stock it prints the real program's success line and ends at once (with
-// CORVANE_FAKE_SAFE_STOCK_WARNING set, the real program's warning line with that text
-// instead); otherwise it stays running, like the real program,
-// for CORVANE_FAKE_CORVANE_LIFETIME_MS (default 60000) at most, so that a test that
-// forgets it leaves nothing behind for long. Like the real program it listens on its quit
-// event ("Global\Corvane_Quit_Event_v1_<pid>", owned by the user): asked to quit, it
-// appends "<process id> TAB quit" and ends. With CORVANE_FAKE_CORVANE_DEAF set it has no
-// quit event (a copy that hangs, or an older version).
+// With --safe-stock it prints the real program's success line and ends at once with
+// status 0 (with CORVANE_FAKE_SAFE_STOCK_WARNING set, the real program's warning line with
+// that text instead, and status 1, as the real program ends when the stock values are not
+// known to be back); otherwise it stays running, like the real program, for
+// CORVANE_FAKE_CORVANE_LIFETIME_MS (default 60000) at most, so that a test that forgets it
+// leaves nothing behind for long. Like the real program it listens on its quit event,
+// owned by the user, under the name the real program uses where the system has no private
+// namespaces (Wine) and where the installer also looks:
+// "Global\Corvane_Quit_Event_v1_<pid>_<user SID>". Asked to quit, it appends
+// "<process id> TAB quit" and ends. With CORVANE_FAKE_CORVANE_DEAF set it has no quit
+// event (a copy that hangs, or an older version).
 
 #include <windows.h>
 #include <sddl.h>
@@ -35,14 +38,14 @@ HANDLE quit_event() {
   if (!read || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
     return nullptr;
   const std::wstring sddl = std::wstring(L"O:") + sid + L"D:P(A;;GA;;;" + sid + L")";
+  const std::wstring name =
+      L"Global\\Corvane_Quit_Event_v1_" + std::to_wstring(GetCurrentProcessId()) + L"_" + sid;
   LocalFree(sid);
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                             &descriptor, nullptr))
     return nullptr;
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  const std::wstring name =
-      L"Global\\Corvane_Quit_Event_v1_" + std::to_wstring(GetCurrentProcessId());
   HANDLE event = CreateEventW(&attributes, FALSE, FALSE, name.c_str());
   LocalFree(descriptor);
   return event;
@@ -83,7 +86,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (out && out != INVALID_HANDLE_VALUE) {
       WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     }
-    return 0;
+    return warning.empty() ? 0 : 1;
   }
 
   const std::wstring lifetime = variable(L"CORVANE_FAKE_CORVANE_LIFETIME_MS");
