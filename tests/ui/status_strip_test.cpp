@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/limits.h"
 #include "daemon/shared_state.h"
+#include "support/drawn_text.h"
+#include "support/headless_window.h"
 #include "support/ui_fixture.h"
+#include "ui/chrome/panels.h"
 #include "ui/chrome/status_strip.h"
 
 namespace corvane {
@@ -49,20 +58,89 @@ TEST(StatusStrip, SegmentsSeparatorsAndPlaceholderTime) {
             "--:--:--");
 }
 
+// The segments that do not fit whole drop out from the right, except the control mode:
+// the ones before it give way instead.
 TEST(StatusStrip, NarrowWindowDropsTheTimeFirstThenSegments) {
   struct Case {
     float width;
     bool time;
     bool ctl;
     bool mode;
-  } cases[] = {
-      {1180.0f, true, true, true}, {600.0f, false, true, true}, {300.0f, false, false, true}};
+    bool cpu;
+  } cases[] = {{1180.0f, true, true, true, true},
+               {600.0f, false, true, true, true},
+               {300.0f, false, true, true, false}};
   for (const Case& c : cases) {
     StripFixture f(c.width);
     f.draw();
     EXPECT_EQ(f.text("--:--:--") != nullptr, c.time) << c.width;
     EXPECT_EQ(f.text("CTL: SIM") != nullptr, c.ctl) << c.width;
     EXPECT_EQ(f.text("MODE: COOL GLIDE") != nullptr, c.mode) << c.width;
+    EXPECT_EQ(f.text("CPU: 0mV") != nullptr, c.cpu) << c.width;
+    // Each part drawn (read by name as the strip's child) ends inside the strip's margin.
+    const AccessNode* strip = f.access.find_by_label("Status");
+    ASSERT_NE(strip, nullptr);
+    for (const AccessNode* part : f.access.children(strip->id))
+      EXPECT_LE(part->bounds.max.x, c.width - 10.0f + 0.01f) << c.width << " " << part->label;
+  }
+}
+
+// The longest text each segment can show: the slowest poll, the longest mode name, the
+// deepest offsets, a whole 100 % and LIVE.
+void show_longest_values(AppConfig& config, TelemetrySample& latest, ControlMode control) {
+  config.algo.poll_interval_ms = limits::kPollIntervalMs.max;
+  const ThermalMode modes[] = {ThermalMode::CoolGlide, ThermalMode::SustainedUv,
+                               ThermalMode::DeepUv, ThermalMode::ThermalClamp,
+                               ThermalMode::EmergencyCool};
+  latest.thermal_mode = *std::max_element(
+      std::begin(modes), std::end(modes),
+      [](ThermalMode a, ThermalMode b) { return display_name(a).size() < display_name(b).size(); });
+  latest.cpu.offset_mv = limits::kOffsetMv.min;
+  latest.gpu.offset_mv = limits::kOffsetMv.min;
+  latest.throttle_free_pct = 100.0f;
+  latest.control_mode = control;
+}
+
+// In the narrowest window at every UI scale (880 px at 150 % is the least room, the
+// minimum window at 144 dpi), read back from the frame's draw data: every segment shown
+// is shown whole, none runs past the strip's end, and the control mode is always among
+// them, LIVE as much as SIM.
+TEST(StatusStrip, NarrowestWindowShowsEachSegmentWholeWithTheLongestValues) {
+  for (const float scale : {1.5f, 1.25f, 1.0f, 0.85f}) {
+    for (const ControlMode control : {ControlMode::LiveHardware, ControlMode::Simulation}) {
+      const bool live = control == ControlMode::LiveHardware;
+      const std::string name = std::to_string(scale) + (live ? " LIVE" : " SIM");
+      test::HeadlessWindow window(740.0f, 880.0f);
+      window.config().a11y.ui_scale = scale;
+      window.notice.reset();
+      show_longest_values(window.config(), window.status().latest, control);
+      for (int i = 0; i < 4; ++i) window.frame(Page::Control);
+      const ImDrawData* data = window.frame(Page::Control);
+      const ImVec2 display = ImGui::GetIO().DisplaySize;
+      const float strip_top = display.y - kBottomPanelHeight;
+
+      const AccessNode* status = window.access().find_by_label("Status");
+      ASSERT_NE(status, nullptr) << name;
+      std::vector<std::string> strip_texts;
+      for (const test::DrawnText& t : test::drawn_texts(*data, *ImGui::GetIO().Fonts)) {
+        if (t.bounds.min.y < strip_top || std::string(test::trimmed(t.text)).empty()) continue;
+        strip_texts.emplace_back(test::trimmed(t.text));
+        EXPECT_GE(t.bounds.min.x, t.clip.min.x - 0.5f) << name << ": " << t.text;
+        EXPECT_LE(t.bounds.max.x, t.clip.max.x + 0.5f) << name << ": cut \"" << t.text << "\"";
+        EXPECT_LE(t.bounds.max.x, display.x - 1.0f) << name << ": " << t.text;
+        // What is drawn is a whole segment (or the time), as the strip reads it.
+        EXPECT_NE(status->value.find(std::string(test::trimmed(t.text))), std::string::npos)
+            << name << ": " << t.text << " in " << status->value;
+      }
+      const std::string ctl = live ? "CTL: LIVE" : "CTL: SIM";
+      EXPECT_NE(std::find(strip_texts.begin(), strip_texts.end(), ctl), strip_texts.end())
+          << name << ": " << status->value;
+      EXPECT_NE(status->value.find(ctl), std::string::npos) << name;
+      // Everything the segments say at a width where all of them fit.
+      if (scale <= 1.0f) {
+        EXPECT_EQ(strip_texts.size(), 7u) << name << ": " << status->value;
+      }
+    }
   }
 }
 
