@@ -91,8 +91,9 @@ StatusStripLayout layout_status_strip(const Rect& strip,
   }
   Placement placement = place(strip, segments, shown);
   StatusStripLayout layout;
+  // The time gives way first: it shows only beside every segment.
+  layout.time_visible = shown.size() == segments.size() && strip.max.x - placement.x > kTimeRoom;
   layout.segments = std::move(placement.segments);
-  layout.time_visible = strip.max.x - placement.x > kTimeRoom;
   layout.time_anchor = {strip.max.x - kEndMargin, strip.center_y()};
   return layout;
 }

@@ -43,7 +43,7 @@ struct StatusStripLayout {
 inline constexpr float kStatusStripHeight = 26.0f;
 
 // Segments go left to right while each fits whole before the strip's right margin; the
-// time of the sample goes at the right end when more than 70 remain after them.
+// time of the sample goes at the right end when all of them fit and more than 70 remain.
 StatusStripLayout layout_status_strip(const Rect& strip,
                                       const std::vector<StatusSegment>& segments);
 
