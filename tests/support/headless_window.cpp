@@ -1,6 +1,9 @@
 #include "support/headless_window.h"
 
+#include <imgui_internal.h>
+
 #include <optional>
+#include <string_view>
 
 #include "app/window_panels.h"
 #include "startup/autostart.h"
@@ -10,6 +13,18 @@
 #include "ui/widgets/ui_context.h"
 
 namespace corvane::test {
+namespace {
+
+ImGuiWindow* page_scroll_window() {
+  for (ImGuiWindow* w : GImGui->Windows) {
+    if (w->Active &&
+        std::string_view(w->Name).find("corvane_central_scroll") != std::string_view::npos)
+      return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 HeadlessWindow::HeadlessWindow(float height, float width)
     : width_(width),
@@ -47,6 +62,27 @@ ImDrawData* HeadlessWindow::frame(Page page) {
     draw_window_outline(ui);
   });
   return result.draw_data;
+}
+
+void HeadlessWindow::frames_until_replayed(Page page, int settle) {
+  while (input_.pending()) frame(page);
+  for (int i = 0; i < settle; ++i) frame(page);
+}
+
+Rect HeadlessWindow::page_view() const {
+  const ImGuiWindow* w = page_scroll_window();
+  if (!w) return {};
+  return {{w->InnerClipRect.Min.x, w->InnerClipRect.Min.y},
+          {w->InnerClipRect.Max.x, w->InnerClipRect.Max.y}};
+}
+
+float HeadlessWindow::page_scroll() const {
+  const ImGuiWindow* w = page_scroll_window();
+  return w ? w->Scroll.y : 0.0f;
+}
+
+void HeadlessWindow::scroll_page(float y) {
+  if (ImGuiWindow* w = page_scroll_window()) ImGui::SetScrollY(w, y);
 }
 
 }  // namespace corvane::test

@@ -39,6 +39,18 @@ class HeadlessWindow {
 
   SharedState& status() { return status_; }
   AppConfig& config() { return config_; }
+  ViewState& view_state() { return view_state_; }
+  // Input for the next frames, in device pixels (one frame replays up to one press or
+  // release).
+  InputReplay& input() { return input_; }
+  // Frames until the queued input was replayed, then `settle` more (a scroll asked for
+  // in one frame applies in the next).
+  void frames_until_replayed(Page page, int settle = 2);
+  // The page's scroll area in the last frame: its visible rectangle (points) and where
+  // it is scrolled to. Set the scroll with scroll_page, applied from the next frame.
+  Rect page_view() const;
+  float page_scroll() const;
+  void scroll_page(float y);
   // The last frame's tree.
   const AccessTree& access() const { return access_; }
   // Shown above the page while set.

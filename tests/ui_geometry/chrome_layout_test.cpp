@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/chrome/status_strip_layout.h"
 #include "ui/chrome/title_bar_layout.h"
 
@@ -83,22 +85,52 @@ TEST(StatusStripLayout, SegmentsAdvanceByTheByteEstimate) {
 
 TEST(StatusStripLayout, NarrowStripDropsSegmentsAndTimeFirst) {
   const auto segments = segments_of_lengths({10, 10, 10});
-  // After segment 1: x = 85; segment 2 starts at 85 (+10 text) and ends at 170.
+  // The texts (63 each) lie at 10-73, 95-158 and 180-243; after the third x = 255. A
+  // segment is drawn only when its text ends 10 before the strip's end.
   struct Case {
     float width;
     std::size_t drawn;
     bool time;
   } cases[] = {
-      {240.0f, 3, false},                      // segment 3 starts at 170 <= 200; after it x = 255
-      {325.0f, 3, false},                      // 325 - 255 = 70, not more
-      {326.0f, 3, true},  {209.0f, 2, false},  // 170 > 169: the third is not drawn
-      {124.0f, 1, false},                      // 85 > 84
+      {326.0f, 3, true},  {325.0f, 3, false},  // 325 - 255 = 70, not more
+      {254.0f, 3, false}, {252.0f, 2, false},  // the third would end at 243 > 242
+      {169.0f, 2, false}, {167.0f, 1, false}, {84.0f, 1, false}, {82.0f, 0, false},
   };
   for (const Case& c : cases) {
     const StatusStripLayout l = layout_status_strip({{0, 0}, {c.width, 26}}, segments);
     EXPECT_EQ(l.segments.size(), c.drawn) << c.width;
     EXPECT_EQ(l.time_visible, c.time) << c.width;
   }
+}
+
+TEST(StatusStripLayout, AKeptSegmentTakesThePlaceOfTheOnesBeforeIt) {
+  auto segments = segments_of_lengths({10, 10, 10, 5});
+  segments[3].kept = true;  // 31.5 wide
+  struct Case {
+    float width;
+    std::vector<std::size_t> drawn;
+  } cases[] = {
+      // All four end at 296.5; after the second the kept one lies at 180-211.5, after the
+      // first at 95-126.5, alone at 10-41.5 (each must end 10 before the strip's end).
+      {400.0f, {0, 1, 2, 3}}, {307.0f, {0, 1, 2, 3}}, {306.0f, {0, 1, 3}},
+      {222.0f, {0, 1, 3}},    {221.0f, {0, 3}},       {137.0f, {0, 3}},
+      {136.0f, {3}},          {52.0f, {3}},           {51.0f, {}},
+  };
+  for (const Case& c : cases) {
+    const StatusStripLayout l = layout_status_strip({{0, 0}, {c.width, 26}}, segments);
+    std::vector<std::size_t> drawn;
+    for (const PlacedSegment& placed : l.segments) drawn.push_back(placed.index);
+    EXPECT_EQ(drawn, c.drawn) << c.width;
+    if (!l.segments.empty()) {
+      EXPECT_FALSE(l.segments.front().separator_x) << c.width;
+    }
+  }
+  // A segment drawn wider than its estimate takes its drawn width.
+  segments = segments_of_lengths({10, 10});
+  segments[0].drawn_width = 100.0f;
+  const StatusStripLayout wide = layout_status_strip({{0, 0}, {1000, 26}}, segments);
+  ASSERT_EQ(wide.segments.size(), 2u);
+  EXPECT_FLOAT_EQ(*wide.segments[1].separator_x, 10.0f + 100.0f + 12.0f);
 }
 
 TEST(StatusStripLayout, SegmentTextsAndColours) {

@@ -27,7 +27,9 @@ void draw_status_strip(const UiContext& ui, std::uint64_t poll_interval_ms,
   // Along the top edge, inside the strip.
   painter.line({strip.min.x, strip.min.y + 0.5f}, {strip.max.x, strip.min.y + 0.5f}, rule);
 
-  const std::vector<StatusSegment> segments = status_segments(p, poll_interval_ms, latest);
+  std::vector<StatusSegment> segments = status_segments(p, poll_interval_ms, latest);
+  for (StatusSegment& segment : segments)
+    segment.drawn_width = painter.text_size(segment.text, mono(type_scale::kCaption)).x;
   const StatusStripLayout layout = layout_status_strip(strip, segments);
   const float cy = strip.center_y();
   // Each segment as drawn, with its box: the strip's value reads them all, and each is

@@ -1,5 +1,8 @@
 #include "ui/chrome/status_strip_layout.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/text_format.h"
 #include "ui/theme/theme_token.h"
 
@@ -15,29 +18,83 @@ std::vector<StatusSegment> status_segments(const ThemePalette& p, std::uint64_t 
       {format("GPU: {}mV", s.gpu.offset_mv), opaque(p.gpu_color)},
       {format("THROT-FREE: {:.1f}%", s.throttle_free_pct),
        opaque(stage_color(p, static_cast<std::uint8_t>(s.cpu_stage)))},
-      {format("CTL: {}", live ? "LIVE" : "SIM"), opaque(live ? p.accent_primary : p.text_muted)},
+      {format("CTL: {}", live ? "LIVE" : "SIM"), opaque(live ? p.accent_primary : p.text_muted),
+       true},
   };
 }
 
-StatusStripLayout layout_status_strip(const Rect& strip,
-                                      const std::vector<StatusSegment>& segments) {
-  StatusStripLayout layout;
-  const float x1 = strip.max.x;
-  float x = strip.min.x + 10.0f;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (x > x1 - 40.0f) break;
+namespace {
+
+constexpr float kFirstX = 10.0f;
+// A segment ends at least this far before the strip's right end, as the time does.
+constexpr float kEndMargin = 10.0f;
+constexpr float kSeparatorGap = 10.0f;
+constexpr float kTrailingGap = 12.0f;
+constexpr float kWidthPerByte = 6.3f;
+constexpr float kTimeRoom = 70.0f;
+
+float width_of(const StatusSegment& segment) {
+  return std::max(kWidthPerByte * static_cast<float>(segment.text.size()), segment.drawn_width);
+}
+
+// Where the segments `shown` go, in that order, from the strip's left end; x is left
+// where the next segment's separator would go.
+struct Placement {
+  std::vector<PlacedSegment> segments;
+  float x = 0.0f;
+  float end = 0.0f;  // where the last text ends
+};
+
+Placement place(const Rect& strip, const std::vector<StatusSegment>& segments,
+                const std::vector<std::size_t>& shown) {
+  Placement placement;
+  placement.x = strip.min.x + kFirstX;
+  placement.end = placement.x;
+  for (const std::size_t i : shown) {
     PlacedSegment placed;
     placed.index = i;
-    if (i > 0) {
-      placed.separator_x = x;
-      x += 10.0f;
+    if (!placement.segments.empty()) {
+      placed.separator_x = placement.x;
+      placement.x += kSeparatorGap;
     }
-    placed.x = x;
-    layout.segments.push_back(placed);
-    x += 6.3f * static_cast<float>(segments[i].text.size()) + 12.0f;
+    placed.x = placement.x;
+    placement.end = placement.x + width_of(segments[i]);
+    placement.x = placement.end + kTrailingGap;
+    placement.segments.push_back(placed);
   }
-  layout.time_visible = x1 - x > 70.0f;
-  layout.time_anchor = {x1 - 10.0f, strip.center_y()};
+  return placement;
+}
+
+}  // namespace
+
+StatusStripLayout layout_status_strip(const Rect& strip,
+                                      const std::vector<StatusSegment>& segments) {
+  const float limit = strip.max.x - kEndMargin;
+  const auto fits = [&](const std::vector<std::size_t>& shown) {
+    return place(strip, segments, shown).end <= limit;
+  };
+  std::vector<std::size_t> shown;
+  std::size_t next = 0;
+  for (; next < segments.size(); ++next) {
+    shown.push_back(next);
+    if (!fits(shown)) {
+      shown.pop_back();
+      break;
+    }
+  }
+  for (std::size_t i = next; i < segments.size(); ++i) {
+    if (!segments[i].kept) continue;
+    std::vector<std::size_t> with = shown;
+    with.push_back(i);
+    while (!fits(with) && with.size() > 1) with.erase(with.end() - 2);
+    if (fits(with)) shown = std::move(with);
+  }
+  Placement placement = place(strip, segments, shown);
+  StatusStripLayout layout;
+  // The time gives way first: it shows only beside every segment.
+  layout.time_visible = shown.size() == segments.size() && strip.max.x - placement.x > kTimeRoom;
+  layout.segments = std::move(placement.segments);
+  layout.time_anchor = {strip.max.x - kEndMargin, strip.center_y()};
   return layout;
 }
 

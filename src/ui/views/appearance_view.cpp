@@ -52,8 +52,8 @@ void theme_json_buttons(ViewContext& view) {
     import_theme_json(view.config, view.actions, view.view_state);
 }
 
-// The outcome of an export or import, announced as the notice is (a live region), since
-// it often shows below the view; its text is also read by name, as its child. Each
+// The outcome of an export or import, announced as the notice is (a live region): a
+// reader's user does not see it appear; its text is also read by name, as its child. Each
 // outcome is a node of its own, so one in the same words as the last is announced too.
 void theme_status_region(ViewContext& view, std::string_view text, const Rect& drawn) {
   if (!view.ui.access || !view.ui.access->enabled()) return;
@@ -71,6 +71,20 @@ void presets_card(ViewContext& view) {
   }
   add_space(space::kRow);
   theme_json_buttons(view);
+  // The outcome goes between the buttons and the field: an export fills the field with the
+  // whole palette, which would push a line below it out of view.
+  if (const auto& status = view.view_state.theme_status) {
+    const Rect drawn =
+        draw_label(view.ui, status->second, proportional(type_scale::kDetail),
+                   opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
+    theme_status_region(view, status->second, drawn);
+    // A new outcome is shown where it is seen, also after a button pressed at the edge of
+    // the view or from the keyboard or a reader while scrolled away.
+    if (view.view_state.theme_status_seen != view.view_state.theme_status_count) {
+      view.view_state.theme_status_seen = view.view_state.theme_status_count;
+      scroll_into_view(drawn);
+    }
+  }
   {
     const TextScope mono_text(view.ui, mono(type_scale::kSmall), opaque(p.text_primary));
     TextFieldOptions options;
@@ -79,12 +93,6 @@ void presets_card(ViewContext& view) {
     if (text_field_multiline(view.ui, "Theme JSON", view.view_state.theme_json_text, options)) {
       limit_pasted_text(view.view_state.theme_json_text);
     }
-  }
-  if (const auto& status = view.view_state.theme_status) {
-    const Rect drawn =
-        draw_label(view.ui, status->second, proportional(type_scale::kDetail),
-                   opaque(status->first ? p.voltage_offset_color : p.temp_throttle), true);
-    theme_status_region(view, status->second, drawn);
   }
 }
 

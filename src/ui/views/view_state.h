@@ -25,6 +25,8 @@ struct ViewState {
   // How many outcomes the theme JSON buttons gave: each is announced anew, also one in
   // the same words as the last.
   std::uint32_t theme_status_count = 0;
+  // The last of those outcomes brought into view: each new one is scrolled to once.
+  std::uint32_t theme_status_seen = 0;
   bool home_table_view = false;
   bool vf_table_view = false;
   bool learn_table_view = false;

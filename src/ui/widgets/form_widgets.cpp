@@ -119,9 +119,9 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
   const float width = options.width > 0.0f ? options.width : std::max(available_width(), 1.0f);
   const std::string id = id_label(label);
   const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
+  const ImGuiID item = ImGui::GetID(id.c_str());
   bool changed = false;
   if (!disabled) {
-    const ImGuiID item = ImGui::GetID(id.c_str());
     if (std::optional<std::string> wanted = ui.take_requested_text(item)) {
       // An assistive client's text replaces the field's, as if typed over a selection of
       // all of it. A field being edited keeps its own copy of the text: it lets go first.
@@ -155,6 +155,9 @@ bool edit_text(const UiContext& ui, std::string_view label, std::string& text,
     }
   }
   AccessNode node;
+  // By the field's own id: a multi-line field scrolled out of view leaves Dear ImGui's
+  // last item without one, and the field must stay in the tree, marked offscreen.
+  node.id = item;
   node.role = AccessRole::TextField;
   node.label = std::string(label);
   node.value = text;

@@ -111,6 +111,11 @@ void add_space(float height) {
   window->DC.CursorMaxPos.y = std::max(window->DC.CursorMaxPos.y, window->DC.CursorPos.y);
 }
 
+void scroll_into_view(const Rect& rect) {
+  ImGui::ScrollToBringRectIntoView(ImGui::GetCurrentWindow(),
+                                   ImRect(rect.min.x, rect.min.y, rect.max.x, rect.max.y));
+}
+
 void tooltip(bool show, std::string_view text) {
   if (!show) return;
   ImGui::BeginTooltip();

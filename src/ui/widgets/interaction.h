@@ -82,6 +82,9 @@ Interaction interact(const Rect& rect, ImGuiID id, Sense sense);
 float available_width();
 // Extra vertical space before the next element.
 void add_space(float height);
+// Scrolls the current window (and the scrolling windows around it) from the next frame on
+// as little as it takes for `rect` to show whole, as far as it fits.
+void scroll_into_view(const Rect& rect);
 // A tooltip with this text while `show` is set (text drawn as is, never formatted).
 void tooltip(bool show, std::string_view text);
 
