@@ -9,6 +9,7 @@
 #include "setup/setup_constants.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_registry.h"
+#include "setup/shortcut_place.h"
 #include "setup/step_report.h"
 #include "startup/autostart.h"
 
@@ -17,19 +18,45 @@ namespace {
 
 SetupOutcome stopped(std::string text) { return {SetupExit::Stopped, std::move(text)}; }
 
-// A shortcut the user asked for; what went wrong goes to `problems`.
+// What could not be done by an installation that went on, and whether doing it all again
+// could end otherwise.
+struct Problems {
+  std::vector<std::string> texts;
+  bool retry_may_help = false;
+
+  // `lasting`: it fails the same way until something outside the installer changes.
+  void add(std::string text, bool lasting) {
+    texts.push_back(std::move(text));
+    if (!lasting) retry_may_help = true;
+  }
+};
+
+// The elevated file system's refusals (a link or a second name planted where a file
+// goes, a folder that is not the user's) begin so; they stand until the user removes
+// what was planted.
+bool is_refusal(const std::string& error) { return error.starts_with("refused while elevated"); }
+
+// A shortcut the user asked for, in the shell folder the link names; what went wrong goes
+// to `problems`.
 void add_shortcut(SetupSystem& system, const char* what, const std::optional<std::string>& link,
-                  const std::string& program, const std::string& folder,
-                  std::vector<std::string>& problems) {
+                  const std::string& program, const std::string& folder, Problems& problems) {
   if (!link) {
-    problems.push_back(format("no {} shortcut: Windows named no folder for it", what));
+    problems.add(format("no {} shortcut: Windows named no folder for it", what), true);
     return;
   }
   (void)system.files().create_directories(parent_path(*link));
+  const Result<std::string> placed = place_shortcut(system, *link);
+  if (!placed) {
+    problems.add(format("the {} shortcut {} was not created: {}", what, *link, placed.error()),
+                 true);
+    return;
+  }
   const Status made =
-      system.create_shortcut({*link, program, folder, std::string(kShortcutDescription)});
-  if (!made)
-    problems.push_back(format("the {} shortcut {} was not created: {}", what, *link, made.error()));
+      system.create_shortcut({*placed, program, folder, std::string(kShortcutDescription)});
+  if (!made) {
+    problems.add(format("the {} shortcut {} was not created: {}", what, *placed, made.error()),
+                 is_refusal(made.error()));
+  }
 }
 
 // Without autostart the main program's first run would register it again. A config.json
@@ -89,16 +116,18 @@ SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
   const std::string program = join_path(install_dir, kProgramFile);
   const std::string temp = join_path(install_dir, kProgramTempFile);
   const std::string uninstaller = join_path(install_dir, kUninstallerFile);
-  std::vector<std::string> problems;
+  Problems problems;
 
+  // A copy that could not be ended (one started as administrator) keeps running until an
+  // administrator or signing out ends it.
   if (auto running = still_running_problem(system.stop_running_instances())) {
-    problems.push_back(*running);
+    problems.add(*running, true);
   }
   // A stopped Live instance leaves its caps and GPU lock behind: the old program puts the
   // stock values back before it is replaced. Only the program this folder holds is run.
   if (is_installed_program(files, program, install_dir)) {
     if (auto failed = safe_stock_problem(system.run_safe_stock(program), program)) {
-      problems.push_back(*failed);
+      problems.add(*failed, false);
     }
   }
 
@@ -115,11 +144,11 @@ SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
   // uninstall.exe started to install again must not copy itself over itself.
   const auto self = system.environment().executable_path();
   if (!self) {
-    problems.push_back(
-        format("{} was not written: the installer's own path is unknown", uninstaller));
+    problems.add(format("{} was not written: the installer's own path is unknown", uninstaller),
+                 true);
   } else if (!same_path(*self, uninstaller)) {
     if (Status s = system.copy_file(*self, uninstaller); !s) {
-      problems.push_back(format("{} was not written: {}", uninstaller, s.error()));
+      problems.add(format("{} was not written: {}", uninstaller, s.error()), is_refusal(s.error()));
     }
   }
 
@@ -138,7 +167,7 @@ SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
       return stopped(s.error());
     }
   } else {
-    if (Status s = remove_autostart(system.registry()); !s) problems.push_back(s.error());
+    if (Status s = remove_autostart(system.registry()); !s) problems.add(s.error(), false);
     if (Status s = keep_autostart_off(system); !s) return stopped(s.error());
   }
 
@@ -148,19 +177,22 @@ SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
 
   if (options.launch_after_install) {
     if (Status s = system.launch_detached(program, install_dir); !s) {
-      problems.push_back(format("Corvane was not started: {}", s.error()));
+      problems.add(format("Corvane was not started: {}", s.error()), false);
     }
   }
-  if (!problems.empty()) {
-    return {SetupExit::Incomplete, format("Installed Corvane v{} to {}, but: {}", kVersion,
-                                          install_dir, join_problems(problems))};
+  if (!problems.texts.empty()) {
+    return {SetupExit::Incomplete,
+            format("Installed Corvane v{} to {}, but: {}", kVersion, install_dir,
+                   join_problems(problems.texts)),
+            problems.retry_may_help};
   }
   return {SetupExit::Success, format("Installed Corvane v{} cleanly to {}", kVersion, install_dir)};
 }
 
 SetupOutcome run_default_install(SetupSystem& system, const InstallOptions& options) {
   const Result<std::string> folder = default_install_dir(system.environment());
-  if (!folder) return stopped(folder.error());
+  // Windows' answer does not change by asking again.
+  if (!folder) return {SetupExit::Stopped, folder.error(), false};
   return run_install(system, folder.value(), options);
 }
 

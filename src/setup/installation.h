@@ -26,7 +26,9 @@ std::uint32_t estimated_size_kib(std::uint64_t installed_bytes);
 // (folder, program file, autostart value, uninstall entry) stops the installation with
 // its text (exit Stopped); a failed shortcut, uninstall.exe copy or launch lets it go on
 // and is named in the text that follows "Installed Corvane v0.1.0 to {folder}, but: "
-// (exit Incomplete). A failed installation is not rolled back.
+// (exit Incomplete; a retry is offered only when one of those could end otherwise). A
+// shortcut goes where its shell folder really is (setup/shortcut_place.h). A failed
+// installation is not rolled back.
 SetupOutcome run_install(SetupSystem& system, const std::string& install_dir,
                          const InstallOptions& options);
 

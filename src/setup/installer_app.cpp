@@ -1,7 +1,5 @@
 #include "setup/installer_app.h"
 
-#include <imgui_internal.h>
-
 #include <algorithm>
 
 #include "core/text_format.h"
@@ -9,7 +7,6 @@
 #include "setup/installer_palette.h"
 #include "setup/setup_paths.h"
 #include "setup/uninstallation.h"
-#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 
@@ -21,6 +18,26 @@ constexpr float kCardMargin = 14.0f;
 constexpr float kCardRadius = 3.0f;
 constexpr float kSectionGap = 14.0f;
 constexpr TextStyle kButtonText{FontFamily::Monospace, 13.0f, true};
+constexpr Vec2 kActionSize{170.0f, 34.0f};
+constexpr Vec2 kCloseSize{120.0f, 32.0f};
+constexpr Vec2 kCancelSize{90.0f, 34.0f};
+
+// The accent buttons: the action, CLOSE.
+ButtonOptions accent(Vec2 min_size) {
+  ButtonOptions options;
+  options.font = kButtonText;
+  options.text_color = kTextOnAccent;
+  options.fill = kAccent;
+  options.outline = Stroke{};
+  options.min_size = min_size;
+  return options;
+}
+
+ButtonOptions plain(Vec2 min_size = {}) {
+  ButtonOptions options;
+  options.min_size = min_size;
+  return options;
+}
 
 ImVec4 to_imvec4(Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 Vec2 to_vec2(ImVec2 v) { return {v.x, v.y}; }
@@ -42,13 +59,6 @@ Rect draw_text(const UiContext& ui, std::string_view text, TextStyle style, Rgba
 // A text, read by assistive technology as a text node.
 void installer_label(const UiContext& ui, std::string_view text, TextStyle style, Rgba colour) {
   publish_text(ui, text, draw_text(ui, text, style, colour));
-}
-
-Rgba shade(Rgba c, float factor) {
-  auto scale = [factor](std::uint8_t v) {
-    return static_cast<std::uint8_t>(std::clamp(v * factor, 0.0f, 255.0f));
-  };
-  return {scale(c.r), scale(c.g), scale(c.b), c.a};
 }
 
 }  // namespace
@@ -185,27 +195,44 @@ void InstallerApp::draw_result_or_buttons(const UiContext& ui, float width) {
   WindowContext& window = *ui.window;
   if (!status_) {
     const Vec2 row = to_vec2(ImGui::GetCursorScreenPos());
-    if (accent_button(ui, uninstall_ ? "UNINSTALL CORVANE" : "INSTALL CORVANE", {170.0f, 34.0f})) {
-      act();
-      window.request_repaint();
-    }
-    const float cancel_width =
-        std::max(90.0f, ImGui::CalcTextSize("Cancel").x + 2.0f * ImGui::GetStyle().FramePadding.x);
+    const bool act_now =
+        button(ui, uninstall_ ? "UNINSTALL CORVANE" : "INSTALL CORVANE", accent(kActionSize));
+    const ButtonOptions cancel = plain(kCancelSize);
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos({row.x + width - cancel_width, row.y});
-    if (plain_button(ui, "Cancel", {cancel_width, 34.0f}, false)) window.commands().close();
-  } else if (status_->ok()) {
-    draw_outcome(ui, status_->value(), proportional(12.5f), kSuccessText);
-    space(10.0f);
-    if (accent_button(ui, "CLOSE", {120.0f, 32.0f})) window.commands().close();
-  } else {
-    draw_outcome(ui, format("Error: {}", status_->error()), proportional(12.0f), kErrorText);
-    space(10.0f);
-    if (plain_button(ui, "RETRY", {0.0f, 0.0f}, true)) {
-      status_.reset();
+    ImGui::SetCursorScreenPos({row.x + width - button_size(ui, "Cancel", cancel).x, row.y});
+    if (button(ui, "Cancel", cancel)) window.commands().close();
+    if (act_now) {
+      act();
+      // The pressed button is gone: the first button of the result takes its focus.
       focus_next_button_ = true;
       window.request_repaint();
     }
+    return;
+  }
+  const SetupOutcome& outcome = *status_;
+  bool offer_retry = false;
+  if (outcome.succeeded()) {
+    draw_outcome(ui, outcome.text, proportional(12.5f), kSuccessText);
+  } else if (outcome.exit == SetupExit::Incomplete) {
+    draw_outcome(ui, format("Warning: {}", outcome.text), proportional(12.0f), kWarningText);
+    offer_retry = outcome.retry_may_help;
+  } else {
+    draw_outcome(ui, format("Error: {}", outcome.text), proportional(12.0f), kErrorText);
+    offer_retry = outcome.retry_may_help;
+  }
+  space(10.0f);
+  // What nothing is left to do for, or a retry cannot change, is closed; an error that a
+  // retry may mend leads to RETRY alone, a warning keeps both.
+  const bool offer_close =
+      outcome.exit == SetupExit::Success || outcome.exit == SetupExit::Incomplete || !offer_retry;
+  if (offer_close) {
+    if (button(ui, "CLOSE", accent(kCloseSize))) window.commands().close();
+    if (offer_retry) ImGui::SameLine();
+  }
+  if (offer_retry && button(ui, "RETRY", plain())) {
+    status_.reset();
+    focus_next_button_ = true;
+    window.request_repaint();
   }
 }
 
@@ -218,68 +245,14 @@ void InstallerApp::draw_outcome(const UiContext& ui, std::string_view text, Text
                       bounds);
 }
 
-void InstallerApp::take_focus_if_asked(const char* text) {
-  if (!focus_next_button_) return;
-  focus_next_button_ = false;
-  ImGuiContext& g = *GImGui;
-  ImGui::SetFocusID(widget_id(text), ImGui::GetCurrentWindow());
-  // Shown with its ring, as a Tab landing on it shows it: Dear ImGui lets Space and
-  // Enter press only a focused element whose ring shows.
-  g.NavDisableHighlight = false;
-  // A window that just appeared found its first element as its default focus, which the
-  // next frame would apply over this one.
-  g.NavInitRequest = false;
-  g.NavInitResultId = 0;
-}
-
-bool InstallerApp::accent_button(const UiContext& ui, const char* text, Vec2 min_size) {
-  const Painter painter = ui.painter();
-  const Vec2 text_size = painter.text_size(text, kButtonText);
-  const Vec2 size{std::max(min_size.x, text_size.x + 24.0f),
-                  std::max(min_size.y, text_size.y + 10.0f)};
-  take_focus_if_asked(text);
-  const ImGuiID id = widget_id(text);
-  const Rect rect = allocate_rect(size);
-  const Interaction in = interact(rect, id, Sense::Click);
-  note_control(text);
-  Rgba fill = kAccent;
-  if (in.held) {
-    fill = shade(kAccent, 0.85f);
-  } else if (in.hovered) {
-    fill = shade(kAccent, 1.1f);
+bool InstallerApp::button(const UiContext& ui, std::string_view text,
+                          const ButtonOptions& options) {
+  if (focus_next_button_) {
+    focus_next_button_ = false;
+    take_keyboard_focus(widget_id(text));
   }
-  painter.rect_filled(rect, CornerRadii::all(2.0f), fill);
-  painter.text(rect.center(), Anchor::Center, text, kButtonText, kTextOnAccent);
-  if (ui.look().shows_ring(in.focus_visible)) paint_focus_ring(painter, rect, ui.look());
-
-  AccessNode node;
-  node.id = id;
-  node.role = AccessRole::Button;
-  node.label = text;
-  node.bounds = rect;
-  node.focusable = true;
-  node.focused = in.has_focus;
-  ui.publish(std::move(node));
-  return in.clicked;
-}
-
-bool InstallerApp::plain_button(const UiContext& ui, const char* text, Vec2 min_size,
-                                bool leads_row) {
-  const ImVec2 natural = ImGui::CalcTextSize(text);
-  const ImVec2 padding = ImGui::GetStyle().FramePadding;
-  const ImVec2 size{std::max(min_size.x, natural.x + 2.0f * padding.x),
-                    std::max(min_size.y, natural.y + 2.0f * padding.y)};
-  if (leads_row) take_focus_if_asked(text);
-  // The program's focus ring instead of Dear ImGui's navigation rectangle.
-  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
-  const bool pressed = ImGui::Button(text, size);
-  ImGui::PopStyleColor();
+  const bool pressed = ui_button(ui, text, options);
   note_control(text);
-  const ImGuiContext& g = *GImGui;
-  const bool focused = g.NavId == g.LastItemData.ID && g.NavWindow == g.CurrentWindow;
-  if (ui.look().shows_ring(focused && !g.NavDisableHighlight))
-    paint_focus_ring(ui.painter(), last_item_rect(), ui.look());
-  publish_last_item(ui, AccessRole::Button, text);
   return pressed;
 }
 
@@ -288,7 +261,9 @@ void InstallerApp::option(const UiContext& ui, const char* text, bool& value) {
   note_control(text);
 }
 
-void InstallerApp::note_control(const char* text) { controls_.push_back({text, last_item_rect()}); }
+void InstallerApp::note_control(std::string_view text) {
+  controls_.push_back({std::string(text), last_item_rect()});
+}
 
 void InstallerApp::act() {
   SetupOutcome outcome;
@@ -297,15 +272,12 @@ void InstallerApp::act() {
     if (removal.cleanup) cleanup_at_exit_ = removal.cleanup;
     outcome = std::move(removal);
   } else if (!install_dir_) {
-    outcome = {SetupExit::Stopped, install_dir_.error()};
+    // Windows named no folder when the window opened; asking again changes nothing.
+    outcome = {SetupExit::Stopped, install_dir_.error(), false};
   } else {
     outcome = run_install(system_, install_dir_.value(), options_);
   }
-  // Only full success is shown as such; anything less is shown with what went wrong.
-  status_ = outcome.succeeded() ? Result<std::string>(std::move(outcome.text))
-                                : Result<std::string>(make_error(std::move(outcome.text)));
-  // The pressed button is gone: CLOSE or RETRY takes its focus.
-  focus_next_button_ = true;
+  status_ = std::move(outcome);
 }
 
 }  // namespace corvane::setup

@@ -7,8 +7,12 @@
 // assistive clients through the same bridge (UI Automation on Windows): every text it
 // draws, the check boxes with their checked state and the buttons, in reading order, with
 // the keyboard focus; the result is a live region, announced when it appears. The
-// keyboard focus starts on the action button and moves to the button that replaces it
-// (CLOSE, RETRY, and back to the action button after RETRY).
+// keyboard focus starts on the action button and moves to the first button that replaces
+// it (CLOSE, RETRY, and back to the action button after RETRY).
+//
+// The result is shown as what it is: a success; a warning when everything required was
+// done but something else was not (a shortcut, say); an error when a required step failed.
+// RETRY is offered only where running the steps again could end otherwise.
 
 #include <optional>
 #include <string>
@@ -18,11 +22,13 @@
 
 #include "core/result.h"
 #include "setup/installation.h"
+#include "setup/setup_outcome.h"
 #include "setup/setup_system.h"
 #include "ui/access/accessibility_tree.h"
 #include "ui/geometry.h"
 #include "ui/paint/painter.h"
 #include "ui/host/window_host.h"
+#include "ui/widgets/standard_widgets.h"
 #include "ui/widgets/ui_context.h"
 
 namespace corvane::setup {
@@ -56,9 +62,9 @@ class InstallerApp final : public WindowApp {
   const Result<std::string>& install_dir() const { return install_dir_; }
   const InstallOptions& options() const { return options_; }
   bool delete_data() const { return delete_data_; }
-  // None while the options show; afterwards the success text, or the text that names
-  // what failed or could not be done.
-  const std::optional<Result<std::string>>& status() const { return status_; }
+  // None while the options show; afterwards how the work ended, with the text that says
+  // so and names what failed or could not be done.
+  const std::optional<SetupOutcome>& status() const { return status_; }
   const std::vector<DrawnControl>& controls() const { return controls_; }
   const DrawnControl* control(std::string_view label) const;
   // The nodes the last frame published.
@@ -71,13 +77,10 @@ class InstallerApp final : public WindowApp {
   void draw_uninstall_warning(const UiContext& ui);
   void draw_result_or_buttons(const UiContext& ui, float width);
   void draw_outcome(const UiContext& ui, std::string_view text, TextStyle style, Rgba colour);
-  // The first button of a row (every accent button, RETRY) takes the keyboard focus
-  // when it is asked for.
-  bool accent_button(const UiContext& ui, const char* label, Vec2 min_size);
-  bool plain_button(const UiContext& ui, const char* label, Vec2 min_size, bool leads_row);
+  // The program's buttons; the first one drawn after the focus was asked for takes it.
+  bool button(const UiContext& ui, std::string_view label, const ButtonOptions& options);
   void option(const UiContext& ui, const char* label, bool& value);
-  void take_focus_if_asked(const char* label);
-  void note_control(const char* label);
+  void note_control(std::string_view label);
   void act();
 
   SetupSystem& system_;
@@ -87,7 +90,7 @@ class InstallerApp final : public WindowApp {
   Result<std::string> install_dir_;
   InstallOptions options_;
   bool delete_data_ = false;
-  std::optional<Result<std::string>> status_;
+  std::optional<SetupOutcome> status_;
   std::vector<DrawnControl> controls_;
   AccessTree access_;
   // The row's first button takes the keyboard focus: the action button when the window

@@ -15,6 +15,7 @@ inline constexpr Rgba kBorder = opaque(kInstallerPalette.border);
 inline constexpr Rgba kHatch{45, 50, 59, 255};
 inline constexpr Rgba kAccent = opaque(kInstallerPalette.accent_primary);
 inline constexpr Rgba kSuccessText = opaque(kInstallerPalette.voltage_offset_color);
+inline constexpr Rgba kWarningText = opaque(kInstallerPalette.temp_warm);
 inline constexpr Rgba kErrorText = opaque(kInstallerPalette.temp_throttle);
 inline constexpr Rgba kPrimaryText = opaque(kInstallerPalette.text_primary);
 inline constexpr Rgba kMutedText = opaque(kInstallerPalette.text_muted);

@@ -19,6 +19,10 @@ enum class SetupExit : int {
 struct SetupOutcome {
   SetupExit exit = SetupExit::Success;
   std::string text;
+  // Whether running the same steps again could end otherwise: false when what failed
+  // fails the same way until something outside the installer changes (a folder Windows
+  // does not name, a link that is refused), so the window offers no retry.
+  bool retry_may_help = true;
   bool succeeded() const { return exit == SetupExit::Success; }
   int exit_code() const { return static_cast<int>(exit); }
 };

@@ -26,6 +26,16 @@ struct ShortcutRequest {
 // What must happen once the installer is about to end: uninstall.exe (the running
 // program, or a copy of it) and then the install folder, if empty, are deleted by a
 // command that outlives the installer.
+// Where a folder really is, with every link on its way followed, and whose place it is.
+struct FolderPlace {
+  std::string path;
+  // The user the process runs for owns the folder.
+  bool owned_by_user = false;
+  // That user's profile folder, as the process token names it; none when unknown.
+  std::optional<std::string> user_profile;
+  friend bool operator==(const FolderPlace&, const FolderPlace&) = default;
+};
+
 struct SelfCleanup {
   std::string uninstaller;
   std::string folder;
@@ -85,6 +95,14 @@ class SetupSystem {
   virtual Status copy_file(const std::string& from, const std::string& to) = 0;
   // Writes a shell link (.lnk) to the target with its icon; the link's folder exists.
   virtual Status create_shortcut(const ShortcutRequest& request) = 0;
+
+  // Whether files() refuses a link on the way to what it writes (the run is elevated).
+  // A run that does not writes through links as any program of the user does.
+  virtual bool refuses_links() const { return false; }
+  // Where an existing folder really is; asked only by a run that refuses links.
+  virtual Result<FolderPlace> locate_folder(const std::string& folder) {
+    return make_error("where " + folder + " leads cannot be told");
+  }
 };
 
 }  // namespace corvane::setup

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "config/app_config.h"
 #include "config/config_json.h"
@@ -187,17 +188,29 @@ TEST(Installation, FailedStepsThatDoNotStopAreNamed) {
     const char* name;
     std::function<void(RecordingSetupSystem&)> fail;
     std::string problems;
+    bool retry_may_help;  // false: it fails the same way until something else changes
   };
   const std::string dir = S::kInstallDir;
   const Case cases[] = {
       {"uninstall.exe copy", [](RecordingSetupSystem& s) { s.fail_copy = true; },
-       step(S::kUninstaller, " was not written: copy refused")},
+       step(S::kUninstaller, " was not written: copy refused"), true},
       {"installer's own path unknown", [](RecordingSetupSystem& s) { s.env.exe_path.reset(); },
-       step(S::kUninstaller, " was not written: the installer's own path is unknown")},
+       step(S::kUninstaller, " was not written: the installer's own path is unknown"), false},
       {"shortcuts", [](RecordingSetupSystem& s) { s.fail_shortcut = true; },
        step("the Start Menu shortcut ", S::kStartMenuLink) +
            " was not created: shortcut refused; " + "the Desktop shortcut " + S::kDesktopLink +
-           " was not created: shortcut refused"},
+           " was not created: shortcut refused",
+       true},
+      {"shortcuts refused by the link rule",
+       [](RecordingSetupSystem& s) {
+         s.fail_shortcut = true;
+         s.shortcut_error = "refused while elevated: x is a link (reparse point)";
+       },
+       step("the Start Menu shortcut ", S::kStartMenuLink) +
+           " was not created: refused while elevated: x is a link (reparse point); " +
+           "the Desktop shortcut " + S::kDesktopLink +
+           " was not created: refused while elevated: x is a link (reparse point)",
+       false},
       {"no folder for the shortcuts",
        [](RecordingSetupSystem& s) {
          s.env.programs.reset();
@@ -205,21 +218,24 @@ TEST(Installation, FailedStepsThatDoNotStopAreNamed) {
          s.env.variables.clear();
        },
        "no Start Menu shortcut: Windows named no folder for it; no Desktop shortcut: Windows "
-       "named no folder for it"},
+       "named no folder for it",
+       false},
       {"launch", [](RecordingSetupSystem& s) { s.fail_launch = true; },
-       "Corvane was not started: launch refused"},
+       "Corvane was not started: launch refused", true},
       {"copy still running",
        [](RecordingSetupSystem& s) {
          s.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
        },
        "could not end corvane.exe (process 4321), which keeps running (a copy started as "
-       "administrator can only be ended by an administrator, or by signing out)"},
+       "administrator can only be ended by an administrator, or by signing out)",
+       false},
       {"old program's stock restore",
        [](RecordingSetupSystem& s) {
          s.fs.files[S::kProgram] = "old program";
          s.safe_stock.exit_code = 3;
        },
-       step("the stock restore (\"", S::kProgram) + "\" --safe-stock) ended with exit code 3"},
+       step("the stock restore (\"", S::kProgram) + "\" --safe-stock) ended with exit code 3",
+       true},
   };
   for (const Case& c : cases) {
     RecordingSetupSystem system;
@@ -229,6 +245,7 @@ TEST(Installation, FailedStepsThatDoNotStopAreNamed) {
     EXPECT_EQ(result.exit_code(), 3) << c.name;
     EXPECT_EQ(result.text, "Installed Corvane v0.1.0 to " + dir + ", but: " + c.problems + ".")
         << c.name;
+    EXPECT_EQ(result.retry_may_help, c.retry_may_help) << c.name;
     // Everything after the failed step still happened.
     EXPECT_EQ(system.reg.dword(kUninstall, "NoRepair"), 1u) << c.name;
     EXPECT_EQ(system.fs.files[S::kProgram], system.payload_bytes) << c.name;
@@ -258,6 +275,76 @@ TEST(Installation, OnlyTheInstalledProgramRunsTheStockRestore) {
   EXPECT_EQ(result.exit, SetupExit::Success) << result.text;
 }
 
+// An elevated run writes a shortcut where its shell folder really is when that folder is
+// a link to a place of the user's own (Wine's Desktop is a link to the Unix home; on
+// Windows a Desktop moved with a junction), and names any other place as what it is.
+TEST(Installation, ElevatedShortcutGoesWhereItsFolderReallyIs) {
+  struct Case {
+    const char* name;
+    std::optional<setup::FolderPlace> desktop;  // none: the folder cannot be located
+    std::string written;                        // where the Desktop shortcut went; "" none
+    std::string problem;
+  };
+  const std::string named = S::kDesktop;
+  const Case cases[] = {
+      {"no link", setup::FolderPlace{named, false, "/home/u"}, S::kDesktopLink, ""},
+      {"a link to a folder the user owns", setup::FolderPlace{"/srv/home/u", true, "/home/u"},
+       "/srv/home/u/Corvane.lnk", ""},
+      {"a link into the profile", setup::FolderPlace{"/home/u/Moved", false, "/home/u"},
+       "/home/u/Moved/Corvane.lnk", ""},
+      {"a link to another's folder", setup::FolderPlace{"/srv/shared", false, "/home/u"}, "",
+       named + " leads through a link to /srv/shared: refused while elevated: \\srv\\shared is "
+               "neither inside the profile of the user running Corvane (\\home\\u) nor owned by "
+               "that user"},
+      {"profile unknown", setup::FolderPlace{"/srv/shared", false, std::nullopt}, "",
+       named + " leads through a link to /srv/shared: refused while elevated: \\srv\\shared is "
+               "not owned by the user running Corvane, whose profile folder is unknown"},
+      {"cannot be located", std::nullopt, "",
+       "where " + named + " leads could not be told: Access is denied"},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    system.elevated = true;
+    if (c.desktop) {
+      system.places[named] = *c.desktop;
+    } else {
+      system.fail_locate[named] = "Access is denied";
+    }
+    const SetupOutcome result = install(system);
+    EXPECT_TRUE(system.has_step(step("locate ", named))) << c.name;
+    const std::string desktop_step =
+        step("shortcut ", c.written) + " -> " + S::kProgram + " in " + S::kInstallDir;
+    if (c.problem.empty()) {
+      EXPECT_EQ(result.exit, SetupExit::Success) << c.name << ": " << result.text;
+      EXPECT_TRUE(system.has_step(desktop_step)) << c.name;
+    } else {
+      EXPECT_EQ(result.text, step("Installed Corvane v0.1.0 to ", S::kInstallDir) +
+                                 ", but: the Desktop shortcut " + S::kDesktopLink +
+                                 " was not created: " + c.problem + ".")
+          << c.name;
+      EXPECT_EQ(result.exit, SetupExit::Incomplete) << c.name;
+      EXPECT_FALSE(result.retry_may_help) << c.name;
+      for (const std::string& s : system.steps)
+        EXPECT_EQ(s.find("Desktop/Corvane.lnk ->"), std::string::npos) << c.name << ": " << s;
+    }
+    // The Start Menu's folder is no link: its shortcut goes where it is named.
+    EXPECT_TRUE(system.has_step(step("shortcut ", S::kStartMenuLink) + " -> " + S::kProgram +
+                                " in " + S::kInstallDir))
+        << c.name;
+  }
+}
+
+// A run that writes through links as any program of the user does leaves the shell's
+// folders as they are named.
+TEST(Installation, ShortcutFoldersAreLocatedOnlyWhenLinksAreRefused) {
+  RecordingSetupSystem system;
+  system.places[S::kDesktop] = setup::FolderPlace{"/srv/shared", false, "/home/u"};
+  ASSERT_TRUE(install(system).succeeded());
+  for (const std::string& s : system.steps)
+    EXPECT_EQ(s.rfind("locate ", 0), std::string::npos) << s;
+  EXPECT_TRUE(system.fs.is_regular_file(S::kDesktopLink));
+}
+
 TEST(Installation, UnknownInstallFolderStopsBeforeAnything) {
   RecordingSetupSystem system;
   system.env.local.reset();
@@ -265,6 +352,7 @@ TEST(Installation, UnknownInstallFolderStopsBeforeAnything) {
   EXPECT_EQ(result.exit, SetupExit::Stopped);
   EXPECT_EQ(result.exit_code(), 2);
   EXPECT_NE(result.text.find("FOLDERID_LocalAppData"), std::string::npos) << result.text;
+  EXPECT_FALSE(result.retry_may_help);
   EXPECT_TRUE(system.steps.empty());
 }
 

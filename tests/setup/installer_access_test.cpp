@@ -124,6 +124,7 @@ TEST_P(InstallerReading, EveryDrawnTextIsReadInTheOrderItIsSeen) {
     ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
   }
   if (page == "install error") system.reg.fail_set["DisplayName"] = 5;
+  if (page == "install warning") system.fail_launch = true;
   open(uninstall);
   if (page != "install" && page != "uninstall")
     click(uninstall ? "UNINSTALL CORVANE" : "INSTALL CORVANE");
@@ -132,8 +133,9 @@ TEST_P(InstallerReading, EveryDrawnTextIsReadInTheOrderItIsSeen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, InstallerReading,
-                         ::testing::Values("install", "install done", "install error", "uninstall",
-                                           "uninstall done", "uninstall not installed"),
+                         ::testing::Values("install", "install done", "install error",
+                                           "install warning", "uninstall", "uninstall done",
+                                           "uninstall not installed"),
                          [](const auto& page_info) {
                            std::string name = page_info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');
@@ -240,12 +242,30 @@ TEST_F(InstallerAccess, ResultIsAnnouncedAndTakesTheFocus) {
   system.reg.fail_set.clear();
   tap(vk::space);
   ASSERT_TRUE(app().status().has_value());
-  ASSERT_TRUE(app().status()->ok());
+  ASSERT_TRUE(app().status()->succeeded());
   const auto done = ui.context().access_hub().latest();
   EXPECT_EQ(node(*done, "Result")->value,
             "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
   EXPECT_EQ(focused_label(*done), "CLOSE");
   EXPECT_EQ(rings(recorder), std::vector<Rect>{app().control("CLOSE")->rect});
+}
+
+// A warning keeps the focus on CLOSE, the first button of its row; Tab reaches RETRY.
+TEST_F(InstallerAccess, WarningFocusesCloseThenTabReachesRetry) {
+  system.fail_launch = true;
+  open(false);
+  tap(vk::space);
+  ASSERT_TRUE(app().status().has_value());
+  const auto shown = ui.context().access_hub().latest();
+  const AccessNode* result = node(*shown, "Result");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->value.rfind("Warning: Installed Corvane v0.1.0 to ", 0), 0u) << result->value;
+  EXPECT_EQ(result->live, LiveSetting::Polite);
+  EXPECT_EQ(focused_label(*shown), "CLOSE");
+  EXPECT_EQ(rings(recorder), std::vector<Rect>{app().control("CLOSE")->rect});
+  tap(vk::tab);
+  EXPECT_EQ(focused_label(*ui.context().access_hub().latest()), "RETRY");
+  EXPECT_EQ(rings(recorder), std::vector<Rect>{app().control("RETRY")->rect});
 }
 
 }  // namespace

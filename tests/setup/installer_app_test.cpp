@@ -6,6 +6,7 @@
 #include "setup/installer_app.h"
 #include "setup/setup_constants.h"
 #include "support/installer_window.h"
+#include "ui/access/access_snapshot.h"
 
 namespace corvane::setup {
 namespace {
@@ -45,8 +46,8 @@ TEST_F(InstallerWindow, InstallSucceedsThenCloses) {
   open(false);
   click("INSTALL CORVANE");
   ASSERT_TRUE(app().status().has_value());
-  ASSERT_TRUE(app().status()->ok());
-  EXPECT_EQ(app().status()->value(),
+  ASSERT_TRUE(app().status()->succeeded());
+  EXPECT_EQ(app().status()->text,
             "Installed Corvane v0.1.0 cleanly to /home/u/AppData/Local/Corvane");
   EXPECT_EQ(system.fs.files[S::kProgram], system.payload_bytes);
   EXPECT_TRUE(shows("CLOSE"));
@@ -71,8 +72,8 @@ TEST_F(InstallerWindow, ErrorOffersRetryWithTheChoicesKept) {
 
   click("INSTALL CORVANE");
   ASSERT_TRUE(app().status().has_value());
-  ASSERT_FALSE(app().status()->ok());
-  EXPECT_EQ(app().status()->error(), "RegSetValueExW(DisplayName) error 5");
+  ASSERT_FALSE(app().status()->succeeded());
+  EXPECT_EQ(app().status()->text, "RegSetValueExW(DisplayName) error 5");
   EXPECT_TRUE(shows("RETRY"));
   EXPECT_FALSE(shows("INSTALL CORVANE"));
   EXPECT_FALSE(system.has_step(std::string("shortcut ") + S::kDesktopLink + " -> " + S::kProgram +
@@ -86,8 +87,61 @@ TEST_F(InstallerWindow, ErrorOffersRetryWithTheChoicesKept) {
 
   system.reg.fail_set.clear();
   click("INSTALL CORVANE");
-  ASSERT_TRUE(app().status()->ok());
+  ASSERT_TRUE(app().status()->succeeded());
   EXPECT_FALSE(system.fs.is_regular_file(S::kDesktopLink));
+}
+
+// An installation that did everything but a shortcut is a warning, not an error: CLOSE,
+// and RETRY only when running the steps again could end otherwise.
+class IncompleteInstallWindow : public InstallerWindow {
+ protected:
+  void install_and_expect_warning(bool retry) {
+    open(false);
+    click("INSTALL CORVANE");
+    ASSERT_TRUE(app().status().has_value());
+    EXPECT_EQ(app().status()->exit, SetupExit::Incomplete);
+    const AccessNode* result =
+        ui.context().access_hub().latest()->find(access_id_from_name("corvane_installer_result"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->value, "Warning: " + app().status()->text);
+    EXPECT_TRUE(shows("CLOSE"));
+    EXPECT_EQ(shows("RETRY"), retry);
+    EXPECT_FALSE(shows("INSTALL CORVANE"));
+  }
+};
+
+TEST_F(IncompleteInstallWindow, LinkRefusedAtTheShortcutsNameOffersNoRetry) {
+  system.fail_shortcut = true;
+  system.shortcut_error = "refused while elevated: the name is a link (reparse point)";
+  install_and_expect_warning(false);
+  click("CLOSE");
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(IncompleteInstallWindow, DesktopLeadingToAnothersFolderOffersNoRetry) {
+  system.elevated = true;
+  system.places[S::kDesktop] = FolderPlace{"/srv/shared", false, "/home/u"};
+  install_and_expect_warning(false);
+}
+
+TEST_F(IncompleteInstallWindow, LaunchThatFailedOffersRetry) {
+  system.fail_launch = true;
+  install_and_expect_warning(true);
+  click("RETRY");
+  EXPECT_FALSE(app().status().has_value());
+  EXPECT_TRUE(shows("INSTALL CORVANE"));
+}
+
+// A required step that Windows' answer decides (no install folder) is not offered again.
+TEST_F(InstallerWindow, ErrorThatARetryCannotChangeOffersClose) {
+  system.env.local.reset();
+  open(false);
+  click("INSTALL CORVANE");
+  ASSERT_TRUE(app().status().has_value());
+  EXPECT_FALSE(shows("RETRY"));
+  EXPECT_TRUE(shows("CLOSE"));
+  click("CLOSE");
+  EXPECT_TRUE(closed);
 }
 
 TEST_F(InstallerWindow, UninstallKeepsDataByDefaultAndLeavesCleanupForTheEnd) {
@@ -101,7 +155,7 @@ TEST_F(InstallerWindow, UninstallKeepsDataByDefaultAndLeavesCleanupForTheEnd) {
 
   click("UNINSTALL CORVANE");
   ASSERT_TRUE(app().status().has_value());
-  EXPECT_EQ(app().status()->value(), "Corvane uninstalled and hardware stock defaults restored.");
+  EXPECT_EQ(app().status()->text, "Corvane uninstalled and hardware stock defaults restored.");
   EXPECT_FALSE(system.fs.is_regular_file(S::kProgram));
   EXPECT_TRUE(system.fs.is_regular_file(std::string(S::kInstallDir) + "/corvane.log"));
   // The window is still open: uninstall.exe can only go once it has ended.
@@ -129,13 +183,13 @@ TEST_F(InstallerWindow, UninstallThatCouldNotEndACopySaysSo) {
   open(true);
   click("UNINSTALL CORVANE");
   ASSERT_TRUE(app().status().has_value());
-  ASSERT_FALSE(app().status()->ok());
-  EXPECT_EQ(app().status()->error().rfind(
+  ASSERT_FALSE(app().status()->succeeded());
+  EXPECT_EQ(app().status()->text.rfind(
                 "Corvane was uninstalled, but the hardware stock defaults were not restored: "
                 "could not end corvane.exe (process 4321)",
                 0),
             0u)
-      << app().status()->error();
+      << app().status()->text;
   EXPECT_TRUE(shows("RETRY"));
   EXPECT_FALSE(shows("CLOSE"));
 }
@@ -146,8 +200,8 @@ TEST_F(InstallerWindow, UnknownInstallFolderIsShownAndInstallsNothing) {
   ASSERT_FALSE(app().install_dir().ok());
   click("INSTALL CORVANE");
   ASSERT_TRUE(app().status().has_value());
-  ASSERT_FALSE(app().status()->ok());
-  EXPECT_EQ(app().status()->error(), app().install_dir().error());
+  ASSERT_FALSE(app().status()->succeeded());
+  EXPECT_EQ(app().status()->text, app().install_dir().error());
   EXPECT_TRUE(system.steps.empty());
 }
 

@@ -174,9 +174,16 @@ Status RecordingSetupSystem::copy_file(const std::string& from, const std::strin
 Status RecordingSetupSystem::create_shortcut(const setup::ShortcutRequest& request) {
   steps.push_back("shortcut " + request.link_path + " -> " + request.target + " in " +
                   request.working_dir);
-  if (fail_shortcut) return make_error("shortcut refused");
+  if (fail_shortcut) return make_error(shortcut_error);
   fs.files[request.link_path] = "lnk";
   return ok_status();
+}
+
+Result<setup::FolderPlace> RecordingSetupSystem::locate_folder(const std::string& folder) {
+  steps.push_back("locate " + folder);
+  if (auto it = fail_locate.find(folder); it != fail_locate.end()) return make_error(it->second);
+  if (auto it = places.find(folder); it != places.end()) return it->second;
+  return setup::FolderPlace{folder, true, "/home/u"};
 }
 
 }  // namespace corvane::test

@@ -80,11 +80,18 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   std::string payload_bytes = "MZ fake program";
   bool fail_copy = false;
   bool fail_shortcut = false;
+  std::string shortcut_error = "shortcut refused";  // what a failing shortcut says
   bool fail_launch = false;
   // Copies the stop step could not end, and how the --safe-stock run ends (by default
   // with status 0 and the program's success line).
   std::vector<setup::RunningCopy> still_running;
   ProcessResult safe_stock;
+  // An elevated run: the shell's folders are located (step "locate {folder}"); where
+  // each really is, by its name (unlisted: where it is named, owned by the user), and
+  // the folders that cannot be located, with the error text.
+  bool elevated = false;
+  std::map<std::string, setup::FolderPlace> places;
+  std::map<std::string, std::string> fail_locate;
 
   static constexpr const char* kInstallDir = "/home/u/AppData/Local/Corvane";
   static constexpr const char* kProgram = "/home/u/AppData/Local/Corvane/corvane.exe";
@@ -114,6 +121,8 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   void start_self_cleanup(const setup::SelfCleanup& cleanup) override;
   Status copy_file(const std::string& from, const std::string& to) override;
   Status create_shortcut(const setup::ShortcutRequest& request) override;
+  bool refuses_links() const override { return elevated; }
+  Result<setup::FolderPlace> locate_folder(const std::string& folder) override;
 };
 
 }  // namespace corvane::test

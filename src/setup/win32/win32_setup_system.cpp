@@ -6,8 +6,10 @@
 
 #include "core/wide_string.h"
 #include "platform/file_system.h"
+#include "platform/link_refusal.h"
 #include "platform/process_runner.h"
 #include "platform/win32/handle_io.h"
+#include "platform/win32/process_token.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -96,6 +98,24 @@ Status Win32SetupSystem::create_shortcut(const ShortcutRequest& request) {
   Result<std::string> bytes = shell_link_bytes(request);
   if (!bytes) return Error{bytes.error()};
   return write_new_file(files(), request.link_path, bytes.value());
+}
+
+bool Win32SetupSystem::refuses_links() const { return win32::process_is_elevated(); }
+
+// Opened through every link on the way (the shell's folder may be one), without write
+// access; its owner is read from the same handle.
+Result<FolderPlace> Win32SetupSystem::locate_folder(const std::string& folder) {
+  const WideBuffer name = to_wide(folder);
+  win32::UniqueHandle handle(
+      CreateFileW(win32::wide_ptr(name), FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return make_error(win32::last_error_text());
+  Result<std::string> where = win32::final_path(handle.get());
+  if (!where) return Error{where.error()};
+  const Result<bool> owned = win32::owned_by_token_user(handle.get());
+  return FolderPlace{plain_windows_path(where.value()), owned.ok() && owned.value(),
+                     win32::token_profile_folder()};
 }
 
 }  // namespace corvane::setup

@@ -19,6 +19,8 @@ class Win32SetupSystem final : public SetupSystem {
   std::optional<std::uint64_t> file_size(const std::string& path) override;
   Status copy_file(const std::string& from, const std::string& to) override;
   Status create_shortcut(const ShortcutRequest& request) override;
+  bool refuses_links() const override;
+  Result<FolderPlace> locate_folder(const std::string& folder) override;
 };
 
 }  // namespace corvane::setup

@@ -29,6 +29,16 @@ void prepare_keyboard_tabbing() {
   if (g.NavWindow->StateStorage.GetBool(tab_stop_key(g.NavId), false)) g.NavTabbingDir = +1;
 }
 
+void take_keyboard_focus(ImGuiID id) {
+  ImGuiContext& g = *GImGui;
+  ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+  g.NavDisableHighlight = false;
+  // The first element a new window found as its default focus would be applied by the
+  // next frame, over this one.
+  g.NavInitRequest = false;
+  g.NavInitResultId = 0;
+}
+
 ImGuiID widget_id(std::string_view name) {
   return ImGui::GetID(name.data(), name.data() + name.size());
 }

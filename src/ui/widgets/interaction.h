@@ -66,6 +66,12 @@ class IdScope {
 // Dear ImGui's Ctrl+Tab window list hidden (Ctrl+Tab still switches panels).
 void prepare_keyboard_tabbing();
 
+// Moves the keyboard focus to the element `id` of the current window, drawn later in this
+// frame (a button that replaces the one just pressed), and shows its focus ring as a Tab
+// landing on it does: Dear ImGui lets Space and Enter press only a focused element whose
+// ring shows. A window that just appeared keeps it instead of focusing its first element.
+void take_keyboard_focus(ImGuiID id);
+
 // Dear ImGui's id of a name in the current id scope.
 ImGuiID widget_id(std::string_view name);
 

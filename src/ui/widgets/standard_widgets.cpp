@@ -37,7 +37,8 @@ Vec2 button_size(const UiContext& ui, std::string_view label, const ButtonOption
   const TextStyle font = options.font.value_or(proportional(type_scale::kControl));
   const Vec2 text = ui.painter().text_size(label, font);
   const ImVec2 pad = ImGui::GetStyle().FramePadding;
-  return {text.x + 2.0f * pad.x, std::max(text.y, font.size) + 2.0f * pad.y};
+  return {std::max(options.min_size.x, text.x + 2.0f * pad.x),
+          std::max(options.min_size.y, std::max(text.y, font.size) + 2.0f * pad.y)};
 }
 
 bool ui_button(const UiContext& ui, std::string_view label, const ButtonOptions& options) {

@@ -29,9 +29,12 @@ struct ButtonOptions {
   // What assistive technology reads when the drawn label says too little ("-5"); the
   // drawn label when empty. The id stays the drawn label's.
   std::string_view name;
+  // The button is at least this large (a primary action drawn bigger than its label).
+  Vec2 min_size{};
 };
 
-// The size a button with this label takes (label plus the theme's button padding).
+// The size a button with this label takes (label plus the theme's button padding, at
+// least the options' minimum size).
 Vec2 button_size(const UiContext& ui, std::string_view label, const ButtonOptions& options = {});
 
 // A push button at the layout cursor; true when clicked (pointer or keyboard) this frame.
