@@ -19,8 +19,10 @@ inline constexpr std::string_view kShortcutFile = "Corvane.lnk";
 inline constexpr std::string_view kShortcutDescription =
     "Corvane — Anti-Overheating Undervolt & Clock Control";
 // The main program's own files in the default install folder, deleted on request, in
-// this order. config.json and the CSV exports live elsewhere and are never touched.
-inline constexpr std::string_view kDataFiles[] = {"baseline_snapshot.json", "watchdog_state.json",
+// this order (the baseline snapshot only once the stock values are known to be back).
+// config.json and the CSV exports live elsewhere and are never touched.
+inline constexpr std::string_view kSnapshotFile = "baseline_snapshot.json";
+inline constexpr std::string_view kDataFiles[] = {kSnapshotFile, "watchdog_state.json",
                                                   "corvane.log", "corvane.previous.log"};
 
 inline constexpr std::string_view kUninstallKey =

@@ -10,7 +10,9 @@ enum class SetupExit : int {
   Success = 0,       // every step succeeded
   WindowFailed = 1,  // the window could not be opened
   Stopped = 2,       // installation: a required step failed; the steps after it did not run
-  Incomplete = 3,    // done, but a step that does not stop the run failed
+  // Done, but a step that does not stop the run failed, or was left on purpose (an
+  // elevated uninstaller leaves uninstall.exe and its folder).
+  Incomplete = 3,
   // Uninstallation: the hardware's stock values are not known to be back (no restore ran,
   // it failed or timed out, or a running copy could not be ended).
   StockNotRestored = 4,

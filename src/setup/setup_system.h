@@ -69,6 +69,9 @@ class SetupSystem {
   virtual FileSystem& files() = 0;
   // The per-user registry (HKEY_CURRENT_USER is the only hive the installer uses).
   virtual Registry& registry() = 0;
+  // Whether the installer runs with an administrator's token; also when that cannot be
+  // told, so that a doubt keeps every care of an elevated run on.
+  virtual bool elevated() const = 0;
 
   // The carried main program, byte for byte.
   virtual std::string_view payload() const = 0;
@@ -84,6 +87,8 @@ class SetupSystem {
   // Starts the program with no arguments in `working_dir`; it outlives the installer.
   virtual Status launch_detached(const std::string& program, const std::string& working_dir) = 0;
   // Starts the deletion of uninstall.exe and its folder (see SelfCleanup); not waited for.
+  // It deletes by path after the installer has ended, so it is never asked of an elevated
+  // installer: by then the user could have replaced the folder by a link.
   virtual void start_self_cleanup(const SelfCleanup& cleanup) = 0;
 
   // The size in bytes of a file; none when it cannot be read.

@@ -10,6 +10,7 @@
 #include "setup/setup_constants.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_registry.h"
+#include "setup/shortcut_place.h"
 #include "setup/step_report.h"
 
 namespace corvane::setup {
@@ -56,9 +57,11 @@ Findings look_for_program(SetupSystem& system, const Result<std::string>& folder
 // uninstalled" only when nothing stayed behind, the success text only when the restore
 // ran and said so and everything went.
 SetupOutcome describe(const Findings& found, const std::optional<std::string>& still_running,
-                      const std::vector<std::string>& not_removed) {
-  const std::string leftovers =
+                      const std::vector<std::string>& not_removed,
+                      const std::optional<std::string>& kept) {
+  std::string leftovers =
       not_removed.empty() ? std::string() : " Not removed: " + join_problems(not_removed);
+  if (kept) leftovers += " " + *kept;
   if (found.not_installed) {
     std::string text = *found.not_installed;
     // A copy that kept running (one that ran from elsewhere) keeps its values.
@@ -88,6 +91,29 @@ SetupOutcome describe(const Findings& found, const std::optional<std::string>& s
   return {SetupExit::Success, std::string(kUninstalledText)};
 }
 
+// The baseline snapshot holds the stock power-plan values and whether the hardware may be
+// off them. While they are not known to be back (no restore ran, it failed, warned or
+// timed out, or a copy kept running), it is the only record of them: it stays, so that
+// the next start of a reinstalled Corvane restores them, or runs in Simulation and says
+// why when the file cannot be read. The folder stays with it.
+std::string kept_snapshot_text(const std::string& path) {
+  return format(
+      "Kept {}: the stock values are not known to be back, and this file is their only record "
+      "for the next start of Corvane (the folder stays with it).",
+      path);
+}
+
+// An elevated installer deletes nothing after it has ended: the deferred deletion goes by
+// path, and by then the user (who owns the folder) could have replaced the folder by a
+// link to anywhere the administrator may delete.
+std::string left_by_administrator_text(const std::string& uninstaller, const std::string& folder) {
+  return format(
+      "{} and the folder {} were left: an uninstaller run as administrator deletes nothing "
+      "after it has ended, when the folder could have been replaced by a link; delete them "
+      "yourself",
+      uninstaller, folder);
+}
+
 }  // namespace
 
 UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
@@ -98,27 +124,43 @@ UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
 
   const StopOutcome stop = system.stop_running_instances();
   const Findings found = look_for_program(system, folder);
+  const std::optional<std::string> still_running = still_running_problem(stop);
+  const bool stock_back = !found.not_installed && !found.restore_problem && !still_running;
 
   for (const auto& link : {start_menu_shortcut_path(env), desktop_shortcut_path(env)}) {
-    if (link) remove_if_present(files, *link, not_removed);
+    if (!link) continue;
+    // Where the installation wrote it: a shell folder that is a link, where it really is.
+    const Result<std::string> placed = place_shortcut(system, *link);
+    remove_if_present(files, placed ? placed.value() : *link, not_removed);
   }
   if (Status s = remove_autostart(system.registry()); !s) not_removed.push_back(s.error());
   if (Status s = remove_uninstall_entry(system.registry()); !s) not_removed.push_back(s.error());
 
   UninstallOutcome outcome;
+  std::optional<std::string> kept;
   if (folder) {
     remove_if_present(files, join_path(folder.value(), kProgramFile), not_removed);
     if (delete_data) {
       for (std::string_view name : kDataFiles) {
-        remove_if_present(files, join_path(folder.value(), name), not_removed);
+        const std::string path = join_path(folder.value(), name);
+        if (name == kSnapshotFile && !stock_back && files.is_regular_file(path)) {
+          kept = kept_snapshot_text(path);
+          continue;
+        }
+        remove_if_present(files, path, not_removed);
       }
     }
     const std::string uninstaller = join_path(folder.value(), kUninstallerFile);
-    if (files.is_regular_file(uninstaller))
-      outcome.cleanup = SelfCleanup{uninstaller, folder.value()};
+    if (files.is_regular_file(uninstaller)) {
+      if (system.elevated()) {
+        not_removed.push_back(left_by_administrator_text(uninstaller, folder.value()));
+      } else {
+        outcome.cleanup = SelfCleanup{uninstaller, folder.value()};
+      }
+    }
   }
 
-  static_cast<SetupOutcome&>(outcome) = describe(found, still_running_problem(stop), not_removed);
+  static_cast<SetupOutcome&>(outcome) = describe(found, still_running, not_removed, kept);
   return outcome;
 }
 

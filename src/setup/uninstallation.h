@@ -13,7 +13,7 @@ namespace corvane::setup {
 
 struct UninstallOutcome : SetupOutcome {
   // uninstall.exe is still there: it can only go once the installer has ended, so the
-  // caller starts this when the process is about to exit.
+  // caller starts this when the process is about to exit. None when elevated.
   std::optional<SelfCleanup> cleanup;
 };
 
@@ -26,7 +26,11 @@ struct UninstallOutcome : SetupOutcome {
 // "was uninstalled" only when nothing stayed behind ("was partly uninstalled" when
 // something did, listed after "Not removed:").
 // With `delete_data` the program's log, baseline snapshot and watchdog state in the
-// folder go too; config.json and the telemetry exports are never touched.
+// folder go too; config.json and the telemetry exports are never touched. The baseline
+// snapshot goes only when the stock values are known to be back: otherwise it is the
+// record of them, and the text says where it was kept.
+// `cleanup` is set only for an installer that does not run elevated; an elevated one
+// leaves uninstall.exe and the folder, and says so (Incomplete at least).
 UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data);
 
 }  // namespace corvane::setup

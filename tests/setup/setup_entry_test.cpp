@@ -147,6 +147,24 @@ TEST(SetupEntry, SilentUninstallCleansUpLast) {
             std::string("cleanup ") + S::kUninstaller + " then " + S::kInstallDir);
 }
 
+// Run as administrator, a silent uninstallation starts no deletion that would outlive it
+// (it would go by path), and exits with 3: uninstall.exe and its folder are still there.
+TEST(SetupEntry, ElevatedSilentUninstallStartsNoCleanup) {
+  RecordingSetupSystem system;
+  ASSERT_TRUE(run_install(system, S::kInstallDir, InstallOptions{}).succeeded());
+  system.runs_elevated = true;
+  system.steps.clear();
+  FakeShell shell;
+  EXPECT_EQ(run_setup({"--uninstall", "/S"}, system, shell), 3);
+  for (const std::string& step : system.steps) {
+    EXPECT_EQ(step.rfind("cleanup", 0), std::string::npos) << step;
+  }
+  EXPECT_NE(shell.err.find(std::string(S::kUninstaller) + " and the folder " + S::kInstallDir +
+                           " were left"),
+            std::string::npos)
+      << shell.err;
+}
+
 TEST(SetupEntry, WindowTitlesAndSize) {
   struct Case {
     std::vector<std::string> args;

@@ -276,6 +276,109 @@ TEST(Uninstallation, NotInstalledOutcomes) {
   }
 }
 
+// A silent uninstallation (data deletion on) whose stock restore did not succeed keeps
+// baseline_snapshot.json: it is the only record of the stock values, so the next start
+// of a reinstalled Corvane can restore them, or run in Simulation when it is damaged. The
+// text says where it is; the rest of the data goes as asked.
+TEST(Uninstallation, SnapshotStaysWhileTheStockValuesAreNotKnownToBeBack) {
+  using Outcome = ProcessResult::Outcome;
+  const std::string snapshot = in_dir("baseline_snapshot.json");
+  const std::string kept = " Kept " + snapshot +
+                           ": the stock values are not known to be back, and this file is their "
+                           "only record for the next start of Corvane (the folder stays with it).";
+  struct Case {
+    const char* name;
+    std::function<void(RecordingSetupSystem&)> fail;
+  };
+  const Case cases[] = {
+      {"restore warns",
+       [](RecordingSetupSystem& s) {
+         s.safe_stock.std_out.clear();
+         s.safe_stock.std_err = "Corvane: Safe stock restore warning: NVML reset failed\r\n";
+       }},
+      {"restore fails", [](RecordingSetupSystem& s) { s.safe_stock.exit_code = 1; }},
+      {"restore times out",
+       [](RecordingSetupSystem& s) { s.safe_stock.outcome = Outcome::TimedOut; }},
+      {"restore cannot start", [](RecordingSetupSystem& s) { s.safe_stock = {}; }},
+      {"restore says nothing", [](RecordingSetupSystem& s) { s.safe_stock.std_out.clear(); }},
+      {"program is a link", [](RecordingSetupSystem& s) { s.fs.links.insert(S::kProgram); }},
+      {"a copy keeps running",
+       [](RecordingSetupSystem& s) {
+         s.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
+       }},
+      {"program missing", [](RecordingSetupSystem& s) { s.fs.files.erase(S::kProgram); }},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    c.fail(system);
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored) << c.name;
+    EXPECT_EQ(system.fs.files[snapshot], "data") << c.name;
+    EXPECT_FALSE(system.has_step("remove " + snapshot)) << c.name;
+    ASSERT_GE(outcome.text.size(), kept.size()) << c.name;
+    EXPECT_EQ(outcome.text.substr(outcome.text.size() - kept.size()), kept) << c.name;
+    for (const char* name : {"watchdog_state.json", "corvane.log", "corvane.previous.log"}) {
+      EXPECT_FALSE(system.fs.is_regular_file(in_dir(name))) << c.name << " " << name;
+    }
+  }
+
+  // The damaged snapshot the restore could not read, word for word as the program says it.
+  RecordingSetupSystem system;
+  install_with_data(system);
+  const std::string warning =
+      "baseline_snapshot.json is damaged (expected value at line 1 column 1), so the recorded "
+      "stock values could not be read: the Windows power plan's processor settings were not "
+      "restored (check them in the power options). The file was left in place; the next start "
+      "runs in Simulation mode and shows this.";
+  system.safe_stock.std_out.clear();
+  system.safe_stock.std_err = "Corvane: Safe stock restore warning: " + warning + "\r\n";
+  const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+  EXPECT_EQ(outcome.text, std::string("Corvane was uninstalled, but the hardware stock defaults "
+                                      "were not restored: the stock restore (\"") +
+                              S::kProgram + "\" --safe-stock) reported: " + warning + kept);
+  EXPECT_TRUE(system.fs.is_regular_file(snapshot));
+  // uninstall.exe still goes; the folder, holding the snapshot, stays by itself.
+  EXPECT_TRUE(outcome.cleanup.has_value());
+}
+
+// Run as administrator, the uninstallation leaves uninstall.exe and its folder: the
+// deletion after the installer has ended goes by path, and by then the user could have
+// replaced the folder by a link. It says so, and the run counts as incomplete.
+TEST(Uninstallation, ElevatedLeavesTheUninstallerAndItsFolder) {
+  const std::string left = std::string(S::kUninstaller) + " and the folder " + S::kInstallDir +
+                           " were left: an uninstaller run as administrator deletes nothing "
+                           "after it has ended, when the folder could have been replaced by a "
+                           "link; delete them yourself.";
+  for (const bool delete_data : {true, false}) {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    system.runs_elevated = true;
+    const UninstallOutcome outcome = run_uninstall(system, delete_data);
+    EXPECT_FALSE(outcome.cleanup.has_value()) << delete_data;
+    EXPECT_EQ(outcome.exit, SetupExit::Incomplete) << delete_data;
+    EXPECT_EQ(outcome.text,
+              "Hardware stock defaults restored, but Corvane was not removed completely: " + left)
+        << delete_data;
+    EXPECT_FALSE(system.fs.is_regular_file(S::kProgram)) << delete_data;
+    EXPECT_FALSE(system.reg.has_key(RegistryHive::CurrentUser, kUninstall)) << delete_data;
+  }
+
+  // A failed restore still wins the exit code; both are said.
+  RecordingSetupSystem system;
+  install_with_data(system);
+  system.runs_elevated = true;
+  system.safe_stock.outcome = ProcessResult::Outcome::TimedOut;
+  const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/false);
+  EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
+  EXPECT_EQ(outcome.text,
+            std::string("Corvane was partly uninstalled, and the hardware stock defaults were not "
+                        "restored: the stock restore (\"") +
+                S::kProgram +
+                "\" --safe-stock) did not finish in time and was ended. Not removed: " + left);
+  EXPECT_FALSE(outcome.cleanup.has_value());
+}
+
 // Deleting the uninstall entry's tree never reaches the whole hive.
 TEST(Uninstallation, TreeDeleteRefusesTheWholeHive) {
   MemoryRegistry registry;

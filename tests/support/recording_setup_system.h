@@ -82,6 +82,7 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   bool fail_shortcut = false;
   std::string shortcut_error = "shortcut refused";  // what a failing shortcut says
   bool fail_launch = false;
+  bool runs_elevated = false;
   // Copies the stop step could not end, and how the --safe-stock run ends (by default
   // with status 0 and the program's success line).
   std::vector<setup::RunningCopy> still_running;
@@ -113,6 +114,7 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   const Environment& environment() const override { return env; }
   FileSystem& files() override { return fs; }
   Registry& registry() override { return reg; }
+  bool elevated() const override { return runs_elevated; }
   std::string_view payload() const override { return payload_bytes; }
   setup::StopOutcome stop_running_instances() override;
   ProcessResult run_safe_stock(const std::string& program) override;

@@ -49,6 +49,8 @@ Result<std::string> read_through(const std::string& path) {
 
 }  // namespace
 
+Win32SetupSystem::Win32SetupSystem() : elevated_(win32::process_is_elevated()) {}
+
 const Environment& Win32SetupSystem::environment() const { return system_environment(); }
 FileSystem& Win32SetupSystem::files() { return system_file_system(); }
 Registry& Win32SetupSystem::registry() { return system_registry(); }
@@ -85,6 +87,9 @@ Status Win32SetupSystem::launch_detached(const std::string& program,
 }
 
 void Win32SetupSystem::start_self_cleanup(const SelfCleanup& cleanup) {
+  // An elevated cmd.exe deleting by path after the installer has ended would follow a
+  // link the user put in the folder's place meanwhile.
+  if (elevated_) return;
   start_self_cleanup_command(cleanup);
 }
 

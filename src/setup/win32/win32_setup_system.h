@@ -8,9 +8,16 @@ namespace corvane::setup {
 
 class Win32SetupSystem final : public SetupSystem {
  public:
+  // Elevated as the process token says (a token that cannot be read counts as elevated).
+  Win32SetupSystem();
+  // Elevated or not as given, whatever the token says: for the tests under Wine, where
+  // every process counts as elevated.
+  explicit Win32SetupSystem(bool elevated) : elevated_(elevated) {}
+
   const Environment& environment() const override;
   FileSystem& files() override;
   Registry& registry() override;
+  bool elevated() const override { return elevated_; }
   std::string_view payload() const override;
   StopOutcome stop_running_instances() override;
   ProcessResult run_safe_stock(const std::string& program) override;
@@ -21,6 +28,9 @@ class Win32SetupSystem final : public SetupSystem {
   Status create_shortcut(const ShortcutRequest& request) override;
   bool refuses_links() const override;
   Result<FolderPlace> locate_folder(const std::string& folder) override;
+
+ private:
+  bool elevated_;
 };
 
 }  // namespace corvane::setup

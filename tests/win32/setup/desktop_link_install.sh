@@ -4,7 +4,8 @@
 # home has no Desktop folder). Wine runs the installer as administrator, so every write
 # refuses links on its way: the Desktop, a link the user chose, is used where it really
 # is, and the install succeeds; a link planted in that folder at the shortcut's name is
-# still refused, and the file behind it keeps its content.
+# still refused, and the file behind it keeps its content. The uninstall removes the
+# shortcut from where it really is.
 #   $1  the folder of the built programs
 set -u
 bin=${1:?usage: desktop_link_install.sh <bin folder>}
@@ -45,6 +46,15 @@ if [ -L "$link" ] || [ ! -f "$link" ]; then
   fail "no shortcut file where the Desktop really is ($link)"
 fi
 ls -A "$real" | grep -q 'Corvane\.lnk\.tmp' && fail "a temporary shortcut file stayed behind"
+
+# The uninstall takes the shortcut from where the install put it. (Run as administrator, as
+# under Wine, it leaves uninstall.exe and its folder, and says so: exit 3.)
+uninstaller="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Corvane/uninstall.exe"
+timeout --kill-after=10 300 wine "$uninstaller" --uninstall /S 2> "$root/uninstall.err"
+rc=$?
+[ "$rc" -eq 3 ] || fail "the silent uninstall: exit $rc, not 3 ($(cat "$root/uninstall.err"))"
+grep -q 'Corvane.lnk' "$root/uninstall.err" && fail "the uninstall names the shortcut: $(cat "$root/uninstall.err")"
+[ -e "$link" ] && fail "the shortcut where the Desktop really is stayed after the uninstall"
 
 # A link planted at the shortcut's name in that folder, to someone else's file.
 rm -f "$link"

@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <thread>
 
@@ -102,8 +103,13 @@ TestUser make_test_user(const std::string& name) {
   return user;
 }
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& working_dir, std::chrono::milliseconds timeout) {
+namespace {
+
+// run_program, with the child's standard error going to `errors` when that is a handle
+// (inheritable; the only handle the child inherits).
+RunResult run_with(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& working_dir, std::chrono::milliseconds timeout,
+                   HANDLE errors) {
   RunResult result;
   const auto line = build_command_line(program, args);
   if (!line) {
@@ -111,11 +117,30 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     return result;
   }
   std::wstring command = win32::widen(*line);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  std::vector<char> attributes;
+  if (errors != nullptr) {
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdError = errors;
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    attributes.resize(size);
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) ||
+        !UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                   &errors, sizeof errors, nullptr, nullptr)) {
+      result.error = win32::last_error_text();
+      return result;
+    }
+  }
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(win32::widen(program).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, win32::widen(working_dir).c_str(), &startup, &info)) {
+  const BOOL started =
+      CreateProcessW(win32::widen(program).c_str(), command.data(), nullptr, nullptr,
+                     errors != nullptr, errors != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0,
+                     nullptr, win32::widen(working_dir).c_str(), &startup.StartupInfo, &info);
+  if (startup.lpAttributeList != nullptr) DeleteProcThreadAttributeList(startup.lpAttributeList);
+  if (!started) {
     result.error = win32::last_error_text();
     return result;
   }
@@ -129,6 +154,33 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   }
   GetExitCodeProcess(process.get(), &result.exit_code);
   result.exited = true;
+  return result;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& working_dir, std::chrono::milliseconds timeout) {
+  return run_with(program, args, working_dir, timeout, nullptr);
+}
+
+RunResult run_program_reading_errors(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     const std::string& working_dir) {
+  const std::string path = join_path(working_dir, "stderr.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  win32::UniqueHandle errors(CreateFileW(win32::widen(path).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!errors) {
+    RunResult result;
+    result.error = win32::last_error_text();
+    return result;
+  }
+  RunResult result =
+      run_with(program, args, working_dir, std::chrono::milliseconds(120000), errors.get());
+  errors.reset();
+  result.std_err = read_bytes(path).value_or("");
   return result;
 }
 
@@ -228,6 +280,21 @@ bool same_path_text(const std::string& a, const std::string& b) {
   const std::wstring wa = win32::widen(a);
   const std::wstring wb = win32::widen(b);
   return CompareStringOrdinal(wa.c_str(), -1, wb.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+bool wait_until_none_runs(const wchar_t* image, std::chrono::milliseconds timeout) {
+  const auto runs = [image] {
+    win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return true;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+      if (CompareStringOrdinal(entry.szExeFile, -1, image, -1, TRUE) == CSTR_EQUAL) return true;
+    }
+    return false;
+  };
+  return wait_until([&] { return !runs(); }, timeout);
 }
 
 void end_fake_runs(const TestUser& user) {

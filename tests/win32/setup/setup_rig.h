@@ -38,12 +38,19 @@ struct RunResult {
   bool exited = false;  // false: could not start, or still running at the deadline (ended)
   DWORD exit_code = 0;
   std::string error;
+  std::string std_err;  // run_program_reading_errors only
 };
 // Starts the program with the arguments in `working_dir`, as a process of its own (no
 // job), and waits for it at most `timeout`.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& working_dir,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(120000));
+
+// run_program with a wait of two minutes, the program's standard error kept in
+// `working_dir`\stderr.txt and returned.
+RunResult run_program_reading_errors(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     const std::string& working_dir);
 
 bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);
@@ -75,6 +82,9 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 
 // Windows paths compare without regard to case.
 bool same_path_text(const std::string& a, const std::string& b);
+
+// Polls until no process of this prefix runs the image named `image` (say L"cmd.exe").
+bool wait_until_none_runs(const wchar_t* image, std::chrono::milliseconds timeout);
 
 // Ends every fake program this user's record names that still runs.
 void end_fake_runs(const TestUser& user);

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_file_system.h"
 #include "setup/uninstallation.h"
 #include "setup/win32/win32_setup_system.h"
@@ -165,14 +166,23 @@ TEST_F(SilentSetup, RunningCopiesAreAskedToQuitAndOnlyTheRestIsEnded) {
   EXPECT_LT(quit_line, log.find("--safe-stock")) << log;
 }
 
+// Under Wine every process counts as elevated: the uninstaller removes everything but
+// itself and its folder, which an elevated run leaves (and says so, exit 3).
 TEST_F(SilentSetup, UninstallRestoresStockThenRemovesEverything) {
   install();
   const FakeRun launched = wait_for_launch(1);
   for (const char* name : kDataFiles) write_bytes(user.install_dir() + "\\" + name, "data");
 
-  const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  const RunResult run =
+      run_program_reading_errors(user.uninstaller(), {"--uninstall", "/S"}, user.root);
   ASSERT_TRUE(run.exited) << run.error;
-  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.exit_code, 3u);
+  EXPECT_EQ(run.std_err,
+            format("Hardware stock defaults restored, but Corvane was not removed completely: {} "
+                   "and the folder {} were left: an uninstaller run as administrator deletes "
+                   "nothing after it has ended, when the folder could have been replaced by a "
+                   "link; delete them yourself.\n",
+                   user.uninstaller(), user.install_dir()));
 
   // The installed program itself put the stock values back, so it was still there.
   const std::vector<FakeRun> runs = fake_runs(user);
@@ -188,9 +198,8 @@ TEST_F(SilentSetup, UninstallRestoresStockThenRemovesEverything) {
   EXPECT_FALSE(file_exists(user.desktop_link()));
   EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);
   EXPECT_FALSE(reg_key_exists(kUninstall));
-  EXPECT_TRUE(wait_until(
-      [&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); }, 10s))
-      << "uninstall.exe or its folder is still there";
+  ASSERT_TRUE(wait_until_none_runs(L"cmd.exe", 30s));
+  EXPECT_TRUE(file_exists(user.uninstaller()));
 }
 
 // A stock restore that warns is not reported as a success: the silent uninstallation
@@ -214,7 +223,9 @@ TEST_F(SilentSetup, UninstallWithoutDataDeletionKeepsTheThreeFiles) {
   wait_for_launch(1);
   for (const char* name : kDataFiles) write_bytes(user.install_dir() + "\\" + name, "data");
 
-  setup::Win32SetupSystem system;
+  // Not elevated, as the window runs for a user: only then is uninstall.exe deleted
+  // after the installer has ended.
+  setup::Win32SetupSystem system(/*elevated=*/false);
   const setup::UninstallOutcome outcome = setup::run_uninstall(system, /*delete_data=*/false);
   EXPECT_EQ(outcome.text, "Corvane uninstalled and hardware stock defaults restored.");
   ASSERT_TRUE(outcome.cleanup.has_value());
@@ -266,16 +277,99 @@ TEST_F(SilentSetup, RealProgramGoesInAndOut) {
   EXPECT_EQ(read_bytes(user.uninstaller()), read_bytes(bin_file("corvane_setup.exe")));
   EXPECT_TRUE(reg_key_exists(kUninstall));
 
-  const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  const RunResult run =
+      run_program_reading_errors(user.uninstaller(), {"--uninstall", "/S"}, user.root);
   ASSERT_TRUE(run.exited) << run.error;
-  // The real program's stock restore (in Simulation, with nothing to put back) succeeds.
-  EXPECT_EQ(run.exit_code, 0u);
+  // The real program's stock restore (in Simulation, with nothing to put back) succeeds;
+  // the run is incomplete only because, elevated under Wine, it leaves uninstall.exe.
+  EXPECT_EQ(run.exit_code, 3u);
+  EXPECT_EQ(run.std_err.rfind("Hardware stock defaults restored, but Corvane was not removed "
+                              "completely: ",
+                              0),
+            0u)
+      << run.std_err;
   EXPECT_FALSE(file_exists(user.program()));
   EXPECT_FALSE(reg_key_exists(kUninstall));
   EXPECT_EQ(reg_text(kRun, "Corvane"), std::nullopt);
+}
+
+// The reviewer: install, end the program, damage baseline_snapshot.json, uninstall
+// silently, reinstall. The stock restore cannot read the snapshot (exit 4); the
+// snapshot, the only record that the stock values are unknown, stays where the text says;
+// the reinstalled program's first start finds it, runs in Simulation and says why,
+// although Live Hardware was configured.
+TEST_F(SilentSetup, DamagedSnapshotOutlivesTheUninstallAndTheReinstallStartsInSimulation) {
+  install("corvane_setup.exe");
+  const std::string log = user.install_dir() + "\\corvane.log";
+  const std::string config = user.roaming + "\\corvane\\Corvane\\config\\config.json";
+  ASSERT_TRUE(wait_until([&] { return file_exists(log) && file_exists(config); }, 60s))
+      << "the installed program did not start";
+  setup::Win32SetupSystem system;
+  const setup::StopOutcome stopped = system.stop_running_instances();
+  ASSERT_TRUE(stopped.not_ended.empty());
+
+  std::string settings = read_bytes(config).value_or("");
+  const std::string simulation = "\"control_mode\": \"Simulation\"";
+  const std::size_t mode = settings.find(simulation);
+  ASSERT_NE(mode, std::string::npos) << settings;
+  settings.replace(mode, simulation.size(), "\"control_mode\": \"LiveHardware\"");
+  write_bytes(config, settings);
+  const std::string snapshot = user.install_dir() + "\\baseline_snapshot.json";
+  const std::string damaged = "{\"active_override\":\"true\"}";
+  write_bytes(snapshot, damaged);
+
+  const RunResult run =
+      run_program_reading_errors(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 4u) << run.std_err;
+  EXPECT_NE(run.std_err.find("The file was left in place; the next start runs in Simulation mode "
+                             "and shows this."),
+            std::string::npos)
+      << run.std_err;
+  EXPECT_NE(
+      run.std_err.find(format("Kept {}: the stock values are not known to be back", snapshot)),
+      std::string::npos)
+      << run.std_err;
+  EXPECT_FALSE(file_exists(user.program()));
+  EXPECT_FALSE(file_exists(log));
+  ASSERT_TRUE(wait_until_none_runs(L"cmd.exe", 30s));
+  EXPECT_EQ(read_bytes(snapshot), damaged);
+
+  install("corvane_setup.exe");
+  const std::string notice =
+      "Boot recovery at start: baseline_snapshot.json was damaged (kept as "
+      "baseline_snapshot.json.damaged-";
   EXPECT_TRUE(wait_until(
-      [&] { return !file_exists(user.uninstaller()) && !folder_exists(user.install_dir()); }, 10s))
-      << "uninstall.exe or its folder is still there";
+      [&] { return read_bytes(log).value_or("").find(notice) != std::string::npos; }, 60s))
+      << read_bytes(log).value_or("(no log)");
+  EXPECT_NE(read_bytes(log).value_or("").find("Simulation mode forced."), std::string::npos);
+  (void)system.stop_running_instances();
+}
+
+// Elevated (as every process is under Wine), the uninstaller deletes nothing once it has
+// ended: the install folder, swapped for a link to another folder in that moment, costs
+// that folder nothing.
+TEST_F(SilentSetup, FolderSwappedForALinkAfterTheUninstallLosesNothing) {
+  install();
+  wait_for_launch(1);
+  const std::string elsewhere = user.root + "\\elsewhere";
+  ASSERT_TRUE(system_file_system().create_directories(elsewhere).ok());
+  write_bytes(elsewhere + "\\uninstall.exe", "someone else's program");
+  const std::string moved = user.install_dir() + " moved";
+
+  const RunResult run = run_program(user.uninstaller(), {"--uninstall", "/S"}, user.root);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 3u);
+  // At once, as a plain script would: the folder goes aside and a link takes its place.
+  ASSERT_TRUE(MoveFileExW(win32::widen(user.install_dir()).c_str(), win32::widen(moved).c_str(), 0))
+      << GetLastError();
+  const UnixSymlink link(elsewhere, user.install_dir());
+  ASSERT_TRUE(link.made());
+
+  ASSERT_TRUE(wait_until_none_runs(L"cmd.exe", 30s));
+  EXPECT_EQ(read_bytes(elsewhere + "\\uninstall.exe"), "someone else's program");
+  EXPECT_TRUE(file_exists(moved + "\\uninstall.exe"));
+  EXPECT_FALSE(file_exists(moved + "\\corvane.exe"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ class ShowOnlySystem final : public setup::SetupSystem {
   const Environment& environment() const override { return system_environment(); }
   FileSystem& files() override { return system_file_system(); }
   Registry& registry() override { return system_registry(); }
+  bool elevated() const override { return false; }
   std::string_view payload() const override { return payload_; }
   setup::StopOutcome stop_running_instances() override { return {}; }
   ProcessResult run_safe_stock(const std::string&) override { return {}; }
