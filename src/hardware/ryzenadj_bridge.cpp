@@ -96,6 +96,12 @@ Result<PinnedFile> pin_ryzenadj(const ToolGate& gate, const std::string& path) {
   if (!gate.security) return refused("its permissions cannot be checked on this system");
   Result<PinnedFile> pinned = gate.security->pin_file(path);
   if (!pinned) return refused(format("its permissions could not be read ({})", pinned.error()));
+  // Every object is open now, and none can move any more: each must still be where it
+  // was when it was opened.
+  if (!pinned->pins) return refused("its file and folders are not held open");
+  Result<std::vector<PinnedPlace>> now = pinned->pins->places();
+  if (!now) return refused(format("its permissions could not be read ({})", now.error()));
+  if (auto problem = moved_problem(pinned->objects, *now)) return refused(*problem);
   if (auto problem = chain_problem(path, pinned->objects)) return refused(*problem);
   if (auto problem = admin_only_problem(pinned->objects)) return refused(*problem);
   return pinned;

@@ -1,10 +1,11 @@
 #include "hardware/system_probe.h"
 
 #include "core/utf8_text.h"
+#include "platform/elevation.h"
 
 namespace corvane {
 
-bool process_elevated(SystemProbe& probe) { return probe.token_elevated().value_or(true); }
+bool process_elevated(SystemProbe& probe) { return counts_as_elevated(probe.token_elevated()); }
 
 std::string read_processor_name(Registry& registry) {
   RegistryValue value;

@@ -46,9 +46,8 @@ class SystemProbe {
 
 SystemProbe& system_probe();
 
-// Whether the program runs elevated, as every check an elevated copy makes takes it: a
-// token that cannot be read counts as elevated, so that a doubt keeps those checks (who
-// may change a tool it starts, where it writes) on rather than off.
+// Whether the program runs elevated, as every check an elevated copy makes takes it
+// (platform/elevation.h: a token that cannot be read counts as elevated).
 bool process_elevated(SystemProbe& probe);
 
 inline constexpr const char* kUnknownProcessorName = "Unknown x86_64 Processor";

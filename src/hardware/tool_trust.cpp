@@ -62,6 +62,24 @@ std::optional<std::string> chain_problem(std::string_view path,
   return std::nullopt;
 }
 
+std::optional<std::string> moved_problem(const std::vector<ObjectSecurity>& chain,
+                                         const std::vector<PinnedPlace>& now) {
+  if (now.size() != chain.size()) {
+    return format("{} objects were checked but {} are held", chain.size(), now.size());
+  }
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const std::string checked = plain_windows_path(chain[i].path);
+    if (now[i].final_path != chain[i].path) {
+      return format("{} moved to {} while it was checked", checked,
+                    plain_windows_path(now[i].final_path));
+    }
+    if (!now[i].same_object_at_path) {
+      return format("{} was moved while it was checked, and its path now leads elsewhere", checked);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> admin_only_problem(const std::vector<ObjectSecurity>& chain) {
   if (chain.empty()) return std::string("nothing could be checked");
   if (chain.front().folder) return format("{} is a folder", chain.front().path);

@@ -22,6 +22,15 @@ namespace corvane {
 std::optional<std::string> chain_problem(std::string_view path,
                                          const std::vector<ObjectSecurity>& chain);
 
+// Why the chain moved while it was pinned: once the whole chain is open each object must
+// still be exactly where it reported itself when it was opened (its final path read
+// again) and that path must still lead to it. A folder renamed after the file in it was
+// opened and before the folder itself was, with a new folder put under the old name,
+// passes chain_problem (the new folder is where the file's first path points) while the
+// tool would run from the new folder's file.
+std::optional<std::string> moved_problem(const std::vector<ObjectSecurity>& chain,
+                                         const std::vector<PinnedPlace>& now);
+
 // Why the chain (the file first, then each folder above it up to the root) is not
 // changeable by administrators only; none when it is. Each object must be owned by
 // Administrators, SYSTEM or TrustedInstaller, must not be a link, and must have an

@@ -32,6 +32,31 @@ std::string drive_of(const std::string& folder) {
   return lettered ? folder.substr(0, 2) : std::string();
 }
 
+bool starts_with_name(const std::string& name, const char* prefix) {
+  return upper(name).rfind(prefix, 0) == 0;
+}
+
+// What a child never takes from the system's block: the .NET profiler and runtime
+// settings (a library of someone's choosing in every .NET program), and what names an
+// account, which without a token is the system's or the default profile rather than the
+// user's (the token's profile folders are set instead).
+bool left_out_of_system_block(const std::string& name) {
+  static constexpr const char* kAccountNames[] = {
+      "USERNAME",    "USERDOMAIN", "USERDOMAIN_ROAMINGPROFILE",
+      "USERPROFILE", "APPDATA",    "LOCALAPPDATA",
+      "HOMEDRIVE",   "HOMEPATH",   "HOMESHARE",
+      "LOGONSERVER", "ONEDRIVE"};
+  if (starts_with_name(name, "COR_") || starts_with_name(name, "CORECLR_") ||
+      starts_with_name(name, "COMPLUS_")) {
+    return true;
+  }
+  const std::string key = upper(name);
+  for (const char* account : kAccountNames) {
+    if (key == account) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ChildEnvironment build_child_environment(const ChildSystemValues& values) {
@@ -40,6 +65,9 @@ ChildEnvironment build_child_environment(const ChildSystemValues& values) {
   const std::string powershell = windows_join(windows_join(system, "WindowsPowerShell"), "v1.0");
   ChildEnvironment out;
   out.folder = system;
+  for (const EnvironmentVariable& v : values.system_variables) {
+    if (!left_out_of_system_block(v.name)) set_child_variable(out, v.name, v.value);
+  }
   const auto add = [&out](const char* name, std::string value) {
     if (!value.empty()) set_child_variable(out, name, value);
   };
@@ -61,6 +89,12 @@ ChildEnvironment build_child_environment(const ChildSystemValues& values) {
   add("TEMP", temp);
   add("TMP", temp);
   return out;
+}
+
+std::optional<EnvironmentVariable> split_environment_entry(const std::string& entry) {
+  const std::size_t equals = entry.find('=');
+  if (equals == std::string::npos || equals == 0) return std::nullopt;
+  return EnvironmentVariable{entry.substr(0, equals), entry.substr(equals + 1)};
 }
 
 void set_child_variable(ChildEnvironment& environment, const std::string& name,

@@ -10,10 +10,13 @@
 // says where PowerShell takes the modules the temperature query uses from; PATH where a
 // bare command name is found. The current folder is the caller's, which may be one the
 // user can write (the install folder, when started from its shortcut). So a child gets
-// only the system's folders, the user's profile folders as the process token names them,
-// a PATH of the system folder's own folders, PowerShell's modules from the system folder
-// only, and the system folder as its current folder. The same whether elevated or not,
-// so that a plain run shows what an elevated one does.
+// the system's own environment without the user's variables (what Windows gives a
+// process that no user's profile is loaded for: ProgramFiles, ProgramData, PATHEXT,
+// PROCESSOR_ARCHITECTURE and the rest a Windows program expects), without the .NET
+// variables even when a machine-wide one sets them, the user's profile folders as the
+// process token names them, a PATH of the system folder's own folders, PowerShell's
+// modules from the system folder only, and the system folder as its current folder. The
+// same whether elevated or not, so that a plain run shows what an elevated one does.
 //
 // Recipe: system_child_environment() for the machine's values; build_child_environment
 // for chosen ones (tests); set_child_variable to add a value of the caller's own; the
@@ -37,6 +40,9 @@ struct ChildSystemValues {
   std::string windows_folder;                 // "C:\Windows" (GetSystemWindowsDirectoryW)
   std::string system_folder;                  // "C:\Windows\System32" (GetSystemDirectoryW)
   std::optional<std::string> profile_folder;  // the token's user profile; none: unknown
+  // The system-only environment (CreateEnvironmentBlock without a token): the machine's
+  // variables and those Windows derives for every process. Empty when it cannot be had.
+  std::vector<EnvironmentVariable> system_variables = {};
   friend bool operator==(const ChildSystemValues&, const ChildSystemValues&) = default;
 };
 
@@ -46,11 +52,18 @@ struct ChildEnvironment {
   friend bool operator==(const ChildEnvironment&, const ChildEnvironment&) = default;
 };
 
+// The system variables, less those that load code into .NET programs (COR_*, CORECLR_*,
+// COMPLUS_*) and those that describe an account (USERNAME, USERPROFILE, APPDATA, HOME*
+// and their kin: without a token they name the system's or the default profile); then
 // SystemRoot, windir, SystemDrive, ComSpec, PATH and PSModulePath from the Windows and
 // system folders; USERPROFILE, APPDATA, LOCALAPPDATA, TEMP and TMP from the profile (the
 // standard layout below it), TEMP and TMP in the Windows folder's Temp without one. The
 // current folder is the system folder.
 ChildEnvironment build_child_environment(const ChildSystemValues& values);
+
+// One "name=value" entry of an environment block; none for an entry without a name (the
+// hidden "=C:=C:\..." current folders of the drives) or without "=".
+std::optional<EnvironmentVariable> split_environment_entry(const std::string& entry);
 
 // Sets one variable, replacing one of the same name (names compare without regard to
 // ASCII case, as Windows compares them).

@@ -11,6 +11,32 @@ bool is_drive_root(std::string_view path) {
   return path.size() == 3 && path[1] == ':' && path[2] == '\\';
 }
 
+// "S-1-5-21-1-2-3-1001": what ConvertSidToStringSidW writes, and nothing that could
+// carry another clause into a descriptor's text.
+bool is_sid_text(std::string_view text) {
+  if (text.size() < 5 || (text[0] != 'S' && text[0] != 's') || text[1] != '-') return false;
+  bool digit_before = false;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else if (c == '-' && digit_before) {
+      digit_before = false;
+    } else {
+      return false;
+    }
+  }
+  return digit_before;
+}
+
+bool same_ascii_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string plain_windows_path(std::string_view path) {
@@ -55,21 +81,46 @@ bool inside_windows_folder(std::string_view path, std::string_view folder) {
          same_windows_path(std::string_view(inner).substr(0, outer.size()), outer);
 }
 
+FolderOwner folder_owner(const std::optional<std::string>& owner_sid,
+                         const std::optional<std::string>& user_sid) {
+  if (!owner_sid || !user_sid || !is_sid_text(*owner_sid) || !is_sid_text(*user_sid)) {
+    return FolderOwner::Unreadable;
+  }
+  return same_ascii_text(*owner_sid, *user_sid) ? FolderOwner::User : FolderOwner::Other;
+}
+
 Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
-                         bool owned_by_user) {
-  if (owned_by_user) return ok_status();
+                         FolderOwner owner) {
+  if (owner == FolderOwner::User) return ok_status();
   if (profile && inside_windows_folder(folder, *profile)) return ok_status();
   const std::string shown = plain_windows_path(folder);
   if (!profile) {
+    if (owner == FolderOwner::Unreadable) {
+      return make_error(
+          format("refused while elevated: the owner of {} cannot be read, and the profile folder "
+                 "of the user running Corvane is unknown",
+                 shown));
+    }
     return make_error(
         format("refused while elevated: {} is not owned by the user running Corvane, whose profile "
                "folder is unknown",
                shown));
   }
+  if (owner == FolderOwner::Unreadable) {
+    return make_error(
+        format("refused while elevated: {} is not inside the profile of the user running Corvane "
+               "({}), and its owner cannot be read",
+               shown, plain_windows_path(*profile)));
+  }
   return make_error(
       format("refused while elevated: {} is neither inside the profile of the user running Corvane "
              "({}) nor owned by that user",
              shown, plain_windows_path(*profile)));
+}
+
+std::optional<std::string> created_object_descriptor(const std::optional<std::string>& user_sid) {
+  if (!user_sid || !is_sid_text(*user_sid)) return std::nullopt;
+  return "O:" + *user_sid;
 }
 
 Status check_opened_object(std::string_view expected, const OpenedObject& opened, OpenedAs as) {

@@ -57,13 +57,28 @@ bool same_windows_path(std::string_view a, std::string_view b);
 // same_windows_path compares them).
 bool inside_windows_folder(std::string_view path, std::string_view folder);
 
+// Whose a folder is, from the owner its security descriptor names and the user the process
+// token names (both as SID text, "S-1-5-21-..."). An owner or a user that could not be
+// read is no proof of anything: such a folder is not taken for the user's.
+enum class FolderOwner { User, Other, Unreadable };
+FolderOwner folder_owner(const std::optional<std::string>& owner_sid,
+                         const std::optional<std::string>& user_sid);
+
 // Ok when an elevated copy may write into the folder at `folder` (the final path of the
 // folder it opened): a folder inside `profile`, the profile folder of the user the
 // process token names, or a folder that user owns. Anything else (a system folder, a
 // folder of another user's profile) is where an environment variable or the user's
 // registry pointed the program, and nothing is written there.
 Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
-                         bool owned_by_user);
+                         FolderOwner owner);
+
+// The security descriptor (SDDL) an elevated copy gives every file and folder it makes:
+// owned by the user the token names, its access left to what the folder passes on. An
+// elevated administrator's new objects otherwise belong to the Administrators group, and
+// a folder made that way outside the profile (a portable copy's CorvaneData) would fail
+// check_data_folder at every later write. None when the user's SID is unknown or is not
+// SID text; the caller then makes nothing.
+std::optional<std::string> created_object_descriptor(const std::optional<std::string>& user_sid);
 
 // Ok when the object opened for `expected` (a full path, as asked for) may be used as
 // `as`; otherwise the refusal, naming the path.

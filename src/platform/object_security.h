@@ -48,10 +48,25 @@ struct ObjectSecurity {
   std::optional<std::vector<AccessEntry>> entries;
 };
 
+// Where a pinned object is once the whole chain is open.
+struct PinnedPlace {
+  // Its final path, read again from its open handle.
+  std::string final_path;
+  // Whether the path it reported when it was opened, opened anew, is still this object
+  // (the same file or folder of the same volume). Windows' final path of an open file
+  // follows a rename of a folder above it; Wine's does not, but the old path then leads
+  // to whatever was put in its place.
+  bool same_object_at_path = true;
+};
+
 // Keeps the objects open (and so unchangeable) for as long as it lives.
 class PinnedObjects {
  public:
   virtual ~PinnedObjects() = default;
+  // Where each object is now, in the chain's order. An object moved between its own
+  // opening and that of the folder above it (a folder renamed while the file in it was
+  // open, a new one put in its place) shows here.
+  virtual Result<std::vector<PinnedPlace>> places() const = 0;
 };
 
 struct PinnedFile {

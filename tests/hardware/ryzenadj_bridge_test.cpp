@@ -228,5 +228,43 @@ TEST_F(RyzenAdjTest, ElevatedTheVerifiedPathIsTheOneStarted) {
   EXPECT_EQ(runner.requests().size(), 2u);
 }
 
+// Under Wine a folder renamed while the file in it was open, and a new folder made under
+// the old name before the pin reached it, let another file run: each object matched the
+// one below it by name. Once the whole chain is open every pin is read again, and any
+// object that is no longer where it was when it was opened starts nothing.
+TEST_F(RyzenAdjTest, ElevatedAChainThatMovedWhileItWasPinnedStartsNothing) {
+  test::FakeSecurityQuery security;
+  security.objects = test::FakeSecurityQuery::admin_only_chain(tool);
+  std::vector<PinnedPlace> now;
+  for (const ObjectSecurity& object : security.objects) now.push_back({object.path, true});
+  const std::string moved_folder = join_path(dir.path(), "renamed");
+  now[0].final_path = join_path(moved_folder, "ryzenadj.exe");  // went with its old folder
+  security.places_now = now;
+  const RyzenAdjRun refused = run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, &security});
+  EXPECT_FALSE(refused.started);
+  ASSERT_TRUE(refused.error.has_value());
+  EXPECT_NE(refused.error->find(" moved to "), std::string::npos) << *refused.error;
+  EXPECT_EQ(*security.pins_held, 0);
+
+  // Where the system keeps the old name for an open file (Wine does), the old path leads
+  // to something else.
+  now[0] = {security.objects[0].path, false};
+  security.places_now = now;
+  const RyzenAdjRun elsewhere = run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, &security});
+  EXPECT_FALSE(elsewhere.started);
+  EXPECT_NE(elsewhere.error.value_or("").find("its path now leads elsewhere"), std::string::npos)
+      << elsewhere.error.value_or("");
+  security.places_now->pop_back();  // fewer held than checked
+  EXPECT_FALSE(run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, &security}).started);
+  security.places_now.reset();
+  security.reread_error = "The handle is invalid.";
+  EXPECT_NE(pin_ryzenadj(ToolGate{true, &security}, tool).error().find("The handle is invalid."),
+            std::string::npos);
+  EXPECT_TRUE(runner.requests().empty());
+
+  security.reread_error.reset();  // nothing moved: it runs
+  EXPECT_TRUE(run_ryzenadj(runner, tool, {"--set-coall=0"}, {true, &security}).ok());
+}
+
 }  // namespace
 }  // namespace corvane

@@ -117,6 +117,9 @@ TEST(ToolTrust, TheChainMustBeTheOneThePathNames) {
        "C:\\Tools\\ryzenadj\\ryzenadj.exe is really C:\\Program "
        "Files\\ryzenadj\\ryzenadj.exe (a link, a short name or a name Windows trims on the "
        "way)"},
+      {"the second entry is not the folder of the first",
+       [](auto& c) { c[1].path = "C:\\Tools\\other"; },
+       "C:\\Tools\\ryzenadj is really C:\\Tools\\other (a link on the way)"},
       {"a folder above is reached through a link", [](auto& c) { c[2].path = "D:\\Elsewhere"; },
        "C:\\Tools is really D:\\Elsewhere (a link on the way)"},
       {"a folder is missing from the chain", [](auto& c) { c.erase(c.begin() + 2); },
@@ -137,6 +140,49 @@ TEST(ToolTrust, TheChainMustBeTheOneThePathNames) {
         "C:\\Tools.\\ryzenadj\\ryzenadj.exe", "C:\\Tools\\ryzenadj. \\ryzenadj.exe"}) {
     EXPECT_TRUE(chain_problem(text, program_files_chain())) << text;
   }
+}
+
+// Each pin read again once the whole chain is open must still name exactly what it named
+// when it was opened.
+TEST(ToolTrust, EveryPinMustStillBeWhereItWasWhenTheChainIsOpen) {
+  const std::vector<ObjectSecurity> chain = program_files_chain();
+  std::vector<PinnedPlace> now;
+  for (const ObjectSecurity& object : chain) now.push_back({object.path, true});
+  EXPECT_EQ(moved_problem(chain, now), std::nullopt);
+
+  struct MoveCase {
+    const char* name;
+    std::size_t index;
+    PinnedPlace now;
+    const char* problem;
+  };
+  const std::vector<MoveCase> cases{
+      {"the tool's folder was renamed while the tool was open",
+       0,
+       {"C:\\Tools\\old\\ryzenadj.exe", true},
+       "C:\\Tools\\ryzenadj\\ryzenadj.exe moved to C:\\Tools\\old\\ryzenadj.exe while it was "
+       "checked"},
+      {"a folder above moved",
+       2,
+       {"C:\\Elsewhere", true},
+       "C:\\Tools moved to C:\\Elsewhere while it was checked"},
+      {"only the case changed (a rename all the same)",
+       1,
+       {"C:\\Tools\\RYZENADJ", true},
+       "C:\\Tools\\ryzenadj moved to C:\\Tools\\RYZENADJ while it was checked"},
+      {"the old name kept, but the path leads to another file",
+       0,
+       {"C:\\Tools\\ryzenadj\\ryzenadj.exe", false},
+       "C:\\Tools\\ryzenadj\\ryzenadj.exe was moved while it was checked, and its path now leads "
+       "elsewhere"},
+  };
+  for (const MoveCase& c : cases) {
+    std::vector<PinnedPlace> moved = now;
+    moved[c.index] = c.now;
+    EXPECT_EQ(moved_problem(chain, moved), std::string(c.problem)) << c.name;
+  }
+  now.pop_back();
+  EXPECT_EQ(moved_problem(chain, now), std::string("4 objects were checked but 3 are held"));
 }
 
 }  // namespace

@@ -90,34 +90,95 @@ TEST(DataFolders, AnElevatedCopyWritesOnlyIntoTheUsersOwnFolders) {
     const char* name;
     const char* folder;
     std::optional<std::string> profile;
-    bool owned_by_user;
+    FolderOwner owner;
     const char* refusal;  // empty: accepted
   };
   const std::string profile = "C:\\Users\\u";
   const std::vector<Case> cases{
-      {"the state folder in the profile", "C:\\Users\\u\\AppData\\Local\\Corvane", profile, false,
-       ""},
-      {"the profile itself", "C:\\Users\\u", profile, false, ""},
-      {"another case, a final path's prefix", "\\\\?\\c:\\users\\U\\AppData", profile, false, ""},
-      {"System32", "C:\\Windows\\System32\\Corvane", profile, false,
+      {"the state folder in the profile", "C:\\Users\\u\\AppData\\Local\\Corvane", profile,
+       FolderOwner::Other, ""},
+      {"the profile itself", "C:\\Users\\u", profile, FolderOwner::Other, ""},
+      {"another case, a final path's prefix", "\\\\?\\c:\\users\\U\\AppData", profile,
+       FolderOwner::Other, ""},
+      {"System32", "C:\\Windows\\System32\\Corvane", profile, FolderOwner::Other,
        "refused while elevated: C:\\Windows\\System32\\Corvane is neither inside the profile "
        "of the user running Corvane (C:\\Users\\u) nor owned by that user"},
-      {"another user's profile", "C:\\Users\\v\\AppData\\Local\\Corvane", profile, false,
+      {"another user's profile", "C:\\Users\\v\\AppData\\Local\\Corvane", profile,
+       FolderOwner::Other,
        "refused while elevated: C:\\Users\\v\\AppData\\Local\\Corvane is neither inside the "
        "profile of the user running Corvane (C:\\Users\\u) nor owned by that user"},
-      {"a profile whose name starts like the user's", "C:\\Users\\u2\\AppData", profile, false,
+      {"a profile whose name starts like the user's", "C:\\Users\\u2\\AppData", profile,
+       FolderOwner::Other,
        "refused while elevated: C:\\Users\\u2\\AppData is neither inside the profile of the "
        "user running Corvane (C:\\Users\\u) nor owned by that user"},
-      {"a portable folder the user made", "D:\\Apps\\Corvane\\CorvaneData", profile, true, ""},
-      {"profile unknown, the user's own folder", "D:\\Apps\\CorvaneData", std::nullopt, true, ""},
-      {"profile unknown", "C:\\Users\\u\\AppData", std::nullopt, false,
+      {"a portable folder the user made", "D:\\Apps\\Corvane\\CorvaneData", profile,
+       FolderOwner::User, ""},
+      {"profile unknown, the user's own folder", "D:\\Apps\\CorvaneData", std::nullopt,
+       FolderOwner::User, ""},
+      {"profile unknown", "C:\\Users\\u\\AppData", std::nullopt, FolderOwner::Other,
        "refused while elevated: C:\\Users\\u\\AppData is not owned by the user running "
        "Corvane, whose profile folder is unknown"},
+      {"a folder whose owner cannot be read is not the user's", "D:\\Apps\\CorvaneData", profile,
+       FolderOwner::Unreadable,
+       "refused while elevated: D:\\Apps\\CorvaneData is not inside the profile of the user "
+       "running Corvane (C:\\Users\\u), and its owner cannot be read"},
+      {"an unreadable owner inside the profile", "C:\\Users\\u\\AppData\\Local\\Corvane", profile,
+       FolderOwner::Unreadable, ""},
+      {"neither owner nor profile known", "D:\\Apps\\CorvaneData", std::nullopt,
+       FolderOwner::Unreadable,
+       "refused while elevated: the owner of D:\\Apps\\CorvaneData cannot be read, and the "
+       "profile folder of the user running Corvane is unknown"},
   };
   for (const Case& c : cases) {
-    const Status checked = check_data_folder(c.folder, c.profile, c.owned_by_user);
+    const Status checked = check_data_folder(c.folder, c.profile, c.owner);
     EXPECT_EQ(checked.ok() ? std::string() : checked.error(), c.refusal) << c.name;
   }
+}
+
+// The folder's owner against the token's user, both as SID text: only a match that could
+// be read makes the folder the user's.
+TEST(DataFolders, AFolderIsTheUsersOnlyWhenBothOwnerAndUserCouldBeRead) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> owner;
+    std::optional<std::string> user;
+    FolderOwner expected;
+  };
+  const std::string user = "S-1-5-21-1004336348-1177238915-682003330-1001";
+  const std::vector<Case> cases{
+      {"the user", user, user, FolderOwner::User},
+      {"the same SID in another case", "s-1-5-21-1004336348-1177238915-682003330-1001", user,
+       FolderOwner::User},
+      {"Administrators (what an elevated administrator makes)", "S-1-5-32-544", user,
+       FolderOwner::Other},
+      {"a user whose SID starts like this one's", user + "0", user, FolderOwner::Other},
+      {"the owner cannot be read", std::nullopt, user, FolderOwner::Unreadable},
+      {"the user cannot be read", user, std::nullopt, FolderOwner::Unreadable},
+      {"neither can", std::nullopt, std::nullopt, FolderOwner::Unreadable},
+      {"no SID text", "", "", FolderOwner::Unreadable},
+  };
+  for (const Case& c : cases) EXPECT_EQ(folder_owner(c.owner, c.user), c.expected) << c.name;
+}
+
+// What an elevated copy makes names the token's user as its owner, so that a folder it
+// made outside the profile (a portable copy's CorvaneData) passes the own-folder check at
+// every later write; the Administrators group an elevated administrator's objects
+// otherwise get would not.
+TEST(DataFolders, WhatAnElevatedCopyMakesIsOwnedByItsUser) {
+  const std::string user = "S-1-5-21-1004336348-1177238915-682003330-1001";
+  EXPECT_EQ(created_object_descriptor(user), "O:" + user);
+  const std::string portable = "D:\\Tools\\Corvane\\CorvaneData";
+  const std::optional<std::string> profile = "C:\\Users\\u";
+  const std::string owner = created_object_descriptor(user)->substr(2);
+  EXPECT_TRUE(check_data_folder(portable, profile, folder_owner(owner, user)).ok());
+  EXPECT_FALSE(check_data_folder(portable, profile, folder_owner("S-1-5-32-544", user)).ok());
+  // Nothing that is not SID text reaches a descriptor: no owner is asked for, and nothing
+  // is made.
+  for (const char* text :
+       {"", "S-1-", "S-1-5-21-1)(A;;GA;;;WD", "D:P", "O:BA", "S-1-5--1", "S-1-5-21-1-"}) {
+    EXPECT_EQ(created_object_descriptor(std::string(text)), std::nullopt) << text;
+  }
+  EXPECT_EQ(created_object_descriptor(std::nullopt), std::nullopt);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "core/wide_string.h"
+#include "platform/link_refusal.h"
 #include "platform/paths.h"
+#include "platform/win32/process_token.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_file_system.h"
 #include "support/win32_link_path.h"
@@ -72,6 +74,52 @@ TEST_F(LinkSafeFileSystem, EveryOtherOperationThroughALinkedFolderIsRefused) {
   EXPECT_FALSE(exists(in_dir("corvane.previous.log")));
   EXPECT_FALSE(exists(in_dir("Corvane")));
   EXPECT_FALSE(exists(in_dir("new.log")));
+}
+
+win32::UniqueHandle open_for_owner(const std::string& path, DWORD access) {
+  return win32::UniqueHandle(CreateFileW(
+      wide(to_wide(path)), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// What the elevated file system makes names the token's user as its owner (Windows would
+// otherwise give it to the Administrators group, and the own-folder check would refuse
+// every later write into it). Wine shows every file as the user's whatever was asked, so
+// this holds the seam: the owner as read from a handle, compared with the token's user.
+TEST(ElevatedOwnership, WhatTheElevatedFileSystemMakesIsTheUsers) {
+  test::Win32TempDir dir;
+  const std::unique_ptr<FileSystem> elevated = win32::make_file_system(true);
+  const std::string folder = join_path(dir.path(), "Corvane\\CorvaneData");
+  ASSERT_TRUE(elevated->create_directories(folder).ok());
+  const std::string target = join_path(folder, "config.json");
+  ASSERT_FALSE(write_atomically(*elevated, target, target + ".tmp", "{}").has_value());
+  ASSERT_TRUE(elevated->write_shared(join_path(folder, "corvane.log"), "a\n", false).ok());
+  ASSERT_TRUE(win32::token_user_sid().has_value());
+  for (const std::string& made :
+       {folder, parent_path(folder), target, join_path(folder, "corvane.log")}) {
+    const win32::UniqueHandle handle = open_for_owner(made, READ_CONTROL);
+    ASSERT_TRUE(handle) << made;
+    EXPECT_EQ(win32::owner_sid_of(handle.get()), win32::token_user_sid()) << made;
+    EXPECT_EQ(folder_owner(win32::owner_sid_of(handle.get()), win32::token_user_sid()),
+              FolderOwner::User)
+        << made;
+  }
+  EXPECT_EQ(created_object_descriptor(win32::token_user_sid()), "O:" + *win32::token_user_sid());
+}
+
+// A handle that may not read the security descriptor tells no owner, and a folder whose
+// owner cannot be read is not the user's: outside the profile it is refused.
+TEST(ElevatedOwnership, AFolderWhoseOwnerCannotBeReadIsNotTheUsers) {
+  test::Win32TempDir dir;
+  const win32::UniqueHandle blind = open_for_owner(dir.path(), FILE_READ_ATTRIBUTES);
+  ASSERT_TRUE(blind);
+  EXPECT_EQ(win32::owner_sid_of(blind.get()), std::nullopt);
+  const FolderOwner owner = folder_owner(win32::owner_sid_of(blind.get()), win32::token_user_sid());
+  EXPECT_EQ(owner, FolderOwner::Unreadable);
+  const Status checked =
+      check_data_folder("D:\\Tools\\Corvane\\CorvaneData", win32::token_profile_folder(), owner);
+  ASSERT_FALSE(checked.ok());
+  EXPECT_NE(checked.error().find("cannot be read"), std::string::npos) << checked.error();
 }
 
 TEST_F(LinkSafeFileSystem, OrdinaryWritesStillWork) {

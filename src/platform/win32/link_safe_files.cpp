@@ -1,6 +1,7 @@
 #include "platform/win32/link_safe_files.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <optional>
@@ -119,10 +120,43 @@ struct Folder {
 // The folder is the user's own: inside the profile the process token names, or owned by
 // the token's user (read from the open handle, so it is the folder that stays open).
 Status check_users_folder(HANDLE folder, const std::string& path) {
-  static const std::optional<std::string> profile = token_profile_folder();
-  const Result<bool> owned = owned_by_token_user(folder);
-  return check_data_folder(path, profile, owned.ok() && *owned);
+  return check_data_folder(path, token_profile_folder(),
+                           folder_owner(owner_sid_of(folder), token_user_sid()));
 }
+
+// The security attributes every file and folder made here is created with: owned by the
+// token's user (created_object_descriptor says why), access inherited from the folder.
+class UserOwned {
+ public:
+  UserOwned() {
+    const std::optional<std::string> sddl = created_object_descriptor(token_user_sid());
+    if (!sddl) return;
+    const WideBuffer text = to_wide(*sddl);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            wide_ptr(text), SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr)) {
+      attributes_.lpSecurityDescriptor = nullptr;
+    }
+  }
+  ~UserOwned() {
+    if (attributes_.lpSecurityDescriptor) LocalFree(attributes_.lpSecurityDescriptor);
+  }
+  UserOwned(const UserOwned&) = delete;
+  UserOwned& operator=(const UserOwned&) = delete;
+
+  // None when the user cannot be named: what would be made then belongs to the
+  // Administrators group, and nothing is made.
+  SECURITY_ATTRIBUTES* attributes() {
+    return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr;
+  }
+
+  static std::string refusal(const std::string& path) {
+    return "refused while elevated: " + plain_windows_path(path) +
+           " would not belong to the user running Corvane, whose account cannot be read";
+  }
+
+ private:
+  SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
 
 // Opens the folder that files are written, renamed or removed in.
 Result<Folder> open_folder(const std::string& folder) {
@@ -157,8 +191,10 @@ Result<WritableFile> open_for_write(const std::string& path, DWORD access, DWORD
                                  OPEN_EXISTING, kNoFollow, nullptr));
     if (!out.handle) {
       if (GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
+      UserOwned owned;
+      if (!owned.attributes()) return make_error(UserOwned::refusal(path));
       out.handle.reset(CreateFileW(wide_ptr(name), access | DELETE | FILE_READ_ATTRIBUTES, share,
-                                   nullptr, CREATE_NEW, kNoFollow, nullptr));
+                                   owned.attributes(), CREATE_NEW, kNoFollow, nullptr));
       if (!out.handle) {
         if (GetLastError() == ERROR_FILE_EXISTS) continue;  // made meanwhile: open it
         return last_error();
@@ -287,9 +323,13 @@ std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
   }
   stale->reset();  // closing it deletes it
 
+  UserOwned owned;
+  if (!owned.attributes()) {
+    return AtomicWriteFailure{Stage::CreateTemp, UserOwned::refusal(expected_temp)};
+  }
   const WideBuffer name = to_wide(expected_temp);
   UniqueHandle temp(CreateFileW(wide_ptr(name), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0,
-                                nullptr, CREATE_NEW, kNoFollow, nullptr));
+                                owned.attributes(), CREATE_NEW, kNoFollow, nullptr));
   if (!temp) return AtomicWriteFailure{Stage::CreateTemp, last_error_text()};
   // From here on the temporary file goes only through this handle: after a failure it is
   // deleted through it, after success it has become the target.
@@ -334,8 +374,11 @@ Status create_folder(const std::string& path) {
   const std::string expected = expected_path(path);
   Result<Folder> parent = open_folder(parent_path(expected));
   if (!parent) return Error{parent.error()};
+  UserOwned owned;
+  if (!owned.attributes()) return make_error(UserOwned::refusal(expected));
   const WideBuffer name = to_wide(expected);
-  if (!CreateDirectoryW(wide_ptr(name), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+  if (!CreateDirectoryW(wide_ptr(name), owned.attributes()) &&
+      GetLastError() != ERROR_ALREADY_EXISTS)
     return last_error();
   return ok_status();
 }

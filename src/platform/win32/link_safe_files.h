@@ -14,7 +14,10 @@
 //    folder above it while anything below is open);
 //  - that folder must be the user's own: inside the profile the process token names, or
 //    owned by the token's user (check_data_folder); nothing is written, renamed, made or
-//    removed anywhere else.
+//    removed anywhere else;
+//  - every file and folder made here is owned by the token's user, not by the
+//    Administrators group an elevated administrator's new objects otherwise belong to, so
+//    a folder it made outside the profile stays the user's own.
 
 #include <optional>
 #include <string>

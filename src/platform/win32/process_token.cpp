@@ -1,9 +1,11 @@
 #include "platform/win32/process_token.h"
 
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <vector>
 
+#include "platform/elevation.h"
 #include "platform/library_loader.h"
 #include "platform/win32/handle_io.h"
 #include "platform/win32/unique_handle.h"
@@ -31,22 +33,16 @@ std::string final_path_of(const std::wstring& folder) {
   return final ? *final : text;
 }
 
-}  // namespace
-
-std::optional<bool> token_elevation() {
-  const UniqueHandle token = own_token();
-  if (!token) return std::nullopt;
-  TOKEN_ELEVATION elevation{};
-  DWORD size = 0;
-  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
-    return std::nullopt;
-  }
-  return elevation.TokenIsElevated != 0;
+std::optional<std::string> sid_text(PSID sid) {
+  if (!sid || !IsValidSid(sid)) return std::nullopt;
+  LPWSTR text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text) || !text) return std::nullopt;
+  std::string out = narrow(text, wcslen(text));
+  LocalFree(text);
+  return out;
 }
 
-bool process_is_elevated() { return token_elevation().value_or(true); }
-
-std::optional<std::string> token_profile_folder() {
+std::optional<std::string> read_profile_folder() {
   // userenv.dll is no KnownDLL: looked up in System32 only, never imported.
   using GetProfileFolder = BOOL(WINAPI*)(HANDLE, LPWSTR, LPDWORD);
   LibraryLoader& loader = system_library_loader();
@@ -68,25 +64,51 @@ std::optional<std::string> token_profile_folder() {
   return final_path_of(folder);
 }
 
-Result<bool> owned_by_token_user(HANDLE object) {
+std::optional<std::string> read_user_sid() {
   const UniqueHandle token = own_token();
-  if (!token) return make_error(last_error_text());
+  if (!token) return std::nullopt;
   DWORD size = 0;
   GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) return make_error(last_error_text());
+  if (size == 0) return std::nullopt;
   std::vector<unsigned char> user(size);
-  if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) {
-    return make_error(last_error_text());
+  if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) return std::nullopt;
+  return sid_text(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+}
+
+}  // namespace
+
+std::optional<bool> token_elevation() {
+  const UniqueHandle token = own_token();
+  if (!token) return std::nullopt;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
+    return std::nullopt;
   }
+  return elevation.TokenIsElevated != 0;
+}
+
+bool process_is_elevated() { return counts_as_elevated(token_elevation()); }
+
+const std::optional<std::string>& token_profile_folder() {
+  static const std::optional<std::string> folder = read_profile_folder();
+  return folder;
+}
+
+const std::optional<std::string>& token_user_sid() {
+  static const std::optional<std::string> sid = read_user_sid();
+  return sid;
+}
+
+std::optional<std::string> owner_sid_of(HANDLE object) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   const DWORD status = GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                                        nullptr, nullptr, nullptr, &descriptor);
-  if (status != ERROR_SUCCESS) return make_error(error_text(status));
-  const PSID user_sid = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
-  const bool same = owner && IsValidSid(owner) && EqualSid(owner, user_sid);
+  if (status != ERROR_SUCCESS) return std::nullopt;
+  std::optional<std::string> out = sid_text(owner);
   LocalFree(descriptor);
-  return same;
+  return out;
 }
 
 }  // namespace corvane::win32

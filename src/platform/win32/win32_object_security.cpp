@@ -4,10 +4,14 @@
 // lives. Links (reparse points) are opened as themselves, never followed, and every
 // object is named by its final path, as the system reports it for the open handle.
 
+#include "platform/win32/win32_object_security.h"
+
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +33,47 @@ constexpr const wchar_t* kTrustedInstallerSid =
 // Deeper than any path Windows can open: a guard against a loop, never reached.
 constexpr int kMaxDepth = 512;
 
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD high = 0;
+  DWORD low = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// Whatever `path` names now, without following a link at its end; attribute access only,
+// which no pin's sharing refuses.
+std::optional<FileIdentity> identity_at(const std::string& path) {
+  const WideBuffer wide = to_wide(path);
+  win32::UniqueHandle handle(
+      CreateFileW(win32::wide_ptr(wide), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return std::nullopt;
+  return identity_of(handle.get());
+}
+
 class Win32PinnedObjects final : public PinnedObjects {
  public:
   std::vector<win32::UniqueHandle> handles;
+  std::vector<std::string> paths;  // as each reported itself when it was opened
+
+  Result<std::vector<PinnedPlace>> places() const override {
+    std::vector<PinnedPlace> out;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      Result<std::string> now = win32::final_path(handles[i].get());
+      if (!now) return Error{now.error()};
+      const std::optional<FileIdentity> pinned = identity_of(handles[i].get());
+      const std::optional<FileIdentity> at_path = identity_at(paths[i]);
+      out.push_back({std::move(now).value(), pinned && at_path && *pinned == *at_path});
+    }
+    return out;
+  }
 };
 
 struct LocalMemory {
@@ -125,54 +167,68 @@ win32::UniqueHandle open_pinned(const std::string& path, bool folder) {
       CreateFileW(win32::wide_ptr(wide), access, share, nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
+Result<PinnedFile> pin_chain_with(const std::string& path_in,
+                                  const std::function<void(std::size_t)>& between) {
+  std::string path = path_in;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  const bool drive = path.size() >= 4 && path[1] == ':' && path[2] == '\\' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (!drive) return make_error(format("{} is not a path on a local drive", path_in));
+  const UINT type = GetDriveTypeW(win32::wide_ptr(to_wide(path.substr(0, 3))));
+  if (type == DRIVE_REMOTE || type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) {
+    return make_error(format("{} is not on a local drive", path_in));
+  }
+
+  PSID trusted_installer = nullptr;
+  ConvertStringSidToSidW(kTrustedInstallerSid, &trusted_installer);
+  LocalMemory installer_sid{trusted_installer};
+
+  // The chain is made from what was opened, not from the text: the file's final path
+  // names the folder it really lies in, that folder is opened by the final path's text
+  // and reports its own final path, and so on up to the root. Whatever the text went
+  // through (a link, a short name, an element Windows trims) then shows as a difference
+  // between the paths, which the checks refuse. Each object stays open, so none of the
+  // names can change meanwhile.
+  auto pins = std::make_unique<Win32PinnedObjects>();
+  PinnedFile pinned;
+  std::string next = path;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    const bool folder = depth > 0;
+    win32::UniqueHandle handle = open_pinned(next, folder);
+    if (!handle) return make_error(format("{}: {}", next, win32::last_error_text()));
+    Result<std::string> final = win32::final_path(handle.get());
+    if (!final) return make_error(format("{}: {}", next, final.error()));
+    Result<ObjectSecurity> security = read_security(handle.get(), *final, trusted_installer);
+    if (!security) return make_error(security.error());
+    pinned.objects.push_back(std::move(*security));
+    pins->handles.push_back(std::move(handle));
+    pins->paths.push_back(*final);
+    if (between) between(pinned.objects.size() - 1);
+    const std::string up = windows_parent_path(*final);
+    if (up.empty() || up == *final) break;
+    next = up;
+  }
+  pinned.pins = std::move(pins);
+  return pinned;
+}
+
 class Win32SecurityQuery final : public SecurityQuery {
  public:
-  Result<PinnedFile> pin_file(const std::string& path_in) override {
-    std::string path = path_in;
-    for (char& c : path) {
-      if (c == '/') c = '\\';
-    }
-    const bool drive = path.size() >= 4 && path[1] == ':' && path[2] == '\\' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (!drive) return make_error(format("{} is not a path on a local drive", path_in));
-    const UINT type = GetDriveTypeW(win32::wide_ptr(to_wide(path.substr(0, 3))));
-    if (type == DRIVE_REMOTE || type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) {
-      return make_error(format("{} is not on a local drive", path_in));
-    }
-
-    PSID trusted_installer = nullptr;
-    ConvertStringSidToSidW(kTrustedInstallerSid, &trusted_installer);
-    LocalMemory installer_sid{trusted_installer};
-
-    // The chain is made from what was opened, not from the text: the file's final path
-    // names the folder it really lies in, that folder is opened by the final path's text
-    // and reports its own final path, and so on up to the root. Whatever the text went
-    // through (a link, a short name, an element Windows trims) then shows as a difference
-    // between the paths, which the checks refuse. Each object stays open, so none of the
-    // names can change meanwhile.
-    auto pins = std::make_unique<Win32PinnedObjects>();
-    PinnedFile pinned;
-    std::string next = path;
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
-      const bool folder = depth > 0;
-      win32::UniqueHandle handle = open_pinned(next, folder);
-      if (!handle) return make_error(format("{}: {}", next, win32::last_error_text()));
-      Result<std::string> final = win32::final_path(handle.get());
-      if (!final) return make_error(format("{}: {}", next, final.error()));
-      Result<ObjectSecurity> security = read_security(handle.get(), *final, trusted_installer);
-      if (!security) return make_error(security.error());
-      pinned.objects.push_back(std::move(*security));
-      pins->handles.push_back(std::move(handle));
-      const std::string up = windows_parent_path(*final);
-      if (up.empty() || up == *final) break;
-      next = up;
-    }
-    pinned.pins = std::move(pins);
-    return pinned;
-  }
+  Result<PinnedFile> pin_file(const std::string& path) override { return pin_chain_with(path, {}); }
 };
 
 }  // namespace
+
+namespace win32 {
+
+Result<PinnedFile> pin_chain(const std::string& path,
+                             const std::function<void(std::size_t)>& between) {
+  return pin_chain_with(path, between);
+}
+
+}  // namespace win32
 
 SecurityQuery& system_security_query() {
   static Win32SecurityQuery query;

@@ -20,13 +20,20 @@ class FakeSecurityQuery : public SecurityQuery {
   std::optional<std::string> error;     // the answer instead, when set
   std::vector<std::string> asked;
   std::shared_ptr<int> pins_held = std::make_shared<int>(0);
+  // What the pins report when read again once the chain is open; none: each object where
+  // it was pinned.
+  std::optional<std::vector<PinnedPlace>> places_now;
+  std::optional<std::string> reread_error;
 
   Result<PinnedFile> pin_file(const std::string& path) override {
     asked.push_back(path);
     if (error) return make_error(*error);
     PinnedFile pinned;
     pinned.objects = objects.empty() ? admin_only_chain(path) : objects;
-    pinned.pins = std::make_unique<Pin>(pins_held);
+    std::vector<PinnedPlace> now;
+    for (const ObjectSecurity& object : pinned.objects) now.push_back({object.path, true});
+    pinned.pins =
+        std::make_unique<Pin>(pins_held, places_now.value_or(std::move(now)), reread_error);
     return pinned;
   }
 
@@ -61,11 +68,20 @@ class FakeSecurityQuery : public SecurityQuery {
  private:
   class Pin : public PinnedObjects {
    public:
-    explicit Pin(std::shared_ptr<int> held) : held_(std::move(held)) { ++*held_; }
+    Pin(std::shared_ptr<int> held, std::vector<PinnedPlace> now, std::optional<std::string> error)
+        : held_(std::move(held)), now_(std::move(now)), error_(std::move(error)) {
+      ++*held_;
+    }
     ~Pin() override { --*held_; }
+    Result<std::vector<PinnedPlace>> places() const override {
+      if (error_) return make_error(*error_);
+      return now_;
+    }
 
    private:
     std::shared_ptr<int> held_;
+    std::vector<PinnedPlace> now_;
+    std::optional<std::string> error_;
   };
 };
 

@@ -3,8 +3,9 @@
 # PowerShell, which an elevated copy starts elevated), modules of their own and a current
 # folder they can write: System32's powershell.exe (the stand-in, put in this prefix's
 # System32 for the run) sees none of it, takes its modules from System32 alone and starts
-# there. A control run of the stand-in, started the ordinary way, shows that the variables
-# do reach a process that inherits its environment.
+# there, and still gets the system's own variables (ProgramFiles, PATHEXT, ...). A control
+# run of the stand-in, started the ordinary way, shows that the variables do reach a
+# process that inherits its environment.
 #   FAKE_POWERSHELL  the stand-in powershell.exe (bin/powershell.exe)
 source "$(dirname "$0")/e2e_lib.sh"
 : "${FAKE_POWERSHELL:?}"
@@ -51,6 +52,10 @@ grep -qix 'CWD [0-9]* C:\\windows\\system32' "$record" ||
   fail "not started in System32: $(grep '^CWD' "$record")"
 grep -qix '[0-9]* PSModulePath=C:\\windows\\system32\\WindowsPowerShell\\v1.0\\Modules' "$record" ||
   fail "PSModulePath is not System32's alone: $(grep -i 'PSModulePath' "$record")"
+# What a real PowerShell expects of Windows: the system's own variables reach it.
+for name in ProgramFiles ProgramData PATHEXT PROCESSOR_ARCHITECTURE; do
+  grep -qiE "^[0-9]+ $name=." "$record" || fail "$name did not reach PowerShell"
+done
 if grep -qiE '^[0-9]+ (COR_|CORECLR_|COMPLUS_)' "$record"; then
   fail "a profiler variable reached PowerShell: $(grep -iE '^[0-9]+ (COR_|CORECLR_|COMPLUS_)' "$record")"
 fi

@@ -238,6 +238,37 @@ TEST_F(ProcessRunnerTest, AChildGetsTheBuiltEnvironmentAndStartsInSystem32) {
   }
 }
 
+// The environment starts from the system's own (what Windows gives a process without a
+// user's variables), so a child has what a real Windows program expects, and still none
+// of what the user set: no .NET profiler, neither their PATH nor their PSModulePath.
+TEST_F(ProcessRunnerTest, AChildGetsTheSystemsVariablesButNoneOfTheUsers) {
+  const std::string copy = join_path(join_path(dir.path(), "tool"), "ryzenadj.exe");
+  const std::string record = join_path(dir.path(), "copy.log");
+  ASSERT_TRUE(test::place_stand_in("ryzenadj.exe", copy, {{"LOG", record}}));
+  const UsersEnvironment users(dir.path());
+
+  const ProcessResult result =
+      system_process_runner().run(ProcessRequest{copy, {}, std::chrono::seconds(20)});
+  ASSERT_EQ(result.outcome, Outcome::Exited) << result.error_text;
+  const auto runs = test::read_tool_log(record);
+  ASSERT_EQ(runs.size(), 1u);
+  for (const char* expected :
+       {"ProgramFiles", "PATHEXT", "PROCESSOR_ARCHITECTURE", "NUMBER_OF_PROCESSORS", "OS"}) {
+    const std::optional<std::string> value = test::run_variable(runs[0], expected);
+    EXPECT_TRUE(value && !value->empty()) << expected;
+  }
+  for (const char* users_own :
+       {"COR_ENABLE_PROFILING", "COR_PROFILER", "COR_PROFILER_PATH", "CORECLR_ENABLE_PROFILING",
+        "CORECLR_PROFILER_PATH", "COMPLUS_ProfAPI_ProfilerCompatibilitySetting"}) {
+    EXPECT_EQ(test::run_variable(runs[0], users_own), std::nullopt) << users_own;
+  }
+  for (const char* listed : {"PATH", "PSModulePath", "TEMP"}) {
+    const std::optional<std::string> value = test::run_variable(runs[0], listed);
+    ASSERT_TRUE(value.has_value()) << listed;
+    EXPECT_EQ(value->find(dir.path()), std::string::npos) << listed << "=" << *value;
+  }
+}
+
 // The program's own standard handles may be inheritable (Wine makes them so); a child
 // that inherited the standard output would keep `$(corvane.exe --probe)` waiting.
 TEST_F(ProcessRunnerTest, TheProgramsStandardOutputIsNeverInherited) {

@@ -9,6 +9,7 @@
 #include "platform/object_security.h"
 #include "platform/paths.h"
 #include "platform/process_runner.h"
+#include "platform/win32/win32_object_security.h"
 #include "platform/win32/wide_ptr.h"
 #include "support/hardware/win32_tool_harness.h"
 #include "support/win32_link_path.h"
@@ -78,8 +79,39 @@ TEST_F(RyzenAdjTrustTest, PinningReadsTheWholeChainAndHoldsItUnchanged) {
   const std::string moved = join_path(dir.path(), "moved");
   EXPECT_FALSE(MoveFileW(wide_ptr(to_wide(folder)), wide_ptr(to_wide(moved))));
 
+  // Read again with the whole chain open, every pin is where it was.
+  const Result<std::vector<PinnedPlace>> now = pinned->pins->places();
+  ASSERT_TRUE(now.ok()) << now.error();
+  EXPECT_EQ(moved_problem(objects, *now), std::nullopt);
+
   pinned = make_error("released");
   EXPECT_TRUE(MoveFileW(wide_ptr(to_wide(folder)), wide_ptr(to_wide(moved))));
+}
+
+// The window a renaming process uses: the tool is open, its folder not yet. Under Wine a
+// folder can be renamed while a file in it is open; a new folder under the old name, with
+// another ryzenadj.exe, is then the one the pin opens next, and the chain matches by name.
+// Read again once the whole chain is open, the pins tell that the tool that was checked is
+// no longer the one its path leads to.
+TEST_F(RyzenAdjTrustTest, AFolderRenamedWhileTheToolWasPinnedIsCaught) {
+  const std::string moved = join_path(dir.path(), "moved");
+  bool renamed = false;
+  Result<PinnedFile> pinned = win32::pin_chain(tool, [&](std::size_t index) {
+    if (index != 0) return;
+    renamed = MoveFileW(wide_ptr(to_wide(folder)), wide_ptr(to_wide(moved))) != 0;
+    if (!renamed) return;
+    CreateDirectoryW(wide_ptr(to_wide(folder)), nullptr);
+    CopyFileW(wide_ptr(to_wide(test::stand_in_ryzenadj())), wide_ptr(to_wide(tool)), FALSE);
+  });
+  ASSERT_TRUE(pinned.ok()) << pinned.error();
+  if (!renamed) GTEST_SKIP() << "this system does not rename a folder while a file in it is open";
+  // By name the chain is whole: that is what let another file run.
+  EXPECT_EQ(chain_problem(tool, pinned->objects), std::nullopt);
+  const Result<std::vector<PinnedPlace>> now = pinned->pins->places();
+  ASSERT_TRUE(now.ok()) << now.error();
+  const std::optional<std::string> problem = moved_problem(pinned->objects, *now);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find(plain_windows_path(tool)), std::string::npos) << *problem;
 }
 
 // The tool's folders reached through a link: each object is named by where it really is,
