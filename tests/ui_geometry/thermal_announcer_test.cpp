@@ -123,7 +123,7 @@ TEST(ThermalAnnouncer, TheSentenceIsReadByNameAsTheRegionsText) {
   const AccessId text_id = kids[0]->id;
   const std::shared_ptr<const AccessSnapshot> before = AccessSnapshot::make(a.tree, 1.0f, 1);
 
-  region = a.frame(sample(ThermalStage::Warm, 66.0f, ThermalStage::Throttle, 88.05f));
+  region = a.frame(sample(ThermalStage::Warm, 66.0f, ThermalStage::Throttle, 88.04f));
   ASSERT_NE(region, nullptr);
   kids = a.tree.children(region_id);
   ASSERT_EQ(kids.size(), 1u);
