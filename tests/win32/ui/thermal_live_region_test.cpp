@@ -118,8 +118,7 @@ void run_client(Shared& s, ClientReport& r) {
   ComPtr<IRawElementProviderFragment> region;
   for (ComPtr<IRawElementProviderFragment> child = first_child(root.get()); child.get();
        child = next_sibling(child.get())) {
-    if (name_of(query<IRawElementProviderSimple>(child.get()).get()) ==
-        kThermalLiveRegionLabel) {
+    if (name_of(query<IRawElementProviderSimple>(child.get()).get()) == kThermalLiveRegionLabel) {
       region = std::move(child);
       break;
     }
