@@ -260,6 +260,26 @@ std::string read_twice(Page page) {
   return faults.str();
 }
 
+// Nodes whose help text is also the name of one of their children (a tile's second line,
+// read as its child text): a reader meets the child while reading and speaks the help
+// text with the node's name, so it hears the text twice.
+std::string help_text_read_twice(Page page) {
+  HeadlessWindow window(kTallWindow);
+  window.frame(page);
+  window.frame(page);
+  const AccessTree& tree = window.access();
+  std::ostringstream faults;
+  for (const AccessNode& node : tree.nodes()) {
+    if (node.description.empty()) continue;
+    for (const AccessNode* child : tree.children(node.id)) {
+      if (child->label == node.description)
+        faults << "\"" << node.label << "\" has \"" << node.description
+               << "\" as help text and as a child's name\n";
+    }
+  }
+  return faults.str();
+}
+
 // Nodes that say their shortcut in words as well: a reader speaks a node's shortcut (its
 // accelerator key) after its name and help text, so "(Ctrl+Shift+R)" at the end of the
 // help text is heard twice.
@@ -290,6 +310,10 @@ TEST_P(ReadingOrder, EveryDrawnTextIsPublishedInTheOrderItIsSeen) {
 
 TEST_P(ReadingOrder, NoDrawnTextIsReadTwice) {
   EXPECT_EQ(read_twice(GetParam()), "") << page_name(GetParam());
+}
+
+TEST_P(ReadingOrder, NoHelpTextIsAlsoAChildText) {
+  EXPECT_EQ(help_text_read_twice(GetParam()), "") << page_name(GetParam());
 }
 
 TEST_P(ReadingOrder, NoShortcutIsReadTwice) {
