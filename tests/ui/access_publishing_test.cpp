@@ -244,8 +244,9 @@ std::vector<AccessId> child_ids(const AccessTree& tree, const AccessNode& node) 
 }
 
 // A value drawn under a caption (a tile's figure, a stepper's readout, a status segment,
-// a hardware line) is the name of a text under the caption's node, so a reader that reads
-// names speaks it; the caption's node keeps it as its value too. The text keeps its id
+// a hardware line) or on or beside a control (a progress bar's figure, a slider's
+// readout) is the name of a text under the caption's or the control's node, so a reader
+// that reads names speaks it; that node keeps it as its value too. The text keeps its id
 // while the value changes: a client hears a new name, not a new node.
 TEST(AccessPublishing, DrawnValuesAreReadByNameUnderTheirCaption) {
   struct Case {
@@ -260,6 +261,16 @@ TEST(AccessPublishing, DrawnValuesAreReadByNameUnderTheirCaption) {
       {Page::Home, "Hardware status", "; "},
       {Page::Algorithm, "CPU LEAD TEMP / dT/dt", ""},
       {Page::Control, "CPU Safe Undervolt Floor (-150..=0 mV)", ""},
+      // The figure drawn on a progress bar and the readout beside a slider.
+      {Page::Algorithm, "CPU Probe Validation:", ""},
+      {Page::Algorithm, "GPU Probe Validation:", ""},
+      {Page::Appearance, "Angle (°)", ""},
+      {Page::Appearance, "Spacing (px)", ""},
+      {Page::Appearance, "Stroke (px)", ""},
+      {Page::Appearance, "Opacity (%)", ""},
+      {Page::Appearance, "UI Scale (%)", ""},
+      {Page::Settings, "Polling interval (ms)", ""},
+      {Page::Settings, "Boot grace delay (s)", ""},
   };
   for (const Case& c : cases) {
     test::HeadlessWindow window(2600.0f);
@@ -271,7 +282,7 @@ TEST(AccessPublishing, DrawnValuesAreReadByNameUnderTheirCaption) {
     ASSERT_FALSE(ids.empty()) << c.caption;
     std::string read = child_labels(window.access(), *node, c.separator);
     if (c.separator.empty()) {
-      // A control group reads its buttons and slider too: its readout comes first.
+      // A control reads its buttons and slider too: its readout comes first.
       read = window.access().children(node->id).front()->label;
     }
     EXPECT_EQ(read, node->value) << c.caption;

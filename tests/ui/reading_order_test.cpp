@@ -1,6 +1,6 @@
 // What the window shows, a screen reader reads: every text a whole frame draws (read back
-// from its draw data) is the name of a published node (or a control's value, drawn in
-// the control's row), so a reader that reads names only misses none; and the tree puts
+// from its draw data) is the name of a published node (or the text a field holds, drawn in
+// the field), so a reader that reads names only misses none; and the tree puts
 // those nodes in the order the texts are seen, row by row.
 
 #include <gtest/gtest.h>
@@ -69,14 +69,13 @@ bool contains(const Rect& r, Vec2 p) { return r.expand(0.5f).contains(p); }
 float area(const Rect& r) { return std::max(r.width(), 0.0f) * std::max(r.height(), 0.0f); }
 
 // A reader that reads names (as in browse mode) speaks a node's value only where the
-// value is a control's own state, drawn in the control's row: a text field's text, a
-// progress bar's figure, the value beside a slider. Every other drawn value (a tile's
-// figure, a readout above a control, a status segment) must be read by a name.
+// value is the text a field holds, drawn in the field. Every other drawn value (a tile's
+// figure, a readout above or beside a control, a progress bar's figure, a status segment)
+// must be read by a name.
 bool speaks_value(const AccessNode& n, const DrawnText& drawn) {
-  const bool control = n.role == AccessRole::TextField || n.role == AccessRole::Slider ||
-                       n.role == AccessRole::ProgressBar;
   const float y = drawn.bounds.center().y;
-  return control && n.bounds.min.y - 0.5f <= y && y <= n.bounds.max.y + 0.5f;
+  return n.role == AccessRole::TextField && n.bounds.min.y - 0.5f <= y &&
+         y <= n.bounds.max.y + 0.5f;
 }
 
 struct Reader {
@@ -234,10 +233,10 @@ std::string check_page(Page page) {
 
 // Texts that more nodes read than the page draws: a reader that reads names speaks them
 // twice (a label that names the control beside it and is published again as a text of
-// its own; a text that is both a status line's description and its child). A node that
-// takes no focus is only met while reading, which speaks its description with its name
-// (a table cell's description is its column's header); a table row is left out (it reads
-// its cells together).
+// its own; a text that is both a node's description and its child). A description is
+// spoken with its node's name, while reading and when a control takes the focus (a table
+// cell's description is its column's header, left out); a table row is left out too (it
+// reads its cells together).
 std::string read_twice(Page page) {
   HeadlessWindow window(kTallWindow);
   window.frame(page);
@@ -251,13 +250,55 @@ std::string read_twice(Page page) {
     if (node.role == AccessRole::TableRow) continue;
     if (drawn.count(node.label) != 0) ++named[node.label];
     const bool cell = node.role == AccessRole::TableCell || node.role == AccessRole::ColumnHeader;
-    if (!node.focusable && !cell && drawn.count(node.description) != 0) ++named[node.description];
+    if (!cell && drawn.count(node.description) != 0) ++named[node.description];
   }
   std::ostringstream faults;
   for (const auto& [text, count] : named) {
     if (count > drawn.at(text))
       faults << "\"" << text << "\" drawn " << drawn.at(text) << ", read " << count << "\n";
   }
+  return faults.str();
+}
+
+// Nodes whose help text is also the name of one of their children (a tile's second line,
+// read as its child text): a reader meets the child while reading and speaks the help
+// text with the node's name, so it hears the text twice.
+std::string help_text_read_twice(Page page) {
+  HeadlessWindow window(kTallWindow);
+  window.frame(page);
+  window.frame(page);
+  const AccessTree& tree = window.access();
+  std::ostringstream faults;
+  for (const AccessNode& node : tree.nodes()) {
+    if (node.description.empty()) continue;
+    for (const AccessNode* child : tree.children(node.id)) {
+      if (child->label == node.description)
+        faults << "\"" << node.label << "\" has \"" << node.description
+               << "\" as help text and as a child's name\n";
+    }
+  }
+  return faults.str();
+}
+
+// Nodes that say their shortcut in words as well: a reader speaks a node's shortcut (its
+// accelerator key) after its name and help text, so "(Ctrl+Shift+R)" at the end of the
+// help text is heard twice.
+std::string shortcut_read_twice(Page page) {
+  HeadlessWindow window(kTallWindow);
+  window.frame(page);
+  window.frame(page);
+  std::ostringstream faults;
+  int with_shortcut = 0;
+  for (const AccessNode& node : window.access().nodes()) {
+    if (node.shortcut.empty()) continue;
+    ++with_shortcut;
+    for (const std::string* said : {&node.label, &node.description, &node.value}) {
+      if (said->find(node.shortcut) != std::string::npos)
+        faults << "\"" << node.label << "\" says " << node.shortcut << " in \"" << *said << "\"\n";
+    }
+  }
+  // The rail's five rows and its reset button carry one.
+  if (with_shortcut < 6) faults << "only " << with_shortcut << " nodes with a shortcut\n";
   return faults.str();
 }
 
@@ -269,6 +310,14 @@ TEST_P(ReadingOrder, EveryDrawnTextIsPublishedInTheOrderItIsSeen) {
 
 TEST_P(ReadingOrder, NoDrawnTextIsReadTwice) {
   EXPECT_EQ(read_twice(GetParam()), "") << page_name(GetParam());
+}
+
+TEST_P(ReadingOrder, NoHelpTextIsAlsoAChildText) {
+  EXPECT_EQ(help_text_read_twice(GetParam()), "") << page_name(GetParam());
+}
+
+TEST_P(ReadingOrder, NoShortcutIsReadTwice) {
+  EXPECT_EQ(shortcut_read_twice(GetParam()), "") << page_name(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingOrder,

@@ -2,6 +2,14 @@
 
 #include "ui/widgets/thermal_announcer.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/access/access_events.h"
+#include "ui/access/access_snapshot.h"
+
 namespace corvane {
 namespace {
 
@@ -96,6 +104,43 @@ TEST(ThermalAnnouncer, CacheFollowsWithoutAnAccessibilityClient) {
   const AccessNode* node = a.frame(sample(ThermalStage::Hot, 93.0f, ThermalStage::Warm, 71.0f));
   ASSERT_NE(node, nullptr);
   EXPECT_NE(node->value.find("at 92.5 degrees"), std::string::npos);
+}
+
+// A reader that speaks names on a live-region change hears the sentence: it is the name
+// of the region's one child, which keeps its id, so a stage change is announced on the
+// region and renames its text.
+TEST(ThermalAnnouncer, TheSentenceIsReadByNameAsTheRegionsText) {
+  Announcer a;
+  const AccessNode* region = a.frame(sample(ThermalStage::Warm, 61.24f, ThermalStage::Cool, 48.0f));
+  ASSERT_NE(region, nullptr);
+  const AccessId region_id = region->id;
+  std::vector<const AccessNode*> kids = a.tree.children(region_id);
+  ASSERT_EQ(kids.size(), 1u);
+  EXPECT_EQ(kids[0]->role, AccessRole::Label);
+  EXPECT_EQ(kids[0]->label,
+            "CPU Warm, active undervolt recommended at 61.2 degrees; GPU Cool, normal thermal "
+            "margin at 48.0 degrees");
+  const AccessId text_id = kids[0]->id;
+  const std::shared_ptr<const AccessSnapshot> before = AccessSnapshot::make(a.tree, 1.0f, 1);
+
+  region = a.frame(sample(ThermalStage::Warm, 66.0f, ThermalStage::Throttle, 88.04f));
+  ASSERT_NE(region, nullptr);
+  kids = a.tree.children(region_id);
+  ASSERT_EQ(kids.size(), 1u);
+  EXPECT_EQ(kids[0]->id, text_id);
+  EXPECT_EQ(kids[0]->label, region->value);
+  EXPECT_NE(kids[0]->label.find("GPU Throttling, immediate cooling clamp active at 88.0"),
+            std::string::npos);
+
+  const std::shared_ptr<const AccessSnapshot> after = AccessSnapshot::make(a.tree, 1.0f, 2);
+  std::vector<std::string> events;
+  for (const AccessEvent& e : diff_snapshots(before.get(), *after)) {
+    if (e.kind == AccessEvent::Kind::LiveRegionChanged && e.id == region_id)
+      events.push_back(e.live == LiveSetting::Assertive ? "assertive news" : "polite news");
+    if (e.kind == AccessEvent::Kind::NameChanged && e.id == text_id) events.push_back("renamed");
+  }
+  std::sort(events.begin(), events.end());
+  EXPECT_EQ(events, (std::vector<std::string>{"assertive news", "renamed"}));
 }
 
 TEST(ThermalAnnouncer, StageDescriptions) {

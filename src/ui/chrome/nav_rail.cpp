@@ -200,7 +200,9 @@ void draw_rail_footer(const UiContext& ui, bool compact, const SharedState& snap
   node.id = id;
   node.role = AccessRole::Button;
   node.label = "RESET TO STOCK";
-  node.description = "Immediately restore stock voltage and clock caps (Ctrl+Shift+R)";
+  // The tooltip's "(Ctrl+Shift+R)" is the node's shortcut, which a reader speaks as such;
+  // in the help text too, it would be read twice.
+  node.description = "Immediately restore stock voltage and clock caps";
   node.shortcut = "Ctrl+Shift+R";
   node.bounds = button;
   node.focusable = true;

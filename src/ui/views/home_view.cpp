@@ -105,7 +105,8 @@ void policy_tile(ViewContext& view, const PolicyTile& tile) {
   node.id = in.id;
   node.role = AccessRole::Button;
   node.label = std::string(name);
-  node.description = std::string(tile.description);
+  // The description is read as the tile's child text below; as the button's help text
+  // too, a reader would speak it twice.
   node.selected = selected;
   node.bounds = r;
   node.focusable = true;

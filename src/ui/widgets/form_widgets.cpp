@@ -92,6 +92,23 @@ class FieldColours {
 
 std::string id_label(std::string_view label) { return "##" + std::string(label); }
 
+// The part of a control's id its drawn readout takes (publish_value_text).
+constexpr std::uint64_t kReadoutPart = 1;
+
+// Where Dear ImGui draws a progress bar's figure: just right of the filled part, kept
+// inside the bar, centred in its height.
+Rect progress_text_box(const Rect& bar, float fraction, std::string_view text) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const Rect inner = bar.expand(-style.FrameBorderSize);
+  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  const float fill_right = inner.min.x + (inner.max.x - inner.min.x) * fraction;
+  const float x =
+      std::clamp(fill_right + style.ItemSpacing.x, inner.min.x,
+                 std::max(inner.max.x - size.x - style.ItemInnerSpacing.x, inner.min.x));
+  const float y = inner.center_y() - size.y * 0.5f;
+  return {{x, y}, {std::min(x + size.x, inner.max.x), y + size.y}};
+}
+
 // A text an assistive client set, as typing or pasting it would leave it: control
 // characters dropped (line breaks kept in a multi-line field).
 std::string typeable_text(std::string_view text, bool multiline) {
@@ -316,8 +333,14 @@ bool value_slider(const UiContext& ui, std::string_view label, float& value,
   const bool changed =
       slider_in_rect(ui, track, widget_id(label), value, range, label, value_text, &state);
   const Painter painter = ui.painter();
-  painter.text({row.max.x, row.center_y()}, Anchor::RightCenter, value_text,
-               mono(type_scale::kSmall), opaque(look.palette.accent_secondary));
+  const Vec2 value_at{row.max.x, row.center_y()};
+  painter.text(value_at, Anchor::RightCenter, value_text, mono(type_scale::kSmall),
+               opaque(look.palette.accent_secondary));
+  // The readout is read by name too, as the slider's child (the slider holds it as its
+  // value, which a reader that reads names never speaks).
+  publish_value_text(
+      ui, widget_id(label), kReadoutPart, value_text,
+      painter.text_box(value_at, Anchor::RightCenter, value_text, mono(type_scale::kSmall)));
   if (!state.disabled && look.shows_ring(state.focus_visible))
     paint_focus_ring(painter, track, look);
   if (state_out) *state_out = state;
@@ -366,6 +389,7 @@ void progress_bar(const UiContext& ui, std::string_view label, float value, floa
     ImGui::ProgressBar(fraction, ImVec2(width > 0.0f ? width : -FLT_MIN, 0.0f), text.c_str());
     ImGui::PopStyleColor(3);
   }
+  const Rect bar = last_item_rect();
   AccessNode node;
   node.id = widget_id(label);
   node.role = AccessRole::ProgressBar;
@@ -374,8 +398,11 @@ void progress_bar(const UiContext& ui, std::string_view label, float value, floa
   node.numeric_value = fraction;
   node.numeric_min = 0.0;
   node.numeric_max = 1.0;
-  node.bounds = last_item_rect();
+  node.bounds = bar;
+  const AccessId id = node.id;
   ui.publish(std::move(node));
+  // The figure drawn on the bar is read by name too, as the bar's child.
+  publish_value_text(ui, id, kReadoutPart, text, progress_text_box(bar, fraction, text));
 }
 
 bool color_picker_button(const UiContext& ui, std::string_view label, Rgb& color) {

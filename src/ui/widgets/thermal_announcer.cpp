@@ -37,7 +37,17 @@ void announce_thermal_state(AnnounceCache& cache, bool enabled, const TelemetryS
   node.label = std::string(kThermalLiveRegionLabel);
   node.value = cache.text;
   node.live = throttling ? LiveSetting::Assertive : LiveSetting::Polite;
-  tree.add(std::move(node));
+  const AccessId region = tree.add(std::move(node));
+  // The sentence is also the name of the region's one child, as the notice's text is: a
+  // reader that speaks names on a change would otherwise say only the region's name. The
+  // child keeps its id, so a stage change renames it.
+  AccessNode sentence;
+  sentence.id = access_id_mixed(region, kThermalLiveRegionTextPart);
+  sentence.role = AccessRole::Label;
+  sentence.label = cache.text;
+  tree.push_parent(region);
+  tree.add(std::move(sentence));
+  tree.pop_parent();
 }
 
 }  // namespace corvane
