@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/link_refusal.h"
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 
@@ -29,8 +30,8 @@ struct ShortcutRequest {
 // Where a folder really is, with every link on its way followed, and whose place it is.
 struct FolderPlace {
   std::string path;
-  // The user the process runs for owns the folder.
-  bool owned_by_user = false;
+  // Whether the user the process runs for owns the folder.
+  FolderOwner owner = FolderOwner::Unreadable;
   // That user's profile folder, as the process token names it; none when unknown.
   std::optional<std::string> user_profile;
   friend bool operator==(const FolderPlace&, const FolderPlace&) = default;

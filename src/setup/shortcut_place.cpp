@@ -11,10 +11,12 @@ Result<std::string> place_shortcut(SetupSystem& system, const std::string& link)
   if (!system.refuses_links()) return link;
   const std::string folder = parent_path(link);
   Result<FolderPlace> place = system.locate_folder(folder);
-  if (!place) return make_error(format("where {} leads could not be told: {}", folder, place.error()));
+  if (!place)
+    return make_error(format("where {} leads could not be told: {}", folder, place.error()));
   if (same_path(place->path, folder)) return link;
-  if (Status own = check_data_folder(place->path, place->user_profile, place->owned_by_user); !own) {
-    return make_error(format("{} leads through a link to {}: {}", folder, place->path, own.error()));
+  if (Status own = check_data_folder(place->path, place->user_profile, place->owner); !own) {
+    return make_error(
+        format("{} leads through a link to {}: {}", folder, place->path, own.error()));
   }
   return join_path(place->path, file_name(link));
 }

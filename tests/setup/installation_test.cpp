@@ -287,16 +287,19 @@ TEST(Installation, ElevatedShortcutGoesWhereItsFolderReallyIs) {
   };
   const std::string named = S::kDesktop;
   const Case cases[] = {
-      {"no link", setup::FolderPlace{named, false, "/home/u"}, S::kDesktopLink, ""},
-      {"a link to a folder the user owns", setup::FolderPlace{"/srv/home/u", true, "/home/u"},
-       "/srv/home/u/Corvane.lnk", ""},
-      {"a link into the profile", setup::FolderPlace{"/home/u/Moved", false, "/home/u"},
+      {"no link", setup::FolderPlace{named, FolderOwner::Other, "/home/u"}, S::kDesktopLink, ""},
+      {"a link to a folder the user owns",
+       setup::FolderPlace{"/srv/home/u", FolderOwner::User, "/home/u"}, "/srv/home/u/Corvane.lnk",
+       ""},
+      {"a link into the profile",
+       setup::FolderPlace{"/home/u/Moved", FolderOwner::Other, "/home/u"},
        "/home/u/Moved/Corvane.lnk", ""},
-      {"a link to another's folder", setup::FolderPlace{"/srv/shared", false, "/home/u"}, "",
+      {"a link to another's folder",
+       setup::FolderPlace{"/srv/shared", FolderOwner::Other, "/home/u"}, "",
        named + " leads through a link to /srv/shared: refused while elevated: \\srv\\shared is "
                "neither inside the profile of the user running Corvane (\\home\\u) nor owned by "
                "that user"},
-      {"profile unknown", setup::FolderPlace{"/srv/shared", false, std::nullopt}, "",
+      {"profile unknown", setup::FolderPlace{"/srv/shared", FolderOwner::Other, std::nullopt}, "",
        named + " leads through a link to /srv/shared: refused while elevated: \\srv\\shared is "
                "not owned by the user running Corvane, whose profile folder is unknown"},
       {"cannot be located", std::nullopt, "",
@@ -304,7 +307,7 @@ TEST(Installation, ElevatedShortcutGoesWhereItsFolderReallyIs) {
   };
   for (const Case& c : cases) {
     RecordingSetupSystem system;
-    system.elevated = true;
+    system.runs_elevated = true;
     if (c.desktop) {
       system.places[named] = *c.desktop;
     } else {
@@ -338,7 +341,7 @@ TEST(Installation, ElevatedShortcutGoesWhereItsFolderReallyIs) {
 // folders as they are named.
 TEST(Installation, ShortcutFoldersAreLocatedOnlyWhenLinksAreRefused) {
   RecordingSetupSystem system;
-  system.places[S::kDesktop] = setup::FolderPlace{"/srv/shared", false, "/home/u"};
+  system.places[S::kDesktop] = setup::FolderPlace{"/srv/shared", FolderOwner::Other, "/home/u"};
   ASSERT_TRUE(install(system).succeeded());
   for (const std::string& s : system.steps)
     EXPECT_EQ(s.rfind("locate ", 0), std::string::npos) << s;

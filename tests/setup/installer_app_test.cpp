@@ -119,8 +119,8 @@ TEST_F(IncompleteInstallWindow, LinkRefusedAtTheShortcutsNameOffersNoRetry) {
 }
 
 TEST_F(IncompleteInstallWindow, DesktopLeadingToAnothersFolderOffersNoRetry) {
-  system.elevated = true;
-  system.places[S::kDesktop] = FolderPlace{"/srv/shared", false, "/home/u"};
+  system.runs_elevated = true;
+  system.places[S::kDesktop] = FolderPlace{"/srv/shared", FolderOwner::Other, "/home/u"};
   install_and_expect_warning(false);
 }
 

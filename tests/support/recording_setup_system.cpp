@@ -183,7 +183,7 @@ Result<setup::FolderPlace> RecordingSetupSystem::locate_folder(const std::string
   steps.push_back("locate " + folder);
   if (auto it = fail_locate.find(folder); it != fail_locate.end()) return make_error(it->second);
   if (auto it = places.find(folder); it != places.end()) return it->second;
-  return setup::FolderPlace{folder, true, "/home/u"};
+  return setup::FolderPlace{folder, FolderOwner::User, "/home/u"};
 }
 
 }  // namespace corvane::test

@@ -87,10 +87,9 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   // with status 0 and the program's success line).
   std::vector<setup::RunningCopy> still_running;
   ProcessResult safe_stock;
-  // An elevated run: the shell's folders are located (step "locate {folder}"); where
-  // each really is, by its name (unlisted: where it is named, owned by the user), and
-  // the folders that cannot be located, with the error text.
-  bool elevated = false;
+  // An elevated run (runs_elevated) locates the shell's folders (step "locate {folder}"):
+  // where each really is, by its name (unlisted: where it is named, owned by the user),
+  // and the folders that cannot be located, with the error text.
   std::map<std::string, setup::FolderPlace> places;
   std::map<std::string, std::string> fail_locate;
 
@@ -123,7 +122,7 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   void start_self_cleanup(const setup::SelfCleanup& cleanup) override;
   Status copy_file(const std::string& from, const std::string& to) override;
   Status create_shortcut(const setup::ShortcutRequest& request) override;
-  bool refuses_links() const override { return elevated; }
+  bool refuses_links() const override { return runs_elevated; }
   Result<setup::FolderPlace> locate_folder(const std::string& folder) override;
 };
 

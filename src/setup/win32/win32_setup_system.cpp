@@ -118,8 +118,8 @@ Result<FolderPlace> Win32SetupSystem::locate_folder(const std::string& folder) {
   if (!handle) return make_error(win32::last_error_text());
   Result<std::string> where = win32::final_path(handle.get());
   if (!where) return Error{where.error()};
-  const Result<bool> owned = win32::owned_by_token_user(handle.get());
-  return FolderPlace{plain_windows_path(where.value()), owned.ok() && owned.value(),
+  return FolderPlace{plain_windows_path(where.value()),
+                     folder_owner(win32::owner_sid_of(handle.get()), win32::token_user_sid()),
                      win32::token_profile_folder()};
 }
 
