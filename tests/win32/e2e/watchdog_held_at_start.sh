@@ -30,21 +30,24 @@ learned=$(cat "$state")
 
 wine "$hold_file_exe" "$(winpath "$state")" "$(winpath "$release")" 120 > "$work/holder.out" 2>&1 &
 holder=$!
-wait_for "grep -q held '$work/holder.out'" || fail "the file was never held: $(cat "$work/holder.out")"
+wait_for "grep -q held '$work/holder.out' 2>/dev/null" || fail "the file was never held: $(cat "$work/holder.out")"
 
 # The start, in screenshot mode: it ends by itself, cleanly, once its pages are written.
 rm -rf "$work/shots" && mkdir -p "$work/shots"
 timeout --kill-after=5 120 wine "$work/corvane.exe" --portable \
   --screenshot-dir "$(winpath "$work/shots")" > /dev/null 2>&1 < /dev/null &
 run=$!
-wait_for "grep -q 'watchdog_state.json could not be read' '$log' 2>/dev/null" ||
-  fail "the start did not say that the file could not be read: $(cat "$log" 2>/dev/null)"
-touch "$release"  # the scan lets go
+# The start has been at the file once the log names it; then the scan lets go.
+wait_for "grep -q 'watchdog_state.json' '$log' 2>/dev/null" ||
+  fail "the start never got to the file: $(cat "$log" 2>/dev/null)"
+touch "$release"
 wait "$holder"
 wait "$run"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the run ended with status $rc (124: still running after 120 s)"
 
+grep -q "watchdog_state.json could not be read" "$log" ||
+  fail "the log does not say that the file could not be read: $(cat "$log")"
 grep -q "watchdog_state.json is damaged" "$log" && fail "the log calls the held file damaged"
 [ "$(cat "$state")" != "$learned" ] ||
   fail "the clean exit saved nothing after the file was let go (did the run end first?)"
