@@ -39,6 +39,12 @@ struct DaemonState {
   // Why the domains were locked when their fault counts do not tell (a damaged watchdog
   // file); cleared by the unlock.
   std::optional<std::string> watchdog_lock_note;
+  // The watchdog file was there at start but could not be read: its records are taken in
+  // (the stricter of file and memory) once it reads, before the daemon saves it.
+  bool watchdog_file_unread = false;
+  // Simulation mode was forced and config.json could not take it: the watchdog file keeps
+  // saying so, and the next start forces it again.
+  bool simulation_owed = false;
   NeuralPredictor predictor;
   ThermalFilter filter;
   std::size_t window_arm = 0;

@@ -75,7 +75,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             tuning.policy = ThermalPolicy::Conservative;
             tuning.control_mode = ControlMode::Simulation;
             const std::optional<std::string> warning = restore_stock_now();
-            marked_clean_save();
+            save_watchdog(true);
             push("SAFE STOCK",
                  warning ? format("Safe Stock restore completed with warning: {}", *warning)
                          : std::string("Emergency Safe Stock restored (0 mV / 100% stock clocks, "
@@ -109,7 +109,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             if (restore && !io_.read_only) {
               warning = hardware_->restore_stock();
             }
-            marked_clean_save();
+            save_watchdog(true);
             if (warning) {
               // A restore that reported a problem is not a verified stock baseline.
               std::string text =

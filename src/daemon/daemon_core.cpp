@@ -8,6 +8,7 @@
 #include "daemon/algorithm_status.h"
 #include "daemon/daemon_event_texts.h"
 #include "daemon/telemetry_sample.h"
+#include "daemon/watchdog_boot_check.h"
 #include "daemon/watchdog_disk_state.h"
 #include "daemon/write_gate.h"
 
@@ -54,22 +55,53 @@ void DaemonCore::push(std::string_view category, std::string message, bool warni
   push_event(shared_, category, std::move(message), warning, *io_.clock);
 }
 
-void DaemonCore::marked_clean_save() {
+void DaemonCore::save_watchdog(bool clean) {
+  if (!io_.save_watchdog) return;
+  take_in_unread_watchdog_file();
+  if (state_.watchdog_file_unread) {
+    // Nothing replaces a file before its own records are in: they may be stricter.
+    if (clean) {
+      report_watchdog_save_failure(
+          "watchdog_state.json still could not be read; it was left as it is, and this run's "
+          "records were not saved");
+    }
+    return;
+  }
   WatchdogDiskState image = watchdog_disk_state(state_);
-  mark_clean(image);
-  save_watchdog(image);
+  if (clean) mark_clean(image);
+  const Status saved = io_.save_watchdog(image);
+  if (!saved)
+    report_watchdog_save_failure(
+        format("watchdog_state.json could not be saved: {}", saved.error()));
 }
 
-void DaemonCore::save_watchdog(const WatchdogDiskState& image) {
-  if (!io_.save_watchdog) return;
-  const Status saved = io_.save_watchdog(image);
-  if (saved || watchdog_save_failure_reported_) return;
-  // A save that keeps failing would otherwise fail in silence at every probe step; the
-  // records stay in memory and the next change tries again.
+// A save that keeps failing would otherwise fail in silence at every probe step; the
+// records stay in memory and the next change tries again.
+void DaemonCore::report_watchdog_save_failure(std::string text) {
+  if (watchdog_save_failure_reported_) return;
   watchdog_save_failure_reported_ = true;
-  std::string text = format("watchdog_state.json could not be saved: {}", saved.error());
   if (io_.log_line) io_.log_line(text);
   push("WATCHDOG", std::move(text), true);
+}
+
+void DaemonCore::take_in_unread_watchdog_file() {
+  if (!state_.watchdog_file_unread || !io_.read_watchdog) return;
+  const WatchdogFileRead late = io_.read_watchdog();
+  const LateReadResult taken = take_in_late_watchdog_read(late, state_);
+  if (!taken.taken) return;  // still held: tried again later
+  state_.watchdog_file_unread = false;
+  std::string text =
+      late.damage ? damaged_watchdog_log_line(late)
+                  : std::string(
+                        "watchdog_state.json could be read again; where its records are stricter "
+                        "than this run's, they are kept.");
+  if (taken.dirty_exit) {
+    text +=
+        " It shows an unclean exit during a probe, now counted; the next start runs in "
+        "Simulation mode.";
+  }
+  if (io_.log_line) io_.log_line(text);
+  push("WATCHDOG", std::move(text), late.damage.has_value() || taken.dirty_exit);
 }
 
 void DaemonCore::cycle() {
@@ -78,6 +110,10 @@ void DaemonCore::cycle() {
   const double dt =
       std::clamp(std::max(seconds_between(last_cycle_, now), 0.0), kMinCycleDtS, kMaxCycleDtS);
   last_cycle_ = now;
+
+  // A watchdog file that could not be read at start is taken in before anything is
+  // decided from the records.
+  take_in_unread_watchdog_file();
 
   // 2-3. Read the machine, and the wall clock the watchdog file records.
   TelemetryReading reading = hardware_->read_telemetry();
@@ -88,7 +124,7 @@ void DaemonCore::cycle() {
 
   // 19-20. Status, and the watchdog file when a probe changed a record.
   AlgorithmStatus status = build_algorithm_status(state_, step);
-  if (step.watchdog_changed()) save_watchdog(watchdog_disk_state(state_));
+  if (step.watchdog_changed()) save_watchdog(false);
 
   // 21. Hardware.
   pass_write_gate(now, step);

@@ -60,9 +60,13 @@ class DaemonCore {
   DaemonHardware& hardware() { return *hardware_; }
 
  private:
-  void marked_clean_save();
-  // Saves the watchdog image; the first failure is logged and shown once.
-  void save_watchdog(const WatchdogDiskState& image);
+  // Saves the watchdog image of the records, marked clean when `clean` (the shutdown, the
+  // emergency reset); the first failure is logged and shown once.
+  void save_watchdog(bool clean);
+  // A watchdog file that could not be read at start: read it again and take in its
+  // records (the stricter of file and memory) once it reads.
+  void take_in_unread_watchdog_file();
+  void report_watchdog_save_failure(std::string text);
   void pass_write_gate(Instant now, const DecisionStep& step);
   // Brings back stock values when anything is applied; a restore that failed is tried
   // again after a delay that doubles from the poll interval up to kMaxStockRetryDelay.

@@ -45,6 +45,32 @@ void lock_after_damage(const std::optional<DomainSalvage>& s, DomainWatchdogStat
   lock_at_stock(d);
 }
 
+void drop_probe(DomainWatchdogState& d) {
+  d.pending_mv.reset();
+  d.probe_wall_s = 0.0f;
+  d.probe_loaded_s = 0.0f;
+  d.probe_low_load_s = 0.0f;
+  d.dirty_boot_flag = false;
+}
+
+// `memory` held to `file` wherever the file is stricter.
+void hold_stricter(DomainWatchdogState& memory, const DomainWatchdogState& file) {
+  const DomainWatchdogState before = memory;
+  memory.safe_floor_mv = std::max(memory.safe_floor_mv, file.safe_floor_mv);
+  memory.verified_stable_mv =
+      std::max({memory.verified_stable_mv, file.verified_stable_mv, memory.safe_floor_mv});
+  memory.consecutive_faults = std::max(memory.consecutive_faults, file.consecutive_faults);
+  if (memory.safe_floor_mv != before.safe_floor_mv ||
+      memory.verified_stable_mv != before.verified_stable_mv) {
+    drop_probe(memory);  // it was stepping from values that no longer hold
+  }
+  if (memory.safe_mode_locked || file.safe_mode_locked ||
+      memory.consecutive_faults >= kLockAfterFaults) {
+    drop_probe(memory);
+    lock_at_stock(memory);
+  }
+}
+
 }  // namespace
 
 void back_off_faulted_record(DomainWatchdogState& d) {
@@ -115,6 +141,25 @@ BootCheckResult watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdog
   return result;
 }
 
+LateReadResult take_in_late_watchdog_read(const WatchdogFileRead& late, DaemonState& state) {
+  LateReadResult result;
+  if (late.unread) return result;
+  result.taken = true;
+  // The boot check on copies: it replaces them with the file's records when the file
+  // reads, and locks them (keeping what still shows) when it is damaged.
+  DomainWatchdogState cpu = state.cpu_domain;
+  DomainWatchdogState gpu = state.gpu_domain;
+  AppConfig unused;
+  const BootCheckResult check = watchdog_boot_check(late, cpu, gpu, unused);
+  hold_stricter(state.cpu_domain, cpu);
+  hold_stricter(state.gpu_domain, gpu);
+  const bool locked = state.cpu_domain.safe_mode_locked || state.gpu_domain.safe_mode_locked;
+  if (locked && !state.watchdog_lock_note) state.watchdog_lock_note = check.lock_note;
+  result.dirty_exit = check.dirty_exit;
+  if (check.dirty_exit || (late.state && late.state->simulation_owed)) state.simulation_owed = true;
+  return result;
+}
+
 std::string damaged_watchdog_where(const WatchdogFileRead& file) {
   if (file.kept_as) return kept_aside_text(*file.kept_as);
   if (file.keep_error) return kept_aside_text(Error{*file.keep_error});
@@ -122,12 +167,22 @@ std::string damaged_watchdog_where(const WatchdogFileRead& file) {
 }
 
 std::string damaged_watchdog_log_line(const WatchdogFileRead& file) {
+  if (file.unread) {
+    return format(
+        "watchdog_state.json {}; it was left in place and is read again before anything "
+        "replaces it. CPU and GPU undervolt start locked at stock.",
+        file.damage.value_or("could not be read"));
+  }
   return format(
       "watchdog_state.json is damaged ({}); {}. CPU and GPU undervolt start locked at stock.",
       file.damage.value_or(""), damaged_watchdog_where(file));
 }
 
 std::string damaged_watchdog_event_text(const WatchdogFileRead& file) {
+  if (file.unread) {
+    return "Watchdog state file could not be read; CPU and GPU undervolt locked at stock until "
+           "unlocked in Settings.";
+  }
   return format(
       "Watchdog state file damaged ({}); CPU and GPU undervolt locked at stock until unlocked in "
       "Settings.",
@@ -135,6 +190,13 @@ std::string damaged_watchdog_event_text(const WatchdogFileRead& file) {
 }
 
 std::string damaged_watchdog_lock_note(const WatchdogFileRead& file) {
+  if (file.unread) {
+    return format(
+        "At start watchdog_state.json {}, so the fault counts and locks it holds were not known: "
+        "CPU and GPU undervolt are locked at stock, and its records are kept once it reads. "
+        "Unlock only once the machine has run stable.",
+        file.damage.value_or("could not be read"));
+  }
   return format(
       "watchdog_state.json was damaged ({}), so the fault counts and locks it held could not be "
       "read: CPU and GPU undervolt are locked at stock. Unlock only once the machine has run "

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "algo/daemon_state.h"
 #include "algo/watchdog_domain.h"
 #include "config/app_config.h"
 #include "daemon/watchdog_state_file.h"
@@ -42,6 +43,19 @@ struct BootCheckResult {
 // fault counts it still shows; nothing of it unlocks a domain. Writes no file.
 BootCheckResult watchdog_boot_check(const WatchdogFileRead& file, DomainWatchdogState& cpu,
                                     DomainWatchdogState& gpu, AppConfig& config);
+
+// A file that could not be read at start (`unread`), read at last: what the boot check
+// makes of it is taken into the daemon's records, each value the stricter of file and
+// memory (the higher floor, the shallower verified offset, the larger fault count, a
+// lock). A probe running on a record that this tightens is dropped. An unclean exit the
+// file shows is counted, and the next start owes Simulation mode for it (this run may
+// already be in Live Hardware mode, with both domains locked at stock). A file that still
+// cannot be read changes nothing. Writes no file.
+struct LateReadResult {
+  bool taken = false;       // the file could be read (or is gone) and its records are in
+  bool dirty_exit = false;  // it showed an unclean exit, now counted
+};
+LateReadResult take_in_late_watchdog_read(const WatchdogFileRead& late, DaemonState& state);
 
 // For a damaged file: where it went ("kept as <name>" or "could not be kept aside: <why>"),
 // the log line, the "WATCHDOG" event text and the note the recovery notice shows.

@@ -61,6 +61,7 @@ constexpr auto kRootFields = [](auto& s, auto&& visit) {
 };
 
 constexpr std::string_view kLockNoteKey = "lock_note";
+constexpr std::string_view kSimulationOwedKey = "simulation_owed";
 
 template <class Payload, class Describe>
 Status read_payload(json::Reader& r, std::string_view noun, CanaryReason& out, Describe describe) {
@@ -177,6 +178,11 @@ Status json_read(json::Reader& r, WatchdogDiskState& s) {
   json::Field note = json::field(kLockNoteKey, s.lock_note);
   note.added_later = true;
   fields.push_back(std::move(note));
+  json::Field owed = json::field(kSimulationOwedKey, s.simulation_owed);
+  owed.optional = true;
+  owed.on_absent = [&s] { s.simulation_owed = false; };
+  owed.added_later = true;
+  fields.push_back(std::move(owed));
   return r.read_record("struct WatchdogDiskState", fields);
 }
 
@@ -185,6 +191,7 @@ void json_write(json::Writer& w, const WatchdogDiskState& s) {
   kRootFields(
       s, [&w](std::string_view name, const auto& member) { json::write_field(w, name, member); });
   if (s.lock_note) json::write_field(w, kLockNoteKey, *s.lock_note);
+  if (s.simulation_owed) json::write_field(w, kSimulationOwedKey, true);
   w.end_object();
 }
 
@@ -195,6 +202,7 @@ WatchdogDiskState watchdog_disk_state(const DaemonState& state) {
   image.cpu = state.cpu_domain;
   image.gpu = state.gpu_domain;
   image.lock_note = state.watchdog_lock_note;
+  image.simulation_owed = state.simulation_owed;
   return image;
 }
 

@@ -27,6 +27,11 @@ struct WatchdogDiskState {
   // file): shown with the recovery notice until the unlock. Written only when set, so
   // files without it read and look as before.
   std::optional<std::string> lock_note;
+  // Simulation mode was forced (after an unclean exit, or by the boot recovery) and
+  // config.json could not be saved with it: every start forces it again, and says why,
+  // until a save of config.json succeeds. Written only when set, so files without it read
+  // and look as before, and a copy that does not know the key skips it.
+  bool simulation_owed = false;
 
   friend bool operator==(const WatchdogDiskState&, const WatchdogDiskState&) = default;
 };
@@ -35,7 +40,7 @@ struct WatchdogDiskState {
 WatchdogDiskState watchdog_disk_state(const DaemonState& state);
 
 // Marks a clean shutdown on the image: no pending probes, timers 0, nothing dirty. The
-// verified offsets, floors, fault counts, locks, reasons and time stamp stay.
+// verified offsets, floors, fault counts, locks, reasons, notes and time stamp stay.
 void mark_clean(WatchdogDiskState& image);
 
 // The file's text: pretty-printed JSON, keys in declaration order. Fails only on a

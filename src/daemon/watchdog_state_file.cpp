@@ -13,12 +13,15 @@ std::string watchdog_state_path(const Environment& env, bool portable) {
 
 namespace {
 
-// What a read of the file found, judged: its state, or why it is damage (and, for text
-// the reader rejected, what it still shows).
-WatchdogFileRead judged(const Result<std::optional<std::string>>& found) {
+// What a read of the file at `path` found, judged: its state, or why it is damage (and,
+// for text the reader rejected, what it still shows).
+WatchdogFileRead judged(const Result<std::optional<std::string>>& found, const FileSystem& fs,
+                        const std::string& path) {
   WatchdogFileRead out;
   if (!found) {
     out.damage = found.error();
+    // A folder in its place is damage; anything else that is there is a file unread.
+    out.unread = fs.path_kind(path) != PathKind::Folder;
     return out;
   }
   if (!*found) return out;  // nothing there: nothing was recorded
@@ -53,7 +56,8 @@ Status write_watchdog_file(const WatchdogDiskState& image, FileSystem& fs,
 }  // namespace
 
 WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable) {
-  return judged(read_state_file(fs, watchdog_state_path(env, portable)));
+  const std::string path = watchdog_state_path(env, portable);
+  return judged(read_state_file(fs, path), fs, path);
 }
 
 WatchdogStateStore::WatchdogStateStore(FileSystem& fs, const Environment& env, bool portable,
@@ -63,7 +67,13 @@ WatchdogStateStore::WatchdogStateStore(FileSystem& fs, const Environment& env, b
 WatchdogFileRead WatchdogStateStore::read_keeping_damaged() {
   const std::string path = watchdog_state_path(env_, portable_);
   const auto found = read_state_file(fs_, path);
-  WatchdogFileRead out = judged(found);
+  WatchdogFileRead out = judged(found, fs_, path);
+  unread_.reset();
+  if (out.unread) {
+    // What cannot be read cannot be copied either: it stays as it is until it reads.
+    unread_ = out.damage;
+    return out;
+  }
   if (!out.damage) return out;
   auto kept = keep_damaged_file(fs_, path, clock_.local_now());
   if (!kept) {
@@ -76,11 +86,19 @@ WatchdogFileRead WatchdogStateStore::read_keeping_damaged() {
 }
 
 Status WatchdogStateStore::save(const WatchdogDiskState& image) {
+  const auto not_before_read = [](const std::string& why) {
+    return make_error(
+        format("watchdog_state.json {}; it is not replaced before it has been read", why));
+  };
+  if (unread_) return not_before_read(*unread_);
   const std::string path = watchdog_state_path(env_, portable_);
   // Whatever stands in the file's place now is looked at first: damage, whenever it came,
-  // is kept before it is replaced, and stays when it cannot be.
+  // is kept before it is replaced, and stays when it cannot be; what cannot be read now
+  // is not replaced either.
   const auto found = read_state_file(fs_, path);
-  if (const WatchdogFileRead now = judged(found); now.damage) {
+  if (const WatchdogFileRead now = judged(found, fs_, path); now.unread) {
+    return not_before_read(*now.damage);
+  } else if (now.damage) {
     const bool kept_already = found && *found && kept_text_ == **found;
     if (!kept_already) {
       auto kept = keep_damaged_file(fs_, path, clock_.local_now());

@@ -25,6 +25,11 @@ struct WatchdogFileRead {
   std::optional<std::string> damage;
   std::optional<std::string> kept_as;
   std::optional<std::string> keep_error;
+  // The damage is a file whose bytes could not be read (another program holds it open
+  // without sharing, or this user may not open it): nothing is known of what it records.
+  // It is not damaged, it is not copied aside, and nothing replaces it before a later read
+  // has taken what it holds.
+  bool unread = false;
 };
 
 // Reads the file; writes nothing.
@@ -34,17 +39,20 @@ WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env
 // file is copied aside (platform/kept_file.h) and stays in place until a save replaces it
 // in one rename, so a crash at any moment leaves the damaged file or its replacement on
 // disk, never no file (which would start from fresh, unlocked records). A damaged file
-// that could not be copied aside is never overwritten: saves fail.
+// that could not be copied aside is never overwritten: saves fail. So is a file whose
+// last read failed: only records that came from it may replace it, so every save fails
+// until a read of this store has taken it.
 class WatchdogStateStore {
  public:
   WatchdogStateStore(FileSystem& fs, const Environment& env, bool portable, const Clock& clock);
 
   // The start-up read: a damaged file is copied aside at once, so that the start can say
-  // where it went.
+  // where it went. Also the later read of a file this store could not read.
   WatchdogFileRead read_keeping_damaged();
-  // Errors: "watchdog_state.json is damaged ({}) and could not be kept aside ({}); it was
-  // not overwritten", "create watchdog dir failed: {}", "serialize watchdog state: {}",
-  // "write temp watchdog state: {}", "rename watchdog state: {}".
+  // Errors: "watchdog_state.json {why it could not be read}; it is not replaced before it
+  // has been read", "watchdog_state.json is damaged ({}) and could not be kept aside ({});
+  // it was not overwritten", "create watchdog dir failed: {}", "serialize watchdog state:
+  // {}", "write temp watchdog state: {}", "rename watchdog state: {}".
   Status save(const WatchdogDiskState& image);
 
  private:
@@ -55,6 +63,9 @@ class WatchdogStateStore {
   // The damaged text read_keeping_damaged() kept a copy of: a save that finds it still in
   // place replaces it without a second copy.
   std::optional<std::string> kept_text_;
+  // Why the last read of read_keeping_damaged() could not read the file: no save until a
+  // read succeeds.
+  std::optional<std::string> unread_;
 };
 
 // One save by a store of its own: a damaged file there now is kept aside first.

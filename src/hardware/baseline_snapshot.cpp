@@ -70,10 +70,17 @@ void json_write(json::Writer& writer, const BaselineSnapshot& snapshot) {
   writer.end_object();
 }
 
+bool same_boot(std::uint64_t a, std::uint64_t b) {
+  return (a > b ? a - b : b - a) <= kBootTimeToleranceSeconds;
+}
+
 bool same_record(const BaselineSnapshot& saved, const BaselineSnapshot& next) {
   BaselineSnapshot a = saved;
   BaselineSnapshot b = next;
   a.timestamp_unix = b.timestamp_unix = 0;
+  if (a.boot_time_unix && b.boot_time_unix && same_boot(*a.boot_time_unix, *b.boot_time_unix)) {
+    b.boot_time_unix = a.boot_time_unix;
+  }
   return a == b;
 }
 

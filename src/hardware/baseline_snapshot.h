@@ -32,8 +32,18 @@ struct BaselineSnapshot {
   friend bool operator==(const BaselineSnapshot&, const BaselineSnapshot&) = default;
 };
 
+// How far two readings of when this boot began may differ within the boot (the tick count
+// and the wall clock are read at slightly different moments, each rounded to the second,
+// and the wall clock may be corrected a little), and how long after the file's last write
+// a later boot must begin.
+inline constexpr std::uint64_t kBootTimeToleranceSeconds = 60;
+
+// Two readings of when the machine started that may be the same boot: within
+// kBootTimeToleranceSeconds of each other.
+bool same_boot(std::uint64_t a, std::uint64_t b);
+
 // The same record apart from when it was written: saving `next` over `saved` would
-// change nothing that matters.
+// change nothing that matters. Boot times of the same boot count as the same.
 bool same_record(const BaselineSnapshot& saved, const BaselineSnapshot& next);
 
 // What reading the stored snapshot found.

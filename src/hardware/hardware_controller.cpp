@@ -68,8 +68,6 @@ std::string resets_done_text(bool gpu, bool ryzenadj) {
   return "";
 }
 
-std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
-
 // 2100-01-01T00:00:00Z: no time this program wrote lies beyond it.
 constexpr std::uint64_t kLatestPlausibleUnix = 4102444800;
 
@@ -134,13 +132,21 @@ struct HardwareController::State {
   std::optional<Guid> active_scheme_at_start;  // none when it could not be read
   bool boot_recovery_forced_simulation = false;
   std::optional<std::uint64_t> boot_time;  // this boot's start, read once
-  // Why the stored snapshot could not be read, while it is left in place for the next
-  // start (RestoreOnce): nothing may replace it, and every restore reports it.
-  std::optional<std::string> damaged_snapshot_left;
-  // The stock plan values the file records could not be checked against the active scheme
-  // (it could not be read): they stay recorded, with the marker, and every restore and
-  // decision tries again before anything else touches the plan.
-  bool recorded_plan_unchecked = false;
+  // What keeps the stored record from being this controller's to use and replace. The
+  // two cannot meet: a damaged file records no stock values.
+  enum class RecordHold {
+    None,
+    // It could not be read and is left in place for the next start (RestoreOnce):
+    // nothing may replace it, and every restore reports it (`record_damage` says why).
+    DamagedLeft,
+    // The stock plan values it records could not be checked against the active scheme
+    // (that could not be read): they stay recorded, with the marker; no capture may take
+    // the plan's present values for stock meanwhile and no cap is written, and every
+    // restore and decision tries again before anything else touches the plan.
+    PlanUnchecked,
+  };
+  RecordHold record_hold = RecordHold::None;
+  std::string record_damage;
 
   bool writable() const { return access != ControllerAccess::ReadOnly; }
   bool anything_applied() const {
@@ -234,7 +240,7 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
 }
 
 Status HardwareController::State::save_snapshot() {
-  if (damaged_snapshot_left) {
+  if (record_hold == RecordHold::DamagedLeft) {
     return make_error(
         "baseline_snapshot.json is damaged and left in place for the next start; it was not "
         "overwritten");
@@ -273,7 +279,7 @@ void HardwareController::State::clear_marks_of_earlier_boot() {
   };
   if (!plausible(snapshot.timestamp_unix) || !plausible(*snapshot.boot_time_unix)) return;
   const bool earlier_boot =
-      distance(*boot_time, *snapshot.boot_time_unix) > kBootTimeToleranceSeconds &&
+      !same_boot(*boot_time, *snapshot.boot_time_unix) &&
       *boot_time > add_saturating(snapshot.timestamp_unix, kBootTimeToleranceSeconds);
   if (!earlier_boot) return;
   const char* what = snapshot.gpu_locked && snapshot.ryzenadj_applied
@@ -365,14 +371,14 @@ void HardwareController::State::reset_ryzenadj_value(Warnings& warnings) {
 // behind and take them for stock).
 bool HardwareController::State::write_back_recorded_plan(const std::optional<Guid>& active,
                                                          Warnings& warnings) {
-  recorded_plan_unchecked = false;
+  record_hold = RecordHold::None;
   if (auto refused = recorded_baseline_refusal(snapshot, active)) {
     warnings.push_back(refused->text);
     if (refused->dropped) {
       snapshot.power_baselines.reset();
       return true;
     }
-    recorded_plan_unchecked = true;
+    record_hold = RecordHold::PlanUnchecked;
     return false;
   }
   if (auto failed = write_power_baseline(services.power, *snapshot.power_baselines)) {
@@ -443,7 +449,8 @@ void HardwareController::State::run_boot_recovery() {
 void HardwareController::State::run_damaged_snapshot_recovery(const std::string& damage) {
   std::string where = "left in place for the next start";
   if (access == ControllerAccess::RestoreOnce) {
-    damaged_snapshot_left = damage;
+    record_hold = RecordHold::DamagedLeft;
+    record_damage = damage;
   } else {
     where = kept_aside_text(services.snapshots->keep_damaged());
     if (services.log_line) {
@@ -488,11 +495,11 @@ void HardwareController::State::run_damaged_snapshot_recovery(const std::string&
 std::optional<std::string> HardwareController::State::restore_stock() {
   if (!writable()) return std::string(kReadOnlyControllerNote);
   Warnings warnings;
-  if (damaged_snapshot_left) {
+  if (record_hold == RecordHold::DamagedLeft) {
     warnings.push_back(format(
         "baseline_snapshot.json is damaged ({}), so the recorded stock values could not be read: "
         "{}. The file was left in place; the next start runs in Simulation mode and shows this.",
-        *damaged_snapshot_left, kPlanNotRestoredText));
+        record_damage, kPlanNotRestoredText));
   }
 
   // Power plan: only when this run may have changed it (or inherited a failed restore).
@@ -514,7 +521,7 @@ std::optional<std::string> HardwareController::State::restore_stock() {
         power_plan.partially_written = true;
       }
     }
-  } else if (recorded_plan_unchecked) {
+  } else if (record_hold == RecordHold::PlanUnchecked) {
     retry_unchecked_plan(warnings);
   }
 
@@ -522,13 +529,14 @@ std::optional<std::string> HardwareController::State::restore_stock() {
   if ((nvml && nvml->clocks_locked()) || snapshot.gpu_locked) reset_gpu_lock(warnings);
   if (ryzenadj.applied || snapshot.ryzenadj_applied) reset_ryzenadj_value(warnings);
 
-  snapshot.active_override = power_plan.needs_restore() || recorded_plan_unchecked ||
-                             snapshot.gpu_locked || (nvml && nvml->clocks_locked()) ||
-                             snapshot.ryzenadj_applied || ryzenadj.applied;
+  snapshot.active_override = power_plan.needs_restore() ||
+                             record_hold == RecordHold::PlanUnchecked || snapshot.gpu_locked ||
+                             (nvml && nvml->clocks_locked()) || snapshot.ryzenadj_applied ||
+                             ryzenadj.applied;
   // A restore that changed nothing leaves the file as it is: neither one that keeps
   // failing nor the clean exit of a run that held stock rewrites it for its time stamp. A
   // damaged file left for the next start is not replaced at all.
-  if (!damaged_snapshot_left) {
+  if (record_hold != RecordHold::DamagedLeft) {
     const Status saved = save_snapshot_if_changed();
     if (!saved.ok()) warnings.push_back(saved.error());
   }
@@ -543,19 +551,20 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
   if (!writable()) return std::string(kReadOnlyControllerNote);
   Warnings warnings;
 
-  // Write-ahead: the stock plan and the marker reach the file before any write.
-  if (recorded_plan_unchecked) retry_unchecked_plan(warnings);
+  // Write-ahead: the stock plan and the marker reach the file before any write. Stock
+  // values the file records that still wait to be checked are tried first, and stay the
+  // stock values until they are written back.
+  if (record_hold == RecordHold::PlanUnchecked) retry_unchecked_plan(warnings);
+  const bool plan_open = record_hold != RecordHold::PlanUnchecked;
   if (plan_unavailable) {
     warnings.push_back(*plan_unavailable);
-  } else if (recorded_plan_unchecked) {
-    // The recorded stock values stay the file's until they are written back: no capture
-    // may take the plan's present values for stock meanwhile, and no cap is written.
-  } else if (const auto baseline = capture_power_baseline(services.power, power_plan);
-             baseline.ok()) {
-    snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
-    snapshot.power_baselines = baseline.value();
-  } else {
-    report_plan_failure(baseline.error(), warnings);
+  } else if (plan_open) {
+    if (const auto baseline = capture_power_baseline(services.power, power_plan); baseline.ok()) {
+      snapshot.scheme_guid_str = baseline.value().scheme_guid_str;
+      snapshot.power_baselines = baseline.value();
+    } else {
+      report_plan_failure(baseline.error(), warnings);
+    }
   }
   snapshot.active_override = true;
   // A decision that changes nothing in the record leaves the file as it is.
@@ -567,7 +576,7 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
                marker.error()));
   }
 
-  apply_cpu_cap(cpu_cap_pct, marker_recorded && !recorded_plan_unchecked, warnings);
+  apply_cpu_cap(cpu_cap_pct, marker_recorded && plan_open, warnings);
   if (marker_recorded) {
     apply_gpu_limit(gpu_clock_limit_mhz, warnings);
     apply_ryzenadj(cpu_offset_mv, tctl_enabled, tctl_temp_c, warnings);

@@ -34,10 +34,6 @@ enum class ControllerAccess {
 
 inline constexpr const char* kDetectedUncleanExitNote =
     "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
-// How far two readings of when this boot began may differ within the boot (the tick count
-// and the wall clock are read at slightly different moments, and the wall clock may be
-// corrected a little), and how long after the file's last write a later boot must begin.
-inline constexpr std::uint64_t kBootTimeToleranceSeconds = 60;
 
 inline constexpr const char* kReadOnlyControllerNote =
     "Hardware controller is read-only; nothing was written.";

@@ -12,9 +12,12 @@ namespace corvane {
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServices services,
                    const DaemonIo& io) {
   HardwareController controller(config, std::move(services), ControllerAccess::RestoreOnce);
-  const std::optional<std::string> warning = controller.restore_stock();
+  std::optional<std::string> warning = controller.restore_stock();
   AppConfig settled = config;
-  (void)settle_watchdog_after_stock_restore(settled, io);
+  // A forced Simulation that config.json could not take is owed to the next start.
+  if (auto owed = settle_watchdog_after_stock_restore(settled, io).warning) {
+    warning = warning ? format("{} | {}", *warning, *owed) : std::move(*owed);
+  }
   if (warning) {
     console.err(format("Corvane: Safe stock restore warning: {}\n", *warning));
   } else {

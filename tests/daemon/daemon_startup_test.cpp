@@ -2,6 +2,7 @@
 
 #include "daemon/daemon_startup.h"
 #include "daemon/watchdog_boot_check.h"
+#include "daemon/watchdog_settlement.h"
 #include "support/fake_clock.h"
 #include "daemon_test_support.h"
 #include "support/fake_daemon_hardware.h"
@@ -16,6 +17,7 @@ struct StartupRig {
   std::shared_ptr<test::FakeHardwareRecord> hw = std::make_shared<test::FakeHardwareRecord>();
   WatchdogFileRead file;
   std::vector<AppConfig> saved_configs;
+  std::optional<std::string> config_refusal;  // set: every save of config.json fails so
   std::vector<WatchdogDiskState> saved_watchdog;
   std::vector<std::string> log_lines;
   AppConfig config;
@@ -36,7 +38,11 @@ struct StartupRig {
     DaemonIo io;
     io.clock = &clock;
     io.read_watchdog = [this] { return file; };
-    io.save_config = [this](const AppConfig& c) {
+    io.save_config = [this](const AppConfig& c) -> Status {
+      if (config_refusal) {
+        disk.push_back("save config.json failed");
+        return make_error(*config_refusal);
+      }
       saved_configs.push_back(c);
       disk.push_back("save config.json");
       return ok_status();
@@ -124,11 +130,10 @@ TEST(DaemonStartup, WhatTheStartFoundReachesTheLogBeforeEachSave) {
   file.gpu.pending_mv = -5;
   rig.file.state = file;
   (void)rig.prepare();
-  EXPECT_EQ(rig.disk,
-            (Lines{"log Boot recovery at start: Detected unclean prior exit; hardware "
-                   "restored to stock and Simulation mode forced.",
-                   "save config.json", std::string("log Watchdog at start: ") + kDirtyExitEventText,
-                   "save config.json"}));
+  EXPECT_EQ(rig.disk, (Lines{"log Boot recovery at start: Detected unclean prior exit; hardware "
+                             "restored to stock and Simulation mode forced.",
+                             std::string("log Watchdog at start: ") + kDirtyExitEventText,
+                             "save config.json"}));
 
   StartupRig clean;
   (void)clean.prepare();
@@ -318,6 +323,64 @@ TEST(DaemonStartup, ADamagedWatchdogFileIsLoggedShownAndLocksBothDomains) {
   again.state.unlock_safe_mode();
   EXPECT_FALSE(again.state.watchdog_lock_note);
   EXPECT_FALSE(watchdog_disk_state(again.state).lock_note);
+}
+
+// config.json cannot be saved (a folder at config.json.tmp; on Windows a read-only
+// config.json refuses the rename): the forced Simulation is owed. The watchdog file says
+// so, and every start forces it again and says why until config.json holds it.
+TEST(DaemonStartup, AForcedSimulationThatCannotBeSavedIsOwedUntilItIs) {
+  const std::string unsaved =
+      "Simulation mode was forced, but config.json could not be saved (Access is denied. (os "
+      "error 5)); every start forces it again until it can be.";
+  struct Case {
+    const char* name;
+    bool boot_recovery;
+    bool crashed;  // the file shows a probe left pending
+  } cases[] = {{"after a crash during a probe", false, true},
+               {"after the hardware's boot recovery", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartupRig first;
+    first.boot_recovery = c.boot_recovery;
+    first.file.state = pending_probe_file(0);
+    if (!c.crashed) first.file.state->cpu.pending_mv.reset();
+    first.config_refusal = "Access is denied. (os error 5)";
+    PreparedDaemon p = first.prepare();
+    EXPECT_EQ(first.config.tuning.control_mode, ControlMode::Simulation);
+    EXPECT_TRUE(p.state.simulation_owed);
+    ASSERT_EQ(first.saved_watchdog.size(), 1u);
+    EXPECT_TRUE(first.saved_watchdog.back().simulation_owed);
+    ASSERT_FALSE(first.disk.empty());
+    EXPECT_EQ(first.disk.back(), "log Watchdog at start: " + unsaved);
+    EXPECT_EQ(StartupRig::lines(p.shared).back(), "08:15:30 WATCHDOG! " + unsaved);
+    // The daemon's later saves keep saying it.
+    EXPECT_TRUE(watchdog_disk_state(p.state).simulation_owed);
+
+    // The next start: config.json still says Live Hardware and still cannot be saved.
+    StartupRig second;
+    second.file.state = first.saved_watchdog.back();
+    second.config_refusal = first.config_refusal;
+    PreparedDaemon q = second.prepare();
+    EXPECT_EQ(second.config.tuning.control_mode, ControlMode::Simulation);
+    ASSERT_FALSE(second.disk.empty());
+    EXPECT_EQ(second.disk.front(), std::string("log Watchdog at start: ") + kSimulationOwedText);
+    EXPECT_EQ(StartupRig::lines(q.shared),
+              (Lines{"08:15:30 DAEMON: Daemon initialized in SIMULATION (READ-ONLY) mode (CPU: "
+                     "Test CPU | GPU: Test GPU)",
+                     std::string("08:15:30 WATCHDOG! ") + kSimulationOwedText,
+                     "08:15:30 WATCHDOG! " + unsaved}));
+    EXPECT_TRUE(q.state.simulation_owed);
+
+    // Once config.json takes it, nothing more is owed.
+    StartupRig third;
+    third.file.state = first.saved_watchdog.back();
+    PreparedDaemon r = third.prepare();
+    ASSERT_EQ(third.saved_configs.size(), 1u);
+    EXPECT_EQ(third.saved_configs.back().tuning.control_mode, ControlMode::Simulation);
+    ASSERT_EQ(third.saved_watchdog.size(), 1u);
+    EXPECT_FALSE(third.saved_watchdog.back().simulation_owed);
+    EXPECT_FALSE(r.state.simulation_owed);
+  }
 }
 
 }  // namespace

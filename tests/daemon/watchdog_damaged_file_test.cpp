@@ -168,18 +168,26 @@ StartUpRun start_up(WatchdogStateStore& store) {
 }
 
 TEST_F(WatchdogDamagedFile, WhatCannotBeReadIsDamageNeverNoFile) {
+  // A file that cannot be read is not copied aside (no copy could be read either): it is
+  // left as it is, and no save replaces it before it has been read.
   struct Case {
     const char* name;
     bool folder;
     bool denied;  // else only its reading fails
     const char* damage;
-    const char* keep_error;
+    const char* keep_error;  // none: no copy was tried
+    const char* save_error;
+    const char* log_line;
   } cases[] = {
       {"a file another program holds", false, false, "could not be read: The process cannot access",
-       "The process cannot access"},
+       nullptr, "watchdog_state.json could not be read: The process cannot access",
+       "watchdog_state.json could not be read: The process cannot access"},
       {"a file that may not even be looked at", false, true,
-       "could not be read: The process cannot access", "The process cannot access"},
-      {"a folder", true, false, "a folder is in its place", "a folder is not moved aside"},
+       "could not be read: The process cannot access", nullptr,
+       "watchdog_state.json could not be read: The process cannot access",
+       "watchdog_state.json could not be read: The process cannot access"},
+      {"a folder", true, false, "a folder is in its place", "a folder is not moved aside",
+       "watchdog_state.json is damaged (", "watchdog_state.json is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,12 +208,17 @@ TEST_F(WatchdogDamagedFile, WhatCannotBeReadIsDamageNeverNoFile) {
     EXPECT_TRUE(run.cpu.safe_mode_locked);
     EXPECT_TRUE(run.gpu.safe_mode_locked);
     EXPECT_FALSE(run.read.kept_as);
-    ASSERT_TRUE(run.read.keep_error);
-    EXPECT_EQ(run.read.keep_error->rfind(c.keep_error, 0), 0u) << *run.read.keep_error;
-    ASSERT_FALSE(run.saved) << "what could not be kept is not overwritten";
-    EXPECT_EQ(run.saved.error().rfind("watchdog_state.json is damaged (", 0), 0u)
-        << run.saved.error();
-    EXPECT_EQ(damaged_watchdog_log_line(run.read).rfind("watchdog_state.json is damaged", 0), 0u);
+    EXPECT_EQ(run.read.unread, !c.folder);
+    if (c.keep_error) {
+      ASSERT_TRUE(run.read.keep_error);
+      EXPECT_EQ(run.read.keep_error->rfind(c.keep_error, 0), 0u) << *run.read.keep_error;
+    } else {
+      EXPECT_FALSE(run.read.keep_error);
+    }
+    ASSERT_FALSE(run.saved) << "what could not be kept or read is not overwritten";
+    EXPECT_EQ(run.saved.error().rfind(c.save_error, 0), 0u) << run.saved.error();
+    EXPECT_EQ(damaged_watchdog_log_line(run.read).rfind(c.log_line, 0), 0u)
+        << damaged_watchdog_log_line(run.read);
     if (c.folder) {
       EXPECT_TRUE(std::filesystem::is_directory(path()));
     } else {

@@ -770,6 +770,35 @@ TEST_F(HardwareControllerTest, ARestoreThatKeepsFailingDoesNotRewriteTheFile) {
   EXPECT_EQ(stored(), file);
 }
 
+// The boot time is now less the uptime, each read to the second: two readings within one
+// boot may differ by a second or so. A clean exit then changes nothing in the record.
+TEST_F(HardwareControllerTest, AStockRecordIsRewrittenForAnotherBootOnly) {
+  rig.system.up = std::chrono::hours(1);
+  struct Case {
+    const char* name;
+    std::uint64_t recorded_boot;
+    bool rewritten;
+  } cases[] = {
+      {"one second earlier", kThisBoot - 1, false},
+      {"one second later", kThisBoot + 1, false},
+      {"a few seconds apart", kThisBoot + 4, false},
+      {"an earlier boot", kThisBoot - 3 * 3600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaselineSnapshot file{false, kStock.scheme_guid_str, kStock, false, false, kThisBoot + 600};
+    file.boot_time_unix = c.recorded_boot;
+    rig.snapshots->stored = file;
+    rig.snapshots->saves.clear();
+    {
+      HardwareController controller = make();
+      EXPECT_EQ(controller.restore_stock(), std::nullopt);  // the clean exit's restore
+    }
+    EXPECT_EQ(!rig.snapshots->saves.empty(), c.rewritten);
+    EXPECT_EQ(stored().boot_time_unix, c.rewritten ? kThisBoot : c.recorded_boot);
+  }
+}
+
 TEST_F(HardwareControllerTest, TheFileRecordsTheBootOnlyWhenTheTickCountIsKnown) {
   HardwareController unknown = make();
   (void)unknown.apply(HardwareWrite{true, 0, 50.0f, 0, std::nullopt});

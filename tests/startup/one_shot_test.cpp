@@ -42,7 +42,8 @@ class OneShotTest : public ::testing::Test {
       rig.journal.push_back("save watchdog_state.json");
       return ok_status();
     };
-    io.save_config = [this](const AppConfig& config) {
+    io.save_config = [this](const AppConfig& config) -> Status {
+      if (config_refusal) return make_error(*config_refusal);
       saved_configs.push_back(config);
       rig.journal.push_back("save config.json");
       return ok_status();
@@ -68,6 +69,7 @@ class OneShotTest : public ::testing::Test {
   WatchdogFileRead watchdog_file;  // empty: no file
   std::vector<WatchdogDiskState> saved_watchdog;
   std::vector<AppConfig> saved_configs;
+  std::optional<std::string> config_refusal;  // set: every save of config.json fails so
 };
 
 TEST_F(OneShotTest, SafeStockRestoresMarksTheWatchdogCleanThenPrints) {
@@ -244,6 +246,39 @@ TEST_F(OneShotTest, SafeStockCountsACrashDuringAProbeBeforeMarkingTheFileClean) 
   EXPECT_TRUE(gpu.safe_mode_locked);
   EXPECT_EQ(gpu.consecutive_faults, 3u);
   EXPECT_EQ(next_config.tuning.control_mode, ControlMode::Simulation);
+}
+
+// config.json cannot be saved: the crash is counted and the file marked clean all the
+// same, but it records that Simulation is still owed (the next start forces it again),
+// and the one-shot reports it as a warning instead of its plain success line.
+TEST_F(OneShotTest, SafeStockReportsAForcedSimulationThatCouldNotBeSaved) {
+  WatchdogDiskState crashed = clean_file();
+  crashed.clean_shutdown = false;
+  crashed.gpu.pending_mv = -25;
+  crashed.gpu.dirty_boot_flag = true;
+  watchdog_file.state = crashed;
+  config_refusal = "Access is denied. (os error 5)";
+  (void)run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  EXPECT_EQ(console.out_text, "");
+  EXPECT_EQ(console.err_text,
+            "Corvane: Safe stock restore warning: Simulation mode was forced, but config.json "
+            "could not be saved (Access is denied. (os error 5)); every start forces it again "
+            "until it can be.\n");
+  ASSERT_EQ(saved_watchdog.size(), 1u);
+  EXPECT_TRUE(saved_watchdog.front().clean_shutdown);
+  EXPECT_EQ(saved_watchdog.front().gpu.consecutive_faults, 1u);
+  EXPECT_TRUE(saved_watchdog.front().simulation_owed);
+
+  // A later one-shot pays what is owed once config.json can be saved.
+  watchdog_file.state = saved_watchdog.front();
+  config_refusal.reset();
+  RecordingConsole later{rig.journal};
+  (void)run_safe_stock(live(AppConfig{}), later, rig.services(), io());
+  EXPECT_EQ(later.err_text, "");
+  ASSERT_EQ(saved_configs.size(), 1u);
+  EXPECT_EQ(saved_configs.front().tuning.control_mode, ControlMode::Simulation);
+  EXPECT_FALSE(saved_watchdog.back().simulation_owed);
+  EXPECT_EQ(saved_watchdog.back().gpu.consecutive_faults, 1u) << "nothing counted twice";
 }
 
 // No file, or a damaged one (the next start keeps it aside and locks from it): nothing is

@@ -1,0 +1,61 @@
+#pragma once
+// What a run makes of watchdog_state.json before the daemon (or instead of it, for
+// --safe-stock): one sequence for both, so that they agree when a save fails.
+//   1. The boot check counts what the file shows of an unclean exit.
+//   2. Simulation mode is forced when it counted one, when the caller has a reason of its
+//      own (the hardware's boot recovery), or when the file says an earlier forced
+//      Simulation never reached config.json. Each reason reaches the log first.
+//   3. config.json is saved with it. When that fails, Simulation stays owed: the file
+//      records it, and every start forces it again and says why until the save succeeds.
+//   4. The watchdog file is saved last, marked clean, so that a run killed before it
+//      counts the fault again rather than not at all.
+// A file that could not be read is left as it is (the daemon reads it again before its
+// first save); a damaged one is saved over through its store, which keeps it aside first.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "daemon/daemon_io.h"
+#include "daemon/watchdog_boot_check.h"
+#include "daemon/watchdog_disk_state.h"
+
+namespace corvane {
+
+inline constexpr const char* kSimulationOwedText =
+    "Simulation mode forced again: config.json did not yet hold the Simulation mode forced "
+    "after an unclean exit.";
+
+// "Simulation mode was forced, but config.json could not be saved ({}); every start forces
+// it again until it can be."
+std::string config_unsaved_text(std::string_view error);
+
+struct WatchdogSettleRun {
+  // Starts every log line of this run: "Watchdog at start", "Stock restore (--safe-stock)".
+  std::string_view log_prefix;
+  // A reason of the caller's own to force Simulation, as its log line (logged first).
+  std::optional<std::string> forced_by_caller;
+  // Save the file even when settling changed nothing in it (--safe-stock, which marks
+  // it clean); otherwise only a changed file is saved.
+  bool save_unchanged = false;
+};
+
+struct WatchdogSettlement {
+  BootCheckResult check;
+  bool simulation_forced = false;  // for any reason; config's control mode is Simulation
+  bool owed_before = false;        // the file said an earlier forced Simulation was owed
+  // config.json could not take the forced Simulation: why (the file now owes it).
+  std::optional<std::string> config_error;
+  // The watchdog file could not be saved: why.
+  std::optional<std::string> watchdog_error;
+};
+
+// `image` holds the records to check (the fresh ones at start; the boot check replaces
+// them with the file's when it was read) and the rest of the image to save; it comes back
+// settled. `config` is the configuration the run saves.
+WatchdogSettlement settle_watchdog_file(const WatchdogFileRead& file, WatchdogDiskState& image,
+                                        AppConfig& config, const DaemonIo& io,
+                                        const WatchdogSettleRun& run);
+
+}  // namespace corvane
