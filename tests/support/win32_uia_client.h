@@ -1,6 +1,7 @@
 #pragma once
 // What a UI Automation client in a Wine test reads our elements with: a provider's other
-// interface, a BSTR as UTF-8, and an element's name as Wine's own client side reads it.
+// interface, a BSTR as UTF-8, a text or number property, and an element's name as Wine's
+// own client side reads it.
 // Header-only, for every Wine test program.
 #ifdef _WIN32
 #include <windows.h>
@@ -29,6 +30,26 @@ win32::ComPtr<To> query(From* from) {
 
 inline std::string bstr_text(BSTR b) {
   return b ? from_wide(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : std::string();
+}
+
+// A text property of the element (empty when it has none).
+inline std::string string_property(IRawElementProviderSimple* e, PROPERTYID id) {
+  VARIANT v;
+  VariantInit(&v);
+  std::string out;
+  if (e && SUCCEEDED(e->GetPropertyValue(id, &v)) && v.vt == VT_BSTR) out = bstr_text(v.bstrVal);
+  VariantClear(&v);
+  return out;
+}
+
+// A number property of the element, or `absent` when it has none.
+inline int int_property(IRawElementProviderSimple* e, PROPERTYID id, int absent = -1) {
+  VARIANT v;
+  VariantInit(&v);
+  int out = absent;
+  if (e && SUCCEEDED(e->GetPropertyValue(id, &v)) && v.vt == VT_I4) out = v.lVal;
+  VariantClear(&v);
+  return out;
 }
 
 // Wine's client side: a node made from one of our providers and its properties read

@@ -41,26 +41,6 @@ constexpr const char* kOptions[] = {"Add Start Menu shortcut", "Add Desktop shor
                                     "Start minimized in system tray when Windows boots",
                                     "Launch Corvane immediately after install"};
 
-std::string name_of(IRawElementProviderSimple* e) {
-  VARIANT v;
-  VariantInit(&v);
-  std::string out;
-  if (e && SUCCEEDED(e->GetPropertyValue(UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
-    out = bstr_text(v.bstrVal);
-  VariantClear(&v);
-  return out;
-}
-
-int control_type_of(IRawElementProviderSimple* e) {
-  VARIANT v;
-  VariantInit(&v);
-  int out = -1;
-  if (e && SUCCEEDED(e->GetPropertyValue(UIA_ControlTypePropertyId, &v)) && v.vt == VT_I4)
-    out = v.lVal;
-  VariantClear(&v);
-  return out;
-}
-
 // Every element below `parent`, depth first through the fragment navigation.
 void walk(IRawElementProviderFragment* parent,
           std::vector<ComPtr<IRawElementProviderSimple>>& out) {
@@ -129,8 +109,9 @@ void run_client(Shared& s, ClientReport& r) {
   IRawElementProviderSimple* desktop = nullptr;
   std::vector<IRawElementProviderSimple*> options(std::size(kOptions), nullptr);
   for (const auto& e : elements) {
-    const std::string name = name_of(e.get());
-    r.elements.push_back(std::to_string(control_type_of(e.get())) + ": " + name);
+    const std::string name = string_property(e.get(), UIA_NamePropertyId);
+    r.elements.push_back(std::to_string(int_property(e.get(), UIA_ControlTypePropertyId)) + ": " +
+                         name);
     if (name == "INSTALL CORVANE") button = e.get();
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
       if (name == kOptions[i]) options[i] = e.get();
@@ -142,7 +123,8 @@ void run_client(Shared& s, ClientReport& r) {
   IRawElementProviderFragment* focus = nullptr;
   root_fragment->GetFocus(&focus);
   ComPtr<IRawElementProviderFragment> focus_ref(focus);
-  if (focus) r.focused = name_of(query<IRawElementProviderSimple>(focus).get());
+  if (focus)
+    r.focused = string_property(query<IRawElementProviderSimple>(focus).get(), UIA_NamePropertyId);
 
   // A Toggle through the client: the next frame shows the option off.
   ComPtr<win32::IUiaToggleProvider> toggle;

@@ -31,32 +31,13 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-using test::bstr_text;
+using test::int_property;
 using test::query;
+using test::string_property;
 using test::wine_name;
 using win32::ComPtr;
 
 constexpr int kFrameLimit = 3000;
-
-std::string name_of(IRawElementProviderSimple* e) {
-  VARIANT v;
-  VariantInit(&v);
-  std::string out;
-  if (e && SUCCEEDED(e->GetPropertyValue(UIA_NamePropertyId, &v)) && v.vt == VT_BSTR)
-    out = bstr_text(v.bstrVal);
-  VariantClear(&v);
-  return out;
-}
-
-int live_setting_of(IRawElementProviderSimple* e) {
-  VARIANT v;
-  VariantInit(&v);
-  int out = 0;  // Off: no live setting
-  if (e && SUCCEEDED(e->GetPropertyValue(UIA_LiveSettingPropertyId, &v)) && v.vt == VT_I4)
-    out = v.lVal;
-  VariantClear(&v);
-  return out;
-}
 
 ComPtr<IRawElementProviderFragment> first_child(IRawElementProviderFragment* parent) {
   IRawElementProviderFragment* child = nullptr;
@@ -118,7 +99,8 @@ void run_client(Shared& s, ClientReport& r) {
   ComPtr<IRawElementProviderFragment> region;
   for (ComPtr<IRawElementProviderFragment> child = first_child(root.get()); child.get();
        child = next_sibling(child.get())) {
-    if (name_of(query<IRawElementProviderSimple>(child.get()).get()) == kThermalLiveRegionLabel) {
+    if (string_property(query<IRawElementProviderSimple>(child.get()).get(), UIA_NamePropertyId) ==
+        kThermalLiveRegionLabel) {
       region = std::move(child);
       break;
     }
@@ -127,13 +109,13 @@ void run_client(Shared& s, ClientReport& r) {
     r.region_found = true;
     ComPtr<IRawElementProviderSimple> region_simple =
         query<IRawElementProviderSimple>(region.get());
-    r.live_before = live_setting_of(region_simple.get());
+    r.live_before = int_property(region_simple.get(), UIA_LiveSettingPropertyId, 0);
     ComPtr<IRawElementProviderFragment> text = first_child(region.get());
     for (ComPtr<IRawElementProviderFragment> c = first_child(region.get()); c.get();
          c = next_sibling(c.get()))
       ++r.children_before;
     ComPtr<IRawElementProviderSimple> text_simple = query<IRawElementProviderSimple>(text.get());
-    r.text_before = name_of(text_simple.get());
+    r.text_before = string_property(text_simple.get(), UIA_NamePropertyId);
     r.wine_text_before = wine_name(text_simple.get());
 
     // The GPU starts throttling: the window announces the new stages.
@@ -142,8 +124,8 @@ void run_client(Shared& s, ClientReport& r) {
       const AccessNode* n = t.find(access_id_from_name(kThermalLiveRegionName));
       return n && n->value.find("GPU Throttling") != std::string::npos;
     });
-    r.live_after = live_setting_of(region_simple.get());
-    r.text_after = name_of(text_simple.get());
+    r.live_after = int_property(region_simple.get(), UIA_LiveSettingPropertyId, 0);
+    r.text_after = string_property(text_simple.get(), UIA_NamePropertyId);
     r.wine_text_after = wine_name(text_simple.get());
   }
   r.done = true;

@@ -42,7 +42,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::bstr_text;
+using test::int_property;
 using test::query;
+using test::string_property;
 using test::UiaNode;
 using test::wine_name;
 using test::WineNodeApi;
@@ -54,26 +56,6 @@ using win32::UiaApi;
 using win32::UiaWindowLink;
 
 constexpr int kFrameLimit = 3000;
-
-std::string string_property(IRawElementProviderSimple* e, PROPERTYID id) {
-  VARIANT v;
-  VariantInit(&v);
-  std::string out;
-  if (SUCCEEDED(e->GetPropertyValue(id, &v)) && v.vt == VT_BSTR && v.bstrVal) {
-    out = from_wide(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal));
-  }
-  VariantClear(&v);
-  return out;
-}
-
-int int_property(IRawElementProviderSimple* e, PROPERTYID id) {
-  VARIANT v;
-  VariantInit(&v);
-  int out = -1;
-  if (SUCCEEDED(e->GetPropertyValue(id, &v)) && v.vt == VT_I4) out = v.lVal;
-  VariantClear(&v);
-  return out;
-}
 
 // The element's children, first to last, through the fragment navigation.
 std::vector<ComPtr<IRawElementProviderFragment>> children_of(IRawElementProviderFragment* parent) {
