@@ -4,20 +4,19 @@
 
 namespace corvane {
 
-SafeStockWatchdog settle_watchdog_after_stock_restore(AppConfig& config, const DaemonIo& io) {
-  SafeStockWatchdog out;
-  if (!io.read_watchdog) return out;
+std::optional<std::string> settle_watchdog_after_stock_restore(AppConfig& config,
+                                                               const DaemonIo& io) {
+  if (!io.read_watchdog) return std::nullopt;
   const WatchdogFileRead file = io.read_watchdog();
   // A damaged file is the next start's to keep aside and to lock from.
-  if (!file.state) return out;
+  if (!file.state) return std::nullopt;
 
   WatchdogDiskState image = *file.state;
   const WatchdogSettlement settled =
       settle_watchdog_file(file, image, config, io,
                            WatchdogSettleRun{"Stock restore (--safe-stock)", std::nullopt, true});
-  out.dirty_exit = settled.check.dirty_exit;
-  if (settled.config_error) out.warning = config_unsaved_text(*settled.config_error);
-  return out;
+  if (!settled.config_error) return std::nullopt;
+  return config_unsaved_text(*settled.config_error);
 }
 
 }  // namespace corvane

@@ -12,17 +12,13 @@
 
 namespace corvane {
 
-struct SafeStockWatchdog {
-  bool dirty_exit = false;  // a fault was counted
-  // What the one-shot reports as a warning: a forced Simulation that config.json could
-  // not take (the file owes it, so the next start forces it again).
-  std::optional<std::string> warning;
-};
-
 // Reads watchdog_state.json through io.read_watchdog. A file that was taken is settled
 // as a start settles it (settle_watchdog_file: counted, Simulation forced and saved in
 // config.json, the file marked clean and saved last). A missing or damaged file is left
-// as it is for the next start.
-SafeStockWatchdog settle_watchdog_after_stock_restore(AppConfig& config, const DaemonIo& io);
+// as it is for the next start. Returns what the one-shot reports as a warning: a forced
+// Simulation that config.json could not take (the file owes it, so the next start forces
+// it again).
+std::optional<std::string> settle_watchdog_after_stock_restore(AppConfig& config,
+                                                               const DaemonIo& io);
 
 }  // namespace corvane

@@ -30,11 +30,11 @@ WatchdogSettlement settle_watchdog_file(const WatchdogFileRead& file, WatchdogDi
   if (out.owed_before && !out.check.dirty_exit && !run.forced_by_caller) {
     log(format("{}: {}", run.log_prefix, kSimulationOwedText));
   }
-  out.simulation_forced = run.forced_by_caller || out.check.dirty_exit || out.owed_before;
+  const bool forced = run.forced_by_caller || out.check.dirty_exit || out.owed_before;
 
   // 3. Settings.
   bool owed = out.owed_before;
-  if (out.simulation_forced) {
+  if (forced) {
     config.tuning.control_mode = ControlMode::Simulation;
     const Status saved = io.save_config ? io.save_config(config) : ok_status();
     owed = !saved;
@@ -51,7 +51,6 @@ WatchdogSettlement settle_watchdog_file(const WatchdogFileRead& file, WatchdogDi
   const bool changed = out.check.write_now || owed != out.owed_before;
   if (!changed && !run.save_unchanged) return out;
   if (const Status saved = io.save_watchdog(image); !saved) {
-    out.watchdog_error = saved.error();
     log(format("watchdog_state.json could not be saved after the boot check: {}", saved.error()));
   }
   return out;

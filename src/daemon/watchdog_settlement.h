@@ -43,12 +43,9 @@ struct WatchdogSettleRun {
 
 struct WatchdogSettlement {
   BootCheckResult check;
-  bool simulation_forced = false;  // for any reason; config's control mode is Simulation
-  bool owed_before = false;        // the file said an earlier forced Simulation was owed
+  bool owed_before = false;  // the file said an earlier forced Simulation was owed
   // config.json could not take the forced Simulation: why (the file now owes it).
   std::optional<std::string> config_error;
-  // The watchdog file could not be saved: why.
-  std::optional<std::string> watchdog_error;
 };
 
 // `image` holds the records to check (the fresh ones at start; the boot check replaces

@@ -15,7 +15,7 @@ int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServ
   std::optional<std::string> warning = controller.restore_stock();
   AppConfig settled = config;
   // A forced Simulation that config.json could not take is owed to the next start.
-  if (auto owed = settle_watchdog_after_stock_restore(settled, io).warning) {
+  if (auto owed = settle_watchdog_after_stock_restore(settled, io)) {
     warning = warning ? format("{} | {}", *warning, *owed) : std::move(*owed);
   }
   if (warning) {

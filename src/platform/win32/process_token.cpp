@@ -65,17 +65,23 @@ std::optional<std::string> read_profile_folder() {
 }
 
 std::optional<std::string> read_user_sid() {
-  const UniqueHandle token = own_token();
-  if (!token) return std::nullopt;
-  DWORD size = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) return std::nullopt;
-  std::vector<unsigned char> user(size);
-  if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) return std::nullopt;
+  const std::vector<unsigned char> user = token_user_record();
+  if (user.empty()) return std::nullopt;
   return sid_text(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
 }
 
 }  // namespace
+
+std::vector<unsigned char> token_user_record() {
+  const UniqueHandle token = own_token();
+  if (!token) return {};
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) return {};
+  std::vector<unsigned char> user(size);
+  if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) return {};
+  return user;
+}
 
 std::optional<bool> token_elevation() {
   const UniqueHandle token = own_token();

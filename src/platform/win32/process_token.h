@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane::win32 {
 
@@ -23,6 +24,10 @@ bool process_is_elevated();
 // the final path of the folder when it can be opened; none when unknown. Read once: the
 // token's user does not change while the process runs.
 const std::optional<std::string>& token_profile_folder();
+
+// The token's user record (TOKEN_USER, whose User.Sid points into the same buffer), read
+// now; empty when it cannot be read.
+std::vector<unsigned char> token_user_record();
 
 // The SID of the token's user as text ("S-1-5-21-..."); none when it cannot be read.
 // Read once, as the profile folder.

@@ -6,21 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/process_token.h"
+#include "platform/win32/wide_ptr.h"
+
 namespace corvane::win32 {
 namespace {
-
-// The token's user, as the token gives it; empty when it cannot be read.
-std::vector<unsigned char> token_user() {
-  HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return {};
-  UniqueHandle token(raw);
-  DWORD size = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) return {};
-  std::vector<unsigned char> buffer(size);
-  if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
-  return buffer;
-}
 
 PSID user_sid(std::vector<unsigned char>& buffer) {
   return buffer.empty() ? nullptr : reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
@@ -73,7 +63,7 @@ class Boundary {
   Boundary() {
     const NamespaceApi& api = namespace_api();
     if (!api.complete()) return;
-    std::vector<unsigned char> buffer = token_user();
+    std::vector<unsigned char> buffer = token_user_record();
     PSID sid = user_sid(buffer);
     if (!sid) return;
     descriptor_ = api.create_boundary(kBoundaryName, 0);
@@ -105,13 +95,8 @@ NamedObject checked(HANDLE raw, DWORD error) {
 }  // namespace
 
 std::wstring current_user_sid_text() {
-  std::vector<unsigned char> buffer = token_user();
-  PSID sid = user_sid(buffer);
-  LPWSTR text = nullptr;
-  if (!sid || !ConvertSidToStringSidW(sid, &text)) return {};
-  std::wstring out(text);
-  LocalFree(text);
-  return out;
+  const std::optional<std::string>& sid = token_user_sid();
+  return sid ? widen(*sid) : std::wstring();
 }
 
 UserObjectSecurity::UserObjectSecurity() {
@@ -139,7 +124,7 @@ bool owned_by_current_user(HANDLE object) {
                       nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
     return false;
   }
-  std::vector<unsigned char> buffer = token_user();
+  std::vector<unsigned char> buffer = token_user_record();
   PSID self = user_sid(buffer);
   const bool same = owner && self && EqualSid(owner, self);
   LocalFree(descriptor);
