@@ -88,10 +88,11 @@ tag=$(basename "$work")
 cp "$corvane" "$work/corvane.exe"
 cp "$minimal" "$work/min_imgui_win32.exe"
 
-# The processes of one program's copy (its path in the command line) in this prefix.
-program_pids() {
+# The processes in this prefix whose command line matches a pattern (for a program: its
+# copy's path).
+prefix_pids() {
   local pid
-  for pid in $(pgrep -f -- "$tag/$1" || true); do
+  for pid in $(pgrep -f -i -- "$1" || true); do
     { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
       echo "$pid"
   done
@@ -101,9 +102,9 @@ program_pids() {
 # The instrument begins its window a fixed 6 s after it starts a program, and a first start in
 # a prefix (or from a cold disk) can take longer: its start-up would be measured, or no program
 # found at the end. So each program is started once before the runs, on a display of this
-# script's own, and waited for (at most FOOTPRINT_UP_SECONDS) until it has been up for 3 s;
-# then its session ends, as it ends after every measured start, which all begin from the same
-# state.
+# script's own, and waited for (at most FOOTPRINT_UP_SECONDS) until it has been up for 3 s
+# with the session's wineboot (which sets the prefix up, again when it changed) ended; then its
+# session ends, as it ends after every measured start, which all begin from the same state.
 now_ms() {
   local t=${EPOCHREALTIME//[!0-9]/}
   echo $((10#$t / 1000))
@@ -115,7 +116,7 @@ come_up() {
   start=$(now_ms)
   now=$start
   while ((now - start < up_seconds * 1000)); do
-    if [ -n "$(program_pids "$name")" ]; then
+    if [ -n "$(prefix_pids "$tag/$name")" ] && [ -z "$(prefix_pids 'wineboot')" ]; then
       ((seen >= 0)) || seen=$now
       ((now - seen < 3000)) || break
     else
