@@ -9,10 +9,28 @@
 # between the three neither reconfigures and rebuilds a tree nor misses ccache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: scripts/build.sh [--progress] native|asan|tsan|fuzz|windows [target...]"
+# The call is checked before anything is installed or built: --help only prints the usage,
+# a wrong call says what is wrong (exit 2).
+wrong_call() {
+  printf 'build.sh: %s\n%s\n' "$1" "$usage" >&2
+  exit 2
+}
+for arg in "$@"; do
+  case "$arg" in -h | --help) echo "$usage"; exit 0 ;; esac
+done
 quiet=(--quiet)
 if [ "${1:-}" = "--progress" ]; then quiet=(); shift; fi
-kind=${1:?usage: build.sh [--progress] native|asan|tsan|fuzz|windows [target...]}
+[ $# -gt 0 ] || wrong_call "no build kind given"
+kind=$1
 shift
+case "$kind" in
+  native | asan | tsan | fuzz | windows) ;;
+  *) wrong_call "unknown build kind: $kind" ;;
+esac
+for t in "$@"; do
+  case "$t" in -*) wrong_call "unknown option: $t (targets follow the build kind)" ;; esac
+done
 if [ "${CORVANE_SETUP_DONE:-0}" != 1 ]; then bash "$root/scripts/setup.sh"; fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
@@ -26,7 +44,6 @@ case "$kind" in
   fuzz)    args=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
            strict=OFF ;;  # the warning set is the one g++ and MinGW agree on; clang differs
   windows) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake") ;;
-  *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
 args+=(-DCORVANE_STRICT_WARNINGS="$strict")
 # Configure on the first build, and again when the warning setting changes.

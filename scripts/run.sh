@@ -8,6 +8,18 @@
 # one (Xvfb), where nobody sees it. Ctrl+C ends the program cleanly (see the end).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The program has no -h or --help of its own (it ignores options it does not know): here
+# they print the usage, before anything is installed or built. The value of an option that
+# takes one is passed on whatever it is.
+usage="usage: scripts/run.sh [corvane.exe arguments...]   (e.g. --probe, --portable; see README)"
+value_next=0
+for arg in "$@"; do
+  if [ "$value_next" = 1 ]; then value_next=0; continue; fi
+  case "$arg" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    --screenshot-dir | --wait-pid) value_next=1 ;;
+  esac
+done
 bash "$root/scripts/setup.sh"
 export CORVANE_SETUP_DONE=1  # scripts/build.sh need not check again
 # The flags scripts/test.sh builds with: one configuration of build/windows for both, so

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Runs every test: native (plain, AddressSanitizer + UBSan, ThreadSanitizer for the
 # threaded parts), a short fuzzing run, and the Windows build's tests under Wine.
+#   scripts/test.sh            (no arguments; CORVANE_FUZZ_SECONDS sets each fuzzer's time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The call is checked before anything is installed or built.
+usage="usage: scripts/test.sh   (runs every test; takes no arguments)"
+case "${1:-}" in
+  "") ;;
+  -h | --help) echo "$usage"; exit 0 ;;
+  *) printf 'test.sh: unknown argument: %s\n%s\n' "$1" "$usage" >&2; exit 2 ;;
+esac
 cd "$root"
 bash scripts/setup.sh
 export CORVANE_SETUP_DONE=1  # scripts/build.sh need not check again

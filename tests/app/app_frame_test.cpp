@@ -254,7 +254,7 @@ TEST(AppFrame, HiddenFramesDrawNothingAndRunNoActions) {
   int panel_frames = 0;
   rig.on_frame([&](FrameContext& f) {
     ++panel_frames;
-    f.actions.push_back(UiAction::Quit{});
+    f.actions.emplace_back(UiAction::Quit{});
   });
   rig.ui.key(vk::control, true);
   rig.ui.key(vk::shift, true);
