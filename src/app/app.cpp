@@ -40,6 +40,7 @@ void App::frame(WindowContext& window) {
 
   snapshot_shared_state_into(daemon_ ? daemon_->shared() : SharedStatus{}, snapshot_);
   SharedState& snapshot = snapshot_;
+  follow_forced_simulation(snapshot);
   if (screenshot_.dir) fill_demo_data(snapshot);
   if (const std::optional<Page> shot_page = screenshot_page(screenshot_)) page_ = *shot_page;
 
@@ -130,6 +131,15 @@ void App::reset_to_stock(DaemonCommand::EmergencySafeStock request, std::string 
   save_config();
   send(DaemonCommand{std::move(request)});
   set_notice(std::move(notice));
+}
+
+void App::follow_forced_simulation(const SharedState& snapshot) {
+  if (snapshot.simulation_forced == simulation_forced_seen_) return;
+  simulation_forced_seen_ = snapshot.simulation_forced;
+  // The daemon saved it; an edit of the window must not take the mode back.
+  config_.tuning.control_mode = ControlMode::Simulation;
+  set_notice(
+      snapshot.hardware.boot_recovery_note.value_or("Boot recovery: Simulation mode forced."));
 }
 
 void App::save_config() {

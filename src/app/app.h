@@ -107,6 +107,9 @@ class App : public WindowApp {
   void stop_everything();
 
   void save_config();
+  // The daemon forced Simulation mode on its own (a boot recovery from a baseline snapshot
+  // read late): the window's configuration follows, and the notice says why.
+  void follow_forced_simulation(const SharedState& snapshot);
   void send(DaemonCommand command);
   // What every stock reset does, whoever asks: Simulation saved, the daemon told to put
   // stock values back (answering `reply` once it has), and the notice shown.
@@ -127,6 +130,7 @@ class App : public WindowApp {
   std::optional<Notice> notice_;
   bool seen_ = false;                // the window has been on the screen (shown, not minimised)
   bool save_failure_shown_ = false;  // a failing config.json save is told once
+  std::uint32_t simulation_forced_seen_ = 0;  // the daemon's count of forced Simulation modes
   ScreenshotMode screenshot_;
   AutostartStatus autostart_status_;
   std::shared_ptr<std::atomic<bool>> shutdown_;

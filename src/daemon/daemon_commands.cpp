@@ -102,12 +102,21 @@ bool DaemonCore::handle(DaemonCommand command) {
             return false;
           },
           [&](DaemonCommand::Shutdown&) {
+            // A snapshot read only now still brings its recovery and forced Simulation.
+            take_in_unread_snapshot();
             std::optional<std::string> warning;
             // A read-only daemon wrote nothing, so it has nothing to put back.
             const bool restore = config_.system.restore_stock_on_exit ||
                                  tuning.control_mode == ControlMode::LiveHardware;
             if (restore && !io_.read_only) {
               warning = hardware_->restore_stock();
+            } else if (!io_.read_only && hardware_->snapshot_unread()) {
+              // The restore says so itself when it runs.
+              std::string text =
+                  "baseline_snapshot.json still could not be read at shutdown; it was left as it "
+                  "is for the next start.";
+              if (io_.log_line) io_.log_line(text);
+              push("HARDWARE", std::move(text), true);
             }
             save_watchdog(true);
             if (warning) {

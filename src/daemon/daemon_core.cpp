@@ -10,6 +10,7 @@
 #include "daemon/telemetry_sample.h"
 #include "daemon/watchdog_boot_check.h"
 #include "daemon/watchdog_disk_state.h"
+#include "daemon/watchdog_settlement.h"
 #include "daemon/write_gate.h"
 
 namespace corvane {
@@ -43,6 +44,8 @@ DaemonCore::DaemonCore(std::unique_ptr<DaemonHardware> hardware, DaemonState sta
       io_(std::move(io)) {
   loop_start_ = io_.clock->now();
   last_cycle_ = loop_start_;
+  // A recovery that ran while the hardware was built was settled by the start-up.
+  recovery_settled_ = hardware_->boot_recovery_forced_simulation();
 }
 
 DaemonCore::~DaemonCore() = default;
@@ -55,8 +58,8 @@ void DaemonCore::push(std::string_view category, std::string message, bool warni
   push_event(shared_, category, std::move(message), warning, *io_.clock);
 }
 
-void DaemonCore::save_watchdog(bool clean) {
-  if (!io_.save_watchdog) return;
+bool DaemonCore::save_watchdog(bool clean) {
+  if (!io_.save_watchdog) return false;
   take_in_unread_watchdog_file();
   if (state_.watchdog_file_unread) {
     // Nothing replaces a file before its own records are in: they may be stricter.
@@ -65,7 +68,7 @@ void DaemonCore::save_watchdog(bool clean) {
           "watchdog_state.json still could not be read; it was left as it is, and this run's "
           "records were not saved");
     }
-    return;
+    return false;
   }
   WatchdogDiskState image = watchdog_disk_state(state_);
   if (clean) mark_clean(image);
@@ -73,6 +76,30 @@ void DaemonCore::save_watchdog(bool clean) {
   if (!saved)
     report_watchdog_save_failure(
         format("watchdog_state.json could not be saved: {}", saved.error()));
+  return saved.ok();
+}
+
+void DaemonCore::take_in_unread_snapshot() {
+  if (io_.read_only) return;  // a read-only daemon's hardware recovers nothing
+  (void)hardware_->read_snapshot_again();
+  if (recovery_settled_ || !hardware_->boot_recovery_forced_simulation()) return;
+  recovery_settled_ = true;
+  const std::string note = hardware_->info().boot_recovery_note.value_or(
+      "stock values restored; Simulation mode forced.");
+  if (io_.log_line) io_.log_line(format("Boot recovery after a late read: {}", note));
+  push("RECOVERY", note, true);
+  // The stock values are back; none leaves stock again before the user chooses Live
+  // Hardware.
+  bool recorded = true;
+  if (const auto error = force_simulation(config_, io_.save_config)) {
+    state_.simulation_owed = true;
+    std::string text = config_unsaved_text(*error);
+    if (io_.log_line) io_.log_line(text);
+    push("WATCHDOG", std::move(text), true);
+    recorded = save_watchdog(false);
+  }
+  if (recorded) (void)hardware_->release_recovery_marker();
+  note_simulation_forced(shared_);
 }
 
 // A save that keeps failing would otherwise fail in silence at every probe step; the
@@ -112,8 +139,9 @@ void DaemonCore::cycle() {
   last_cycle_ = now;
 
   // A watchdog file that could not be read at start is taken in before anything is
-  // decided from the records.
+  // decided from the records; a baseline snapshot likewise, before anything is written.
   take_in_unread_watchdog_file();
+  take_in_unread_snapshot();
 
   // 2-3. Read the machine, and the wall clock the watchdog file records.
   TelemetryReading reading = hardware_->read_telemetry();

@@ -61,8 +61,13 @@ class DaemonCore {
 
  private:
   // Saves the watchdog image of the records, marked clean when `clean` (the shutdown, the
-  // emergency reset); the first failure is logged and shown once.
-  void save_watchdog(bool clean);
+  // emergency reset); the first failure is logged and shown once. True when it was saved.
+  bool save_watchdog(bool clean);
+  // A baseline snapshot that could not be read at start: read it again; once it reads and
+  // the boot recovery ran from it, Simulation mode is forced as at a start (config.json, or
+  // owed in the watchdog file) before the recovery's marker may leave the snapshot, and
+  // the window follows.
+  void take_in_unread_snapshot();
   // A watchdog file that could not be read at start: read it again and take in its
   // records (the stricter of file and memory) once it reads.
   void take_in_unread_watchdog_file();
@@ -93,6 +98,8 @@ class DaemonCore {
   std::int32_t announced_gpu_mv_ = 0;
   std::optional<std::string> last_hw_warning_;
   bool watchdog_save_failure_reported_ = false;
+  // The boot recovery's forced Simulation has been settled (at start, or after a late read).
+  bool recovery_settled_ = false;
   // A failed automatic stock restore waiting for its next attempt; reset (to no reason
   // and no delay) once a restore succeeds or none is due.
   struct StockRetry {

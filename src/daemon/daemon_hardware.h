@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/result.h"
 #include "hardware/hardware_info.h"
 #include "hardware/hardware_write.h"
 #include "hardware/telemetry_reading.h"
@@ -31,6 +32,14 @@ class DaemonHardware {
   // Building the controller found hardware left off stock by an earlier run and put it
   // back: start-up then forces the Simulation control mode.
   virtual bool boot_recovery_forced_simulation() const = 0;
+  // The boot recovery's marker stays in baseline_snapshot.json until the Simulation mode
+  // it forced is on disk; the caller lets it go then.
+  virtual Status release_recovery_marker() = 0;
+  // baseline_snapshot.json could not be read when the hardware was built: read it again
+  // (the boot recovery runs from it once it reads). True when it was read now.
+  virtual bool read_snapshot_again() = 0;
+  // It still could not be read.
+  virtual bool snapshot_unread() const = 0;
 };
 
 }  // namespace corvane

@@ -31,7 +31,8 @@ struct DaemonIo {
   std::function<WatchdogFileRead()> read_watchdog;
   // Saves watchdog_state.json; the first failure is logged and shown as an event.
   std::function<Status(const WatchdogDiskState&)> save_watchdog;
-  // Start-up only: saves config.json after Simulation was forced; the error is ignored.
+  // Saves config.json after Simulation was forced (at start, or by a boot recovery from a
+  // baseline snapshot read late); when it fails, the watchdog file owes it.
   std::function<Status(const AppConfig&)> save_config;
   // Appends one line to corvane.log.
   std::function<void(std::string_view)> log_line;

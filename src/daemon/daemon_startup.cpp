@@ -19,9 +19,6 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
     recovery_reason =
         format("Boot recovery at start: {}",
                info.boot_recovery_note.value_or("stock values restored; Simulation mode forced."));
-    // The first sample is taken in the mode the recovery forced; the settling below logs
-    // and saves it.
-    config.tuning.control_mode = ControlMode::Simulation;
   }
   // Read-only: Simulation for this run only; the configuration on disk is not this
   // instance's to change.
@@ -30,14 +27,11 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
     if (recovery_reason && io.log_line) io.log_line(*recovery_reason);
   }
 
-  const TuningConfig& tuning = config.tuning;
   const TelemetryReading reading = hardware.read_telemetry();
-  TelemetrySample first = sample_telemetry(reading, tuning.control_mode, tuning.policy,
-                                           tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
-
   PreparedDaemon out{DaemonState::create(config, info, reading), SharedState::initial()};
   // The watchdog's records belong to the instance that writes hardware: a read-only one
-  // neither checks nor counts them.
+  // neither checks nor counts them. The settling forces Simulation for every reason, the
+  // boot recovery's among them, before the first sample is taken in that mode.
   WatchdogFileRead file;
   WatchdogSettlement settled;
   if (!io.read_only) {
@@ -53,7 +47,15 @@ PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const
     out.state.watchdog_lock_note = image.lock_note;
     out.state.simulation_owed = image.simulation_owed;
     out.state.watchdog_file_unread = file.unread;
+    // The forced Simulation is on disk: the recovery's marker may leave the snapshot.
+    if (settled.simulation_recorded && hardware.boot_recovery_forced_simulation()) {
+      (void)hardware.release_recovery_marker();
+    }
   }
+
+  const TuningConfig& tuning = config.tuning;
+  TelemetrySample first = sample_telemetry(reading, tuning.control_mode, tuning.policy,
+                                           tuning.target_cpu_temp_c, tuning.target_gpu_temp_c);
 
   // The start-up entries are stamped with the first sample's time, not a fresh reading.
   SharedState& shared = out.shared;

@@ -22,8 +22,9 @@ struct PreparedDaemon {
 };
 
 // Everything before the thread. `config` is the window's configuration: its control mode
-// becomes Simulation (and it is saved through io.save_config, errors ignored) when the
-// controller's boot recovery ran or the boot check found a dirty prior exit.
+// becomes Simulation (saved through io.save_config, or owed in the watchdog file) when the
+// controller's boot recovery ran or the boot check found a dirty prior exit. Once that is
+// on disk, the recovery's marker may leave the baseline snapshot.
 PreparedDaemon prepare_daemon(AppConfig& config, DaemonHardware& hardware, const DaemonIo& io);
 
 // prepare_daemon, then the thread, which receives the hardware, the state and a copy of

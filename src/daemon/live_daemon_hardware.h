@@ -23,6 +23,9 @@ class LiveDaemonHardware final : public DaemonHardware {
   bool boot_recovery_forced_simulation() const override {
     return controller_.boot_recovery_forced_simulation();
   }
+  Status release_recovery_marker() override { return controller_.release_recovery_marker(); }
+  bool read_snapshot_again() override { return controller_.read_snapshot_again(); }
+  bool snapshot_unread() const override { return controller_.snapshot_unread(); }
 
   HardwareController& controller() { return controller_; }
 

@@ -54,6 +54,10 @@ void snapshot_shared_state_into(const SharedStatus& status, SharedState& out) {
   if (!copied) out = SharedState::initial();
 }
 
+void note_simulation_forced(const SharedStatus& status) {
+  status->write([](SharedState& state) { ++state.simulation_forced; });
+}
+
 void push_event(const SharedStatus& status, std::string_view category, std::string message,
                 bool warning, const Clock& clock) {
   // The time is read before the lock is taken.

@@ -3,6 +3,7 @@
 // shared pointer: the daemon writes once per cycle and once per event; the window
 // clones the whole record once per frame.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ struct SharedState {
   // Set for the whole run when this instance may not write (another instance holds the
   // machine-wide hardware lock): why. The window says so for as long as it runs.
   std::optional<std::string> read_only_reason;
+  // How often the daemon forced Simulation mode on its own while running (a boot recovery
+  // from a baseline snapshot read late): the window's control mode follows each time.
+  std::uint32_t simulation_forced = 0;
 
   // The initial value: a placeholder sample ("Detecting CPU...") and empty status.
   static SharedState initial();
@@ -56,6 +60,9 @@ void snapshot_shared_state_into(const SharedStatus& status, SharedState& out);
 
 // Adds an entry stamped with the current local time; with a poisoned lock the entry is
 // dropped silently.
+// The daemon forced Simulation mode on its own: the window follows.
+void note_simulation_forced(const SharedStatus& status);
+
 void push_event(const SharedStatus& status, std::string_view category, std::string message,
                 bool warning, const Clock& clock = system_clock());
 

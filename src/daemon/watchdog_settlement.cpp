@@ -11,6 +11,15 @@ std::string config_unsaved_text(std::string_view error) {
       error);
 }
 
+std::optional<std::string> force_simulation(
+    AppConfig& config, const std::function<Status(const AppConfig&)>& save_config) {
+  config.tuning.control_mode = ControlMode::Simulation;
+  if (!save_config) return std::nullopt;
+  const Status saved = save_config(config);
+  if (saved) return std::nullopt;
+  return saved.error();
+}
+
 WatchdogSettlement settle_watchdog_file(const WatchdogFileRead& file, WatchdogDiskState& image,
                                         AppConfig& config, const DaemonIo& io,
                                         const WatchdogSettleRun& run) {
@@ -35,13 +44,10 @@ WatchdogSettlement settle_watchdog_file(const WatchdogFileRead& file, WatchdogDi
   // 3. Settings.
   bool owed = out.owed_before;
   if (forced) {
-    config.tuning.control_mode = ControlMode::Simulation;
-    const Status saved = io.save_config ? io.save_config(config) : ok_status();
-    owed = !saved;
-    if (!saved) {
-      out.config_error = saved.error();
-      log(format("{}: {}", run.log_prefix, config_unsaved_text(saved.error())));
-    }
+    out.config_error = force_simulation(config, io.save_config);
+    owed = out.config_error.has_value();
+    out.simulation_recorded = !owed;
+    if (owed) log(format("{}: {}", run.log_prefix, config_unsaved_text(*out.config_error)));
   }
   image.simulation_owed = owed;
 
@@ -49,9 +55,13 @@ WatchdogSettlement settle_watchdog_file(const WatchdogFileRead& file, WatchdogDi
   mark_clean(image);
   if (file.unread || !io.save_watchdog) return out;
   const bool changed = out.check.write_now || owed != out.owed_before;
+  // A file that owed it before and is left as it is still owes it.
+  if (forced && owed && !changed) out.simulation_recorded = true;
   if (!changed && !run.save_unchanged) return out;
   if (const Status saved = io.save_watchdog(image); !saved) {
     log(format("watchdog_state.json could not be saved after the boot check: {}", saved.error()));
+  } else if (forced) {
+    out.simulation_recorded = true;
   }
   return out;
 }

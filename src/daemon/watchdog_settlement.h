@@ -1,6 +1,7 @@
 #pragma once
 // What a run makes of watchdog_state.json before the daemon (or instead of it, for
-// --safe-stock): one sequence for both, so that they agree when a save fails.
+// --safe-stock): one sequence for both, so that they agree when a save fails. It is also
+// the one owner of a forced Simulation mode: every reason reaches force_simulation here.
 //   1. The boot check counts what the file shows of an unclean exit.
 //   2. Simulation mode is forced when it counted one, when the caller has a reason of its
 //      own (the hardware's boot recovery), or when the file says an earlier forced
@@ -9,9 +10,13 @@
 //      records it, and every start forces it again and says why until the save succeeds.
 //   4. The watchdog file is saved last, marked clean, so that a run killed before it
 //      counts the fault again rather than not at all.
+//   5. Only once the forced Simulation is on disk (in config.json, or owed in the file) may
+//      the caller let go of the evidence that forced it (the boot recovery's marker in
+//      baseline_snapshot.json): a run killed at any moment leaves the one or the other.
 // A file that could not be read is left as it is (the daemon reads it again before its
 // first save); a damaged one is saved over through its store, which keeps it aside first.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +36,11 @@ inline constexpr const char* kSimulationOwedText =
 // it again until it can be."
 std::string config_unsaved_text(std::string_view error);
 
+// Simulation mode forced: the mode set and config.json saved. The save's error, if any
+// (the caller then records the forced mode as owed).
+std::optional<std::string> force_simulation(
+    AppConfig& config, const std::function<Status(const AppConfig&)>& save_config);
+
 struct WatchdogSettleRun {
   // Starts every log line of this run: "Watchdog at start", "Stock restore (--safe-stock)".
   std::string_view log_prefix;
@@ -46,6 +56,8 @@ struct WatchdogSettlement {
   bool owed_before = false;  // the file said an earlier forced Simulation was owed
   // config.json could not take the forced Simulation: why (the file now owes it).
   std::optional<std::string> config_error;
+  // Simulation was forced and is on disk: in config.json, or owed in the watchdog file.
+  bool simulation_recorded = false;
 };
 
 // `image` holds the records to check (the fresh ones at start; the boot check replaces

@@ -13,25 +13,23 @@ std::string watchdog_state_path(const Environment& env, bool portable) {
 
 namespace {
 
-// What a read of the file at `path` found, judged: its state, or why it is damage (and,
+// What a read of the file found, judged: its state, or why it is damage or unread (and,
 // for text the reader rejected, what it still shows).
-WatchdogFileRead judged(const Result<std::optional<std::string>>& found, const FileSystem& fs,
-                        const std::string& path) {
+WatchdogFileRead judged(const StateFileRead& found) {
   WatchdogFileRead out;
-  if (!found) {
-    out.damage = found.error();
-    // A folder in its place is damage; anything else that is there is a file unread.
-    out.unread = fs.path_kind(path) != PathKind::Folder;
+  if (found.problem) {
+    out.damage = found.problem;
+    out.unread = found.unread;
     return out;
   }
-  if (!*found) return out;  // nothing there: nothing was recorded
-  auto parsed = watchdog_state_from_json(**found);
+  if (!found.text) return out;  // nothing there: nothing was recorded
+  auto parsed = watchdog_state_from_json(*found.text);
   if (parsed) {
     out.state = std::move(*parsed);
     return out;
   }
   out.damage = parsed.error();
-  if (auto salvage = salvage_watchdog_state(**found)) out.salvage = *salvage;
+  if (auto salvage = salvage_watchdog_state(*found.text)) out.salvage = *salvage;
   return out;
 }
 
@@ -57,7 +55,7 @@ Status write_watchdog_file(const WatchdogDiskState& image, FileSystem& fs,
 
 WatchdogFileRead read_watchdog_file(const FileSystem& fs, const Environment& env, bool portable) {
   const std::string path = watchdog_state_path(env, portable);
-  return judged(read_state_file(fs, path), fs, path);
+  return judged(read_state_file_judged(fs, path));
 }
 
 WatchdogStateStore::WatchdogStateStore(FileSystem& fs, const Environment& env, bool portable,
@@ -66,8 +64,8 @@ WatchdogStateStore::WatchdogStateStore(FileSystem& fs, const Environment& env, b
 
 WatchdogFileRead WatchdogStateStore::read_keeping_damaged() {
   const std::string path = watchdog_state_path(env_, portable_);
-  const auto found = read_state_file(fs_, path);
-  WatchdogFileRead out = judged(found, fs_, path);
+  const StateFileRead found = read_state_file_judged(fs_, path);
+  WatchdogFileRead out = judged(found);
   unread_.reset();
   if (out.unread) {
     // What cannot be read cannot be copied either: it stays as it is until it reads.
@@ -81,7 +79,7 @@ WatchdogFileRead WatchdogStateStore::read_keeping_damaged() {
     return out;
   }
   out.kept_as = std::move(kept).value();
-  if (found && *found) kept_text_ = **found;
+  kept_text_ = found.text;
   return out;
 }
 
@@ -95,11 +93,11 @@ Status WatchdogStateStore::save(const WatchdogDiskState& image) {
   // Whatever stands in the file's place now is looked at first: damage, whenever it came,
   // is kept before it is replaced, and stays when it cannot be; what cannot be read now
   // is not replaced either.
-  const auto found = read_state_file(fs_, path);
-  if (const WatchdogFileRead now = judged(found, fs_, path); now.unread) {
+  const StateFileRead found = read_state_file_judged(fs_, path);
+  if (const WatchdogFileRead now = judged(found); now.unread) {
     return not_before_read(*now.damage);
   } else if (now.damage) {
-    const bool kept_already = found && *found && kept_text_ == **found;
+    const bool kept_already = found.text && kept_text_ == found.text;
     if (!kept_already) {
       auto kept = keep_damaged_file(fs_, path, clock_.local_now());
       if (!kept) {

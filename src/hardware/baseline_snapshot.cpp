@@ -105,29 +105,37 @@ FileSnapshotStore::FileSnapshotStore(FileSystem& files, std::string path, const 
 
 SnapshotRead FileSnapshotStore::read() {
   SnapshotRead out;
-  auto found = read_state_file(files_, path_);
-  if (!found.ok()) {
-    out.damage = found.error();
-  } else if (!found.value()) {
+  const StateFileRead found = read_state_file_judged(files_, path_);
+  if (found.problem) {
+    out.damage = found.problem;
+    out.unread = found.unread;
+  } else if (!found.text) {
     // Nothing there: nothing was recorded.
-  } else if (auto parsed = parse_baseline_snapshot(*found.value()); !parsed.ok()) {
+  } else if (auto parsed = parse_baseline_snapshot(*found.text); !parsed.ok()) {
     out.damage = parsed.error();
   } else {
     out.snapshot = std::move(parsed).value();
   }
-  damaged_in_place_ = out.damage.has_value();
+  unread_.reset();
+  if (out.unread) unread_ = out.damage;
+  damaged_in_place_ = out.damage.has_value() && !out.unread;
   kept_as_.reset();
   return out;
 }
 
 Result<std::string> FileSnapshotStore::keep_damaged() {
-  if (kept_as_) return *kept_as_;  // the damaged file in place has its copy already
+  if (unread_) return make_error(*unread_);  // what cannot be read cannot be copied either
+  if (kept_as_) return *kept_as_;            // the damaged file in place has its copy already
   auto kept = keep_damaged_file(files_, path_, clock_.local_now());
   if (kept.ok() && damaged_in_place_) kept_as_ = kept.value();
   return kept;
 }
 
 Status FileSnapshotStore::save(const BaselineSnapshot& snapshot) {
+  if (unread_) {
+    return make_error(
+        format("baseline_snapshot.json {}; it is not replaced before it has been read", *unread_));
+  }
   if (damaged_in_place_ && !kept_as_) {
     if (auto kept = keep_damaged(); !kept.ok()) {
       return make_error(

@@ -53,6 +53,11 @@ struct SnapshotRead {
   // rejected by the reader, or a folder in its place); none when there is none or it was
   // taken.
   std::optional<std::string> damage;
+  // The damage is a file whose bytes could not be read (another program holds it open
+  // without sharing, or this user may not open it): it is "unread", not damaged. Nothing
+  // is known of what it records; it is not copied aside, and no save replaces it before a
+  // later read has taken it.
+  bool unread = false;
 };
 
 // Where the controller keeps its snapshot; tests substitute one in memory.
@@ -62,6 +67,7 @@ class SnapshotStore {
   virtual SnapshotRead read() = 0;
   // The stored snapshot; the default one when there is none or it is damaged.
   BaselineSnapshot load() { return read().snapshot; }
+  // Fails while the last read found the file unread: only what came from it may replace it.
   virtual Status save(const BaselineSnapshot& snapshot) = 0;
   // Keeps a copy of a damaged stored snapshot under a name of its own and returns that
   // name; the damaged file stays in place until a save replaces it in one rename, so a
@@ -82,8 +88,8 @@ Result<std::string> serialize_baseline_snapshot(const BaselineSnapshot& snapshot
 Result<BaselineSnapshot> parse_baseline_snapshot(std::string_view text);
 
 // The snapshot as a file, replaced atomically (written to "<name>.tmp", flushed, renamed).
-// A damaged file (unreadable, rejected, or a folder in its place) is kept as
-// "<name>.damaged-<local time>" (platform/kept_file.h).
+// A damaged file (rejected, or a folder in its place) is kept as
+// "<name>.damaged-<local time>" (platform/kept_file.h); an unread one is left as it is.
 class FileSnapshotStore final : public SnapshotStore {
  public:
   FileSnapshotStore(FileSystem& files, std::string path, const Clock& clock = system_clock());
@@ -97,6 +103,7 @@ class FileSnapshotStore final : public SnapshotStore {
   std::string path_;
   const Clock& clock_;
   bool damaged_in_place_ = false;       // read() found it damaged and no save replaced it yet
+  std::optional<std::string> unread_;   // why the last read() could not read it
   std::optional<std::string> kept_as_;  // the name its copy was kept under
 };
 

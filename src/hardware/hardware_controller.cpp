@@ -132,10 +132,15 @@ struct HardwareController::State {
   std::optional<Guid> active_scheme_at_start;  // none when it could not be read
   bool boot_recovery_forced_simulation = false;
   std::optional<std::uint64_t> boot_time;  // this boot's start, read once
-  // What keeps the stored record from being this controller's to use and replace. The
-  // two cannot meet: a damaged file records no stock values.
+  // What keeps the stored record from being this controller's to use and replace. They
+  // cannot meet: a damaged or unread file records no stock values known to this run.
   enum class RecordHold {
     None,
+    // It is there but could not be read (another program holds it open): nothing is known
+    // of it, nothing replaces it, and no value that needs a stock record is written. It is
+    // read again before every decision and restore (and at each daemon cycle); once it
+    // reads, what a start does with it is done then (`record_damage` says why meanwhile).
+    Unread,
     // It could not be read and is left in place for the next start (RestoreOnce):
     // nothing may replace it, and every restore reports it (`record_damage` says why).
     DamagedLeft,
@@ -147,6 +152,10 @@ struct HardwareController::State {
   };
   RecordHold record_hold = RecordHold::None;
   std::string record_damage;
+  // The boot recovery ran: the file keeps its marker until the caller has the Simulation
+  // mode it forces on disk (release_recovery_marker), so that a run killed in between
+  // leaves the one or the other, and the next start recovers (and forces it) again.
+  bool marker_held = false;
 
   bool writable() const { return access != ControllerAccess::ReadOnly; }
   bool anything_applied() const {
@@ -161,6 +170,8 @@ struct HardwareController::State {
     info.ryzenadj_verified = ryzenadj_verified(ryzenadj, services.files, tool_gate());
   }
 
+  // The record as the file is to hold it: the snapshot, with a held marker.
+  BaselineSnapshot record() const;
   Status save_snapshot();
   // Saves only when the record differs from the file apart from its time stamp.
   Status save_snapshot_if_changed();
@@ -174,6 +185,9 @@ struct HardwareController::State {
   bool write_back_recorded_plan(const std::optional<Guid>& active, Warnings& warnings);
   void retry_unchecked_plan(Warnings& warnings);
   std::optional<std::string> finish(const Warnings& warnings);
+  void take_stored(SnapshotRead stored);
+  bool read_record_again();
+  std::string unread_text() const;
   void run_boot_recovery();
   void run_damaged_snapshot_recovery(const std::string& damage);
   std::optional<std::string> restore_stock();
@@ -226,11 +240,27 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   info.powrprof_write_permitted = info.elevated && info.powrprof_available;
   refresh_ryzenadj_info();
 
-  SnapshotRead stored = services.snapshots->read();
+  boot_time = boot_time_unix(services.system, services.clock);
+  take_stored(services.snapshots->read());
+}
+
+// What a start does with the stored snapshot: recover from it, or from its damage; one
+// that could not be read waits for a later read.
+void HardwareController::State::take_stored(SnapshotRead stored) {
   snapshot = std::move(stored.snapshot);
   on_disk = snapshot;
-  boot_time = boot_time_unix(services.system, services.clock);
   if (!writable()) return;
+  if (stored.unread) {
+    record_hold = RecordHold::Unread;
+    record_damage = std::move(*stored.damage);
+    if (services.log_line) {
+      services.log_line(
+          format("baseline_snapshot.json could not be read ({}); it was left as it is and is read "
+                 "again. Until it reads, no hardware value that needs its stock record is changed.",
+                 record_damage));
+    }
+    return;
+  }
   if (stored.damage) {
     run_damaged_snapshot_recovery(*stored.damage);
     return;
@@ -239,7 +269,36 @@ HardwareController::State::State(const AppConfig& config, HardwareServices servi
   if (snapshot.active_override) run_boot_recovery();
 }
 
+// An unread file, read again. True once it could be taken (the boot recovery may have
+// run from it then).
+bool HardwareController::State::read_record_again() {
+  if (record_hold != RecordHold::Unread) return false;
+  SnapshotRead stored = services.snapshots->read();
+  if (stored.unread) {
+    record_damage = std::move(*stored.damage);
+    return false;
+  }
+  record_hold = RecordHold::None;
+  if (services.log_line) services.log_line("baseline_snapshot.json could be read again.");
+  take_stored(std::move(stored));
+  return true;
+}
+
+std::string HardwareController::State::unread_text() const {
+  return format(
+      "baseline_snapshot.json could not be read ({}), so the stock values it may record are "
+      "not known: no hardware value was changed, and the file was left as it is",
+      record_damage);
+}
+
+BaselineSnapshot HardwareController::State::record() const {
+  BaselineSnapshot out = snapshot;
+  if (marker_held) out.active_override = true;
+  return out;
+}
+
 Status HardwareController::State::save_snapshot() {
+  if (record_hold == RecordHold::Unread) return make_error(unread_text());
   if (record_hold == RecordHold::DamagedLeft) {
     return make_error(
         "baseline_snapshot.json is damaged and left in place for the next start; it was not "
@@ -249,14 +308,15 @@ Status HardwareController::State::save_snapshot() {
   // Whatever marks the file holds now belong to this boot: those of an earlier one were
   // cleared when the controller was built.
   if (boot_time) snapshot.boot_time_unix = boot_time;
-  Status saved = services.snapshots->save(snapshot);
-  if (saved.ok()) on_disk = snapshot;
+  const BaselineSnapshot out = record();
+  Status saved = services.snapshots->save(out);
+  if (saved.ok()) on_disk = out;
   return saved;
 }
 
 Status HardwareController::State::save_snapshot_if_changed() {
   if (boot_time) snapshot.boot_time_unix = boot_time;
-  if (same_record(on_disk, snapshot)) return ok_status();
+  if (same_record(on_disk, record())) return ok_status();
   return save_snapshot();
 }
 
@@ -425,8 +485,11 @@ void HardwareController::State::run_boot_recovery() {
   if (plan_restored && !snapshot.gpu_locked && !snapshot.ryzenadj_applied) {
     snapshot.active_override = false;
   }
-  // A failure here changes nothing: the next start tries again. A recovery that changed
-  // nothing leaves the file as it is.
+  // The marker is the evidence of the unclean exit: it stays in the file until the forced
+  // Simulation mode is on disk. What else the recovery changed is saved now. A failure
+  // here changes nothing: the next start tries again. A recovery that changed nothing
+  // leaves the file as it is.
+  marker_held = true;
   (void)save_snapshot_if_changed();
 
   info.boot_recovery_triggered = true;
@@ -494,7 +557,9 @@ void HardwareController::State::run_damaged_snapshot_recovery(const std::string&
 
 std::optional<std::string> HardwareController::State::restore_stock() {
   if (!writable()) return std::string(kReadOnlyControllerNote);
+  (void)read_record_again();
   Warnings warnings;
+  if (record_hold == RecordHold::Unread) warnings.push_back(unread_text());
   if (record_hold == RecordHold::DamagedLeft) {
     warnings.push_back(format(
         "baseline_snapshot.json is damaged ({}), so the recorded stock values could not be read: "
@@ -535,8 +600,8 @@ std::optional<std::string> HardwareController::State::restore_stock() {
                              ryzenadj.applied;
   // A restore that changed nothing leaves the file as it is: neither one that keeps
   // failing nor the clean exit of a run that held stock rewrites it for its time stamp. A
-  // damaged file left for the next start is not replaced at all.
-  if (record_hold != RecordHold::DamagedLeft) {
+  // damaged file left for the next start, or one still unread, is not replaced at all.
+  if (record_hold != RecordHold::DamagedLeft && record_hold != RecordHold::Unread) {
     const Status saved = save_snapshot_if_changed();
     if (!saved.ok()) warnings.push_back(saved.error());
   }
@@ -549,7 +614,18 @@ std::optional<std::string> HardwareController::State::apply(std::int32_t cpu_off
                                                             bool tctl_enabled,
                                                             std::uint32_t tctl_temp_c) {
   if (!writable()) return std::string(kReadOnlyControllerNote);
+  const bool recovered_before = boot_recovery_forced_simulation;
+  (void)read_record_again();
   Warnings warnings;
+  // A recovery that ran from a file read only now forces Simulation before anything else
+  // is written: the caller learns of it and decides again.
+  if (boot_recovery_forced_simulation && !recovered_before) return finish(warnings);
+  // Nothing leaves stock while the stock record cannot be read: a capture now could take
+  // values an earlier run left behind for stock. This run has applied nothing meanwhile.
+  if (record_hold == RecordHold::Unread) {
+    warnings.push_back(unread_text());
+    return finish(warnings);
+  }
 
   // Write-ahead: the stock plan and the marker reach the file before any write. Stock
   // values the file records that still wait to be checked are tried first, and stay the
@@ -733,6 +809,20 @@ std::optional<std::string> HardwareController::apply(const HardwareWrite& write)
 }
 
 std::optional<std::string> HardwareController::restore_stock() { return state_->restore_stock(); }
+
+bool HardwareController::read_snapshot_again() { return state_->read_record_again(); }
+
+bool HardwareController::snapshot_unread() const {
+  return state_->record_hold == State::RecordHold::Unread;
+}
+
+Status HardwareController::release_recovery_marker() {
+  State& s = *state_;
+  if (!s.marker_held) return ok_status();
+  s.marker_held = false;
+  if (s.record_hold == State::RecordHold::DamagedLeft) return ok_status();
+  return s.save_snapshot_if_changed();
+}
 
 TelemetryReading HardwareController::read_telemetry() {
   State& s = *state_;

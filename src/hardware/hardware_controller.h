@@ -67,8 +67,19 @@ class HardwareController {
 
   const HardwareInfo& info() const;
   const std::string& cpu_name() const;
-  // The boot recovery ran while building this controller: the caller forces Simulation.
+  // The boot recovery ran (while building this controller, or when a snapshot that could
+  // not be read then was read later): the caller forces Simulation.
   bool boot_recovery_forced_simulation() const;
+  // The boot recovery keeps the snapshot's marker until the Simulation mode it forces is
+  // on disk (config.json, or owed in the watchdog file): then the caller lets it go here.
+  // A run that never does leaves the marker, and the next start recovers again.
+  Status release_recovery_marker();
+  // A snapshot that could not be read (held open by another program) is read again; once
+  // it reads, the boot recovery runs from it as at a start. True when it was read now.
+  // apply and restore_stock read it again first as well.
+  bool read_snapshot_again();
+  // The snapshot still could not be read: no value needing a stock record is written.
+  bool snapshot_unread() const;
   // Something may be off stock: a cap, a GPU lock, a ryzenadj value or the marker.
   bool anything_applied() const;
   const BaselineSnapshot& snapshot() const;

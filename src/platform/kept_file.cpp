@@ -29,6 +29,18 @@ Result<std::optional<std::string>> read_state_file(const FileSystem& fs, const s
   return std::optional<std::string>(std::move(text).value());
 }
 
+StateFileRead read_state_file_judged(const FileSystem& fs, const std::string& path) {
+  StateFileRead out;
+  auto found = read_state_file(fs, path);
+  if (found) {
+    out.text = std::move(found).value();
+    return out;
+  }
+  out.problem = found.error();
+  out.unread = fs.path_kind(path) != PathKind::Folder;
+  return out;
+}
+
 Result<std::string> keep_damaged_file(FileSystem& fs, const std::string& path,
                                       const LocalDateTime& when) {
   // A folder may hold anything of anyone's: it is left where it is.

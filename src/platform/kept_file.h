@@ -23,6 +23,17 @@ std::string damaged_file_name(std::string_view name, const LocalDateTime& when, 
 // not be read ("could not be read: <the system's text>").
 Result<std::optional<std::string>> read_state_file(const FileSystem& fs, const std::string& path);
 
+// The same read as every state file's store judges it. A file whose bytes could not be read
+// (another program holds it open without sharing, or this user may not open it) is
+// `unread`, not damaged: nothing is known of what it records, so it is neither copied aside
+// nor replaced before a later read has taken it. A folder in its place is damage.
+struct StateFileRead {
+  std::optional<std::string> text;     // none: nothing there, or it could not be taken
+  std::optional<std::string> problem;  // why what is there could not be taken
+  bool unread = false;
+};
+StateFileRead read_state_file_judged(const FileSystem& fs, const std::string& path);
+
 // Copies the damaged file at `path` aside (the copy written to "<kept name>.tmp" and
 // renamed, so the kept name never holds half a file) and returns the name it is kept under
 // (the file name alone). `path` itself is left as it is. Fails with the system's text when

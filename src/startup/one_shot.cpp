@@ -13,10 +13,20 @@ int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServ
                    const DaemonIo& io) {
   HardwareController controller(config, std::move(services), ControllerAccess::RestoreOnce);
   std::optional<std::string> warning = controller.restore_stock();
+  // A boot recovery of the controller forces Simulation as at a start; its marker leaves
+  // the snapshot only once that is on disk.
+  std::optional<std::string> recovery;
+  if (controller.boot_recovery_forced_simulation()) {
+    recovery = format("Boot recovery (--safe-stock): {}",
+                      controller.info().boot_recovery_note.value_or(kDetectedUncleanExitNote));
+  }
   AppConfig settled = config;
+  const StockRestoreSettlement settlement =
+      settle_watchdog_after_stock_restore(settled, io, std::move(recovery));
+  if (settlement.simulation_recorded) (void)controller.release_recovery_marker();
   // A forced Simulation that config.json could not take is owed to the next start.
-  if (auto owed = settle_watchdog_after_stock_restore(settled, io)) {
-    warning = warning ? format("{} | {}", *warning, *owed) : std::move(*owed);
+  if (settlement.warning) {
+    warning = warning ? format("{} | {}", *warning, *settlement.warning) : *settlement.warning;
   }
   if (warning) {
     console.err(format("Corvane: Safe stock restore warning: {}\n", *warning));

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "core/text_format.h"
+#include "daemon/watchdog_settlement.h"
 #include "tray/app_icon.h"
 
 namespace corvane {
@@ -166,12 +167,10 @@ int run_steps(const LaunchOptions& options, StartupPlatform& platform) {
     // Another user's lock says nothing about this user's last run: what an unclean end of
     // it left applied is put back now, as the holder of the lock would have done. These
     // are the only writes of a read-only instance, and its window names them.
-    recovery_note = platform.run_boot_recovery(config);
-    if (recovery_note) {
-      platform.write_log(false, format("Boot recovery: {}", *recovery_note));
-      config.tuning.control_mode = ControlMode::Simulation;
-      (void)settings.save_config(config);
-    }
+    recovery_note = platform.run_boot_recovery(config, [&config, &settings] {
+      return !force_simulation(config, settings.save_config).has_value();
+    });
+    if (recovery_note) platform.write_log(false, format("Boot recovery: {}", *recovery_note));
   }
   // A read-only instance has nothing to put back, and a restore of its own would undo the
   // other instance's values and clear its snapshot.

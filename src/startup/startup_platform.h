@@ -107,8 +107,11 @@ class StartupPlatform {
   virtual StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) = 0;
   // This user's boot recovery on its own (the lock belongs to another user): puts back
   // what an unclean end of this user's last run left applied. The recovery's note when it
-  // ran (Simulation is then forced), none when there was nothing to put back.
-  virtual std::optional<std::string> run_boot_recovery(const AppConfig& config) = 0;
+  // ran, none when there was nothing to put back. When it ran, `record_simulation` forces
+  // Simulation and saves it; only when that is on disk (true) does the recovery's marker
+  // leave the snapshot.
+  virtual std::optional<std::string> run_boot_recovery(
+      const AppConfig& config, const std::function<bool()>& record_simulation) = 0;
   // Starts listening for other processes' requests: quit, and with `hardware_owner` reset
   // to stock. `forward` runs on the listener's thread. None when it cannot listen; the
   // error says why.

@@ -147,6 +147,27 @@ TEST(AppFrame, TraySafeStockSwitchesToSimulationAndKeepsThePolicy) {
   EXPECT_EQ(rig.shown_notice(), "Emergency Safe Stock restored (0 mV / Simulation mode).");
 }
 
+// The daemon forced Simulation on its own (a boot recovery from a baseline snapshot read
+// late) and saved it: the window's configuration follows, so that no later edit of the
+// window takes the mode back, and the notice says why.
+TEST(AppFrame, ASimulationForcedByTheDaemonIsFollowed) {
+  AppRigOptions options;
+  options.config.tuning.control_mode = ControlMode::LiveHardware;
+  AppRig rig(options);
+  rig.frame();
+  EXPECT_EQ(rig.app().config().tuning.control_mode, ControlMode::LiveHardware);
+  const std::string note =
+      "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+  rig.daemon.status->write([&note](SharedState& state) {
+    state.hardware.boot_recovery_note = note;
+    ++state.simulation_forced;
+  });
+  rig.frame();
+  EXPECT_EQ(rig.app().config().tuning.control_mode, ControlMode::Simulation);
+  rig.frame();
+  EXPECT_EQ(rig.shown_notice(), note);
+}
+
 TEST(AppFrame, TrayQuitRunsTheWholeQuitSequence) {
   AppRig rig;
   rig.frame();

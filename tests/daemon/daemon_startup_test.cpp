@@ -152,8 +152,8 @@ TEST(DaemonStartup, DirtyExitAloneForcesSimulation) {
   EXPECT_EQ(p.shared.events.back().category, "WATCHDOG");
   EXPECT_EQ(rig.config.tuning.control_mode, ControlMode::Simulation);
   EXPECT_EQ(rig.saved_configs.size(), 1u);
-  EXPECT_EQ(p.shared.latest.control_mode,
-            ControlMode::LiveHardware);  // sampled before the boot check
+  // The first sample is taken in the mode the settling forced.
+  EXPECT_EQ(p.shared.latest.control_mode, ControlMode::Simulation);
 }
 
 TEST(DaemonStartup, AReadOnlyInstanceRunsSimulationWithoutSavingOrCountingTheWatchdog) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 
 #include "platform/kept_file.h"
@@ -313,6 +314,47 @@ TEST_F(FileSnapshotStoreTest, WhatCannotBeReadIsDamageNeverNoFile) {
       EXPECT_EQ(files.read_file(path).value(), kRecordedText);
     }
   }
+}
+
+// A file that is there but cannot be read (held open, or not this user's to open) is
+// unread, not damaged: no copy is kept, and no save replaces it, not even once it could be
+// read again, until a read has taken it. A folder in its place is damage.
+TEST_F(FileSnapshotStoreTest, AFileThatCannotBeReadIsUnreadAndNotReplacedBeforeARead) {
+  test::FakeClock clock;
+  ASSERT_TRUE(files.create_directories(parent_path(path)).ok());
+  for (const bool denied : {false, true}) {
+    SCOPED_TRACE(denied ? "may not be looked at" : "held by another program");
+    ASSERT_TRUE(files.write_file(path, kRecordedText, false).ok());
+    test::FaultyDisk disk;
+    (denied ? disk.denied : disk.unreadable).insert(path);
+    FileSnapshotStore store(disk, path, clock);
+    const SnapshotRead read = store.read();
+    EXPECT_TRUE(read.unread);
+    const Status refused = store.save(BaselineSnapshot{});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "baseline_snapshot.json could not be read: The process cannot access the file "
+              "because it is being used by another process. (os error 32); it is not replaced "
+              "before it has been read");
+    disk.unreadable.clear();
+    disk.denied.clear();
+    EXPECT_FALSE(store.save(BaselineSnapshot{}).ok()) << "let go, but not read yet";
+    EXPECT_EQ(files.read_file(path).value(), kRecordedText);
+    for (const auto& entry : std::filesystem::directory_iterator(parent_path(path)))
+      EXPECT_EQ(entry.path().filename().string(), "baseline_snapshot.json");
+
+    const SnapshotRead again = store.read();
+    EXPECT_FALSE(again.unread);
+    EXPECT_FALSE(again.damage.has_value());
+    EXPECT_EQ(again.snapshot, kRecorded);
+    EXPECT_TRUE(store.save(BaselineSnapshot{}).ok());
+  }
+  (void)files.remove_file(path);
+  ASSERT_TRUE(files.create_directories(path).ok());
+  FileSnapshotStore store(files, path, clock);
+  const SnapshotRead folder = store.read();
+  EXPECT_TRUE(folder.damage.has_value());
+  EXPECT_FALSE(folder.unread);
 }
 
 TEST_F(FileSnapshotStoreTest, AKillAtAnyMomentLeavesTheDamagedFileOrItsReplacement) {

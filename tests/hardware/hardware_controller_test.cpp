@@ -515,6 +515,7 @@ TEST_F(HardwareControllerTest, MissingPowerFunctionsMakeThePlanUnavailableNeverC
   EXPECT_EQ(controller.info().boot_recovery_note,
             "Boot recovery attempted stock restore with warnings (" + unavailable +
                 "; the recorded stock plan values were not written back); Simulation mode forced.");
+  EXPECT_TRUE(controller.release_recovery_marker().ok());  // Simulation is on disk
   EXPECT_FALSE(stored().active_override);
 
   EXPECT_EQ(controller.apply(HardwareWrite{true, -20, 50.0f, 400, std::nullopt}), unavailable);
@@ -560,7 +561,10 @@ TEST_F(HardwareControllerTest, BootRecoveryRestoresWhatTheFileRecords) {
             concat({{"nvmlInit_v2", "PowerGetActiveScheme"},
                     kRestoreStockPlan,
                     {"nvmlDeviceResetGpuLockedClocks", "run ryzenadj.exe --set-coall=0",
-                     "save override=0 gpu=0 ryzenadj=0"}}));
+                     "save override=1 gpu=0 ryzenadj=0"}}));
+  // The marker goes once the caller has the forced Simulation on disk.
+  EXPECT_TRUE(controller.release_recovery_marker().ok());
+  EXPECT_EQ(rig.take_journal(), (Journal{"save override=0 gpu=0 ryzenadj=0"}));
   EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
   EXPECT_TRUE(controller.boot_recovery_forced_simulation());
   EXPECT_TRUE(controller.info().boot_recovery_triggered);
@@ -596,6 +600,7 @@ TEST_F(HardwareControllerTest, BootRecoveryWritesOnlyTheRecordedActiveScheme) {
               std::string::npos)
         << *controller.info().boot_recovery_note;
     EXPECT_FALSE(fresh.snapshots->stored->power_baselines.has_value());
+    EXPECT_TRUE(controller.release_recovery_marker().ok());
     EXPECT_FALSE(fresh.snapshots->stored->active_override);
     EXPECT_FALSE(controller.anything_applied());
   }
@@ -708,6 +713,7 @@ TEST_F(HardwareControllerTest, MarksOfAnEarlierBootAreClearedWithoutAnyWrite) {
     rig.snapshots->stored = earlier;
     {
       HardwareController controller(rig.config_with_ryzenadj(), rig.services());
+      EXPECT_TRUE(controller.release_recovery_marker().ok());  // Simulation is on disk
       EXPECT_FALSE(stored().gpu_locked);
       EXPECT_FALSE(stored().ryzenadj_applied);
       EXPECT_FALSE(stored().active_override);
@@ -846,6 +852,7 @@ TEST_F(HardwareControllerTest, AFailedPlanRestoreAloneKeepsTheMarkerForTheNextSt
   HardwareController next(AppConfig{}, rig.services());
   EXPECT_TRUE(next.boot_recovery_forced_simulation());
   EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  EXPECT_TRUE(next.release_recovery_marker().ok());
   EXPECT_FALSE(stored().active_override);
 }
 
@@ -1000,6 +1007,7 @@ TEST_F(HardwareControllerTest, AfterADamagedSnapshotAFailedResetStaysMarkedForTh
     const char* retried =
         gpu_fails ? "nvmlDeviceResetGpuLockedClocks" : "run ryzenadj.exe --set-coall=0";
     EXPECT_EQ(std::count(journal.begin(), journal.end(), retried), 1);
+    EXPECT_TRUE(next_start.release_recovery_marker().ok());
     EXPECT_FALSE(fresh.snapshots->stored->active_override);
   }
 }
@@ -1049,6 +1057,7 @@ TEST_F(HardwareControllerTest, AnUnreadableActiveSchemeKeepsTheRecordedStockPlan
   EXPECT_EQ(controller.info().boot_recovery_note,
             "Boot recovery attempted stock restore with warnings (" + skipped +
                 "); Simulation mode forced.");
+  EXPECT_TRUE(controller.release_recovery_marker().ok());  // Simulation is on disk
   EXPECT_EQ(stored().power_baselines, kStock);
   EXPECT_TRUE(stored().active_override);
 
@@ -1077,6 +1086,119 @@ TEST_F(HardwareControllerTest, AReadOnlyControllerLeavesADamagedSnapshotAlone) {
   HardwareController controller = make(AppConfig{}, ControllerAccess::ReadOnly);
   EXPECT_TRUE(rig.snapshots->kept.empty());
   EXPECT_FALSE(controller.info().boot_recovery_triggered);
+}
+
+// The boot recovery's marker is the evidence of the unclean exit: it stays in the file
+// until the caller has the forced Simulation mode on disk, so that a run killed in between
+// still recovers (and forces Simulation) at the next start.
+TEST_F(HardwareControllerTest, TheRecoveryKeepsItsMarkerUntilTheCallerLetsItGo) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, true, false, 42};
+  {
+    HardwareController controller(AppConfig{}, rig.services());
+    EXPECT_TRUE(controller.boot_recovery_forced_simulation());
+    EXPECT_TRUE(stored().active_override);
+    EXPECT_FALSE(stored().gpu_locked) << "what was put back is saved at once";
+    EXPECT_FALSE(controller.anything_applied());
+    // A restore before the caller's save (the one-shot's) keeps it too.
+    (void)controller.restore_stock();
+    EXPECT_TRUE(stored().active_override);
+  }  // killed before the forced Simulation reached the disk
+  EXPECT_TRUE(stored().active_override);
+
+  rig.take_journal();
+  HardwareController next(AppConfig{}, rig.services());
+  EXPECT_TRUE(next.boot_recovery_forced_simulation()) << "the next start recovers again";
+  EXPECT_TRUE(stored().active_override);
+  EXPECT_TRUE(next.release_recovery_marker().ok());
+  EXPECT_FALSE(stored().active_override);
+  const Journal journal = rig.take_journal();
+  EXPECT_EQ(journal.back(), "save override=0 gpu=0 ryzenadj=0");
+}
+
+// A restore that could not check the recorded stock plan values against the active scheme
+// keeps the marker with them, so that a later start writes them back.
+TEST_F(HardwareControllerTest, ARestoreThatCouldNotCheckThePlanKeepsTheMarkerForTheNextStart) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, false, 42};
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // what the crashed run left behind
+  rig.power.failures["PowerGetActiveScheme"] = 120;
+  {
+    HardwareController controller = make();
+    EXPECT_TRUE(controller.release_recovery_marker().ok());  // Simulation is on disk
+    EXPECT_TRUE(stored().active_override);
+    EXPECT_TRUE(controller.restore_stock().has_value());
+    EXPECT_TRUE(stored().active_override) << "the recorded plan is still to be written back";
+    EXPECT_EQ(stored().power_baselines, kStock);
+  }
+  EXPECT_TRUE(stored().active_override);
+
+  rig.power.failures.clear();  // the next start reads the scheme
+  HardwareController next(AppConfig{}, rig.services());
+  EXPECT_TRUE(next.boot_recovery_forced_simulation());
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+}
+
+// baseline_snapshot.json held open by another program while the program starts: it is
+// unread, not damaged. Nothing copies it aside or replaces it, nothing that would need its
+// stock record is written, and once it reads the boot recovery runs from it.
+TEST_F(HardwareControllerTest, AnUnreadSnapshotIsLeftAloneUntilItReadsThenRecoveredFrom) {
+  rig.snapshots->stored = BaselineSnapshot{true, kStock.scheme_guid_str, kStock, false, false, 42};
+  rig.snapshots->unread =
+      "could not be read: The process cannot access the file because it is being used by "
+      "another process. (os error 32)";
+  rig.power.value("PROCTHROTTLEMAX") = {60, 60};  // what the crashed run left behind
+  HardwareController controller = make(rig.config_with_ryzenadj());
+  EXPECT_FALSE(controller.boot_recovery_forced_simulation());
+  EXPECT_TRUE(controller.snapshot_unread());
+  ASSERT_EQ(rig.log_lines.size(), 1u);
+  EXPECT_EQ(rig.log_lines[0].rfind("baseline_snapshot.json could not be read (could not be read: "
+                                   "The process cannot access the file",
+                                   0),
+            0u)
+      << rig.log_lines[0];
+
+  // Live decisions and restores meanwhile: nothing written, nothing saved, nothing kept.
+  const auto warning = controller.apply(HardwareWrite{true, -20, 50.0f, 400, 90});
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_NE(warning->find("no hardware value was changed"), std::string::npos) << *warning;
+  EXPECT_TRUE(controller.restore_stock().has_value());
+  EXPECT_FALSE(controller.read_snapshot_again());
+  EXPECT_TRUE(rig.take_journal().empty());
+  EXPECT_TRUE(rig.ryzenadj_runs().empty());
+  EXPECT_TRUE(rig.snapshots->saves.empty());
+  EXPECT_TRUE(rig.snapshots->kept.empty());
+  EXPECT_EQ(stored().power_baselines, kStock);
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{60, 60}));
+
+  // Let go: the next read takes it, and the recovery runs from what it records.
+  rig.snapshots->unread.reset();
+  EXPECT_TRUE(controller.read_snapshot_again());
+  EXPECT_FALSE(controller.snapshot_unread());
+  EXPECT_TRUE(controller.boot_recovery_forced_simulation());
+  EXPECT_EQ(controller.info().boot_recovery_note, kDetectedUncleanExitNote);
+  EXPECT_EQ(rig.power.value("PROCTHROTTLEMAX"), (test::FakePowerApi::Values{100, 100}));
+  EXPECT_TRUE(stored().active_override) << "until the forced Simulation is on disk";
+  EXPECT_TRUE(controller.release_recovery_marker().ok());
+  EXPECT_FALSE(stored().active_override);
+  EXPECT_TRUE(rig.snapshots->kept.empty());
+}
+
+// Still unread when the run ends: the file is left as it is, and the run wrote nothing.
+TEST_F(HardwareControllerTest, AnUnreadSnapshotStillHeldAtTheEndIsLeftAsItIs) {
+  for (const auto access : {ControllerAccess::ReadWrite, ControllerAccess::RestoreOnce}) {
+    HardwareRig fresh;
+    const BaselineSnapshot file{true, kStock.scheme_guid_str, kStock, true, true, 42};
+    fresh.snapshots->stored = file;
+    fresh.snapshots->unread = "could not be read: Access is denied. (os error 5)";
+    {
+      HardwareController controller(fresh.config_with_ryzenadj(), fresh.services(), access);
+      const auto warning = controller.restore_stock();
+      ASSERT_TRUE(warning.has_value());
+      EXPECT_NE(warning->find("the file was left as it is"), std::string::npos) << *warning;
+    }
+    EXPECT_EQ(fresh.snapshots->stored, file);
+    EXPECT_TRUE(fresh.snapshots->saves.empty());
+    EXPECT_TRUE(fresh.ryzenadj_runs().empty());
+  }
 }
 
 }  // namespace

@@ -149,6 +149,61 @@ TEST_F(OneShotTest, SafeStockWithADamagedSnapshotWarnsAndLeavesItForTheNextStart
       << *next_start.info().boot_recovery_note;
 }
 
+// The one-shot's controller runs the boot recovery a start would have run: Simulation is
+// forced as at a start (config.json, or owed in the watchdog file), also without a watchdog
+// file, and the snapshot's marker goes only once that is on disk. The next start then runs
+// in Simulation: from config.json, or from the marker that stayed.
+TEST_F(OneShotTest, SafeStockAfterAnUncleanExitForcesSimulationBeforeTheMarkerGoes) {
+  struct Case {
+    const char* name;
+    bool watchdog_file;
+    bool config_refused;
+    std::vector<std::string> saves;
+  };
+  const std::string held = "save override=1 gpu=0 ryzenadj=0";
+  const std::string cleared = "save override=0 gpu=0 ryzenadj=0";
+  const std::vector<Case> cases{
+      {"no watchdog file", false, false, {held, "save config.json", cleared}},
+      {"a watchdog file",
+       true,
+       false,
+       {held, "save config.json", "save watchdog_state.json", cleared}},
+      {"config.json refused, owed in the watchdog file",
+       true,
+       true,
+       {held, "save watchdog_state.json", cleared}},
+      {"config.json refused, no watchdog file: the marker stays", false, true, {held}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.snapshots->stored = BaselineSnapshot{true, "", std::nullopt, true, false, 1};
+    rig.take_journal();
+    saved_configs.clear();
+    saved_watchdog.clear();
+    watchdog_file = WatchdogFileRead{};
+    if (c.watchdog_file) watchdog_file.state = clean_file();
+    config_refusal.reset();
+    if (c.config_refused) config_refusal = "Access is denied. (os error 5)";
+    RecordingConsole own{rig.journal};
+    const AppConfig config = live(AppConfig{});
+    (void)run_safe_stock(config, own, rig.services(), io());
+    std::vector<std::string> saves;
+    for (const std::string& line : rig.take_journal())
+      if (line.rfind("save", 0) == 0) saves.push_back(line);
+    EXPECT_EQ(saves, c.saves);
+    if (!c.config_refused) {
+      ASSERT_EQ(saved_configs.size(), 1u);
+      EXPECT_EQ(saved_configs.front().tuning.control_mode, ControlMode::Simulation);
+    } else if (c.watchdog_file) {
+      ASSERT_EQ(saved_watchdog.size(), 1u);
+      EXPECT_TRUE(saved_watchdog.front().simulation_owed);
+    } else {
+      HardwareController next_start(config, rig.services());
+      EXPECT_TRUE(next_start.boot_recovery_forced_simulation());
+    }
+  }
+}
+
 // Stock values not known to be back give one exit status, whether this run restored the
 // machine itself and its restore warned, or it asked the running instance; the installer
 // takes every such run (its status, or its warning line) for a restore that did not succeed.

@@ -138,8 +138,10 @@ class RecordingPlatform : public StartupPlatform {
     return stock_reset_answer;
   }
   std::optional<std::string> recovery_note;  // what this user's boot recovery reports
-  std::optional<std::string> run_boot_recovery(const AppConfig&) override {
+  std::optional<std::string> run_boot_recovery(
+      const AppConfig&, const std::function<bool()>& record_simulation) override {
     calls.push_back("boot_recovery");
+    if (recovery_note && record_simulation()) calls.push_back("release marker");
     return recovery_note;
   }
   std::function<void(ShowRequest)> forward_requests;
@@ -530,15 +532,16 @@ TEST(Startup, AnotherUsersLockIsSaidSoAndThisUsersBootRecoveryStillRuns) {
   p.config.system.first_run_completed = true;
   p.config.tuning.control_mode = ControlMode::LiveHardware;
   EXPECT_EQ(run_program(parse_launch_options(argv({})), p), 0);
-  EXPECT_EQ(std::vector<std::string>(p.calls.begin() + 3, p.calls.begin() + 10),
+  // The forced Simulation is saved before the recovery's marker may leave the snapshot.
+  EXPECT_EQ(std::vector<std::string>(p.calls.begin() + 3, p.calls.begin() + 11),
             (std::vector<std::string>{
                 "log+ Primary start: desktop='Default', minimized=false, wait_pid=None",
                 "log+ Read-only instance: another user's Corvane instance holds the "
                 "machine-wide hardware lock",
-                "boot_recovery",
+                "boot_recovery", "save_config", "release marker",
                 "log+ Boot recovery: Detected unclean prior exit; hardware restored to stock and "
                 "Simulation mode forced.",
-                "save_config", "build_hardware read-only", "start_daemon"}));
+                "build_hardware read-only", "start_daemon"}));
   ASSERT_EQ(p.saved.size(), 1u);  // the recovery's forced Simulation, nothing else
   EXPECT_EQ(p.saved[0].tuning.control_mode, ControlMode::Simulation);
   // The daemon is told, so that the window names what the recovery wrote.

@@ -29,11 +29,17 @@ struct FakeHardwareRecord {
   std::optional<std::string> ryzenadj_warning;  // returned by every ryzenadj settings change
   bool failed_restore_keeps_applied = false;    // a restore with a warning leaves it applied
   bool throw_on_sample = false;
+  // The baseline snapshot could not be read when the hardware was built and is still held
+  // while this is set; once it reads, the boot recovery runs from it when
+  // `snapshot_recovers` (the file had its marker).
+  bool snapshot_held = false;
+  bool snapshot_recovers = false;
   // Observations.
   std::vector<std::string> calls;     // one line per call, see FakeDaemonHardware
   std::vector<HardwareWrite> writes;  // every enabled apply
   int samples_taken = 0;
   int restores = 0;  // stock restores actually performed
+  int marker_releases = 0;
   bool applied = false;
   bool destroyed = false;
 
@@ -105,7 +111,9 @@ class FakeDaemonHardware : public DaemonHardware {
  public:
   explicit FakeDaemonHardware(std::shared_ptr<FakeHardwareRecord> record,
                               HardwareInfo info = test_hardware_info(), bool boot_recovery = false)
-      : record_(std::move(record)), info_(std::move(info)), boot_recovery_(boot_recovery) {}
+      : record_(std::move(record)), info_(std::move(info)), boot_recovery_(boot_recovery) {
+    unread_ = record_->snapshot_held;
+  }
 
   ~FakeDaemonHardware() override {
     std::lock_guard lock(record_->mutex);
@@ -157,6 +165,29 @@ class FakeDaemonHardware : public DaemonHardware {
 
   const HardwareInfo& info() const override { return info_; }
   bool boot_recovery_forced_simulation() const override { return boot_recovery_; }
+  Status release_recovery_marker() override {
+    std::lock_guard lock(record_->mutex);
+    record_->calls.push_back("release marker");
+    ++record_->marker_releases;
+    return ok_status();
+  }
+  bool read_snapshot_again() override {
+    std::lock_guard lock(record_->mutex);
+    if (!unread_ || record_->snapshot_held) return false;
+    unread_ = false;
+    record_->calls.push_back("snapshot read");
+    if (record_->snapshot_recovers) {
+      boot_recovery_ = true;
+      info_.boot_recovery_triggered = true;
+      info_.boot_recovery_note =
+          "Detected unclean prior exit; hardware restored to stock and Simulation mode forced.";
+    }
+    return true;
+  }
+  bool snapshot_unread() const override {
+    std::lock_guard lock(record_->mutex);
+    return unread_;
+  }
 
  private:
   std::optional<std::string> restore_locked() {
@@ -169,6 +200,7 @@ class FakeDaemonHardware : public DaemonHardware {
   std::shared_ptr<FakeHardwareRecord> record_;
   HardwareInfo info_;
   bool boot_recovery_;
+  bool unread_ = false;
 };
 
 }  // namespace corvane::test

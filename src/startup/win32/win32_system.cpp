@@ -137,11 +137,13 @@ StockResetAnswer Win32System::ask_stock_reset(std::chrono::milliseconds wait) {
   return corvane::ask_stock_reset(wait);
 }
 
-std::optional<std::string> Win32System::run_boot_recovery(const AppConfig& config) {
+std::optional<std::string> Win32System::run_boot_recovery(
+    const AppConfig& config, const std::function<bool()>& record_simulation) {
   // The controller puts back what the snapshot says is still applied as it is built, and
   // has applied nothing itself when it goes.
   HardwareController controller(config, system_hardware_services());
   if (!controller.boot_recovery_forced_simulation()) return std::nullopt;
+  if (record_simulation()) (void)controller.release_recovery_marker();
   return controller.info().boot_recovery_note.value_or(kDetectedUncleanExitNote);
 }
 

@@ -23,7 +23,8 @@ class Win32System final : public StartupPlatform {
   HardwareLockOutcome wait_for_hardware_lock(LockHolder holder,
                                              std::chrono::milliseconds wait) override;
   StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) override;
-  std::optional<std::string> run_boot_recovery(const AppConfig& config) override;
+  std::optional<std::string> run_boot_recovery(
+      const AppConfig& config, const std::function<bool()>& record_simulation) override;
   Result<std::unique_ptr<RequestWatcher>> watch_requests(
       bool hardware_owner, std::function<void(ShowRequest)> forward) override;
   void write_log(bool truncate, std::string_view message) override;

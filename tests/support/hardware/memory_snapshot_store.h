@@ -27,9 +27,18 @@ class MemorySnapshotStore : public SnapshotStore {
   // and the damaged file stays until a save replaces it.
   std::optional<std::string> damage;
   bool keep_fails = false;
+  // Set: "the file" is there but cannot be read (held open by another program), for this
+  // reason; every read finds it unread, and every save fails while it is set or since a
+  // read found it so (only what came from the file may replace it).
+  std::optional<std::string> unread;
+  bool last_read_unread = false;
+  int reads = 0;
   std::vector<std::string> kept;  // names damaged files were kept under
 
   SnapshotRead read() override {
+    ++reads;
+    last_read_unread = unread.has_value();
+    if (unread) return {BaselineSnapshot{}, unread, true};
     if (damage) return {BaselineSnapshot{}, damage};
     return {stored.value_or(BaselineSnapshot{}), std::nullopt};
   }
@@ -44,6 +53,12 @@ class MemorySnapshotStore : public SnapshotStore {
       journal->push_back(format("save override={} gpu={} ryzenadj={}",
                                 int(snapshot.active_override), int(snapshot.gpu_locked),
                                 int(snapshot.ryzenadj_applied)));
+    }
+    if (unread || last_read_unread) {
+      ++failed_saves;
+      return make_error(
+          "baseline_snapshot.json could not be read; it is not replaced before it "
+          "has been read");
     }
     if (damage && kept.empty()) {
       return make_error("baseline_snapshot.json is damaged; it was not overwritten");

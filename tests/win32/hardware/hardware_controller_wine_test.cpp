@@ -92,6 +92,9 @@ TEST_F(WineControllerTest, ANextStartRecoversFromTheFile) {
   HardwareController next(config_with_ryzenadj(), services());
   EXPECT_TRUE(next.boot_recovery_forced_simulation());
   EXPECT_EQ(next.info().boot_recovery_note, kDetectedUncleanExitNote);
+  // The marker stays until the forced Simulation is on disk.
+  EXPECT_EQ(snapshots->load().active_override, true);
+  EXPECT_TRUE(next.release_recovery_marker().ok());
   EXPECT_EQ(snapshots->load().active_override, false);
   const auto runs = tool_log.runs();
   ASSERT_EQ(runs.size(), 1u);
