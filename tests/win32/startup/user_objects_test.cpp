@@ -112,16 +112,30 @@ BOOL WINAPI fake_add_label(HANDLE*, PSID sid) {
   return TRUE;
 }
 VOID WINAPI fake_delete_boundary(HANDLE) { --record.boundaries_left; }
+// The RID of the mandatory label in the descriptor's SACL, and whether it forbids writing
+// up, as "<rid> NW" or "<rid>"; none without a label.
+std::optional<std::wstring> label_of(PSECURITY_DESCRIPTOR descriptor) {
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL sacl = nullptr;
+  if (!GetSecurityDescriptorSacl(descriptor, &present, &sacl, &defaulted) || !present || !sacl)
+    return std::nullopt;
+  for (DWORD i = 0; i < sacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(sacl, i, &ace)) continue;
+    if (static_cast<ACE_HEADER*>(ace)->AceType != SYSTEM_MANDATORY_LABEL_ACE_TYPE) continue;
+    auto* label = static_cast<SYSTEM_MANDATORY_LABEL_ACE*>(ace);
+    std::wstring text = sid_text(reinterpret_cast<PSID>(&label->SidStart));
+    if (label->Mask & SYSTEM_MANDATORY_LABEL_NO_WRITE_UP) text += L" NW";
+    return text;
+  }
+  return std::nullopt;
+}
+
 HANDLE WINAPI fake_create_namespace(LPSECURITY_ATTRIBUTES attributes, LPVOID, LPCWSTR) {
   ++record.namespaces_made;
-  LPWSTR text = nullptr;
-  if (attributes && attributes->lpSecurityDescriptor &&
-      ConvertSecurityDescriptorToStringSecurityDescriptorW(
-          attributes->lpSecurityDescriptor, SDDL_REVISION_1, LABEL_SECURITY_INFORMATION, &text,
-          nullptr)) {
-    record.namespace_label = text;
-    LocalFree(text);
-  }
+  if (attributes && attributes->lpSecurityDescriptor)
+    record.namespace_label = label_of(attributes->lpSecurityDescriptor);
   return reinterpret_cast<HANDLE>(0x2000);
 }
 HANDLE WINAPI fake_open_namespace(LPVOID, LPCWSTR) {
@@ -169,9 +183,9 @@ TEST(UserObjects, AnElevatedNamespaceRequiresTheHighLabelAndIsLabelledHigh) {
     if (c.has_namespace) {
       EXPECT_EQ(record.sids, std::vector<std::wstring>{user});
       EXPECT_EQ(record.labels, c.labels);
-      const bool labelled = record.namespace_label &&
-                            record.namespace_label->find(L"ML;;NW;;;HI") != std::wstring::npos;
-      EXPECT_EQ(labelled, c.trust == ObjectTrust::Elevated) << record.namespace_label.value_or(L"");
+      EXPECT_EQ(record.namespace_label, c.trust == ObjectTrust::Elevated
+                                            ? std::optional<std::wstring>(L"S-1-16-12288 NW")
+                                            : std::nullopt);
     }
     {
       const win32::UserNamespace opened = win32::UserNamespace::open(c.trust, *c.functions);
