@@ -6,6 +6,7 @@
 #include "core/text_format.h"
 #include "core/wide_string.h"
 #include "platform/thread_name.h"
+#include "platform/win32/process_token.h"
 #include "startup/win32/user_objects.h"
 
 namespace corvane {
@@ -15,19 +16,18 @@ namespace {
 constexpr DWORD kFindEventsMs = 3000;
 constexpr DWORD kFindEventsStepMs = 100;
 
-// In the user's namespace when there is one, else under the Global name with the SID.
-std::wstring event_name(const win32::UserNamespace& space, std::wstring_view base) {
-  if (auto name = space.name_of(base)) return *name;
-  return win32::user_global_name(base);
-}
+// The trust of this process's request events: labelled High when it runs elevated.
+ObjectTrust own_trust() { return request_object_trust(win32::process_is_elevated()); }
 
-Result<win32::UniqueHandle> make_event(const win32::UserNamespace& space, std::wstring_view base,
-                                       bool manual_reset) {
-  const std::wstring name = event_name(space, base);
-  win32::NamedObject made = win32::create_user_event(name.c_str(), manual_reset);
+Result<win32::UniqueHandle> make_event(const std::wstring& name, bool manual_reset,
+                                       ObjectTrust trust) {
+  win32::NamedObject made = win32::create_user_event(name.c_str(), manual_reset, trust);
   if (std::holds_alternative<win32::ForeignObject>(made)) {
+    const char* who = trust == ObjectTrust::Elevated
+                          ? "another user or a process that is not elevated"
+                          : "another user";
     return make_error(
-        format("another user made the event {}",
+        format("{} made the event {}", who,
                from_wide(reinterpret_cast<const char16_t*>(name.data()), name.size())));
   }
   if (const DWORD* error = std::get_if<DWORD>(&made))
@@ -36,11 +36,12 @@ Result<win32::UniqueHandle> make_event(const win32::UserNamespace& space, std::w
 }
 
 // An instance's event, where it made it: in the namespace, else under the Global name.
-win32::UniqueHandle open_event(const win32::UserNamespace& space, std::wstring_view base) {
+win32::UniqueHandle open_event(const win32::UserNamespace& space, std::wstring_view base,
+                               ObjectTrust trust) {
   if (auto name = space.name_of(base)) {
-    if (win32::UniqueHandle event = win32::open_user_event(name->c_str())) return event;
+    if (win32::UniqueHandle event = win32::open_user_event(name->c_str(), trust)) return event;
   }
-  return win32::open_user_event(win32::user_global_name(base).c_str());
+  return win32::open_user_event(win32::user_global_name(base).c_str(), trust);
 }
 
 }  // namespace
@@ -49,20 +50,36 @@ std::wstring quit_event_base(std::uint32_t process_id) {
   return L"Corvane_Quit_Event_v1_" + std::to_wstring(process_id);
 }
 
+std::wstring request_event_name(const win32::UserNamespace& space, std::wstring_view base) {
+  if (auto name = space.name_of(base)) return *name;
+  return win32::user_global_name(base);
+}
+
+StockResetEventNames stock_reset_event_names(const win32::UserNamespace& space) {
+  return {request_event_name(space, kStockResetEventBase),
+          request_event_name(space, kStockResetDoneEventBase),
+          request_event_name(space, kStockResetFailedEventBase)};
+}
+
 Result<std::unique_ptr<InstanceRequestWatcher>> InstanceRequestWatcher::start(
     bool hardware_owner, std::function<void(ShowRequest)> forward) {
+  const ObjectTrust trust = own_trust();
   std::unique_ptr<InstanceRequestWatcher> watcher(
-      new InstanceRequestWatcher(win32::UserNamespace::create()));
+      new InstanceRequestWatcher(win32::UserNamespace::create(trust)));
   const win32::UserNamespace& space = watcher->space_;
-  auto quit = make_event(space, quit_event_base(GetCurrentProcessId()), false);
+  auto quit =
+      make_event(request_event_name(space, quit_event_base(GetCurrentProcessId())), false, trust);
   if (!quit) return make_error(quit.error());
   watcher->quit_ = std::move(quit).value();
   if (hardware_owner) {
-    auto reset = make_event(space, kStockResetEventBase, false);
+    // The answers too are the instance's own: made here, never taken from whoever made
+    // them first, so that only this instance can answer the one-shot that asks it.
+    const StockResetEventNames names = stock_reset_event_names(space);
+    auto reset = make_event(names.request, false, trust);
     if (!reset) return make_error(reset.error());
-    auto done = make_event(space, kStockResetDoneEventBase, true);
+    auto done = make_event(names.done, true, trust);
     if (!done) return make_error(done.error());
-    auto failed = make_event(space, kStockResetFailedEventBase, true);
+    auto failed = make_event(names.failed, true, trust);
     if (!failed) return make_error(failed.error());
     watcher->reset_ = std::move(reset).value();
     watcher->replies_ =
@@ -106,12 +123,16 @@ InstanceRequestWatcher::~InstanceRequestWatcher() {
 }
 
 StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) {
+  // Elevated, only an elevated instance's events are taken: an answer on events that a
+  // process without elevation could have made would be that process's word, not the
+  // instance's.
+  const ObjectTrust trust = own_trust();
   win32::UniqueHandle request, done, failed;
   for (DWORD waited = 0;; waited += kFindEventsStepMs) {
-    const win32::UserNamespace space = win32::UserNamespace::open();
-    request = open_event(space, kStockResetEventBase);
-    done = open_event(space, kStockResetDoneEventBase);
-    failed = open_event(space, kStockResetFailedEventBase);
+    const win32::UserNamespace space = win32::UserNamespace::open(trust);
+    request = open_event(space, kStockResetEventBase, trust);
+    done = open_event(space, kStockResetDoneEventBase, trust);
+    failed = open_event(space, kStockResetFailedEventBase, trust);
     if (request && done && failed) break;
     if (waited >= kFindEventsMs) return StockResetAnswer::Unreachable;
     Sleep(kFindEventsStepMs);
@@ -128,7 +149,14 @@ StockResetAnswer ask_stock_reset(std::chrono::milliseconds wait) {
 }
 
 bool ask_instance_to_quit(std::uint32_t process_id) {
-  win32::UniqueHandle event = open_event(win32::UserNamespace::open(), quit_event_base(process_id));
+  // Nothing is answered here, so an elevated asker may also signal an instance that is
+  // not elevated: in the user's namespace of processes without elevation.
+  const std::wstring base = quit_event_base(process_id);
+  win32::UniqueHandle event;
+  for (const ObjectTrust trust : {own_trust(), ObjectTrust::User}) {
+    event = open_event(win32::UserNamespace::open(trust), base, trust);
+    if (event) break;
+  }
   return event && SetEvent(event.get());
 }
 

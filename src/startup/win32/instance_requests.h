@@ -14,6 +14,14 @@
 // installer would end it by force, without the stock restore of its quit path. Without
 // the namespace (Wine) they are named in the Global folder after the user's SID. Askers
 // look in the namespace first, then under the Global name.
+//
+// An instance that runs elevated labels its events High (named_object_trust.h), in the
+// namespace of the user's elevated processes: a process of the same user without
+// elevation can neither make them first nor signal them, and an elevated asker takes only
+// such events, so that nobody but the instance can hear a reset request or answer it. A
+// --safe-stock run without elevation therefore cannot ask an elevated instance, and an
+// elevated one cannot ask one without elevation (whose answer any process of the user
+// could give); the quit request, which nothing answers, reaches both.
 
 #include <windows.h>
 
@@ -22,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/show_request.h"
@@ -39,6 +48,18 @@ inline constexpr const wchar_t* kStockResetFailedEventBase = L"Corvane_StockRese
 
 // "Corvane_Quit_Event_v1_<pid>".
 std::wstring quit_event_base(std::uint32_t process_id);
+
+// The full name of an event: in the namespace when `space` has one, else the Global name
+// with the user's SID.
+std::wstring request_event_name(const win32::UserNamespace& space, std::wstring_view base);
+
+// The names of the stock-reset events there.
+struct StockResetEventNames {
+  std::wstring request;
+  std::wstring done;
+  std::wstring failed;
+};
+StockResetEventNames stock_reset_event_names(const win32::UserNamespace& space);
 
 class InstanceRequestWatcher {
  public:

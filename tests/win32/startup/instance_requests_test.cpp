@@ -3,6 +3,7 @@
 
 #include "startup/win32/instance_requests.h"
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "core/text_format.h"
+#include "platform/win32/process_token.h"
+#include "startup/named_object_trust.h"
 #include "startup/win32/hardware_lock.h"
 #include "startup/win32/single_instance_guard.h"
 #include "startup/win32/user_objects.h"
@@ -131,7 +134,8 @@ TEST(InstanceRequests, QuitReachesEveryInstanceByItsProcessId) {
 
 // Events another user made first under the names every user's instances once shared
 // would keep an instance from listening for good: they are not its names any more, so the
-// reset and the quit request still reach it.
+// reset and the quit request still reach it. (Those under the names it uses now are in
+// EventsMadeFirstUnderItsNamesNeverAnswerForAnInstance.)
 TEST(InstanceRequests, EventsAnotherUserMadeFirstDoNotSilenceAnInstance) {
   const std::wstring pid = std::to_wstring(GetCurrentProcessId());
   std::vector<win32::UniqueHandle> squatted;
@@ -153,6 +157,110 @@ TEST(InstanceRequests, EventsAnotherUserMadeFirstDoNotSilenceAnInstance) {
   EXPECT_TRUE(ask_instance_to_quit(GetCurrentProcessId()));
   for (int i = 0; i < 200 && quits.load() == 0; ++i) Sleep(10);
   EXPECT_EQ(quits.load(), 1);
+}
+
+// An event made first under a name the instance uses, as someone else would make it.
+win32::UniqueHandle event_made_first(const std::wstring& sddl, const std::wstring& name,
+                                     bool manual_reset) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return {};
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  win32::UniqueHandle event(CreateEventW(&attributes, manual_reset, FALSE, name.c_str()));
+  const bool fresh = GetLastError() != ERROR_ALREADY_EXISTS;
+  LocalFree(descriptor);
+  return fresh ? std::move(event) : win32::UniqueHandle();
+}
+
+// Whoever makes the stock-reset events first under the names the instance uses (here:
+// the SID-suffixed Global names, as Wine has no private namespaces) and answers on them
+// would tell --safe-stock that the instance restored stock although the request never
+// reached it. The instance does not take such events for its own, and the asker does not
+// take their answer: it finds no instance to ask. Elevated (as under Wine), that holds
+// also for the events of a process of the same user without elevation, which carry the
+// user's SID as their owner but no High label.
+TEST(InstanceRequests, EventsMadeFirstUnderItsNamesNeverAnswerForAnInstance) {
+  const ObjectTrust trust = request_object_trust(win32::process_is_elevated());
+  const std::wstring user = win32::current_user_sid_text();
+  ASSERT_FALSE(user.empty());
+  const std::wstring own = L"O:" + user + L"D:P(A;;GA;;;" + user + L")";
+  struct Case {
+    const char* what;
+    std::wstring sddl;
+    bool elevated_only;
+  };
+  const Case cases[] = {
+      {"another user's", L"O:BAD:(A;;GA;;;WD)", false},
+      {"the user's, without a label", own, true},
+      {"the user's, labelled Medium", own + L"S:(ML;;NW;;;ME)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.elevated_only && trust != ObjectTrust::Elevated) continue;
+    const StockResetEventNames names = stock_reset_event_names(win32::UserNamespace::open(trust));
+    win32::UniqueHandle request = event_made_first(c.sddl, names.request, false);
+    win32::UniqueHandle done = event_made_first(c.sddl, names.done, true);
+    win32::UniqueHandle failed = event_made_first(c.sddl, names.failed, true);
+    ASSERT_TRUE(request && done && failed);
+    // The squatter's answerer: every request it hears, it answers as done at once.
+    win32::UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> answered{0};
+    std::thread answerer([&] {
+      const HANDLE waits[2] = {stop.get(), request.get()};
+      while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        ++answered;
+        SetEvent(done.get());
+      }
+    });
+    {
+      auto watcher = InstanceRequestWatcher::start(true, [](ShowRequest request_in) {
+        if (request_in.reply) (*request_in.reply)(true);
+      });
+      EXPECT_FALSE(watcher.ok());
+      if (!watcher.ok()) {
+        EXPECT_NE(watcher.error().find("made the event"), std::string::npos) << watcher.error();
+      }
+      EXPECT_EQ(ask_stock_reset(std::chrono::milliseconds(2000)), StockResetAnswer::Unreachable);
+    }
+    SetEvent(stop.get());
+    answerer.join();
+    EXPECT_EQ(answered.load(), 0);
+  }
+}
+
+// Elevated (as under Wine), the instance's events carry the High label with no write-up,
+// which keeps every process below High from signalling them; and they are its own.
+TEST(InstanceRequests, AnElevatedInstancesEventsAreLabelledHigh) {
+  if (!win32::process_is_elevated()) GTEST_SKIP() << "not elevated";
+  auto watcher = InstanceRequestWatcher::start(true, [](ShowRequest) {});
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  const StockResetEventNames names =
+      stock_reset_event_names(win32::UserNamespace::open(ObjectTrust::Elevated));
+  for (const std::wstring& name :
+       {names.request, names.done, names.failed,
+        request_event_name(win32::UserNamespace::open(ObjectTrust::Elevated),
+                           quit_event_base(GetCurrentProcessId()))}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    win32::UniqueHandle event(OpenEventW(READ_CONTROL, FALSE, name.c_str()));
+    ASSERT_TRUE(event);
+    const std::optional<FoundObject> found = win32::found_object_of(event.get());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->owner, FoundOwner::User);
+    EXPECT_EQ(found->integrity, kHighIntegrityRid);
+    PACL sacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(event.get(), SE_KERNEL_OBJECT, LABEL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, &sacl, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    void* ace = nullptr;
+    ASSERT_TRUE(sacl && GetAce(sacl, 0, &ace));
+    EXPECT_EQ(
+        static_cast<SYSTEM_MANDATORY_LABEL_ACE*>(ace)->Mask & SYSTEM_MANDATORY_LABEL_NO_WRITE_UP,
+        static_cast<DWORD>(SYSTEM_MANDATORY_LABEL_NO_WRITE_UP));
+    LocalFree(descriptor);
+  }
 }
 
 TEST(InstanceRequests, AnotherUsersHardwareLockIsReportedAsTheirs) {
