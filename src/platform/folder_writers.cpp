@@ -12,12 +12,9 @@ bool trusted(TrusteeKind kind) {
 
 FolderWriters folder_writers(const FolderAccessList& list) {
   switch (list.read) {
-    case FolderAccessList::Read::Unreadable:
-      return {FolderWriters::Kind::Unreadable};
-    case FolderAccessList::Read::NoList:
-      return {FolderWriters::Kind::Everyone};
-    case FolderAccessList::Read::Entries:
-      break;
+    case FolderAccessList::Read::Unreadable: return {FolderWriters::Kind::Unreadable};
+    case FolderAccessList::Read::NoList: return {FolderWriters::Kind::Everyone};
+    case FolderAccessList::Read::Entries: break;
   }
   std::uint32_t others = 0;
   for (const AccessEntry& entry : list.entries) {

@@ -24,8 +24,7 @@ TEST(Win32SetupSystem, AnElevatedInstallerStartsNoDeletionAfterItEnds) {
                             "C:\\Users\\u\\AppData\\Local\\Corvane"};
   for (const bool elevated : {true, false}) {
     std::vector<SelfCleanup> started;
-    Win32SetupSystem system(elevated,
-                            [&started](const SelfCleanup& c) { started.push_back(c); });
+    Win32SetupSystem system(elevated, [&started](const SelfCleanup& c) { started.push_back(c); });
     EXPECT_EQ(system.elevated(), elevated);
     system.start_self_cleanup(cleanup);
     EXPECT_EQ(started, elevated ? std::vector<SelfCleanup>{} : std::vector<SelfCleanup>{cleanup})

@@ -16,8 +16,7 @@ FolderAccessList SecurityCalls::access_of(HANDLE object) {
 }
 
 HANDLE SecurityCalls::create_file(const wchar_t* name, DWORD access, DWORD share,
-                                  SECURITY_ATTRIBUTES* attributes, DWORD disposition,
-                                  DWORD flags) {
+                                  SECURITY_ATTRIBUTES* attributes, DWORD disposition, DWORD flags) {
   return CreateFileW(name, access, share, attributes, disposition, flags, nullptr);
 }
 
