@@ -123,7 +123,8 @@ TEST(ElevatedOwnership, AFolderWhoseOwnerCannotBeReadIsNotTheUsers) {
   const FolderOwner owner = folder_owner(win32::owner_sid_of(blind.get()), win32::token_user_sid());
   EXPECT_EQ(owner, FolderOwner::Unreadable);
   const Status checked =
-      check_data_folder("D:\\Tools\\Corvane\\CorvaneData", win32::token_profile_folder(), owner);
+      check_data_folder("D:\\Tools\\Corvane\\CorvaneData", win32::token_profile_folder(), owner,
+                        FolderWriters{FolderWriters::Kind::OnlyTheUser});
   ASSERT_FALSE(checked.ok());
   EXPECT_NE(checked.error().find("cannot be read"), std::string::npos) << checked.error();
 }
@@ -365,7 +366,6 @@ TEST(ElevatedDataFolders, TheAccessListIsReadFromTheDescriptor) {
        "D:(D;;FA;;;WD)(A;;FA;;;" + user + ")",
        {Kind::OnlyTheUser}},
       {"another user", "D:(A;;FA;;;S-1-5-21-1-2-3-1002)", {Kind::Others, 0xD0046}},
-      {"a NULL access list", "D:NO_ACCESS_CONTROL", {Kind::Everyone}},
       {"no access list at all", "O:" + user, {Kind::Everyone}},
   };
   for (const Case& c : cases) {
@@ -376,6 +376,12 @@ TEST(ElevatedDataFolders, TheAccessListIsReadFromTheDescriptor) {
     EXPECT_EQ(folder_writers(win32::access_list_of_descriptor(sd, user)), c.expected) << c.name;
     LocalFree(sd);
   }
+  // A NULL access list (Wine's SDDL reader makes an empty one of "D:NO_ACCESS_CONTROL").
+  SECURITY_DESCRIPTOR null_list{};
+  ASSERT_TRUE(InitializeSecurityDescriptor(&null_list, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(SetSecurityDescriptorDacl(&null_list, TRUE, nullptr, FALSE));
+  EXPECT_EQ(folder_writers(win32::access_list_of_descriptor(&null_list, user)),
+            FolderWriters{Kind::Everyone});
   // A handle that may not read the descriptor shows no list: unreadable, not empty.
   test::Win32TempDir dir;
   const win32::UniqueHandle blind = open_for_owner(dir.path(), FILE_READ_ATTRIBUTES);
