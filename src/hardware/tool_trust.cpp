@@ -14,7 +14,10 @@ constexpr std::uint32_t kChangesFile = kChangesObject | kWriteData | kAppendData
 constexpr std::uint32_t kChangesToolFolder = kChangesFile | kDeleteChild;
 constexpr std::uint32_t kChangesUpperFolder = kChangesObject | kDeleteChild;
 
-bool administrative(TrusteeKind kind) { return kind != TrusteeKind::Other; }
+bool administrative(TrusteeKind kind) {
+  return kind == TrusteeKind::Administrators || kind == TrusteeKind::LocalSystem ||
+         kind == TrusteeKind::TrustedInstaller;
+}
 
 std::optional<std::string> object_problem(const ObjectSecurity& object, std::uint32_t changes) {
   if (object.reparse_point) {

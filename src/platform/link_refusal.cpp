@@ -89,8 +89,8 @@ FolderOwner folder_owner(const std::optional<std::string>& owner_sid,
   return same_ascii_text(*owner_sid, *user_sid) ? FolderOwner::User : FolderOwner::Other;
 }
 
-Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
-                         FolderOwner owner) {
+Status check_own_folder(std::string_view folder, const std::optional<std::string>& profile,
+                        FolderOwner owner) {
   if (owner == FolderOwner::User) return ok_status();
   if (profile && inside_windows_folder(folder, *profile)) return ok_status();
   const std::string shown = plain_windows_path(folder);
@@ -118,9 +118,48 @@ Status check_data_folder(std::string_view folder, const std::optional<std::strin
              shown, plain_windows_path(*profile)));
 }
 
+Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
+                         FolderOwner owner, const FolderWriters& writers) {
+  if (Status owned = check_own_folder(folder, profile, owner); !owned) return owned;
+  if (profile && inside_windows_folder(folder, *profile)) return ok_status();
+  const std::string shown = plain_windows_path(folder);
+  std::string who;
+  switch (writers.kind) {
+    case FolderWriters::Kind::OnlyTheUser: return ok_status();
+    case FolderWriters::Kind::Others:
+      who = format(
+          "accounts other than the user running Corvane, SYSTEM and Administrators may write "
+          "into {} (rights {:#x})",
+          shown, writers.rights);
+      break;
+    case FolderWriters::Kind::Everyone:
+      who = format("{} has no access list, so everyone may write into it", shown);
+      break;
+    case FolderWriters::Kind::Unreadable:
+      who = format("who may write into {} cannot be read", shown);
+      break;
+  }
+  if (!profile) {
+    return make_error(
+        format("refused while elevated: {}, and the profile folder of the user running Corvane is "
+               "unknown",
+               who));
+  }
+  return make_error(
+      format("refused while elevated: {}, and it is not inside the profile of the user running "
+             "Corvane ({})",
+             who, plain_windows_path(*profile)));
+}
+
 std::optional<std::string> created_object_descriptor(const std::optional<std::string>& user_sid) {
   if (!user_sid || !is_sid_text(*user_sid)) return std::nullopt;
   return "O:" + *user_sid;
+}
+
+std::optional<std::string> created_folder_descriptor(const std::optional<std::string>& user_sid) {
+  const std::optional<std::string> owner = created_object_descriptor(user_sid);
+  if (!owner) return std::nullopt;
+  return *owner + "D:P(A;OICI;FA;;;" + *user_sid + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 }
 
 Status check_opened_object(std::string_view expected, const OpenedObject& opened, OpenedAs as) {

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "platform/folder_writers.h"
 
 namespace corvane {
 
@@ -66,11 +67,23 @@ FolderOwner folder_owner(const std::optional<std::string>& owner_sid,
 
 // Ok when an elevated copy may write into the folder at `folder` (the final path of the
 // folder it opened): a folder inside `profile`, the profile folder of the user the
-// process token names, or a folder that user owns. Anything else (a system folder, a
-// folder of another user's profile) is where an environment variable or the user's
-// registry pointed the program, and nothing is written there.
+// process token names, or a folder that user owns and nobody but that user, SYSTEM and
+// Administrators may write into (platform/folder_writers.h says why). Anything else (a
+// system folder, a folder of another user's profile, a folder others may change) is where
+// an environment variable, the user's registry or an inherited access list pointed the
+// program, and nothing is written there.
 Status check_data_folder(std::string_view folder, const std::optional<std::string>& profile,
-                         FolderOwner owner);
+                         FolderOwner owner, const FolderWriters& writers);
+
+// Ok when the folder is the user's own: inside `profile` or owned by that user; the rule
+// above without the one on who else may write. Enough where an elevated copy only makes a
+// folder of its own: that folder gets an access list of the user, SYSTEM and
+// Administrators alone (created_folder_descriptor) and meets check_data_folder before
+// anything is written into it (one that someone else made first under that name is
+// theirs, and is refused then). Enough too for what the installer writes and never reads
+// back (a shortcut in a shell folder that leads elsewhere).
+Status check_own_folder(std::string_view folder, const std::optional<std::string>& profile,
+                        FolderOwner owner);
 
 // The security descriptor (SDDL) an elevated copy gives every file and folder it makes:
 // owned by the user the token names, its access left to what the folder passes on. An
@@ -79,6 +92,12 @@ Status check_data_folder(std::string_view folder, const std::optional<std::strin
 // check_data_folder at every later write. None when the user's SID is unknown or is not
 // SID text; the caller then makes nothing.
 std::optional<std::string> created_object_descriptor(const std::optional<std::string>& user_sid);
+
+// The descriptor of a folder an elevated copy makes: owned by the user as above, with a
+// protected access list (nothing inherited from the folder above, which others may be
+// allowed to write) that gives full access to the user, SYSTEM and Administrators alone,
+// passed on to everything made inside. None as above.
+std::optional<std::string> created_folder_descriptor(const std::optional<std::string>& user_sid);
 
 // Ok when the object opened for `expected` (a full path, as asked for) may be used as
 // `as`; otherwise the refusal, naming the path.

@@ -15,8 +15,10 @@
 
 namespace corvane {
 
-// The accounts that own the system itself; everything else is Other.
-enum class TrusteeKind { Administrators, LocalSystem, TrustedInstaller, Other };
+// The accounts that own the system itself, and the user the process token names (told
+// apart only where a caller asks for it: the data folders of an elevated copy); everything
+// else is Other.
+enum class TrusteeKind { Administrators, LocalSystem, TrustedInstaller, User, Other };
 
 // The access-mask bits that let an account change an object or what a folder holds.
 namespace access_right {

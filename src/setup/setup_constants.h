@@ -21,9 +21,12 @@ inline constexpr std::string_view kShortcutDescription =
 // The main program's own files in the default install folder, deleted on request, in
 // this order (the baseline snapshot only once the stock values are known to be back).
 // config.json and the CSV exports live elsewhere and are never touched.
+// watchdog_state.json stays too while it owes a forced Simulation that config.json does
+// not hold yet.
 inline constexpr std::string_view kSnapshotFile = "baseline_snapshot.json";
-inline constexpr std::string_view kDataFiles[] = {kSnapshotFile, "watchdog_state.json",
-                                                  "corvane.log", "corvane.previous.log"};
+inline constexpr std::string_view kWatchdogFile = "watchdog_state.json";
+inline constexpr std::string_view kDataFiles[] = {kSnapshotFile, kWatchdogFile, "corvane.log",
+                                                  "corvane.previous.log"};
 
 inline constexpr std::string_view kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";

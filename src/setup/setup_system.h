@@ -71,7 +71,11 @@ class SetupSystem {
   // The per-user registry (HKEY_CURRENT_USER is the only hive the installer uses).
   virtual Registry& registry() = 0;
   // Whether the installer runs with an administrator's token; also when that cannot be
-  // told, so that a doubt keeps every care of an elevated run on.
+  // told, so that a doubt keeps every care of an elevated run on. The one answer for every
+  // such care: files() then refuses a link on the way to what it writes (a run that does
+  // not writes through links as any program of the user does), the shell's folders are
+  // located before a shortcut goes into one, and nothing is deleted after the installer
+  // has ended.
   virtual bool elevated() const = 0;
 
   // The carried main program, byte for byte.
@@ -102,10 +106,7 @@ class SetupSystem {
   // Writes a shell link (.lnk) to the target with its icon; the link's folder exists.
   virtual Status create_shortcut(const ShortcutRequest& request) = 0;
 
-  // Whether files() refuses a link on the way to what it writes (the run is elevated).
-  // A run that does not writes through links as any program of the user does.
-  virtual bool refuses_links() const { return false; }
-  // Where an existing folder really is; asked only by a run that refuses links.
+  // Where an existing folder really is; asked only by an elevated run.
   virtual Result<FolderPlace> locate_folder(const std::string& folder) {
     return make_error("where " + folder + " leads cannot be told");
   }

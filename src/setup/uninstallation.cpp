@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text_format.h"
+#include "daemon/watchdog_disk_state.h"
 #include "platform/paths.h"
 #include "setup/setup_constants.h"
 #include "setup/setup_paths.h"
@@ -83,10 +84,11 @@ SetupOutcome describe(const Findings& found, const std::optional<std::string>& s
     return {SetupExit::StockNotRestored,
             std::string(head) + join_problems(not_restored) + leftovers};
   }
-  if (!not_removed.empty()) {
-    return {SetupExit::Incomplete,
-            "Hardware stock defaults restored, but Corvane was not removed completely: " +
-                join_problems(not_removed)};
+  if (!not_removed.empty() || kept) {
+    std::string text = "Hardware stock defaults restored, but Corvane was not removed completely";
+    text += not_removed.empty() ? std::string(".") : ": " + join_problems(not_removed);
+    if (kept) text += " " + *kept;
+    return {SetupExit::Incomplete, text};
   }
   return {SetupExit::Success, std::string(kUninstalledText)};
 }
@@ -103,15 +105,61 @@ std::string kept_snapshot_text(const std::string& path) {
       path);
 }
 
+// A folder where the snapshot belongs: the program's restore took it for a damaged
+// snapshot, and so does the next start, which then runs in Simulation mode and says why.
+std::string kept_snapshot_folder_text(const std::string& path) {
+  return format(
+      "Kept {}: a folder stands where the baseline snapshot belongs, and while the stock values "
+      "are not known to be back it tells the next start of Corvane to run in Simulation mode "
+      "(the install folder stays with it).",
+      path);
+}
+
+// A watchdog file that owes a forced Simulation (after an unclean exit, config.json could
+// not be saved with it) is the only record of it: config.json, which the uninstallation
+// never deletes, may still say Live Hardware.
+std::string kept_watchdog_text(const std::string& path) {
+  return format(
+      "Kept {}: Simulation mode is owed after an unclean exit and config.json does not hold it "
+      "yet, and this file is its only record for the next start of Corvane (the folder stays "
+      "with it).",
+      path);
+}
+
+bool owes_simulation(const FileSystem& files, const std::string& path) {
+  const Result<std::string> text = files.read_file(path);
+  if (!text) return false;
+  const Result<WatchdogDiskState> state = watchdog_state_from_json(text.value());
+  return state && state->simulation_owed;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
 // An elevated installer deletes nothing after it has ended: the deferred deletion goes by
 // path, and by then the user (who owns the folder) could have replaced the folder by a
-// link to anywhere the administrator may delete.
-std::string left_by_administrator_text(const std::string& uninstaller, const std::string& folder) {
-  return format(
+// link to anywhere the administrator may delete. What was kept on purpose stays in the
+// folder, and the text says to keep it.
+std::string left_by_administrator_text(const std::string& uninstaller, const std::string& folder,
+                                       const std::vector<std::string>& kept) {
+  const std::string head = format(
       "{} and the folder {} were left: an uninstaller run as administrator deletes nothing "
-      "after it has ended, when the folder could have been replaced by a link; delete them "
-      "yourself",
+      "after it has ended, when the folder could have been replaced by a link; ",
       uninstaller, folder);
+  if (kept.empty()) return head + "delete them yourself";
+  return head +
+         format("delete {} yourself, but not the folder: keep {} in it", uninstaller, listed(kept));
+}
+
+void add_sentence(std::optional<std::string>& text, const std::string& sentence) {
+  text = text ? *text + " " + sentence : sentence;
 }
 
 }  // namespace
@@ -138,13 +186,24 @@ UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
 
   UninstallOutcome outcome;
   std::optional<std::string> kept;
+  std::vector<std::string> kept_paths;
   if (folder) {
     remove_if_present(files, join_path(folder.value(), kProgramFile), not_removed);
     if (delete_data) {
       for (std::string_view name : kDataFiles) {
         const std::string path = join_path(folder.value(), name);
+        std::optional<std::string> why_kept;
         if (name == kSnapshotFile && !stock_back && files.is_regular_file(path)) {
-          kept = kept_snapshot_text(path);
+          why_kept = kept_snapshot_text(path);
+        } else if (name == kSnapshotFile && !stock_back &&
+                   files.path_kind(path) == PathKind::Folder) {
+          why_kept = kept_snapshot_folder_text(path);
+        } else if (name == kWatchdogFile && owes_simulation(files, path)) {
+          why_kept = kept_watchdog_text(path);
+        }
+        if (why_kept) {
+          add_sentence(kept, *why_kept);
+          kept_paths.push_back(path);
           continue;
         }
         remove_if_present(files, path, not_removed);
@@ -153,7 +212,7 @@ UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
     const std::string uninstaller = join_path(folder.value(), kUninstallerFile);
     if (files.is_regular_file(uninstaller)) {
       if (system.elevated()) {
-        not_removed.push_back(left_by_administrator_text(uninstaller, folder.value()));
+        not_removed.push_back(left_by_administrator_text(uninstaller, folder.value(), kept_paths));
       } else {
         outcome.cleanup = SelfCleanup{uninstaller, folder.value()};
       }

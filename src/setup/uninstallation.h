@@ -27,10 +27,12 @@ struct UninstallOutcome : SetupOutcome {
 // something did, listed after "Not removed:").
 // With `delete_data` the program's log, baseline snapshot and watchdog state in the
 // folder go too; config.json and the telemetry exports are never touched. The baseline
-// snapshot goes only when the stock values are known to be back: otherwise it is the
-// record of them, and the text says where it was kept.
+// snapshot (or a folder in its place) goes only when the stock values are known to be
+// back: otherwise it is the record of them, and the text says where it was kept. So does
+// the watchdog state while it owes a forced Simulation that config.json does not hold.
 // `cleanup` is set only for an installer that does not run elevated; an elevated one
-// leaves uninstall.exe and the folder, and says so (Incomplete at least).
+// leaves uninstall.exe and the folder, and says so (Incomplete at least), naming the kept
+// files the folder must keep.
 UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data);
 
 }  // namespace corvane::setup

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "refused while elevated: C:\\Users\\u\\AppData\\Local\\Corvane\\corvane.log "
                    "is a link (reparse point)"}));
 
+// Nobody but the user, SYSTEM and Administrators may write into the folder: what the
+// owner's part of the checks below assumes.
+const FolderWriters kOnlyTheUser{FolderWriters::Kind::OnlyTheUser};
+
 // Elevated, the program writes only into the user's own folders: inside the profile its
 // token names, or owned by that user. LOCALAPPDATA pointed at System32 or at another
 // user's profile is refused.
@@ -130,7 +135,7 @@ TEST(DataFolders, AnElevatedCopyWritesOnlyIntoTheUsersOwnFolders) {
        "profile folder of the user running Corvane is unknown"},
   };
   for (const Case& c : cases) {
-    const Status checked = check_data_folder(c.folder, c.profile, c.owner);
+    const Status checked = check_data_folder(c.folder, c.profile, c.owner, kOnlyTheUser);
     EXPECT_EQ(checked.ok() ? std::string() : checked.error(), c.refusal) << c.name;
   }
 }
@@ -170,8 +175,9 @@ TEST(DataFolders, WhatAnElevatedCopyMakesIsOwnedByItsUser) {
   const std::string portable = "D:\\Tools\\Corvane\\CorvaneData";
   const std::optional<std::string> profile = "C:\\Users\\u";
   const std::string owner = created_object_descriptor(user)->substr(2);
-  EXPECT_TRUE(check_data_folder(portable, profile, folder_owner(owner, user)).ok());
-  EXPECT_FALSE(check_data_folder(portable, profile, folder_owner("S-1-5-32-544", user)).ok());
+  EXPECT_TRUE(check_data_folder(portable, profile, folder_owner(owner, user), kOnlyTheUser).ok());
+  EXPECT_FALSE(
+      check_data_folder(portable, profile, folder_owner("S-1-5-32-544", user), kOnlyTheUser).ok());
   // Nothing that is not SID text reaches a descriptor: no owner is asked for, and nothing
   // is made.
   for (const char* text :
@@ -179,6 +185,163 @@ TEST(DataFolders, WhatAnElevatedCopyMakesIsOwnedByItsUser) {
     EXPECT_EQ(created_object_descriptor(std::string(text)), std::nullopt) << text;
   }
   EXPECT_EQ(created_object_descriptor(std::nullopt), std::nullopt);
+}
+
+// A folder's access list, reduced to who besides the user, SYSTEM and Administrators may
+// write into it. Every entry counts, inherited or not, also one that applies only to what
+// the folder will hold (the program's files inherit it); a deny entry grants nothing.
+TEST(DataFolders, WhoMayWriteIntoAFolderIsReadFromItsWholeAccessList) {
+  using Read = FolderAccessList::Read;
+  using Kind = FolderWriters::Kind;
+  constexpr std::uint32_t kFull = 0x1F01FF;          // FILE_ALL_ACCESS
+  constexpr std::uint32_t kModify = 0x1301BF;        // "Modify"
+  constexpr std::uint32_t kReadExecute = 0x1200A9;   // "Read & execute"
+  constexpr std::uint32_t kGenericWrite = 0x120116;  // FILE_GENERIC_WRITE
+  const std::vector<AccessEntry> only_three{{TrusteeKind::User, kFull, true, false},
+                                            {TrusteeKind::LocalSystem, kFull, true, false},
+                                            {TrusteeKind::Administrators, kFull, true, false}};
+  auto with = [&](std::vector<AccessEntry> more) {
+    std::vector<AccessEntry> out = only_three;
+    out.insert(out.end(), more.begin(), more.end());
+    return FolderAccessList{Read::Entries, out};
+  };
+  struct Case {
+    const char* name;
+    FolderAccessList list;
+    FolderWriters expected;
+  };
+  const std::vector<Case> cases{
+      {"only the user, SYSTEM and Administrators",
+       {Read::Entries, only_three},
+       {Kind::OnlyTheUser}},
+      {"inherited from the drive's root: Authenticated Users, Modify",
+       with({{TrusteeKind::Other, kModify, true, false}}),
+       {Kind::Others, 0x10006}},
+      {"Everyone may write",
+       with({{TrusteeKind::Other, kGenericWrite, true, false}}),
+       {Kind::Others, 0x6}},
+      {"Everyone may write what the folder will hold (inherit only)",
+       with({{TrusteeKind::Other, 0x40000000, true, true}}),
+       {Kind::Others, 0x40000000}},
+      {"another account may delete and rename what it holds",
+       with({{TrusteeKind::Other, 0x40, true, false}}),
+       {Kind::Others, 0x40}},
+      {"another account may change who may",
+       with({{TrusteeKind::Other, 0xC0000, true, false}}),
+       {Kind::Others, 0xC0000}},
+      {"TrustedInstaller is not one of the three",
+       with({{TrusteeKind::TrustedInstaller, kFull, true, false}}),
+       {Kind::Others, 0xD0046}},
+      {"Users may read and run",
+       with({{TrusteeKind::Other, kReadExecute, true, false}}),
+       {Kind::OnlyTheUser}},
+      {"deny entries grant nothing",
+       with(
+           {{TrusteeKind::Other, kFull, false, false}, {TrusteeKind::Other, kModify, false, true}}),
+       {Kind::OnlyTheUser}},
+      {"only deny entries",
+       {Read::Entries, {{TrusteeKind::Other, kFull, false, false}}},
+       {Kind::OnlyTheUser}},
+      {"an empty list lets nobody in", {Read::Entries, {}}, {Kind::OnlyTheUser}},
+      {"no access list (NULL DACL)", {Read::NoList, {}}, {Kind::Everyone}},
+      {"the list cannot be read", {Read::Unreadable, {}}, {Kind::Unreadable}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(folder_writers(c.list), c.expected) << c.name;
+}
+
+// Outside the profile a folder of the user's own is used only when nobody else may write
+// into it; inside the profile the access list is not asked. The refusal says who may.
+TEST(DataFolders, AFolderOthersMayWriteIntoIsRefusedOutsideTheProfile) {
+  using Kind = FolderWriters::Kind;
+  struct Case {
+    const char* name;
+    const char* folder;
+    std::optional<std::string> profile;
+    FolderOwner owner;
+    FolderWriters writers;
+    const char* refusal;  // empty: accepted
+  };
+  const std::string profile = "C:\\Users\\u";
+  const std::vector<Case> cases{
+      {"the user's alone",
+       "D:\\Tools\\Corvane\\CorvaneData",
+       profile,
+       FolderOwner::User,
+       {Kind::OnlyTheUser},
+       ""},
+      {"Authenticated Users may modify",
+       "D:\\Tools\\Corvane\\CorvaneData",
+       profile,
+       FolderOwner::User,
+       {Kind::Others, 0x10006},
+       "refused while elevated: accounts other than the user running Corvane, SYSTEM and "
+       "Administrators may write into D:\\Tools\\Corvane\\CorvaneData (rights 0x10006), and it "
+       "is not inside the profile of the user running Corvane (C:\\Users\\u)"},
+      {"no access list",
+       "D:\\Tools\\CorvaneData",
+       profile,
+       FolderOwner::User,
+       {Kind::Everyone},
+       "refused while elevated: D:\\Tools\\CorvaneData has no access list, so everyone may write "
+       "into it, and it is not inside the profile of the user running Corvane (C:\\Users\\u)"},
+      {"the list cannot be read",
+       "D:\\Tools\\CorvaneData",
+       profile,
+       FolderOwner::User,
+       {Kind::Unreadable},
+       "refused while elevated: who may write into D:\\Tools\\CorvaneData cannot be read, and it "
+       "is not inside the profile of the user running Corvane (C:\\Users\\u)"},
+      {"profile unknown",
+       "D:\\Tools\\CorvaneData",
+       std::nullopt,
+       FolderOwner::User,
+       {Kind::Others, 0x6},
+       "refused while elevated: accounts other than the user running Corvane, SYSTEM and "
+       "Administrators may write into D:\\Tools\\CorvaneData (rights 0x6), and the profile "
+       "folder of the user running Corvane is unknown"},
+      {"inside the profile the list is not asked",
+       "C:\\Users\\u\\AppData\\Local\\Corvane",
+       profile,
+       FolderOwner::Other,
+       {Kind::Unreadable},
+       ""},
+      {"another's folder is refused for its owner first",
+       "D:\\Tools\\CorvaneData",
+       profile,
+       FolderOwner::Other,
+       {Kind::OnlyTheUser},
+       "refused while elevated: D:\\Tools\\CorvaneData is neither inside the profile of the user "
+       "running Corvane (C:\\Users\\u) nor owned by that user"},
+  };
+  for (const Case& c : cases) {
+    const Status checked = check_data_folder(c.folder, c.profile, c.owner, c.writers);
+    EXPECT_EQ(checked.ok() ? std::string() : checked.error(), c.refusal) << c.name;
+  }
+}
+
+// A folder of its own may still be made in a folder the user owns that others may write
+// into (a portable copy's folder on drive D): what it makes lets only the three in, and is
+// checked as above before anything is written into it.
+TEST(DataFolders, AFolderOfItsOwnMayBeMadeInTheUsersFolderOthersMayWriteInto) {
+  const std::optional<std::string> profile = "C:\\Users\\u";
+  EXPECT_TRUE(check_own_folder("D:\\Tools\\Corvane", profile, FolderOwner::User).ok());
+  EXPECT_EQ(check_own_folder("D:\\Tools", profile, FolderOwner::Other).error(),
+            "refused while elevated: D:\\Tools is neither inside the profile of the user running "
+            "Corvane (C:\\Users\\u) nor owned by that user");
+  EXPECT_FALSE(check_own_folder("D:\\Tools", profile, FolderOwner::Unreadable).ok());
+}
+
+// A folder the elevated copy makes is the user's and lets in the user, SYSTEM and
+// Administrators alone, whatever the folder above it passes on; a file takes what its
+// (checked) folder passes on.
+TEST(DataFolders, AFolderAnElevatedCopyMakesLetsOnlyTheThreeIn) {
+  const std::string user = "S-1-5-21-1004336348-1177238915-682003330-1001";
+  EXPECT_EQ(created_folder_descriptor(user),
+            "O:" + user + "D:P(A;OICI;FA;;;" + user + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+  for (const char* text : {"", "S-1-5-21-1)(A;;GA;;;WD", "D:P"}) {
+    EXPECT_EQ(created_folder_descriptor(std::string(text)), std::nullopt) << text;
+  }
+  EXPECT_EQ(created_folder_descriptor(std::nullopt), std::nullopt);
 }
 
 }  // namespace

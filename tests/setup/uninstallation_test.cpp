@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "daemon/watchdog_disk_state.h"
 #include "setup/installation.h"
 #include "setup/uninstallation.h"
 #include "support/recording_setup_system.h"
@@ -377,6 +378,139 @@ TEST(Uninstallation, ElevatedLeavesTheUninstallerAndItsFolder) {
                 S::kProgram +
                 "\" --safe-stock) did not finish in time and was ended. Not removed: " + left);
   EXPECT_FALSE(outcome.cleanup.has_value());
+}
+
+std::string watchdog_text(bool simulation_owed) {
+  WatchdogDiskState state;
+  state.simulation_owed = simulation_owed;
+  return watchdog_state_to_json(state).value();
+}
+
+// A silent uninstallation keeps watchdog_state.json while it owes a forced Simulation
+// (after an unclean exit config.json could not be saved with it, and the uninstallation
+// never deletes config.json, which may still say Live Hardware): the file is the only
+// record, so the next start of a reinstalled Corvane forces Simulation again. It says so,
+// as it does of a kept snapshot; a watchdog file that owes nothing goes as asked.
+TEST(Uninstallation, WatchdogStateStaysWhileItOwesASimulation) {
+  const std::string snapshot = in_dir("baseline_snapshot.json");
+  const std::string watchdog = in_dir("watchdog_state.json");
+  const std::string kept_watchdog =
+      "Kept " + watchdog +
+      ": Simulation mode is owed after an unclean exit and config.json does not hold it yet, and "
+      "this file is its only record for the next start of Corvane (the folder stays with it).";
+  const std::string kept_snapshot = "Kept " + snapshot +
+                                    ": the stock values are not known to be back, and this file "
+                                    "is their only record for the next start of Corvane (the "
+                                    "folder stays with it).";
+  const std::string restore = std::string("the stock restore (\"") + S::kProgram +
+                              "\" --safe-stock) ended with exit code 1.";
+  struct Case {
+    const char* name;
+    std::string watchdog;
+    bool restore_fails;
+    SetupExit exit;
+    std::string text;
+    bool watchdog_kept;
+  };
+  const Case cases[] = {
+      {"owed, stock back", watchdog_text(true), false, SetupExit::Incomplete,
+       "Hardware stock defaults restored, but Corvane was not removed completely. " + kept_watchdog,
+       true},
+      {"owes nothing", watchdog_text(false), false, SetupExit::Success,
+       "Corvane uninstalled and hardware stock defaults restored.", false},
+      {"damaged", "{\"simulation_owed\": true", false, SetupExit::Success,
+       "Corvane uninstalled and hardware stock defaults restored.", false},
+      {"owed, stock not back", watchdog_text(true), true, SetupExit::StockNotRestored,
+       "Corvane was uninstalled, but the hardware stock defaults were not restored: " + restore +
+           " " + kept_snapshot + " " + kept_watchdog,
+       true},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    system.fs.files[watchdog] = c.watchdog;
+    if (c.restore_fails) system.safe_stock.exit_code = 1;
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_EQ(outcome.exit, c.exit) << c.name;
+    EXPECT_EQ(outcome.text, c.text) << c.name;
+    EXPECT_EQ(system.fs.is_regular_file(watchdog), c.watchdog_kept) << c.name;
+    EXPECT_EQ(system.has_step("remove " + watchdog), !c.watchdog_kept) << c.name;
+    EXPECT_FALSE(system.fs.is_regular_file(in_dir("corvane.log"))) << c.name;
+  }
+}
+
+// A folder where baseline_snapshot.json belongs: the restore cannot read it (exit 4), the
+// folder stays, and the text says that it was kept and why, as for a kept file.
+TEST(Uninstallation, AFolderInPlaceOfTheSnapshotIsKeptAndSaidSo) {
+  RecordingSetupSystem system;
+  install_with_data(system);
+  const std::string snapshot = in_dir("baseline_snapshot.json");
+  system.fs.files.erase(snapshot);
+  system.fs.folders.insert(snapshot);
+  system.safe_stock.std_out.clear();
+  system.safe_stock.std_err =
+      "Corvane: Safe stock restore warning: baseline_snapshot.json is damaged (a folder is in "
+      "its place)\r\n";
+  const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+  EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
+  EXPECT_EQ(outcome.text,
+            std::string("Corvane was uninstalled, but the hardware stock defaults were not "
+                        "restored: the stock restore (\"") +
+                S::kProgram +
+                "\" --safe-stock) reported: baseline_snapshot.json is damaged (a folder is in its "
+                "place). Kept " +
+                snapshot +
+                ": a folder stands where the baseline snapshot belongs, and while the stock "
+                "values are not known to be back it tells the next start of Corvane to run in "
+                "Simulation mode (the install folder stays with it).");
+  EXPECT_EQ(system.fs.path_kind(snapshot), PathKind::Folder);
+}
+
+// Run as administrator, the uninstallation leaves the folder to the user; what it kept on
+// purpose is named as what to keep there, never as something to delete.
+TEST(Uninstallation, ElevatedNamesTheKeptFilesTheFolderMustKeep) {
+  const std::string snapshot = in_dir("baseline_snapshot.json");
+  const std::string watchdog = in_dir("watchdog_state.json");
+  const std::string left = std::string(S::kUninstaller) + " and the folder " + S::kInstallDir +
+                           " were left: an uninstaller run as administrator deletes nothing "
+                           "after it has ended, when the folder could have been replaced by a "
+                           "link; delete " +
+                           S::kUninstaller + " yourself, but not the folder: keep ";
+  struct Case {
+    const char* name;
+    std::function<void(RecordingSetupSystem&)> arrange;
+    std::string keep;  // what the text says to keep
+  };
+  const Case cases[] = {
+      {"the snapshot, restore failed", [](RecordingSetupSystem& s) { s.safe_stock.exit_code = 1; },
+       snapshot},
+      {"a folder in place of the snapshot",
+       [&](RecordingSetupSystem& s) {
+         s.fs.files.erase(snapshot);
+         s.fs.folders.insert(snapshot);
+         s.safe_stock.exit_code = 1;
+       },
+       snapshot},
+      {"the watchdog state owes Simulation",
+       [&](RecordingSetupSystem& s) { s.fs.files[watchdog] = watchdog_text(true); }, watchdog},
+      {"both",
+       [&](RecordingSetupSystem& s) {
+         s.safe_stock.exit_code = 1;
+         s.fs.files[watchdog] = watchdog_text(true);
+       },
+       snapshot + " and " + watchdog},
+  };
+  for (const Case& c : cases) {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    system.runs_elevated = true;
+    c.arrange(system);
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_NE(outcome.text.find(left + c.keep + " in it."), std::string::npos)
+        << c.name << ": " << outcome.text;
+    EXPECT_EQ(outcome.text.find("delete them yourself"), std::string::npos) << c.name;
+    EXPECT_FALSE(outcome.cleanup.has_value()) << c.name;
+  }
 }
 
 // Deleting the uninstall entry's tree never reaches the whole hive.

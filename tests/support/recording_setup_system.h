@@ -122,7 +122,6 @@ class RecordingSetupSystem final : public setup::SetupSystem {
   void start_self_cleanup(const setup::SelfCleanup& cleanup) override;
   Status copy_file(const std::string& from, const std::string& to) override;
   Status create_shortcut(const setup::ShortcutRequest& request) override;
-  bool refuses_links() const override { return runs_elevated; }
   Result<setup::FolderPlace> locate_folder(const std::string& folder) override;
 };
 

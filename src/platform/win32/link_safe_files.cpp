@@ -12,7 +12,7 @@
 #include "platform/link_refusal.h"
 #include "platform/paths.h"
 #include "platform/win32/handle_io.h"
-#include "platform/win32/process_token.h"
+#include "platform/win32/security_calls.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -118,18 +118,28 @@ struct Folder {
 };
 
 // The folder is the user's own: inside the profile the process token names, or owned by
-// the token's user (read from the open handle, so it is the folder that stays open).
-Status check_users_folder(HANDLE folder, const std::string& path) {
-  return check_data_folder(path, token_profile_folder(),
-                           folder_owner(owner_sid_of(folder), token_user_sid()));
+// the token's user and writable by nobody else but SYSTEM and Administrators (both read
+// from the open handle, so it is the folder that stays open). Only to make a folder of
+// its own in it (`to_make_in`), the owner alone decides.
+Status check_users_folder(SecurityCalls& calls, HANDLE folder, const std::string& path,
+                          bool to_make_in) {
+  const FolderOwner owner = folder_owner(calls.owner_of(folder), calls.user_sid());
+  if (to_make_in) return check_own_folder(path, calls.profile_folder(), owner);
+  return check_data_folder(path, calls.profile_folder(), owner,
+                           folder_writers(calls.access_of(folder)));
 }
 
 // The security attributes every file and folder made here is created with: owned by the
-// token's user (created_object_descriptor says why), access inherited from the folder.
+// token's user (created_object_descriptor says why); a file's access inherited from its
+// folder, a folder's the user's, SYSTEM's and Administrators' alone
+// (created_folder_descriptor).
 class UserOwned {
  public:
-  UserOwned() {
-    const std::optional<std::string> sddl = created_object_descriptor(token_user_sid());
+  enum class Kind { File, Folder };
+  UserOwned(SecurityCalls& calls, Kind kind) {
+    const std::optional<std::string> user = calls.user_sid();
+    const std::optional<std::string> sddl =
+        kind == Kind::Folder ? created_folder_descriptor(user) : created_object_descriptor(user);
     if (!sddl) return;
     const WideBuffer text = to_wide(*sddl);
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
@@ -158,8 +168,10 @@ class UserOwned {
   SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
 };
 
-// Opens the folder that files are written, renamed or removed in.
-Result<Folder> open_folder(const std::string& folder) {
+// Opens the folder that files are written, renamed or removed in, or (`to_make_in`) that a
+// folder is made in.
+Result<Folder> open_folder(SecurityCalls& calls, const std::string& folder,
+                           bool to_make_in = false) {
   Folder out{UniqueHandle(), expected_path(folder)};
   const WideBuffer name = to_wide(out.path);
   out.handle.reset(CreateFileW(wide_ptr(name), FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
@@ -169,7 +181,7 @@ Result<Folder> open_folder(const std::string& folder) {
   if (auto checked = verify(out.handle.get(), out.path, OpenedAs::Folder); !checked) {
     return Error{checked.error()};
   }
-  if (auto users = check_users_folder(out.handle.get(), out.path); !users) {
+  if (auto users = check_users_folder(calls, out.handle.get(), out.path, to_make_in); !users) {
     return Error{users.error()};
   }
   return out;
@@ -183,7 +195,8 @@ struct WritableFile {
 // Opens the file for writing without truncating it, or creates it new. A file that
 // fails the check is left untouched, or, when this call created it, deleted through
 // its handle.
-Result<WritableFile> open_for_write(const std::string& path, DWORD access, DWORD share) {
+Result<WritableFile> open_for_write(SecurityCalls& calls, const std::string& path, DWORD access,
+                                    DWORD share) {
   const WideBuffer name = to_wide(path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     WritableFile out;
@@ -191,10 +204,10 @@ Result<WritableFile> open_for_write(const std::string& path, DWORD access, DWORD
                                  OPEN_EXISTING, kNoFollow, nullptr));
     if (!out.handle) {
       if (GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
-      UserOwned owned;
+      UserOwned owned(calls, UserOwned::Kind::File);
       if (!owned.attributes()) return make_error(UserOwned::refusal(path));
-      out.handle.reset(CreateFileW(wide_ptr(name), access | DELETE | FILE_READ_ATTRIBUTES, share,
-                                   owned.attributes(), CREATE_NEW, kNoFollow, nullptr));
+      out.handle.reset(calls.create_file(wide_ptr(name), access | DELETE | FILE_READ_ATTRIBUTES,
+                                         share, owned.attributes(), CREATE_NEW, kNoFollow));
       if (!out.handle) {
         if (GetLastError() == ERROR_FILE_EXISTS) continue;  // made meanwhile: open it
         return last_error();
@@ -264,13 +277,13 @@ Result<std::string> read_file(const std::string& path) {
   return read_all(file.get());
 }
 
-std::optional<WriteFileFailure> write_file(const std::string& path, std::string_view bytes,
-                                           bool flush) {
+std::optional<WriteFileFailure> write_file(SecurityCalls& calls, const std::string& path,
+                                           std::string_view bytes, bool flush) {
   using Step = WriteFileFailure::Step;
   const std::string expected = expected_path(path);
-  Result<Folder> folder = open_folder(parent_path(expected));
+  Result<Folder> folder = open_folder(calls, parent_path(expected));
   if (!folder) return WriteFileFailure{Step::Create, folder.error()};
-  Result<WritableFile> file = open_for_write(expected, GENERIC_WRITE, 0);
+  Result<WritableFile> file = open_for_write(calls, expected, GENERIC_WRITE, 0);
   if (!file) return WriteFileFailure{Step::Create, file.error()};
   if (auto emptied = truncate(file->handle.get()); !emptied) {
     return WriteFileFailure{Step::Create, emptied.error()};
@@ -284,12 +297,13 @@ std::optional<WriteFileFailure> write_file(const std::string& path, std::string_
   return std::nullopt;
 }
 
-Status write_shared(const std::string& path, std::string_view bytes, bool truncate_first) {
+Status write_shared(SecurityCalls& calls, const std::string& path, std::string_view bytes,
+                    bool truncate_first) {
   const std::string expected = expected_path(path);
-  Result<Folder> folder = open_folder(parent_path(expected));
+  Result<Folder> folder = open_folder(calls, parent_path(expected));
   if (!folder) return Error{folder.error()};
   Result<WritableFile> file =
-      open_for_write(expected, truncate_first ? GENERIC_WRITE : FILE_APPEND_DATA, kShareAll);
+      open_for_write(calls, expected, truncate_first ? GENERIC_WRITE : FILE_APPEND_DATA, kShareAll);
   if (!file) return Error{file.error()};
   if (truncate_first) {
     if (auto emptied = truncate(file->handle.get()); !emptied) return emptied;
@@ -297,7 +311,7 @@ Status write_shared(const std::string& path, std::string_view bytes, bool trunca
   return write_all(file->handle.get(), bytes);
 }
 
-std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
+std::optional<AtomicWriteFailure> write_atomically(SecurityCalls& calls, const std::string& target,
                                                    const std::string& temp_path,
                                                    std::string_view bytes) {
   using Stage = AtomicWriteFailure::Stage;
@@ -308,7 +322,7 @@ std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
     return AtomicWriteFailure{Stage::CreateTemp,
                               "the temporary file must be in the target's folder"};
   }
-  Result<Folder> folder = open_folder(folder_path);
+  Result<Folder> folder = open_folder(calls, folder_path);
   if (!folder) return AtomicWriteFailure{Stage::CreateTemp, folder.error()};
   if (auto replaced = check_replaced(expected_target); !replaced) {
     return AtomicWriteFailure{Stage::CreateTemp, replaced.error()};
@@ -323,13 +337,13 @@ std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
   }
   stale->reset();  // closing it deletes it
 
-  UserOwned owned;
+  UserOwned owned(calls, UserOwned::Kind::File);
   if (!owned.attributes()) {
     return AtomicWriteFailure{Stage::CreateTemp, UserOwned::refusal(expected_temp)};
   }
   const WideBuffer name = to_wide(expected_temp);
-  UniqueHandle temp(CreateFileW(wide_ptr(name), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0,
-                                owned.attributes(), CREATE_NEW, kNoFollow, nullptr));
+  UniqueHandle temp(calls.create_file(wide_ptr(name), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
+                                      0, owned.attributes(), CREATE_NEW, kNoFollow));
   if (!temp) return AtomicWriteFailure{Stage::CreateTemp, last_error_text()};
   // From here on the temporary file goes only through this handle: after a failure it is
   // deleted through it, after success it has become the target.
@@ -350,9 +364,9 @@ std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
   return std::nullopt;
 }
 
-Status replace_file(const std::string& from, const std::string& to) {
+Status replace_file(SecurityCalls& calls, const std::string& from, const std::string& to) {
   const std::string expected_to = expected_path(to);
-  Result<Folder> folder = open_folder(parent_path(expected_to));
+  Result<Folder> folder = open_folder(calls, parent_path(expected_to));
   if (!folder) return Error{folder.error()};
   Result<std::optional<UniqueHandle>> source = open_entry(expected_path(from));
   if (!source) return Error{source.error()};
@@ -360,9 +374,9 @@ Status replace_file(const std::string& from, const std::string& to) {
   return rename_through((*source)->get(), expected_to);
 }
 
-Status remove_file(const std::string& path) {
+Status remove_file(SecurityCalls& calls, const std::string& path) {
   const std::string expected = expected_path(path);
-  Result<Folder> folder = open_folder(parent_path(expected));
+  Result<Folder> folder = open_folder(calls, parent_path(expected));
   if (!folder) return Error{folder.error()};
   Result<std::optional<UniqueHandle>> entry = open_entry(expected);
   if (!entry) return Error{entry.error()};
@@ -370,14 +384,14 @@ Status remove_file(const std::string& path) {
   return ok_status();
 }
 
-Status create_folder(const std::string& path) {
+Status create_folder(SecurityCalls& calls, const std::string& path) {
   const std::string expected = expected_path(path);
-  Result<Folder> parent = open_folder(parent_path(expected));
+  Result<Folder> parent = open_folder(calls, parent_path(expected), /*to_make_in=*/true);
   if (!parent) return Error{parent.error()};
-  UserOwned owned;
+  UserOwned owned(calls, UserOwned::Kind::Folder);
   if (!owned.attributes()) return make_error(UserOwned::refusal(expected));
   const WideBuffer name = to_wide(expected);
-  if (!CreateDirectoryW(wide_ptr(name), owned.attributes()) &&
+  if (!calls.create_folder(wide_ptr(name), owned.attributes()) &&
       GetLastError() != ERROR_ALREADY_EXISTS)
     return last_error();
   return ok_status();

@@ -13,11 +13,13 @@
 //    be neither renamed nor replaced by a link meanwhile (NTFS also refuses to rename a
 //    folder above it while anything below is open);
 //  - that folder must be the user's own: inside the profile the process token names, or
-//    owned by the token's user (check_data_folder); nothing is written, renamed, made or
+//    owned by the token's user with nobody but that user, SYSTEM and Administrators
+//    allowed to write into it (check_data_folder); nothing is written, renamed, made or
 //    removed anywhere else;
 //  - every file and folder made here is owned by the token's user, not by the
-//    Administrators group an elevated administrator's new objects otherwise belong to, so
-//    a folder it made outside the profile stays the user's own.
+//    Administrators group an elevated administrator's new objects otherwise belong to,
+//    and a folder made here lets only that user, SYSTEM and Administrators in (nothing
+//    inherited), so a folder it made outside the profile stays the user's own.
 
 #include <optional>
 #include <string>
@@ -25,19 +27,24 @@
 
 #include "core/result.h"
 #include "platform/file_system.h"
+#include "platform/win32/security_calls.h"
 
 namespace corvane::win32::link_safe {
 
+// Each asks `calls` (platform/win32/security_calls.h) whose a folder is, who may write into
+// it, and to make what it makes.
 Result<std::string> read_file(const std::string& path);
-std::optional<WriteFileFailure> write_file(const std::string& path, std::string_view bytes,
-                                           bool flush);
-Status write_shared(const std::string& path, std::string_view bytes, bool truncate);
-std::optional<AtomicWriteFailure> write_atomically(const std::string& target,
+std::optional<WriteFileFailure> write_file(SecurityCalls& calls, const std::string& path,
+                                           std::string_view bytes, bool flush);
+Status write_shared(SecurityCalls& calls, const std::string& path, std::string_view bytes,
+                    bool truncate);
+std::optional<AtomicWriteFailure> write_atomically(SecurityCalls& calls, const std::string& target,
                                                    const std::string& temp_path,
                                                    std::string_view bytes);
-Status replace_file(const std::string& from, const std::string& to);
-Status remove_file(const std::string& path);
-// Makes one folder (an existing one is success) inside its checked parent.
-Status create_folder(const std::string& path);
+Status replace_file(SecurityCalls& calls, const std::string& from, const std::string& to);
+Status remove_file(SecurityCalls& calls, const std::string& path);
+// Makes one folder (an existing one is success) inside its checked parent, which needs
+// only to be the user's own (check_own_folder).
+Status create_folder(SecurityCalls& calls, const std::string& path);
 
 }  // namespace corvane::win32::link_safe

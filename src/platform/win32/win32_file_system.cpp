@@ -12,6 +12,7 @@
 #include "platform/win32/handle_io.h"
 #include "platform/win32/link_safe_files.h"
 #include "platform/win32/process_token.h"
+#include "platform/win32/security_calls.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
 #include "platform/win32/win32_error.h"
@@ -23,10 +24,11 @@ Error last_error() { return make_error(win32::last_error_text()); }
 
 class Win32FileSystem final : public FileSystem {
  public:
-  explicit Win32FileSystem(bool refuse_links) : refuse_links_(refuse_links) {}
+  // `calls` none: links are followed, as any program of the user does.
+  explicit Win32FileSystem(win32::SecurityCalls* calls) : calls_(calls) {}
 
   Result<std::string> read_file(const std::string& path) const override {
-    if (refuse_links_) return win32::link_safe::read_file(path);
+    if (calls_) return win32::link_safe::read_file(path);
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -44,7 +46,7 @@ class Win32FileSystem final : public FileSystem {
 
   std::optional<WriteFileFailure> write_file_steps(const std::string& path, std::string_view bytes,
                                                    bool flush) override {
-    if (refuse_links_) return win32::link_safe::write_file(path, bytes, flush);
+    if (calls_) return win32::link_safe::write_file(*calls_, path, bytes, flush);
     using Step = WriteFileFailure::Step;
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(CreateFileW(win32::wide_ptr(name), GENERIC_WRITE, 0, nullptr,
@@ -62,12 +64,12 @@ class Win32FileSystem final : public FileSystem {
   std::optional<AtomicWriteFailure> write_file_atomically(const std::string& target,
                                                           const std::string& temp_path,
                                                           std::string_view bytes) override {
-    if (refuse_links_) return win32::link_safe::write_atomically(target, temp_path, bytes);
+    if (calls_) return win32::link_safe::write_atomically(*calls_, target, temp_path, bytes);
     return FileSystem::write_file_atomically(target, temp_path, bytes);
   }
 
   Status replace_file(const std::string& from, const std::string& to) override {
-    if (refuse_links_) return win32::link_safe::replace_file(from, to);
+    if (calls_) return win32::link_safe::replace_file(*calls_, from, to);
     const WideBuffer source = to_wide(from);
     const WideBuffer target = to_wide(to);
     if (!MoveFileExW(win32::wide_ptr(source), win32::wide_ptr(target),
@@ -78,7 +80,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status remove_file(const std::string& path) override {
-    if (refuse_links_) return win32::link_safe::remove_file(path);
+    if (calls_) return win32::link_safe::remove_file(*calls_, path);
     const WideBuffer name = to_wide(path);
     if (!DeleteFileW(win32::wide_ptr(name)) && GetLastError() != ERROR_FILE_NOT_FOUND)
       return last_error();
@@ -98,7 +100,7 @@ class Win32FileSystem final : public FileSystem {
     if (!parent.empty() && parent != path && parent.back() != ':') {
       if (auto made = create_directories(parent); !made) return made;
     }
-    if (refuse_links_) return win32::link_safe::create_folder(path);
+    if (calls_) return win32::link_safe::create_folder(*calls_, path);
     if (!CreateDirectoryW(win32::wide_ptr(name), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
       return last_error();
@@ -139,7 +141,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status write_shared(const std::string& path, std::string_view bytes, bool truncate) override {
-    if (refuse_links_) return win32::link_safe::write_shared(path, bytes, truncate);
+    if (calls_) return win32::link_safe::write_shared(*calls_, path, bytes, truncate);
     const WideBuffer name = to_wide(path);
     win32::UniqueHandle file(
         CreateFileW(win32::wide_ptr(name), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
@@ -150,7 +152,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
  private:
-  bool refuse_links_;
+  win32::SecurityCalls* calls_;
 };
 
 }  // namespace
@@ -158,13 +160,18 @@ class Win32FileSystem final : public FileSystem {
 namespace win32 {
 
 std::unique_ptr<FileSystem> make_file_system(bool refuse_links) {
-  return std::make_unique<Win32FileSystem>(refuse_links);
+  return std::make_unique<Win32FileSystem>(refuse_links ? &system_security_calls() : nullptr);
+}
+
+std::unique_ptr<FileSystem> make_file_system(SecurityCalls& calls) {
+  return std::make_unique<Win32FileSystem>(&calls);
 }
 
 }  // namespace win32
 
 FileSystem& system_file_system() {
-  static Win32FileSystem fs(win32::process_is_elevated());
+  static Win32FileSystem fs(win32::process_is_elevated() ? &win32::system_security_calls()
+                                                         : nullptr);
   return fs;
 }
 

@@ -6,9 +6,13 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/win32/security_calls.h"
 
 namespace corvane::win32 {
 
 std::unique_ptr<FileSystem> make_file_system(bool refuse_links);
+// A file system that refuses links and asks `calls` (which must outlive it) whose a folder
+// is and to make what it makes: for the tests under Wine, which keeps no descriptors.
+std::unique_ptr<FileSystem> make_file_system(SecurityCalls& calls);
 
 }  // namespace corvane::win32

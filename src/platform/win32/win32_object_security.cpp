@@ -83,15 +83,18 @@ struct LocalMemory {
   }
 };
 
-TrusteeKind kind_of(PSID sid, PSID trusted_installer) {
+// `user`, when given, is the token's user: told apart only for the elevated data folders.
+TrusteeKind kind_of(PSID sid, PSID trusted_installer, PSID user = nullptr) {
   if (!sid || !IsValidSid(sid)) return TrusteeKind::Other;
+  if (user && EqualSid(sid, user)) return TrusteeKind::User;
   if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) return TrusteeKind::Administrators;
   if (IsWellKnownSid(sid, WinLocalSystemSid)) return TrusteeKind::LocalSystem;
   if (trusted_installer && EqualSid(sid, trusted_installer)) return TrusteeKind::TrustedInstaller;
   return TrusteeKind::Other;
 }
 
-AccessEntry entry_of(const ACE_HEADER& header, void* ace, PSID trusted_installer) {
+AccessEntry entry_of(const ACE_HEADER& header, void* ace, PSID trusted_installer,
+                     PSID user = nullptr) {
   AccessEntry entry;
   entry.inherit_only = (header.AceFlags & INHERIT_ONLY_ACE) != 0;
   switch (header.AceType) {
@@ -99,7 +102,7 @@ AccessEntry entry_of(const ACE_HEADER& header, void* ace, PSID trusted_installer
     case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
       const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
       entry.rights = allowed->Mask;
-      entry.trustee = kind_of(const_cast<DWORD*>(&allowed->SidStart), trusted_installer);
+      entry.trustee = kind_of(const_cast<DWORD*>(&allowed->SidStart), trusted_installer, user);
       return entry;
     }
     case ACCESS_DENIED_ACE_TYPE:
@@ -107,7 +110,7 @@ AccessEntry entry_of(const ACE_HEADER& header, void* ace, PSID trusted_installer
       const auto* denied = static_cast<const ACCESS_DENIED_ACE*>(ace);
       entry.allows = false;
       entry.rights = denied->Mask;
-      entry.trustee = kind_of(const_cast<DWORD*>(&denied->SidStart), trusted_installer);
+      entry.trustee = kind_of(const_cast<DWORD*>(&denied->SidStart), trusted_installer, user);
       return entry;
     }
     case ACCESS_DENIED_OBJECT_ACE_TYPE:
@@ -152,6 +155,28 @@ Result<ObjectSecurity> read_security(HANDLE handle, const std::string& path,
   }
   object.entries = std::move(entries);
   return object;
+}
+
+// The entries of an access list; none when one of them cannot be read.
+std::optional<std::vector<AccessEntry>> entries_of(PACL list, PSID user) {
+  std::vector<AccessEntry> entries;
+  for (DWORD i = 0; i < list->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(list, i, &ace) || !ace) return std::nullopt;
+    entries.push_back(entry_of(*static_cast<const ACE_HEADER*>(ace), ace, nullptr, user));
+  }
+  return entries;
+}
+
+FolderAccessList folder_access_list(PACL list, bool present,
+                                    const std::optional<std::string>& user_sid) {
+  if (!present || !list) return {FolderAccessList::Read::NoList, {}};
+  PSID user = nullptr;
+  if (user_sid) ConvertStringSidToSidW(win32::wide_ptr(to_wide(*user_sid)), &user);
+  LocalMemory user_memory{user};
+  std::optional<std::vector<AccessEntry>> entries = entries_of(list, user);
+  if (!entries) return {};
+  return {FolderAccessList::Read::Entries, std::move(*entries)};
 }
 
 win32::UniqueHandle open_pinned(const std::string& path, bool folder) {
@@ -222,6 +247,25 @@ class Win32SecurityQuery final : public SecurityQuery {
 }  // namespace
 
 namespace win32 {
+
+FolderAccessList access_list_of(HANDLE object, const std::optional<std::string>& user_sid) {
+  PACL dacl = nullptr;
+  LocalMemory descriptor;
+  const DWORD status =
+      GetSecurityInfo(object, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                      nullptr, reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.memory));
+  if (status != ERROR_SUCCESS || !descriptor.memory) return {};
+  return folder_access_list(dacl, dacl != nullptr, user_sid);
+}
+
+FolderAccessList access_list_of_descriptor(PSECURITY_DESCRIPTOR descriptor,
+                                           const std::optional<std::string>& user_sid) {
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!descriptor || !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return {};
+  return folder_access_list(dacl, present != FALSE, user_sid);
+}
 
 Result<PinnedFile> pin_chain(const std::string& path,
                              const std::function<void(std::size_t)>& between) {

@@ -12,6 +12,7 @@
 #include "platform/win32/process_token.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_ptr.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_error.h"
 #include "setup/win32/detached_process.h"
 #include "setup/win32/embedded_payload.h"
@@ -49,10 +50,15 @@ Result<std::string> read_through(const std::string& path) {
 
 }  // namespace
 
-Win32SetupSystem::Win32SetupSystem() : elevated_(win32::process_is_elevated()) {}
+Win32SetupSystem::Win32SetupSystem() : Win32SetupSystem(win32::process_is_elevated()) {}
+
+Win32SetupSystem::Win32SetupSystem(bool elevated, CleanupStarter starter)
+    : elevated_(elevated),
+      files_(win32::make_file_system(elevated)),
+      start_cleanup_(starter ? std::move(starter) : CleanupStarter(start_self_cleanup_command)) {}
 
 const Environment& Win32SetupSystem::environment() const { return system_environment(); }
-FileSystem& Win32SetupSystem::files() { return system_file_system(); }
+FileSystem& Win32SetupSystem::files() { return *files_; }
 Registry& Win32SetupSystem::registry() { return system_registry(); }
 std::string_view Win32SetupSystem::payload() const { return embedded_payload(); }
 
@@ -90,7 +96,7 @@ void Win32SetupSystem::start_self_cleanup(const SelfCleanup& cleanup) {
   // An elevated cmd.exe deleting by path after the installer has ended would follow a
   // link the user put in the folder's place meanwhile.
   if (elevated_) return;
-  start_self_cleanup_command(cleanup);
+  start_cleanup_(cleanup);
 }
 
 Status Win32SetupSystem::copy_file(const std::string& from, const std::string& to) {
@@ -104,8 +110,6 @@ Status Win32SetupSystem::create_shortcut(const ShortcutRequest& request) {
   if (!bytes) return Error{bytes.error()};
   return write_new_file(files(), request.link_path, bytes.value());
 }
-
-bool Win32SetupSystem::refuses_links() const { return win32::process_is_elevated(); }
 
 // Opened through every link on the way (the shell's folder may be one), without write
 // access; its owner is read from the same handle.

@@ -2,17 +2,23 @@
 // The installation system on Windows: the process's environment, files and per-user
 // registry, the embedded payload, and the process, shortcut and clean-up helpers.
 
+#include <functional>
+#include <memory>
+
 #include "setup/setup_system.h"
 
 namespace corvane::setup {
 
 class Win32SetupSystem final : public SetupSystem {
  public:
+  // What starts the deletion of uninstall.exe and its folder (start_self_cleanup_command).
+  using CleanupStarter = std::function<void(const SelfCleanup&)>;
+
   // Elevated as the process token says (a token that cannot be read counts as elevated).
   Win32SetupSystem();
-  // Elevated or not as given, whatever the token says: for the tests under Wine, where
-  // every process counts as elevated.
-  explicit Win32SetupSystem(bool elevated) : elevated_(elevated) {}
+  // Elevated or not as given, whatever the token says, and the deletion started through
+  // `starter`: for the tests under Wine, where every process counts as elevated.
+  explicit Win32SetupSystem(bool elevated, CleanupStarter starter = {});
 
   const Environment& environment() const override;
   FileSystem& files() override;
@@ -26,11 +32,13 @@ class Win32SetupSystem final : public SetupSystem {
   std::optional<std::uint64_t> file_size(const std::string& path) override;
   Status copy_file(const std::string& from, const std::string& to) override;
   Status create_shortcut(const ShortcutRequest& request) override;
-  bool refuses_links() const override;
   Result<FolderPlace> locate_folder(const std::string& folder) override;
 
  private:
   bool elevated_;
+  // Refuses links exactly when elevated_ says so.
+  std::unique_ptr<FileSystem> files_;
+  CleanupStarter start_cleanup_;
 };
 
 }  // namespace corvane::setup
