@@ -64,6 +64,9 @@ class StreamHardware final : public DaemonHardware {
   }
   const HardwareInfo& info() const override { return info_; }
   bool boot_recovery_forced_simulation() const override { return false; }
+  Status release_recovery_marker() override { return ok_status(); }
+  bool read_snapshot_again() override { return false; }
+  bool snapshot_unread() const override { return false; }
 
  private:
   const std::vector<TelemetryReading>& samples_;
