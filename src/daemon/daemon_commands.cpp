@@ -109,7 +109,7 @@ bool DaemonCore::handle(DaemonCommand command) {
             if (restore && !io_.read_only) {
               warning = hardware_->restore_stock();
             }
-            save_watchdog(true);
+            save_watchdog_at_exit();
             if (warning) {
               // A restore that reported a problem is not a verified stock baseline.
               std::string text =
