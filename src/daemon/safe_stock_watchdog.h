@@ -12,13 +12,20 @@
 
 namespace corvane {
 
+// What the one-shot reports of the watchdog's part.
+struct StockRestoreWatchdog {
+  // config.json could not take the Simulation mode forced here: why (the file owes it,
+  // so the next start forces it again).
+  std::optional<std::string> config_error;
+  // The file is there but could not be taken (held open, unreadable, damaged): it was left
+  // as it is for the next start; what the one-shot says of it.
+  std::optional<std::string> left_for_next_start;
+};
+
 // Reads watchdog_state.json through io.read_watchdog. A file that was taken is settled
 // as a start settles it (settle_watchdog_file: counted, Simulation forced and saved in
-// config.json, the file marked clean and saved last). A missing or damaged file is left
-// as it is for the next start. Returns what the one-shot reports as a warning: a forced
-// Simulation that config.json could not take (the file owes it, so the next start forces
-// it again).
-std::optional<std::string> settle_watchdog_after_stock_restore(AppConfig& config,
-                                                               const DaemonIo& io);
+// config.json, the file marked clean and saved last). A missing file writes nothing; one
+// that could not be taken is left as it is for the next start, which locks from it.
+StockRestoreWatchdog settle_watchdog_after_stock_restore(AppConfig& config, const DaemonIo& io);
 
 }  // namespace corvane

@@ -32,6 +32,8 @@ struct Findings {
   std::optional<std::string> not_installed;
   // Why the restore did not put the stock values back; none when it did.
   std::optional<std::string> restore_problem;
+  // It did, but config.json could not take the Simulation mode it owes: what it reported.
+  std::optional<std::string> simulation_owed = std::nullopt;
 };
 
 Findings look_for_program(SetupSystem& system, const Result<std::string>& folder) {
@@ -43,7 +45,11 @@ Findings look_for_program(SetupSystem& system, const Result<std::string>& folder
   const std::string program = join_path(folder.value(), kProgramFile);
   FileSystem& files = system.files();
   if (is_installed_program(files, program, folder.value())) {
-    return {std::nullopt, safe_stock_problem(system.run_safe_stock(program), program)};
+    const ProcessResult run = system.run_safe_stock(program);
+    if (auto owed = restored_with_simulation_owed(run, program)) {
+      return {std::nullopt, std::nullopt, std::move(owed)};
+    }
+    return {std::nullopt, safe_stock_problem(run, program)};
   }
   if (files.is_regular_file(program)) {
     return {std::nullopt,
@@ -74,6 +80,8 @@ SetupOutcome describe(const Findings& found, const std::optional<std::string>& s
   // A copy that kept running keeps its values, whatever the restore did.
   if (still_running) not_restored.push_back(*still_running);
   if (found.restore_problem) not_restored.push_back(*found.restore_problem);
+  // Said as the program said it: config.json still owes the Simulation mode.
+  if (still_running && found.simulation_owed) not_restored.push_back(*found.simulation_owed);
   if (!not_restored.empty()) {
     const std::string_view head =
         not_removed.empty()
@@ -82,6 +90,15 @@ SetupOutcome describe(const Findings& found, const std::optional<std::string>& s
               "restored: ";
     return {SetupExit::StockNotRestored,
             std::string(head) + join_problems(not_restored) + leftovers};
+  }
+  // The stock values are back; what is still owed keeps the exit of a restore that warned.
+  if (found.simulation_owed) {
+    const std::string_view head =
+        not_removed.empty()
+            ? "Corvane was uninstalled and the hardware stock defaults restored, but "
+            : "Corvane was partly uninstalled and the hardware stock defaults restored, but ";
+    return {SetupExit::StockNotRestored,
+            std::string(head) + join_problems({*found.simulation_owed}) + leftovers};
   }
   if (!not_removed.empty()) {
     return {SetupExit::Incomplete,
