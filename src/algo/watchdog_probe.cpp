@@ -9,14 +9,6 @@
 namespace corvane {
 namespace {
 
-void end_probe(DomainWatchdogState& d) {
-  d.pending_mv.reset();
-  d.probe_wall_s = 0.0f;
-  d.probe_loaded_s = 0.0f;
-  d.probe_low_load_s = 0.0f;
-  d.dirty_boot_flag = false;
-}
-
 float progress_share(float seconds, float needed) {
   return num::clamp_or(seconds / needed, 0.0f, 1.0f, 0.0f);
 }
@@ -111,6 +103,14 @@ ProbeResult probe_step(DomainWatchdogState& d, std::int32_t wanted_mv, std::int3
     return {p, true};
   }
   return {p, false};
+}
+
+void end_probe(DomainWatchdogState& d) {
+  d.pending_mv.reset();
+  d.probe_wall_s = 0.0f;
+  d.probe_loaded_s = 0.0f;
+  d.probe_low_load_s = 0.0f;
+  d.dirty_boot_flag = false;
 }
 
 float probe_progress(const DomainWatchdogState& d) {

@@ -34,6 +34,11 @@ ProbeResult probe_step(DomainWatchdogState& domain, std::int32_t wanted_mv,
 // locked, else 1.
 float probe_progress(const DomainWatchdogState& domain);
 
+// Ends the domain's probe, whatever ends it (promotion, cancellation, a counted fault, a
+// lock, a clean exit): no trial offset, the three timers 0, not dirty. The offsets, floor,
+// fault count, lock and reason stay.
+void end_probe(DomainWatchdogState& domain);
+
 // The user's unlock: not locked, no faults, reason UnlockedByUser. Offsets, floor and
 // timers stay.
 void unlock_domain(DomainWatchdogState& domain);

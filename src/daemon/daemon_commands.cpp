@@ -118,7 +118,7 @@ bool DaemonCore::handle(DaemonCommand command) {
               if (io_.log_line) io_.log_line(text);
               push("HARDWARE", std::move(text), true);
             }
-            save_watchdog(true);
+            save_watchdog_at_exit();
             if (warning) {
               // A restore that reported a problem is not a verified stock baseline.
               std::string text =

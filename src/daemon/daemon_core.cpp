@@ -58,25 +58,49 @@ void DaemonCore::push(std::string_view category, std::string message, bool warni
   push_event(shared_, category, std::move(message), warning, *io_.clock);
 }
 
-bool DaemonCore::save_watchdog(bool clean) {
-  if (!io_.save_watchdog) return false;
+std::optional<std::string> DaemonCore::try_save_watchdog(bool clean) {
   take_in_unread_watchdog_file();
   if (state_.watchdog_file_unread) {
     // Nothing replaces a file before its own records are in: they may be stricter.
-    if (clean) {
-      report_watchdog_save_failure(
-          "watchdog_state.json still could not be read; it was left as it is, and this run's "
-          "records were not saved");
-    }
-    return false;
+    return "watchdog_state.json still could not be read; it was left as it is, and this run's "
+           "records were not saved";
   }
   WatchdogDiskState image = watchdog_disk_state(state_);
   if (clean) mark_clean(image);
-  const Status saved = io_.save_watchdog(image);
-  if (!saved)
-    report_watchdog_save_failure(
-        format("watchdog_state.json could not be saved: {}", saved.error()));
-  return saved.ok();
+  if (const Status saved = io_.save_watchdog(image); !saved) {
+    return format("watchdog_state.json could not be saved: {}", saved.error());
+  }
+  return std::nullopt;
+}
+
+bool DaemonCore::save_watchdog(bool clean) {
+  if (!io_.save_watchdog) return false;
+  std::optional<std::string> failure = try_save_watchdog(clean);
+  if (!failure) return true;
+  // A file still unread is told only where this run's records are lost with it; a probe
+  // step tries again at its next change.
+  if (!state_.watchdog_file_unread || clean) report_watchdog_save_failure(std::move(*failure));
+  return false;
+}
+
+void DaemonCore::save_watchdog_at_exit() {
+  if (!io_.save_watchdog) return;
+  std::optional<std::string> failure = try_save_watchdog(true);
+  for (int attempt = 1; failure && attempt < kExitWatchdogSaveAttempts; ++attempt) {
+    if (io_.sleep) io_.sleep(kExitWatchdogSaveRetryDelay);
+    failure = try_save_watchdog(true);
+  }
+  if (!failure) return;
+  // Told even when an earlier failure was: this one decides what the next start reads. A
+  // file never read holds an earlier run's records, which the next start counts as they are.
+  std::string text = format("{} (tried {} times at exit).", *failure, kExitWatchdogSaveAttempts);
+  if (!state_.watchdog_file_unread) {
+    text +=
+        " The file keeps what it held before, so the next start may count a fault that did not "
+        "happen: a probe it still shows running ended with this clean exit.";
+  }
+  if (io_.log_line) io_.log_line(text);
+  push("WATCHDOG", std::move(text), true);
 }
 
 void DaemonCore::take_in_unread_snapshot() {

@@ -31,6 +31,11 @@ inline constexpr std::chrono::milliseconds kMaxStockRetryDelay{5 * 60 * 1000};
 
 inline constexpr const char* kCleanShutdownText = "Clean shutdown & stock baseline verified.";
 
+// The exit's watchdog save is tried this many times in all, this far apart, when the file
+// cannot be replaced (another program holds it open for a moment: a scan, a backup).
+inline constexpr int kExitWatchdogSaveAttempts = 5;
+inline constexpr std::chrono::milliseconds kExitWatchdogSaveRetryDelay{300};
+
 class DaemonCore {
  public:
   // The loop's start (the boot grace counts from it) is the clock's time now.
@@ -60,9 +65,16 @@ class DaemonCore {
   DaemonHardware& hardware() { return *hardware_; }
 
  private:
-  // Saves the watchdog image of the records, marked clean when `clean` (the shutdown, the
-  // emergency reset); the first failure is logged and shown once. True when it was saved.
+  // Saves the watchdog image of the records, marked clean when `clean` (the emergency
+  // reset); the first failure is logged and shown once. True when it was saved.
   bool save_watchdog(bool clean);
+  // The shutdown's save, marked clean: a file that cannot be replaced keeps this run's
+  // last image, with any Live probe still running in it, which the next start would count
+  // as a fault. So the save is tried again a few times before it gives up, and a failure
+  // is always logged, with what the next start may make of it.
+  void save_watchdog_at_exit();
+  // One attempt: why nothing was saved, none when the image was saved.
+  std::optional<std::string> try_save_watchdog(bool clean);
   // A baseline snapshot that could not be read at start: read it again; once it reads and
   // the boot recovery ran from it, Simulation mode is forced as at a start (config.json, or
   // owed in the watchdog file) before the recovery's marker may leave the snapshot, and

@@ -1,6 +1,7 @@
 #include "daemon/daemon_io.h"
 
 #include <memory>
+#include <thread>
 
 #include "config/config_file.h"
 #include "config/log_file.h"
@@ -19,6 +20,7 @@ DaemonIo system_daemon_io() {
   io.save_watchdog = [watchdog](const WatchdogDiskState& image) { return watchdog->save(image); };
   io.save_config = [](const AppConfig& config) { return save_config(config); };
   io.log_line = [](std::string_view line) { write_log_line(false, line); };
+  io.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
   return io;
 }
 

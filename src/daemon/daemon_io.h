@@ -2,6 +2,7 @@
 // The daemon's ways out to files, the log and the clock, injectable for tests. The
 // process's own are system_daemon_io().
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct DaemonIo {
   std::function<Status(const AppConfig&)> save_config;
   // Appends one line to corvane.log.
   std::function<void(std::string_view)> log_line;
+  // Waits between two attempts of the exit's watchdog save; none: no wait (tests).
+  std::function<void(std::chrono::milliseconds)> sleep;
   // Set when this instance may not write: the daemon then stays in Simulation, runs no
   // watchdog boot check and writes no file but the log, to which it only appends.
   std::optional<ReadOnlyInstance> read_only;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "algo/watchdog_probe.h"
 #include "config/limits.h"
 #include "core/text_format.h"
 #include "platform/kept_file.h"
@@ -37,20 +38,8 @@ void lock_after_damage(const std::optional<DomainSalvage>& s, DomainWatchdogStat
     d.safe_floor_mv = std::max(d.safe_floor_mv, limits::kOffsetMv.clamp(s->safe_floor_mv));
     d.consecutive_faults = std::max(d.consecutive_faults, s->consecutive_faults);
   }
-  d.pending_mv.reset();
-  d.probe_wall_s = 0.0f;
-  d.probe_loaded_s = 0.0f;
-  d.probe_low_load_s = 0.0f;
-  d.dirty_boot_flag = false;
+  end_probe(d);
   lock_at_stock(d);
-}
-
-void drop_probe(DomainWatchdogState& d) {
-  d.pending_mv.reset();
-  d.probe_wall_s = 0.0f;
-  d.probe_loaded_s = 0.0f;
-  d.probe_low_load_s = 0.0f;
-  d.dirty_boot_flag = false;
 }
 
 // `memory` held to `file` wherever the file is stricter.
@@ -62,11 +51,11 @@ void hold_stricter(DomainWatchdogState& memory, const DomainWatchdogState& file)
   memory.consecutive_faults = std::max(memory.consecutive_faults, file.consecutive_faults);
   if (memory.safe_floor_mv != before.safe_floor_mv ||
       memory.verified_stable_mv != before.verified_stable_mv) {
-    drop_probe(memory);  // it was stepping from values that no longer hold
+    end_probe(memory);  // it was stepping from values that no longer hold
   }
   if (memory.safe_mode_locked || file.safe_mode_locked ||
       memory.consecutive_faults >= kLockAfterFaults) {
-    drop_probe(memory);
+    end_probe(memory);
     lock_at_stock(memory);
   }
 }
@@ -76,11 +65,7 @@ void hold_stricter(DomainWatchdogState& memory, const DomainWatchdogState& file)
 void back_off_faulted_record(DomainWatchdogState& d) {
   if (d.consecutive_faults < std::numeric_limits<std::uint32_t>::max()) ++d.consecutive_faults;
   const std::optional<std::int32_t> pending = d.pending_mv;
-  d.pending_mv.reset();
-  d.probe_wall_s = 0.0f;
-  d.probe_loaded_s = 0.0f;
-  d.probe_low_load_s = 0.0f;
-  d.dirty_boot_flag = false;
+  end_probe(d);
 
   const std::int64_t verified = d.verified_stable_mv;
   const std::int64_t floor = d.safe_floor_mv;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algo/daemon_state.h"
+#include "algo/watchdog_probe.h"
 #include "config/limits.h"
 #include "core/text_format.h"
 #include "json/json_values.h"
@@ -207,13 +208,8 @@ WatchdogDiskState watchdog_disk_state(const DaemonState& state) {
 }
 
 void mark_clean(WatchdogDiskState& image) {
-  for (DomainWatchdogState* d : {&image.cpu, &image.gpu}) {
-    d->pending_mv.reset();
-    d->probe_wall_s = 0.0f;
-    d->probe_loaded_s = 0.0f;
-    d->probe_low_load_s = 0.0f;
-    d->dirty_boot_flag = false;
-  }
+  end_probe(image.cpu);
+  end_probe(image.gpu);
   image.clean_shutdown = true;
 }
 

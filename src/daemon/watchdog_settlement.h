@@ -28,9 +28,13 @@
 
 namespace corvane {
 
+// An earlier run owed Simulation to this start: it could not save config.json with the
+// mode it forced, or it counted the unclean exit only once a late read of the watchdog
+// file showed it, when that run was already under way (it stayed in its mode).
 inline constexpr const char* kSimulationOwedText =
-    "Simulation mode forced again: config.json did not yet hold the Simulation mode forced "
-    "after an unclean exit.";
+    "Simulation mode forced: an earlier run found an unclean exit and left Simulation mode "
+    "owed to the next start (config.json could not be saved with it, or the exit was counted "
+    "only after that run had started, once watchdog_state.json could be read).";
 
 // "Simulation mode was forced, but config.json could not be saved ({}); every start forces
 // it again until it can be."

@@ -18,6 +18,10 @@ std::optional<std::string> warning_in(const std::string& text) {
       trim_whitespace(text.substr(start, end == std::string::npos ? end : end - start)));
 }
 
+std::string safe_stock_command(const std::string& program) {
+  return format("\"{}\" --safe-stock", program);
+}
+
 }  // namespace
 
 std::optional<std::string> still_running_problem(const StopOutcome& stop) {
@@ -33,9 +37,19 @@ std::optional<std::string> still_running_problem(const StopOutcome& stop) {
       names);
 }
 
+std::optional<std::string> restored_with_simulation_owed(const ProcessResult& run,
+                                                         const std::string& program) {
+  if (run.outcome != ProcessResult::Outcome::Exited || run.exit_code != kSafeStockWarningStatus) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> warning = warning_in(run.std_err);
+  if (!warning || warning->rfind(kSafeStockRestoredOwedWarning, 0) != 0) return std::nullopt;
+  return format("the stock restore ({}) reported: {}", safe_stock_command(program), *warning);
+}
+
 std::optional<std::string> safe_stock_problem(const ProcessResult& run,
                                               const std::string& program) {
-  const std::string command = format("\"{}\" --safe-stock", program);
+  const std::string command = safe_stock_command(program);
   switch (run.outcome) {
     case ProcessResult::Outcome::SpawnFailed:
       return format("the stock restore ({}) could not be started: {}", command, run.error_text);

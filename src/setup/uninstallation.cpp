@@ -7,6 +7,7 @@
 
 #include "core/text_format.h"
 #include "daemon/watchdog_disk_state.h"
+#include "hardware/baseline_snapshot.h"
 #include "platform/paths.h"
 #include "setup/setup_constants.h"
 #include "setup/setup_paths.h"
@@ -33,6 +34,8 @@ struct Findings {
   std::optional<std::string> not_installed;
   // Why the restore did not put the stock values back; none when it did.
   std::optional<std::string> restore_problem;
+  // It did, but config.json could not take the Simulation mode it owes: what it reported.
+  std::optional<std::string> simulation_owed = std::nullopt;
 };
 
 Findings look_for_program(SetupSystem& system, const Result<std::string>& folder) {
@@ -44,7 +47,11 @@ Findings look_for_program(SetupSystem& system, const Result<std::string>& folder
   const std::string program = join_path(folder.value(), kProgramFile);
   FileSystem& files = system.files();
   if (is_installed_program(files, program, folder.value())) {
-    return {std::nullopt, safe_stock_problem(system.run_safe_stock(program), program)};
+    const ProcessResult run = system.run_safe_stock(program);
+    if (auto owed = restored_with_simulation_owed(run, program)) {
+      return {std::nullopt, std::nullopt, std::move(owed)};
+    }
+    return {std::nullopt, safe_stock_problem(run, program)};
   }
   if (files.is_regular_file(program)) {
     return {std::nullopt,
@@ -75,6 +82,8 @@ SetupOutcome describe(const Findings& found, const std::optional<std::string>& s
   // A copy that kept running keeps its values, whatever the restore did.
   if (still_running) not_restored.push_back(*still_running);
   if (found.restore_problem) not_restored.push_back(*found.restore_problem);
+  // Said as the program said it: config.json still owes the Simulation mode.
+  if (still_running && found.simulation_owed) not_restored.push_back(*found.simulation_owed);
   if (!not_restored.empty()) {
     const std::string_view head =
         not_removed.empty()
@@ -83,6 +92,15 @@ SetupOutcome describe(const Findings& found, const std::optional<std::string>& s
               "restored: ";
     return {SetupExit::StockNotRestored,
             std::string(head) + join_problems(not_restored) + leftovers};
+  }
+  // The stock values are back; what is still owed keeps the exit of a restore that warned.
+  if (found.simulation_owed) {
+    const std::string_view head =
+        not_removed.empty()
+            ? "Corvane was uninstalled and the hardware stock defaults restored, but "
+            : "Corvane was partly uninstalled and the hardware stock defaults restored, but ";
+    return {SetupExit::StockNotRestored,
+            std::string(head) + join_problems({*found.simulation_owed}) + leftovers};
   }
   if (!not_removed.empty() || kept) {
     std::string text = "Hardware stock defaults restored, but Corvane was not removed completely";
@@ -124,6 +142,24 @@ std::string kept_watchdog_text(const std::string& path) {
       "yet, and this file is its only record for the next start of Corvane (the folder stays "
       "with it).",
       path);
+}
+
+// A snapshot whose marker is still set after a restore that put the stock values back:
+// nothing else recorded the Simulation mode its boot recovery forced (config.json could
+// not be saved), so the marker is what makes the next start force it again.
+std::string kept_marked_snapshot_text(const std::string& path) {
+  return format(
+      "Kept {}: it still marks an unclean exit whose Simulation mode config.json does not hold "
+      "yet, and it is the only record of that for the next start of Corvane (the folder stays "
+      "with it).",
+      path);
+}
+
+bool marks_unclean_exit(const FileSystem& files, const std::string& path) {
+  const Result<std::string> text = files.read_file(path);
+  if (!text) return false;
+  const Result<BaselineSnapshot> snapshot = parse_baseline_snapshot(text.value());
+  return snapshot && snapshot->active_override;
 }
 
 bool owes_simulation(const FileSystem& files, const std::string& path) {
@@ -198,6 +234,9 @@ UninstallOutcome run_uninstall(SetupSystem& system, bool delete_data) {
         } else if (name == kSnapshotFile && !stock_back &&
                    files.path_kind(path) == PathKind::Folder) {
           why_kept = kept_snapshot_folder_text(path);
+        } else if (name == kSnapshotFile && found.simulation_owed &&
+                   marks_unclean_exit(files, path)) {
+          why_kept = kept_marked_snapshot_text(path);
         } else if (name == kWatchdogFile && owes_simulation(files, path)) {
           why_kept = kept_watchdog_text(path);
         }

@@ -21,7 +21,9 @@ struct UninstallOutcome : SetupOutcome {
 // program's stock restore ran and succeeded and everything was removed. Otherwise the
 // text names what could not be done: exit StockNotRestored when the stock values are not
 // known to be back (no installed program was found, its restore failed, or a running
-// copy could not be ended), else Incomplete when something could not be removed. The
+// copy could not be ended; also when they are back but the restore warned that config.json
+// could not take the Simulation mode it owes, which the text says as such), else
+// Incomplete when something could not be removed. The
 // text says "Corvane was not installed" when the install folder holds no program, and
 // "was uninstalled" only when nothing stayed behind ("was partly uninstalled" when
 // something did, listed after "Not removed:").

@@ -3,6 +3,7 @@
 #include "config/portable_mode.h"
 #include "core/text_format.h"
 #include "daemon/safe_stock_watchdog.h"
+#include "daemon/watchdog_settlement.h"
 #include "daemon/watchdog_state_file.h"
 #include "hardware/hardware_controller.h"
 #include "hardware/probe_report.h"
@@ -24,15 +25,21 @@ int run_safe_stock(const AppConfig& config, ConsoleWriter& console, HardwareServ
   const StockRestoreSettlement settlement =
       settle_watchdog_after_stock_restore(settled, io, std::move(recovery));
   if (settlement.simulation_recorded) (void)controller.release_recovery_marker();
-  // A forced Simulation that config.json could not take is owed to the next start.
-  if (settlement.warning) {
-    warning = warning ? format("{} | {}", *warning, *settlement.warning) : *settlement.warning;
+  // A forced Simulation that config.json could not take is owed to the next start. The
+  // stock values are back all the same when the restore itself did not warn, and the
+  // warning says so (the uninstaller reads it).
+  if (const auto& error = settlement.config_error) {
+    warning = warning ? format("{} | {}", *warning, config_unsaved_text(*error))
+                      : format("{}{}; every start forces Simulation mode until it can be saved.",
+                               kStockRestoredSimulationOwedText, *error);
   }
   if (warning) {
     console.err(format("Corvane: Safe stock restore warning: {}\n", *warning));
   } else {
     console.out("Corvane: Hardware restored to safe stock defaults.\n");
   }
+  if (settlement.left_for_next_start)
+    console.out(format("Corvane: {}\n", *settlement.left_for_next_start));
   // The controller's destruction restores whatever is still applied.
   return warning ? kStockNotKnownBackStatus : 0;
 }

@@ -47,6 +47,12 @@ inline constexpr std::string_view kOtherRestoreRunningText =
 // answer; nobody to ask). 0 only when they are.
 inline constexpr int kStockNotKnownBackStatus = 1;
 
+// The start of the warning of a run whose restore put the stock values back but which
+// could not save config.json with the Simulation mode it forced: the warning's status is
+// kept (Simulation is still owed), and its text says that the stock values are back.
+inline constexpr std::string_view kStockRestoredSimulationOwedText =
+    "stock restored; Simulation owed but config.json could not be saved: ";
+
 // Prints the answer (standard output for success, standard error otherwise) and returns
 // the exit status: 0 only when the instance restored stock without a warning.
 int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console);
@@ -54,7 +60,9 @@ int report_stock_reset(StockResetAnswer answer, ConsoleWriter& console);
 // On the machine itself. --safe-stock restores stock values, then counts what the
 // watchdog state file shows of a crash and marks it clean
 // (settle_watchdog_after_stock_restore); a damaged baseline snapshot is left for the next
-// start and reported as a warning. A warning gives kStockNotKnownBackStatus.
+// start and reported as a warning. A warning gives kStockNotKnownBackStatus. A watchdog
+// file that could not be taken is left for the next start, and a line after the success
+// or warning line says so.
 int run_safe_stock(const AppConfig& config, ConsoleWriter& console);
 int run_probe(const AppConfig& config, ConsoleWriter& console);
 

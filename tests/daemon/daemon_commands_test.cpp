@@ -336,5 +336,59 @@ TEST(DaemonCommands, ShutdownTable) {
   }
 }
 
+// The exit's save finds the file held open (a scan, a backup): it is tried again a few
+// times before it gives up, so that a moment's hold does not leave the running Live probe
+// on disk for the next start to count; when it gives up, the log says what that means.
+TEST(DaemonCommands, TheExitsWatchdogSaveIsTriedAgainWhileTheFileIsHeld) {
+  const std::string held =
+      "rename watchdog state: The process cannot access the file because it is being used by "
+      "another process. (os error 32)";
+  struct Case {
+    const char* name;
+    int released_after_sleeps;  // -1: never
+    std::size_t saves;
+    Lines log;
+  };
+  const Case cases[] = {
+      {"released after two waits", 2, 3, {}},
+      {"held throughout",
+       -1,
+       5,
+       {"watchdog_state.json could not be saved: " + held +
+        " (tried 5 times at exit). The file keeps what it held before, so the next start may "
+        "count a fault that did not happen: a probe it still shows running ended with this clean "
+        "exit."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DaemonRig rig;
+    rig.config.tuning.control_mode = ControlMode::LiveHardware;
+    DaemonState state =
+        DaemonState::create(rig.config, test::test_hardware_info(), test::quiet_sample());
+    state.cpu_domain.pending_mv = -5;
+    state.cpu_domain.dirty_boot_flag = true;
+    rig.watchdog_save_result = make_error(held);
+    rig.on_sleep = [&rig, &c] {
+      if (static_cast<int>(rig.sleeps.size()) == c.released_after_sleeps) {
+        rig.watchdog_save_result = ok_status();
+      }
+    };
+    DaemonCore& core = rig.start_with(std::move(state));
+    EXPECT_TRUE(core.handle(cmd(DaemonCommand::Shutdown{})));
+
+    ASSERT_EQ(rig.saved.size(), c.saves);
+    EXPECT_EQ(rig.sleeps,
+              std::vector<std::chrono::milliseconds>(c.saves - 1, kExitWatchdogSaveRetryDelay));
+    for (const WatchdogDiskState& image : rig.saved) {
+      EXPECT_TRUE(image.clean_shutdown);
+      EXPECT_FALSE(image.cpu.pending_mv);
+    }
+    EXPECT_EQ(rig.log_lines, c.log);
+    Lines events{"DAEMON: Clean shutdown & stock baseline verified."};
+    if (!c.log.empty()) events.insert(events.begin(), "WATCHDOG! " + c.log.front());
+    EXPECT_EQ(rig.event_lines(), events);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,8 @@
 #pragma once
 // A daemon core on a fake clock, fake hardware and in-memory file hooks.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ struct DaemonRig {
   std::vector<WatchdogDiskState> saved;
   Status watchdog_save_result;  // what every watchdog save returns
   std::vector<std::string> log_lines;
+  // Every wait the core asked for between two save attempts; `on_sleep` runs after each.
+  std::vector<std::chrono::milliseconds> sleeps;
+  std::function<void()> on_sleep;
   SharedStatus shared = make_shared_status(SharedState::initial());
   RepaintHandle repaint;
   int repaints = 0;
@@ -41,6 +46,10 @@ struct DaemonRig {
       return watchdog_save_result;
     };
     io.log_line = [this](std::string_view line) { log_lines.emplace_back(line); };
+    io.sleep = [this](std::chrono::milliseconds pause) {
+      sleeps.push_back(pause);
+      if (on_sleep) on_sleep();
+    };
     return read_only ? read_only_daemon_io(std::move(io),
                                            ReadOnlyInstance{*read_only, false, std::nullopt})
                      : io;

@@ -187,6 +187,36 @@ TEST_F(WatchdogLateRead, ACrashTheFileShowsIsCountedAndTheNextStartOwesSimulatio
   EXPECT_TRUE(after.simulation_owed);
 }
 
+// The run that counted the crash late stayed in Live Hardware mode, so the Simulation
+// mode the next start forces was never forced before: its reason says how it came about.
+TEST_F(WatchdogLateRead, TheNextStartSaysWhySimulationIsOwedAfterALateCount) {
+  WatchdogDiskState image = learned_image();
+  image.clean_shutdown = false;
+  image.gpu.pending_mv = -25;
+  image.gpu.verified_stable_mv = -20;
+  image.gpu.dirty_boot_flag = true;
+  write_image(image);
+  DaemonCore& daemon = start_while_held();
+  disk.unreadable.clear();
+  clock.advance_ms(1000);
+  daemon.cycle();
+  EXPECT_EQ(daemon.config().tuning.control_mode, ControlMode::LiveHardware);
+  daemon.handle(DaemonCommand{DaemonCommand::Shutdown{}});
+  ASSERT_TRUE(on_disk().simulation_owed);
+
+  log.clear();
+  AppConfig next = config;
+  test::FakeDaemonHardware hardware(hw);
+  const PreparedDaemon started = prepare_daemon(next, hardware, io());
+  EXPECT_EQ(next.tuning.control_mode, ControlMode::Simulation);
+  EXPECT_FALSE(started.state.simulation_owed);
+  const std::string reason =
+      "Simulation mode forced: an earlier run found an unclean exit and left Simulation mode "
+      "owed to the next start (config.json could not be saved with it, or the exit was counted "
+      "only after that run had started, once watchdog_state.json could be read).";
+  EXPECT_EQ(log, std::vector<std::string>{"Watchdog at start: " + reason});
+}
+
 TEST_F(WatchdogLateRead, AFileStillHeldAtTheEndIsLeftAsItIs) {
   write_image(learned_image());
   const std::string text = disk.read_file(path()).value();

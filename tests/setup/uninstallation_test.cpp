@@ -343,6 +343,93 @@ TEST(Uninstallation, SnapshotStaysWhileTheStockValuesAreNotKnownToBeBack) {
   EXPECT_TRUE(outcome.cleanup.has_value());
 }
 
+// The installed program put the stock values back but could not save config.json with
+// the Simulation mode it owes: the exit stays that of a restore that warned, and the text
+// says what is true. The stock values being back, the snapshot goes with the other data.
+TEST(Uninstallation, StockRestoredWithSimulationOwedIsNotCalledNotRestored) {
+  const std::string warning =
+      "stock restored; Simulation owed but config.json could not be saved: Access is denied. (os "
+      "error 5); every start forces Simulation mode until it can be saved.";
+  const std::string reported =
+      std::string("the stock restore (\"") + S::kProgram + "\" --safe-stock) reported: " + warning;
+  const auto owing = [&warning](RecordingSetupSystem& s) {
+    s.safe_stock.std_out.clear();
+    s.safe_stock.std_err = "Corvane: Safe stock restore warning: " + warning + "\r\n";
+    s.safe_stock.exit_code = 1;
+  };
+  {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    owing(system);
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
+    EXPECT_EQ(outcome.text,
+              "Corvane was uninstalled and the hardware stock defaults restored, but " + reported);
+    EXPECT_FALSE(system.fs.is_regular_file(in_dir("baseline_snapshot.json")));
+  }
+  {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    owing(system);
+    system.fs.fail[S::kDesktopLink] = "Access is denied.";
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/false);
+    EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
+    EXPECT_EQ(outcome.text,
+              "Corvane was partly uninstalled and the hardware stock defaults restored, but " +
+                  reported + " Not removed: " + S::kDesktopLink +
+                  " was not removed: Access is denied.");
+  }
+  // No watchdog file took the owed Simulation either: the snapshot's marker is its only
+  // record, so the snapshot stays however the rest of the data goes.
+  {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    owing(system);
+    const std::string snapshot = in_dir("baseline_snapshot.json");
+    system.fs.files[snapshot] =
+        R"({"active_override": true, "scheme_guid_str": "", "gpu_locked": false, )"
+        R"("ryzenadj_applied": false, "timestamp_unix": 5})";
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
+    EXPECT_EQ(outcome.text,
+              "Corvane was uninstalled and the hardware stock defaults restored, but " + reported +
+                  " Kept " + snapshot +
+                  ": it still marks an unclean exit whose Simulation mode config.json does not "
+                  "hold yet, and it is the only record of that for the next start of Corvane (the "
+                  "folder stays with it).");
+    EXPECT_TRUE(system.fs.is_regular_file(snapshot));
+    EXPECT_FALSE(system.fs.is_regular_file(in_dir("watchdog_state.json")));
+  }
+  // Anything else around the same words is a restore that did not succeed: another exit
+  // status, or a copy that kept running.
+  {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    owing(system);
+    system.safe_stock.exit_code = 101;
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/true);
+    EXPECT_EQ(outcome.text.rfind("Corvane was uninstalled, but the hardware stock defaults were "
+                                 "not restored: ",
+                                 0),
+              0u)
+        << outcome.text;
+    EXPECT_TRUE(system.fs.is_regular_file(in_dir("baseline_snapshot.json")));
+  }
+  {
+    RecordingSetupSystem system;
+    install_with_data(system);
+    owing(system);
+    system.still_running = {{4321, "C:\\Corvane\\corvane.exe"}};
+    const UninstallOutcome outcome = run_uninstall(system, /*delete_data=*/false);
+    EXPECT_EQ(outcome.exit, SetupExit::StockNotRestored);
+    EXPECT_EQ(outcome.text.rfind("Corvane was uninstalled, but the hardware stock defaults were "
+                                 "not restored: could not end corvane.exe (process 4321)",
+                                 0),
+              0u)
+        << outcome.text;
+  }
+}
+
 // Run as administrator, the uninstallation leaves uninstall.exe and its folder: the
 // deletion after the installer has ended goes by path, and by then the user could have
 // replaced the folder by a link. It says so, and the run counts as incomplete.

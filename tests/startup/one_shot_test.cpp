@@ -305,7 +305,8 @@ TEST_F(OneShotTest, SafeStockCountsACrashDuringAProbeBeforeMarkingTheFileClean) 
 
 // config.json cannot be saved: the crash is counted and the file marked clean all the
 // same, but it records that Simulation is still owed (the next start forces it again),
-// and the one-shot reports it as a warning instead of its plain success line.
+// and the one-shot reports it as a warning instead of its plain success line. The stock
+// values are back, and the warning says so: the uninstaller does not claim otherwise.
 TEST_F(OneShotTest, SafeStockReportsAForcedSimulationThatCouldNotBeSaved) {
   WatchdogDiskState crashed = clean_file();
   crashed.clean_shutdown = false;
@@ -313,12 +314,17 @@ TEST_F(OneShotTest, SafeStockReportsAForcedSimulationThatCouldNotBeSaved) {
   crashed.gpu.dirty_boot_flag = true;
   watchdog_file.state = crashed;
   config_refusal = "Access is denied. (os error 5)";
-  (void)run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  const int status = run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  EXPECT_EQ(status, kStockNotKnownBackStatus);
   EXPECT_EQ(console.out_text, "");
-  EXPECT_EQ(console.err_text,
-            "Corvane: Safe stock restore warning: Simulation mode was forced, but config.json "
-            "could not be saved (Access is denied. (os error 5)); every start forces it again "
-            "until it can be.\n");
+  const std::string warning =
+      "stock restored; Simulation owed but config.json could not be saved: Access is denied. (os "
+      "error 5); every start forces Simulation mode until it can be saved.";
+  EXPECT_EQ(console.err_text, "Corvane: Safe stock restore warning: " + warning + "\n");
+  const ProcessResult run{ProcessResult::Outcome::Exited, static_cast<std::uint32_t>(status),
+                          console.out_text, console.err_text, ""};
+  EXPECT_EQ(setup::restored_with_simulation_owed(run, "corvane.exe"),
+            "the stock restore (\"corvane.exe\" --safe-stock) reported: " + warning);
   ASSERT_EQ(saved_watchdog.size(), 1u);
   EXPECT_TRUE(saved_watchdog.front().clean_shutdown);
   EXPECT_EQ(saved_watchdog.front().gpu.consecutive_faults, 1u);
@@ -334,6 +340,72 @@ TEST_F(OneShotTest, SafeStockReportsAForcedSimulationThatCouldNotBeSaved) {
   EXPECT_EQ(saved_configs.front().tuning.control_mode, ControlMode::Simulation);
   EXPECT_FALSE(saved_watchdog.back().simulation_owed);
   EXPECT_EQ(saved_watchdog.back().gpu.consecutive_faults, 1u) << "nothing counted twice";
+}
+
+// A restore that warned as well: the stock values are not known to be back, and the
+// warning does not say they are.
+TEST_F(OneShotTest, SafeStockWithARestoreWarningDoesNotSayTheStockIsBack) {
+  WatchdogDiskState crashed = clean_file();
+  crashed.clean_shutdown = false;
+  crashed.gpu.pending_mv = -25;
+  watchdog_file.state = crashed;
+  config_refusal = "Access is denied. (os error 5)";
+  rig.snapshots->stored = BaselineSnapshot{false, "", std::nullopt, true, false, 1};
+  rig.snapshots->failing_saves = -1;
+  const int status = run_safe_stock(live(AppConfig{}), console, rig.services(), io());
+  EXPECT_EQ(status, kStockNotKnownBackStatus);
+  EXPECT_EQ(console.err_text,
+            "Corvane: Safe stock restore warning: Failed to write temp snapshot "
+            "baseline_snapshot.json.tmp: Disk full | Simulation mode was forced, but config.json "
+            "could not be saved (Access is denied. (os error 5)); every start forces it again "
+            "until it can be.\n");
+  const ProcessResult run{ProcessResult::Outcome::Exited, static_cast<std::uint32_t>(status),
+                          console.out_text, console.err_text, ""};
+  EXPECT_FALSE(setup::restored_with_simulation_owed(run, "corvane.exe").has_value());
+  EXPECT_TRUE(setup::safe_stock_problem(run, "corvane.exe").has_value());
+}
+
+// A watchdog file the one-shot cannot take is left for the next start, and the run says
+// so after its success line (the stock values are back: the status stays 0).
+TEST_F(OneShotTest, SafeStockSaysAWatchdogFileItCouldNotTakeWasLeftForTheNextStart) {
+  struct Case {
+    const char* name;
+    WatchdogFileRead file;
+    std::string note;
+  };
+  WatchdogFileRead held;
+  held.damage =
+      "could not be read: The process cannot access the file because it is being used "
+      "by another process. (os error 32)";
+  held.unread = true;
+  WatchdogFileRead damaged;
+  damaged.damage = "EOF while parsing an object at line 9 column 3";
+  const Case cases[] = {
+      {"held open", held,
+       "Corvane: watchdog_state.json could not be read: The process cannot access the file "
+       "because it is being used by another process. (os error 32); it was left as it is for the "
+       "next start, which counts what it records, and locks CPU and GPU undervolt at stock from "
+       "it while it still cannot be read.\n"},
+      {"damaged", damaged,
+       "Corvane: watchdog_state.json is damaged (EOF while parsing an object at line 9 column 3); "
+       "it was left as it is for the next start, which locks CPU and GPU undervolt at stock from "
+       "it.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    watchdog_file = c.file;
+    RecordingConsole own{rig.journal};
+    const int status = run_safe_stock(live(AppConfig{}), own, rig.services(), io());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(own.out_text, "Corvane: Hardware restored to safe stock defaults.\n" + c.note);
+    EXPECT_EQ(own.err_text, "");
+    EXPECT_FALSE(
+        setup::safe_stock_problem(
+            ProcessResult{ProcessResult::Outcome::Exited, 0, own.out_text, "", ""}, "corvane.exe")
+            .has_value());
+  }
+  EXPECT_TRUE(saved_watchdog.empty());
+  EXPECT_TRUE(saved_configs.empty());
 }
 
 // No file, or a damaged one (the next start keeps it aside and locks from it): nothing is
