@@ -16,13 +16,26 @@ Rect united(const Rect& a, const Rect& b) {
 }  // namespace
 
 AccessTable::AccessTable(const UiContext& ui, AccessId id, std::string label) : ui_(ui), id_(id) {
+  open(std::move(label));
+}
+
+AccessTable::AccessTable(const UiContext& ui, AccessId id, std::string label, const Rect& area)
+    : ui_(ui), id_(id), unshown_area_(area) {
+  open(std::move(label));
+}
+
+void AccessTable::open(std::string label) {
   if (!active()) return;
   AccessNode node;
-  node.id = id;
+  node.id = id_;
   node.role = AccessRole::Table;
   node.label = std::move(label);
+  if (unshown_area_) {
+    node.bounds = *unshown_area_;
+    node.offscreen = true;
+  }
   ui_.publish(std::move(node));
-  ui_.access->push_parent(id);
+  ui_.access->push_parent(id_);
   pushed_ = true;
 }
 
@@ -30,7 +43,10 @@ AccessTable::~AccessTable() {
   if (!pushed_) return;
   end_row();
   ui_.access->pop_parent();
+  if (unshown_area_) bounds_ = *unshown_area_;
   ui_.access->set_bounds(id_, bounds_);
+  // Every row scrolled out of the table's own area, or the whole table out of the view.
+  if (ui_.scrolled_away(bounds_)) ui_.access->set_offscreen(id_, true);
   ui_.access->set_value(id_, rows_ == 1 ? std::string("1 row") : std::to_string(rows_) + " rows");
 }
 
@@ -76,7 +92,8 @@ void AccessTable::cell(std::string_view text, const Rect& bounds) {
   node.role = row_is_header_ ? AccessRole::ColumnHeader : AccessRole::TableCell;
   node.label = std::string(text);
   node.description = std::string(header);
-  node.bounds = bounds;
+  node.bounds = unshown_area_ ? *unshown_area_ : bounds;
+  node.offscreen = unshown_area_.has_value();
   ui_.publish(std::move(node));
 
   if (!row_label_.empty()) row_label_ += ", ";
@@ -110,8 +127,9 @@ void AccessTable::end_row() {
   for (std::size_t i = row_first_; i < nodes.size(); ++i) {
     if (nodes[i].parent == row_) row_bounds_ = united(row_bounds_, nodes[i].bounds);
   }
+  if (unshown_area_) row_bounds_ = *unshown_area_;
   ui_.access->set_bounds(row_, row_bounds_);
-  ui_.access->set_offscreen(row_, ui_.scrolled_away(row_bounds_));
+  ui_.access->set_offscreen(row_, unshown_area_ || ui_.scrolled_away(row_bounds_));
   bounds_ = united(bounds_, row_bounds_);
   row_ = 0;
 }
