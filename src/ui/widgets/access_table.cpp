@@ -69,6 +69,7 @@ void AccessTable::begin_row(bool header, std::optional<std::uint64_t> key) {
   ui_.access->push_parent(row_);
   row_first_ = ui_.access->size();
   column_ = 0;
+  cells_named_ = 0;
   row_label_.clear();
   row_bounds_ = {};
 }
@@ -96,6 +97,7 @@ void AccessTable::cell(std::string_view text, const Rect& bounds) {
   node.offscreen = unshown_area_.has_value();
   ui_.publish(std::move(node));
 
+  ++cells_named_;
   if (!row_label_.empty()) row_label_ += ", ";
   if (column > 0 && !header.empty()) {
     row_label_ += header;
@@ -111,16 +113,11 @@ AccessId AccessTable::node_id(std::size_t column) const {
 void AccessTable::end_row() {
   if (row_ == 0) return;
   ui_.access->pop_parent();
-  if (row_label_.empty()) {
-    // A row of widgets reads as its first widget's name.
-    for (const AccessNode* child : ui_.access->children(row_)) {
-      if (!child->label.empty()) {
-        row_label_ = child->label;
-        break;
-      }
-    }
-  }
-  if (!row_label_.empty()) ui_.access->set_label(row_, row_label_);
+  // A row is named after its cells only where that says more than one of them: a row of
+  // widgets, or of one text (a group's heading), keeps the name of its place ("Row 2")
+  // and is read through what it holds, which names itself; the row named the same would
+  // be heard twice in a row.
+  if (cells_named_ > 1) ui_.access->set_label(row_, row_label_);
   // A row of widgets spans its widgets, as a row of cells its cells; it is offscreen
   // exactly when that span is scrolled out of its area.
   const std::vector<AccessNode>& nodes = ui_.access->nodes();

@@ -3,7 +3,8 @@
 // headers, then one node per row holding one node per cell. A cell reads its own text
 // (its description names the column); a row reads its cells in order, each after its
 // column's header, e.g. "CPU Channel / Surface, RATIO 6.09:1, GRADE AA". Widgets drawn
-// inside a row while it is open become the row's children.
+// inside a row while it is open become the row's children; a row of widgets, or of a
+// single text, is named by its place ("Row 2"), its children naming themselves.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,8 @@ class AccessTable {
   AccessId row_ = 0;
   bool row_is_header_ = false;
   std::size_t column_ = 0;
-  std::size_t row_first_ = 0;  // the tree's size when the row began: its nodes follow
+  std::size_t row_first_ = 0;    // the tree's size when the row began: its nodes follow
+  std::size_t cells_named_ = 0;  // cells of the open row with a text
   std::string row_label_;
   Rect row_bounds_;
   Rect bounds_;
