@@ -5,6 +5,7 @@
 #include "config/app_config.h"
 #include "config/config_file.h"
 #include "core/text_format.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "setup/setup_constants.h"
 #include "setup/setup_paths.h"
@@ -48,6 +49,15 @@ void add_shortcut(SetupSystem& system, const char* what, const std::optional<std
   const Result<std::string> placed = place_shortcut(system, *link);
   if (!placed) {
     problems.add(format("the {} shortcut {} was not created: {}", what, *link, placed.error()),
+                 true);
+    return;
+  }
+  // Nothing is written over a folder: it stays in the way until the user moves it, and the
+  // system's answer to the write (access denied) would not say why.
+  if (system.files().path_kind(*placed) == PathKind::Folder) {
+    problems.add(format("the {} shortcut {} was not created: a folder of that name is in its "
+                        "place",
+                        what, *placed),
                  true);
     return;
   }

@@ -7,6 +7,7 @@
 #include "setup/installer_palette.h"
 #include "setup/setup_paths.h"
 #include "setup/uninstallation.h"
+#include "ui/virtual_keys.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/widgets/interaction.h"
 
@@ -209,6 +210,9 @@ void InstallerApp::draw_result_or_buttons(const UiContext& ui, float width) {
     }
     return;
   }
+  // Escape leaves the result as CLOSE does (where RETRY alone is offered, as the window's
+  // own close does).
+  if (ImGui::IsKeyPressed(vk::escape, false)) window.commands().close();
   const SetupOutcome& outcome = *status_;
   bool offer_retry = false;
   if (outcome.succeeded()) {

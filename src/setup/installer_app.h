@@ -12,7 +12,8 @@
 //
 // The result is shown as what it is: a success; a warning when everything required was
 // done but something else was not (a shortcut, say); an error when a required step failed.
-// RETRY is offered only where running the steps again could end otherwise.
+// RETRY is offered only where running the steps again could end otherwise. Escape closes
+// the window from the result, as CLOSE does.
 
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 #include "setup/installer_app.h"
 #include "setup/setup_constants.h"
 #include "support/installer_window.h"
+#include "ui/virtual_keys.h"
 #include "ui/access/access_snapshot.h"
 
 namespace corvane::setup {
@@ -124,6 +125,19 @@ TEST_F(IncompleteInstallWindow, DesktopLeadingToAnothersFolderOffersNoRetry) {
   install_and_expect_warning(false);
 }
 
+// A folder where the Start Menu shortcut goes stays there whatever the installer tries:
+// the warning says so in words, and offers no retry.
+TEST_F(IncompleteInstallWindow, FolderInTheShortcutsPlaceOffersNoRetry) {
+  system.fs.folders.insert(S::kStartMenuLink);
+  install_and_expect_warning(false);
+  EXPECT_NE(app().status()->text.find(std::string("the Start Menu shortcut ") + S::kStartMenuLink +
+                                      " was not created: a folder of that name is in its place"),
+            std::string::npos)
+      << app().status()->text;
+  EXPECT_FALSE(system.has_step(std::string("shortcut ") + S::kStartMenuLink + " -> " + S::kProgram +
+                               " in " + S::kInstallDir));
+}
+
 TEST_F(IncompleteInstallWindow, LaunchThatFailedOffersRetry) {
   system.fail_launch = true;
   install_and_expect_warning(true);
@@ -203,6 +217,24 @@ TEST_F(InstallerWindow, UnknownInstallFolderIsShownAndInstallsNothing) {
   ASSERT_FALSE(app().status()->succeeded());
   EXPECT_EQ(app().status()->text, app().install_dir().error());
   EXPECT_TRUE(system.steps.empty());
+}
+
+// Escape leaves every result page: a success, a warning and an error (with RETRY alone).
+TEST_F(InstallerWindow, EscapeClosesTheResultPage) {
+  enum class Ending { Success, Warning, Error };
+  for (const Ending page : {Ending::Success, Ending::Warning, Ending::Error}) {
+    SCOPED_TRACE(static_cast<int>(page));
+    system.fail_launch = page == Ending::Warning;
+    system.reg.fail_set.clear();
+    if (page == Ending::Error) system.reg.fail_set["DisplayName"] = 5;
+    closed = false;
+    open(false);
+    click("INSTALL CORVANE");
+    ASSERT_TRUE(app().status().has_value());
+    EXPECT_FALSE(closed);
+    tap(vk::escape);
+    EXPECT_TRUE(closed);
+  }
 }
 
 TEST_F(InstallerWindow, CancelClosesWithoutWork) {

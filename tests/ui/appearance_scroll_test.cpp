@@ -101,5 +101,37 @@ TEST(AppearanceScrolled, AnExportShowsItsOutcomeWithinTheView) {
   }
 }
 
+// An outcome is brought into view once: scrolled away from it afterwards, the view stays
+// where the user scrolled it, frame after frame.
+TEST(AppearanceScrolled, AfterAnOutcomeTheViewStaysWhereItIsScrolled) {
+  HeadlessWindow window;
+  for (int i = 0; i < 3; ++i) window.frame(Page::Appearance);
+  const AccessNode* export_button = button(window.access(), "EXPORT THEME JSON");
+  ASSERT_NE(export_button, nullptr);
+  ASSERT_TRUE(within(export_button->bounds, window.page_view()));
+  const Vec2 at = export_button->bounds.center();
+  window.input().push(InputEvent::mouse_move(at.x, at.y));
+  window.input().push(InputEvent::mouse_button(MouseButton::Left, true));
+  window.input().push(InputEvent::mouse_button(MouseButton::Left, false));
+  window.frames_until_replayed(Page::Appearance, 3);
+  ASSERT_NE(outcome_text(window.access()), nullptr);
+
+  // Twelve notches of the wheel down the page, past the outcome.
+  const Rect view = window.page_view();
+  window.input().push(InputEvent::mouse_move(view.center().x, view.center().y));
+  for (int i = 0; i < 12; ++i) window.input().push(InputEvent::wheel(0.0f, -1.0f));
+  window.frames_until_replayed(Page::Appearance);
+  const float scrolled = window.page_scroll();
+  ASSERT_GT(scrolled, 0.0f);
+  const AccessNode* outcome = outcome_text(window.access());
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_FALSE(outcome->bounds.overlaps(window.page_view()))
+      << "outcome at " << outcome->bounds.min.y << ".." << outcome->bounds.max.y << ", view "
+      << window.page_view().min.y << ".." << window.page_view().max.y;
+
+  for (int i = 0; i < 5; ++i) window.frame(Page::Appearance);
+  EXPECT_EQ(window.page_scroll(), scrolled);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include "ui/widgets/instrument_card.h"
 #include "ui/widgets/interaction.h"
 #include "ui/widgets/metric_tile.h"
+#include "ui/widgets/standard_widgets.h"
 #include "ui/widgets/thermal_meter.h"
 
 namespace corvane {
@@ -145,6 +146,23 @@ TEST(InstrumentCard, BodyIsAGroupNodeOfTheCard) {
   EXPECT_EQ(children[0]->label, "AUTO ADAPTIVE");
   EXPECT_EQ(children[0]->role, AccessRole::Label);
   EXPECT_EQ(children[1]->label, "CAPTION");
+}
+
+// A badge that the body reads already (the selected tile of the same name right below it)
+// is not read a second time as a text of its own; the card's value still says it.
+TEST(InstrumentCard, ABadgeTheBodyReadsIsNotAlsoATextOfItsOwn) {
+  WidgetFixture f;
+  f.settle([&] {
+    instrument_card(f.ui, "Policy", std::string_view("AUTO ADAPTIVE"), false,
+                    [&] { ui_button(f.ui, "AUTO ADAPTIVE"); });
+  });
+  const AccessNode* card = f.access.find_by_label("POLICY");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->value, "AUTO ADAPTIVE");
+  const auto children = f.access.children(card->id);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0]->role, AccessRole::Button);
+  EXPECT_EQ(children[0]->label, "AUTO ADAPTIVE");
 }
 
 // --- metric tile ---

@@ -280,6 +280,26 @@ std::string help_text_read_twice(Page page) {
   return faults.str();
 }
 
+// Names a reader speaks twice in a row: a node read right after another of the same name,
+// such as a table row named as its only text or as the button it holds first, or a card's
+// badge repeating the tile below it. The reader hears the name, then at once again.
+std::string name_read_twice(Page page) {
+  HeadlessWindow window(kTallWindow);
+  window.frame(page);
+  window.frame(page);
+  const std::shared_ptr<const AccessSnapshot> tree = AccessSnapshot::make(window.access(), 1.0f, 1);
+  std::ostringstream faults;
+  const AccessNode* previous = nullptr;
+  for (const AccessId id : test::reading_walk(*tree)) {
+    const AccessNode& node = *tree->find(id);
+    if (node.label.empty()) continue;
+    if (previous && previous->label == node.label)
+      faults << "\"" << node.label << "\" is read twice in a row\n";
+    previous = &node;
+  }
+  return faults.str();
+}
+
 // Nodes that say their shortcut in words as well: a reader speaks a node's shortcut (its
 // accelerator key) after its name and help text, so "(Ctrl+Shift+R)" at the end of the
 // help text is heard twice.
@@ -314,6 +334,10 @@ TEST_P(ReadingOrder, NoDrawnTextIsReadTwice) {
 
 TEST_P(ReadingOrder, NoHelpTextIsAlsoAChildText) {
   EXPECT_EQ(help_text_read_twice(GetParam()), "") << page_name(GetParam());
+}
+
+TEST_P(ReadingOrder, NoNameIsReadTwiceInARow) {
+  EXPECT_EQ(name_read_twice(GetParam()), "") << page_name(GetParam());
 }
 
 TEST_P(ReadingOrder, NoShortcutIsReadTwice) {

@@ -3,6 +3,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "ui/theme/diagonal_pattern.h"
 #include "ui/theme/spacing.h"
@@ -21,6 +24,15 @@ std::string uppercase_ascii(std::string_view text) {
 }
 
 namespace {
+
+// Whether a node published from `first` on reads `name`.
+bool published_since(const AccessTree& tree, std::size_t first, std::string_view name) {
+  const std::vector<AccessNode>& nodes = tree.nodes();
+  for (std::size_t i = first; i < nodes.size(); ++i) {
+    if (nodes[i].label == name) return true;
+  }
+  return false;
+}
 
 Rect draw_card(const UiContext& ui, std::string_view title,
                const std::function<std::optional<std::string_view>()>& badge_of, bool elevated,
@@ -107,8 +119,10 @@ Rect draw_card(const UiContext& ui, std::string_view title,
   if (ui.access && ui.access->enabled()) {
     ui.access->set_bounds(group_id, card);
     ui.access->set_value(group_id, badge ? std::string(*badge) : std::string());
-    if (badge && !badge->empty()) {
-      // The badge is read right after the title, before the body: its node goes first.
+    // The badge is read right after the title, before the body: its node goes first;
+    // unless the body reads the same words (the policy card's selected tile), which a
+    // reader would then hear twice in a row. The card's value still says it.
+    if (badge && !badge->empty() && !published_since(*ui.access, first_child, *badge)) {
       AccessNode node;
       node.id = widget_id(upper_title + "#badge");
       node.role = AccessRole::Label;

@@ -72,9 +72,24 @@ StripedGrid::StripedGrid(const UiContext& ui, std::string_view id, std::string_v
     const float rows = ImGui::GetCurrentWindow()->StateStorage.GetFloat(height_key_, max_height);
     outer.y = std::clamp(rows, 1.0f, std::max(max_height, 1.0f));
   }
-  visible_ = columns > 0 && ImGui::BeginTable(table_id.c_str(), columns, flags, outer);
+  if (columns <= 0) return;
+  // Taken in the enclosing window's id scope, where it is the same whether or not the
+  // grid is drawn (a drawn one scopes the ids of what is inside).
+  const AccessId table = widget_id(id);
+  // Where a scrolling grid's frame goes: all of the available width, its height.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const Rect frame{{at.x, at.y},
+                   {at.x + std::max(ImGui::GetContentRegionAvail().x, 1.0f), at.y + outer.y}};
+  visible_ = ImGui::BeginTable(table_id.c_str(), columns, flags, outer);
   if (visible_ && height_key_ != 0) ImGui::TableSetupScrollFreeze(0, 1);
-  if (visible_) table_.emplace(ui, widget_id(id), std::string(name));
+  if (visible_) {
+    table_.emplace(ui, table, std::string(name));
+  } else {
+    // Scrolled out of view, Dear ImGui laid out only the grid's frame (when its window
+    // lays out at all): the table is published over that frame all the same, offscreen.
+    const bool framed = height_key_ != 0 && !ImGui::GetCurrentWindow()->SkipItems;
+    table_.emplace(ui, table, std::string(name), framed ? frame : Rect{});
+  }
   if (visible_ && sizing == GridSizing::LastColumnStretches) {
     for (int i = 0; i < columns; ++i) {
       ImGui::TableSetupColumn(nullptr, i + 1 < columns ? ImGuiTableColumnFlags_WidthFixed
@@ -99,11 +114,16 @@ StripedGrid::~StripedGrid() {
 
 void StripedGrid::next_cell(bool header) {
   if (column_ == 0) {
-    ImGui::TableNextRow();
+    if (visible_) ImGui::TableNextRow();
     if (table_) table_->begin_row(header);
   }
-  ImGui::TableSetColumnIndex(column_);
+  if (visible_) ImGui::TableSetColumnIndex(column_);
   column_ = (column_ + 1) % columns_;
+}
+
+void StripedGrid::unshown_cell(std::string_view text, bool header) {
+  next_cell(header);
+  if (table_) table_->cell(text, {});
 }
 
 void StripedGrid::strong_text(std::string_view text, TextStyle style, Rgba color) {
@@ -118,30 +138,36 @@ void StripedGrid::strong_text(std::string_view text, TextStyle style, Rgba color
 }
 
 void StripedGrid::header(std::string_view text, TextStyle style, Rgba color) {
-  if (!visible_) return;
+  if (columns_ <= 0) return;
+  if (!visible_) return unshown_cell(text, true);
   next_cell(true);
   strong_text(text, style, color);
 }
 
 void StripedGrid::group_heading(std::string_view text, TextStyle style, Rgba color) {
-  if (!visible_) return;
+  if (columns_ <= 0) return;
   if (column_ != 0) {
     // The heading starts a row of its own.
     column_ = 0;
   }
-  next_cell(false);
-  strong_text(text, style, color);
+  if (visible_) {
+    next_cell(false);
+    strong_text(text, style, color);
+  } else {
+    unshown_cell(text, false);
+  }
   while (column_ != 0) next_cell(false);
 }
 
 bool StripedGrid::open_cell() {
-  if (!visible_) return false;
+  if (columns_ <= 0) return false;
   next_cell(false);
-  return true;
+  return visible_;
 }
 
 void StripedGrid::cell(std::string_view text, TextStyle style, Rgba color, bool wrap) {
-  if (!visible_) return;
+  if (columns_ <= 0) return;
+  if (!visible_) return unshown_cell(text, false);
   next_cell(false);
   const Rect drawn = draw_label(ui_, text, style, color, wrap);
   if (table_) table_->cell(text, drawn);

@@ -62,7 +62,9 @@ enum class GridSizing : std::uint8_t {
 // A striped grid of `columns` columns sized to their cells, one Dear ImGui table,
 // published as a table named `name` (header cells are its column headers). Rows are
 // written cell by cell; `header` cells are strong. Nothing is drawn while the grid is
-// scrolled out of sight (`visible()` false).
+// scrolled out of sight (`visible()` false), but its texts are still published, as an
+// offscreen table; widgets in its cells are not (open_cell false): a grid that holds
+// widgets does not scroll, so its rows are always laid out.
 class StripedGrid {
  public:
   StripedGrid(const UiContext& ui, std::string_view id, std::string_view name, int columns,
@@ -84,6 +86,8 @@ class StripedGrid {
 
  private:
   void next_cell(bool header);
+  // A cell of a grid not drawn: published only.
+  void unshown_cell(std::string_view text, bool header);
   void strong_text(std::string_view text, TextStyle style, Rgba color);
 
   const UiContext& ui_;

@@ -177,45 +177,55 @@ void draw_table(const UiContext& ui, const TelemetryGraphInput& in) {
 
   ImGui::PushID("telemetry_table");
   const AccessId table_id = widget_id(in.graph_id);
-  ImGui::BeginChild(widget_id(in.graph_id), ImVec2(0.0f, height), false,
-                    ImGuiWindowFlags_NavFlattened);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const Rect frame{{at.x, at.y},
+                   {at.x + std::max(ImGui::GetContentRegionAvail().x, 1.0f), at.y + height}};
+  const bool shown = ImGui::BeginChild(widget_id(in.graph_id), ImVec2(0.0f, height), false,
+                                       ImGuiWindowFlags_NavFlattened);
+  // Scrolled out of view the area draws nothing; its rows are published all the same,
+  // offscreen, so that a reader keeps the table.
   std::optional<AccessTable> nodes;
-  nodes.emplace(ui, table_id, format("{} table", channel_name(in.mode)));
+  const std::string name = format("{} table", channel_name(in.mode));
+  if (shown) {
+    nodes.emplace(ui, table_id, name);
+  } else {
+    nodes.emplace(ui, table_id, name, frame);
+  }
   // Striped: the header is row 0, so rows 1, 3, 5... take the faint background.
-  if (ImGui::BeginTable(format("graph_table_{}", static_cast<int>(in.mode)).c_str(), 5,
-                        ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame)) {
-    auto cell = [&](ImFont* font, std::string_view text, std::optional<Rgba> color) {
-      if (font) ImGui::PushFont(font);
-      if (color)
-        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(color->r, color->g, color->b, color->a));
-      text_unformatted(text);
-      if (color) ImGui::PopStyleColor();
-      if (font) ImGui::PopFont();
-      const ImVec2 min = ImGui::GetItemRectMin();
-      const ImVec2 max = ImGui::GetItemRectMax();
-      nodes->cell(text, {{min.x, min.y}, {max.x, max.y}});
-    };
-    ImGui::TableNextRow();
-    nodes->begin_row(true);
-    for (std::string_view header : table.headers) {
-      ImGui::TableNextColumn();
-      cell(mono_header, header, opaque(ui.look().palette.accent_primary));
+  const bool drawn =
+      shown && ImGui::BeginTable(format("graph_table_{}", static_cast<int>(in.mode)).c_str(), 5,
+                                 ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchSame);
+  auto cell = [&](ImFont* font, std::string_view text, std::optional<Rgba> color) {
+    if (!drawn) {
+      nodes->cell(text, {});
+      return;
     }
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      const auto& row = table.rows[r];
-      ImGui::TableNextRow();
-      nodes->begin_row(false, r < table.row_keys.size()
-                                  ? std::optional<std::uint64_t>(table.row_keys[r])
-                                  : std::nullopt);
-      for (const std::string& text : row) {
-        ImGui::TableNextColumn();
-        cell(mono_body, text, std::nullopt);
-      }
-    }
-    nodes.reset();
-    ImGui::EndTable();
+    ImGui::TableNextColumn();
+    if (font) ImGui::PushFont(font);
+    if (color)
+      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(color->r, color->g, color->b, color->a));
+    text_unformatted(text);
+    if (color) ImGui::PopStyleColor();
+    if (font) ImGui::PopFont();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    nodes->cell(text, {{min.x, min.y}, {max.x, max.y}});
+  };
+  if (drawn) ImGui::TableNextRow();
+  nodes->begin_row(true);
+  for (std::string_view header : table.headers) {
+    cell(mono_header, header, opaque(ui.look().palette.accent_primary));
+  }
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& row = table.rows[r];
+    if (drawn) ImGui::TableNextRow();
+    nodes->begin_row(false, r < table.row_keys.size()
+                                ? std::optional<std::uint64_t>(table.row_keys[r])
+                                : std::nullopt);
+    for (const std::string& text : row) cell(mono_body, text, std::nullopt);
   }
   nodes.reset();
+  if (drawn) ImGui::EndTable();
   ImGui::EndChild();
   ImGui::PopID();
 }
