@@ -164,13 +164,13 @@ void run_clients(Shared& s, ClientReport& r) {
   post_shortcut(hwnd, '1');
   r.home_shown = wait_for_page(s, "HOME");
   r.frames_while_stuck = s.frames.load() - frames_at_stop;
+  // A window held up by the stuck client would never answer or close: let it go on, and
+  // fail.
+  if (!r.home_shown) s.events->release();
 
   // A later client is answered and finds the whole tree.
   r.second_get_object = get_object(hwnd);
   r.second_walk = walk_from_root(s, 500).size();
-
-  // A window held up by the stuck client would never close: let it go on, and fail.
-  if (!r.home_shown) s.events->release();
   r.done = true;
   s.close = true;
   CoUninitialize();
