@@ -88,6 +88,20 @@ bool AccessHub::post(AccessRequest request) {
   return true;
 }
 
+void AccessHub::set_before_events(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  before_events_ = std::move(hook);
+}
+
+void AccessHub::before_events() const {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = before_events_;
+  }
+  if (hook) hook();
+}
+
 void AccessHub::set_bridge_name(std::optional<std::string> name) { bridge_name_ = std::move(name); }
 
 std::optional<std::string_view> AccessHub::bridge_name() const {

@@ -61,6 +61,11 @@ class AccessHub {
   // Queues a request for the next frame; false when the queue is full.
   bool post(AccessRequest request);
 
+  // Run by the bridge's event thread before it raises each batch of events (never by the
+  // window's thread). Tests hold it there to stand for a client that takes no events.
+  void set_before_events(std::function<void()> hook);
+  void before_events() const;
+
   // The bridge's name while it serves the window ("UI Automation"); none otherwise.
   void set_bridge_name(std::optional<std::string> name);
   std::optional<std::string_view> bridge_name() const;
@@ -70,6 +75,7 @@ class AccessHub {
   std::shared_ptr<const AccessSnapshot> latest_;
   std::vector<AccessRequest> pending_;
   std::function<void()> wake_;
+  std::function<void()> before_events_;
   std::uint64_t frames_ = 0;
   // Written by the window's thread only (the bridge is installed and removed there).
   std::optional<std::string> bridge_name_;

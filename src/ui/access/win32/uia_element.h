@@ -15,12 +15,14 @@
 
 namespace corvane::win32 {
 
-// What every element of one window shares; `connected` turns false when the window goes.
+// What every element of one window shares; `connected` turns false when the window goes,
+// `served` turns true once a client asked for the window's provider.
 struct UiaWindowLink {
   const UiaApi* api = nullptr;
   HWND hwnd = nullptr;
   std::shared_ptr<AccessHub> hub;
   std::atomic<bool> connected{true};
+  std::atomic<bool> served{false};
 };
 
 // A new element with one reference (the caller owns it). `id` 0 makes the root.

@@ -2,7 +2,9 @@
 
 #include <oleauto.h>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/win32/com_ptr.h"
 #include "platform/win32/ole_variant.h"
@@ -39,55 +41,10 @@ void value_of(AccessEvent::Kind kind, const AccessNode* node, VARIANT* out) {
     default: break;
   }
 }
-
-}  // namespace
-
-std::unique_ptr<UiaBridge> UiaBridge::create(HWND hwnd, std::shared_ptr<AccessHub> hub) {
-  const UiaApi* api = UiaApi::load();
-  if (!api || !hwnd || !hub) return nullptr;
-  return std::unique_ptr<UiaBridge>(new UiaBridge(api, hwnd, std::move(hub)));
-}
-
-UiaBridge::UiaBridge(const UiaApi* api, HWND hwnd, std::shared_ptr<AccessHub> hub)
-    : link_(std::make_shared<UiaWindowLink>()) {
-  link_->api = api;
-  link_->hwnd = hwnd;
-  link_->hub = std::move(hub);
-  // A client's request wakes the window, which applies it in the frame it then draws.
-  link_->hub->set_wake([hwnd] { PostMessageW(hwnd, kRepaintMessage, 0, 0); });
-  link_->hub->set_bridge_name(std::string(kName));
-}
-
-UiaBridge::~UiaBridge() {
-  // Elements that clients still hold answer "not available" from now on.
-  link_->connected = false;
-  link_->hub->set_wake({});
-  link_->hub->set_bridge_name(std::nullopt);
-  // Tells UI Automation to let go of the window's providers.
-  if (served_) link_->api->return_raw_element_provider(link_->hwnd, 0, 0, nullptr);
-}
-
-std::optional<LRESULT> UiaBridge::on_get_object(WPARAM w, LPARAM l) {
-  if (static_cast<LONG>(l) != kUiaRootObjectId) return std::nullopt;
-  served_ = true;
-  ComPtr<IRawElementProviderSimple> root(make_uia_element(link_, 0));
-  return link_->api->return_raw_element_provider(link_->hwnd, w, l, root.get());
-}
-
-void UiaBridge::after_frame() {
-  std::shared_ptr<const AccessSnapshot> now = link_->hub->latest();
-  if (!now || now == seen_) return;
-  const std::shared_ptr<const AccessSnapshot> before = std::exchange(seen_, now);
-  // Nobody asked for the tree yet, or nobody listens: no event is worth the work.
-  if (!served_ || !before) return;
-  if (link_->api->clients_are_listening && !link_->api->clients_are_listening()) return;
-  for (const AccessEvent& event : diff_snapshots(before.get(), *now)) raise(event, *before, *now);
-}
-
-void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before,
-                      const AccessSnapshot& now) {
-  const UiaApi& api = *link_->api;
-  ComPtr<IRawElementProviderSimple> element(make_uia_element(link_, event.id));
+void raise(const std::shared_ptr<UiaWindowLink>& link, const AccessEvent& event,
+           const AccessSnapshot& before, const AccessSnapshot& now) {
+  const UiaApi& api = *link->api;
+  ComPtr<IRawElementProviderSimple> element(make_uia_element(link, event.id));
   switch (event.kind) {
     case AccessEvent::Kind::FocusChanged:
       if (api.raise_automation_event)
@@ -118,6 +75,66 @@ void UiaBridge::raise(const AccessEvent& event, const AccessSnapshot& before,
       api.raise_automation_event(element.get(), uia_event::kElementSelected);
     }
   }
+}
+
+// On the event thread: the changes of one step, raised while the window is there and a
+// client has asked for its provider and listens.
+void raise_all(const std::shared_ptr<UiaWindowLink>& link, const std::vector<AccessEvent>& events,
+               const AccessSnapshot& before, const AccessSnapshot& now) {
+  if (!link->connected || !link->served) return;
+  link->hub->before_events();
+  if (!link->connected) return;
+  if (link->api->clients_are_listening && !link->api->clients_are_listening()) return;
+  for (const AccessEvent& event : events) {
+    if (!link->connected) return;
+    raise(link, event, before, now);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<UiaBridge> UiaBridge::create(HWND hwnd, std::shared_ptr<AccessHub> hub) {
+  const UiaApi* api = UiaApi::load();
+  if (!api || !hwnd || !hub) return nullptr;
+  return std::unique_ptr<UiaBridge>(new UiaBridge(api, hwnd, std::move(hub)));
+}
+
+UiaBridge::UiaBridge(const UiaApi* api, HWND hwnd, std::shared_ptr<AccessHub> hub)
+    : link_(std::make_shared<UiaWindowLink>()),
+      // The event thread keeps the link (not the bridge) alive: it may outlive the bridge.
+      events_([link = link_](const std::vector<AccessEvent>& events, const AccessSnapshot& before,
+                             const AccessSnapshot& now) { raise_all(link, events, before, now); }) {
+  link_->api = api;
+  link_->hwnd = hwnd;
+  link_->hub = std::move(hub);
+  // A client's request wakes the window, which applies it in the frame it then draws.
+  link_->hub->set_wake([hwnd] { PostMessageW(hwnd, kRepaintMessage, 0, 0); });
+  link_->hub->set_bridge_name(std::string(kName));
+}
+
+UiaBridge::~UiaBridge() {
+  // Elements that clients still hold answer "not available" from now on, and the event
+  // thread raises nothing more (a raise under way is not waited for).
+  link_->connected = false;
+  link_->hub->set_wake({});
+  link_->hub->set_bridge_name(std::nullopt);
+  // Tells UI Automation to let go of the window's providers.
+  if (link_->served) link_->api->return_raw_element_provider(link_->hwnd, 0, 0, nullptr);
+}
+
+std::optional<LRESULT> UiaBridge::on_get_object(WPARAM w, LPARAM l) {
+  if (static_cast<LONG>(l) != kUiaRootObjectId) return std::nullopt;
+  link_->served = true;
+  ComPtr<IRawElementProviderSimple> root(make_uia_element(link_, 0));
+  return link_->api->return_raw_element_provider(link_->hwnd, w, l, root.get());
+}
+
+void UiaBridge::after_frame() {
+  std::shared_ptr<const AccessSnapshot> now = link_->hub->latest();
+  if (!now || now == seen_) return;
+  seen_ = now;
+  // Nobody asked for the tree yet: no event is worth the work.
+  if (link_->served) events_.offer(std::move(now));
 }
 
 }  // namespace corvane::win32

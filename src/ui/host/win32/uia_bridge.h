@@ -2,13 +2,17 @@
 // The window's UI Automation bridge: it answers WM_GETOBJECT with the provider of the
 // window's accessibility tree, raises events for what changed between two frames (only
 // while a client listens), and names itself to the frames while it is in place.
-// Created and used on the window's thread; its elements serve clients on theirs.
+// Created and used on the window's thread; its elements serve clients on theirs, and the
+// events are raised on a thread of their own (AccessEventPump): raising one may wait on a
+// client, and no client, slow, stuck or gone, may hold up the window's frames, its keys
+// or its closing.
 
 #include "ui/access/win32/uia_api.h"
 
 #include <memory>
 #include <optional>
 
+#include "ui/access/access_event_pump.h"
 #include "ui/access/access_events.h"
 #include "ui/access/access_hub.h"
 #include "ui/access/win32/uia_element.h"
@@ -30,16 +34,15 @@ class UiaBridge {
   // (the default window procedure answers those).
   std::optional<LRESULT> on_get_object(WPARAM w, LPARAM l);
 
-  // After every frame: the events of the changes since the frame before.
+  // After every frame: hands the frame's tree to the event thread; returns at once.
   void after_frame();
 
  private:
   UiaBridge(const UiaApi* api, HWND hwnd, std::shared_ptr<AccessHub> hub);
-  void raise(const AccessEvent& event, const AccessSnapshot& before, const AccessSnapshot& now);
 
   std::shared_ptr<UiaWindowLink> link_;
   std::shared_ptr<const AccessSnapshot> seen_;
-  bool served_ = false;  // a client asked for the provider at least once
+  AccessEventPump events_;
 };
 
 }  // namespace corvane::win32
