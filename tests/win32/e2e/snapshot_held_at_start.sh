@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # baseline_snapshot.json left by a run that did not end cleanly ("active_override": true,
 # with the stock plan values), held open without sharing by another program (as a virus or
-# backup scan may) for about two seconds while the program starts in Live Hardware mode:
+# backup scan may) while the program starts in Live Hardware mode:
 # the start cannot read it and says so (not that it is damaged), copies nothing aside and
 # replaces nothing; once it is let go, the recovery runs from it, Simulation mode is forced
 # and saved, and only then does the marker leave the file.
@@ -52,14 +52,17 @@ holder=$!
 wait_for "grep -q held '$work/holder.out' 2>/dev/null" || fail "the file was never held: $(cat "$work/holder.out")"
 
 # The start, in screenshot mode: it ends by itself, cleanly, once its pages are written.
+# The first run's log goes first, so that only this start's lines are waited for.
+rm -f "$log"
 rm -rf "$work/shots" && mkdir -p "$work/shots"
 timeout --kill-after=5 120 wine "$work/corvane.exe" --portable \
   --screenshot-dir "$(winpath "$work/shots")" > /dev/null 2>&1 < /dev/null &
 run=$!
-# The start has been at the file once the log names it; the scan lets go two seconds later.
+# The start has been at the file once the log names it; then the scan lets go. It lets go
+# at once: a run in screenshot mode ends by itself within a few seconds, and the recovery
+# must come from one of the program's own reads (a cycle's, or the shutdown's) after that.
 wait_for "grep -q 'baseline_snapshot.json' '$log' 2>/dev/null" ||
   fail "the start never got to the file: $(cat "$log" 2>/dev/null)"
-sleep 2
 [ "$(cat "$snapshot")" = "$recorded" ] || fail "the snapshot was replaced while it was held"
 ls "$data"/baseline_snapshot.json.damaged-* > /dev/null 2>&1 && fail "the held snapshot was copied aside"
 touch "$release"
