@@ -43,6 +43,15 @@ finish() {
   exit 0
 }
 
+# Waits until `$1` (a command) succeeds; false after 60 s.
+wait_for() {
+  local started=$SECONDS
+  until eval "$1"; do
+    ((SECONDS - started > 60)) && return 1
+    sleep 0.1
+  done
+}
+
 # A first run (screenshot mode, which ends by itself) writes the default config.json into
 # the data folder; it is then switched to Live Hardware mode.
 first_run_in_live_mode() {

@@ -14,15 +14,6 @@ snapshot="$data/baseline_snapshot.json"
 release="$work/release"
 [ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
 
-# Waits until `$1` (a command) succeeds; false after 60 s.
-wait_for() {
-  local started=$SECONDS
-  until eval "$1"; do
-    ((SECONDS - started > 60)) && return 1
-    sleep 0.1
-  done
-}
-
 first_run_in_live_mode
 
 cat > "$snapshot" <<'JSON'
