@@ -169,6 +169,27 @@ TEST_F(WatchdogLateRead, AnUnlockBeforeTheFileReadsDoesNotLoseWhatItLearned) {
   EXPECT_EQ(on_disk().cpu.consecutive_faults, 2u);
 }
 
+TEST_F(WatchdogLateRead, ALockTheFileRecordsComesBackAfterAnUnlockBeforeItRead) {
+  WatchdogDiskState image = learned_image();
+  image.gpu.safe_mode_locked = true;
+  image.gpu.consecutive_faults = 0;  // locked by the user's earlier run, not by a count
+  image.lock_note = "GPU undervolt locked at stock after a fault.";
+  write_image(image);
+  DaemonCore& daemon = start_while_held();
+  daemon.handle(DaemonCommand{DaemonCommand::UnlockSafeMode{}});
+  EXPECT_FALSE(daemon.state().gpu_domain.safe_mode_locked);
+
+  disk.unreadable.clear();
+  clock.advance_ms(1000);
+  daemon.cycle();
+  // The file's lock is the stricter record: it holds until the user lifts it again.
+  EXPECT_TRUE(daemon.state().gpu_domain.safe_mode_locked);
+  EXPECT_FALSE(daemon.state().cpu_domain.safe_mode_locked) << "the file held no CPU lock";
+
+  daemon.handle(DaemonCommand{DaemonCommand::Shutdown{}});
+  EXPECT_TRUE(on_disk().gpu.safe_mode_locked);
+}
+
 TEST_F(WatchdogLateRead, ACrashTheFileShowsIsCountedAndTheNextStartOwesSimulation) {
   WatchdogDiskState image = learned_image();
   image.clean_shutdown = false;
