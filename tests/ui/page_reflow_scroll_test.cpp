@@ -53,7 +53,12 @@ TEST(PageReflowScroll, AReflowKeepsNoElementTheUserNeverFocused) {
 
   window.config().a11y.ui_scale = 1.25f;
   for (int i = 0; i < 8; ++i) window.frame(Page::Settings);
-  EXPECT_GT(window.page_scroll(), 0.0f) << "the page stays scrolled down";
+  // Still at the bottom: its last button shows.
+  const AccessNode* quit = window.access().find_by_label("QUIT DAEMON & RESTORE STOCK");
+  ASSERT_NE(quit, nullptr);
+  EXPECT_TRUE(quit->bounds.overlaps(window.page_view()))
+      << "scrolled to " << window.page_scroll() << ", the button at " << quit->bounds.min.y
+      << ", the view from " << window.page_view().min.y << " to " << window.page_view().max.y;
 }
 
 }  // namespace
