@@ -116,6 +116,8 @@ std::string faults_of(Page page, bool tables, const Walk& whole, float scroll) {
   }
   if (whole.nodes.size() < 5)
     fault("the whole page has only " + std::to_string(whole.nodes.size()));
+  // Every page is taller than the short window: scrolled down, it stays scrolled down.
+  if (scroll > 0.0f && short_window.scroll <= 0.0f) fault("the page did not stay scrolled down");
   return faults.str();
 }
 

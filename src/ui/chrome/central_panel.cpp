@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -76,11 +77,15 @@ void read_only_line(const UiContext& ui, std::string_view reason) {
 }
 
 // When the page reflows because its width changed (a new UI scale, a resized window), the
-// element with the keyboard focus (also the one last clicked) keeps its place on the
-// screen: releasing the UI Scale slider must not leave the slider out of view. Call inside
-// the scroll area, after its content.
+// element the user gave the keyboard focus (by the keyboard, a reader, or a click) keeps its
+// place on the screen: releasing the UI Scale slider must not leave the slider out of view.
+// The element keyboard navigation picks by itself when the window opens was never the user's
+// and holds nothing in place; nor does any element once the user scrolls the page. Call
+// inside the scroll area, after its content.
 // Frames a reflow waits for the focused element to be laid out again.
 constexpr int kReflowFrames = 4;
+// No scroll asked for by the rule.
+constexpr float kNoScrollAsked = -1.0f;
 
 void keep_focus_in_place_on_reflow() {
   ImGuiContext& g = *GImGui;
@@ -89,24 +94,44 @@ void keep_focus_in_place_on_reflow() {
   const ImGuiID width_key = ImHashStr("corvane_reflow_width");
   const ImGuiID height_key = ImHashStr("corvane_reflow_height");
   const ImGuiID anchor_key = ImHashStr("corvane_reflow_anchor");
+  const ImGuiID chosen_key = ImHashStr("corvane_reflow_chosen");
   const ImGuiID top_key = ImHashStr("corvane_reflow_top");
   const ImGuiID offset_key = ImHashStr("corvane_reflow_offset");
   const ImGuiID pending_key = ImHashStr("corvane_reflow_pending");
+  const ImGuiID asked_key = ImHashStr("corvane_reflow_asked");
   const float width = window->WorkRect.GetWidth();
   const float height = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
   const float last_height = store.GetFloat(height_key, height);
   const bool reflowed = store.GetFloat(width_key, width) != width;
   store.SetFloat(width_key, width);
   store.SetFloat(height_key, height);
+  // Where the scroll asked for last frame came to (clamped to the page, in whole points);
+  // anywhere else, the user scrolled since.
+  const float asked = store.GetFloat(asked_key, kNoScrollAsked);
+  store.SetFloat(asked_key, kNoScrollAsked);
+  const bool user_scrolled =
+      asked != kNoScrollAsked &&
+      std::abs(window->Scroll.y - std::min(std::floor(asked), window->ScrollMax.y)) > 1.0f;
   const bool focused_here = g.NavId != 0 && g.NavWindow == window;
+  // Shown as focused (moved to by the keyboard or a reader) or pressed: the user's choice.
+  const bool chosen = focused_here && (!g.NavDisableHighlight || g.ActiveId == g.NavId);
   const int anchor = static_cast<int>(g.NavId);
+  if (chosen) store.SetInt(chosen_key, anchor);
+  const bool users = focused_here && store.GetInt(chosen_key, 0) == anchor;
+  const auto remember_place = [&] {
+    if (!g.NavIdIsAlive) return;
+    store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
+    store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
+  };
   if (!focused_here || store.GetInt(anchor_key, 0) != anchor) {
     store.SetInt(pending_key, 0);
     store.SetInt(anchor_key, focused_here && g.NavIdIsAlive ? anchor : 0);
-    if (focused_here && g.NavIdIsAlive) {
-      store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
-      store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
-    }
+    if (focused_here) remember_place();
+    return;
+  }
+  if (!users || user_scrolled) {
+    store.SetInt(pending_key, 0);
+    remember_place();
     return;
   }
   // The offset on the screen to keep, as far as the element still fits in the view (with
@@ -119,23 +144,23 @@ void keep_focus_in_place_on_reflow() {
   if (reflowed) store.SetInt(pending_key, kReflowFrames);
   const int pending = store.GetInt(pending_key, 0);
   if (pending == 0) {
-    if (g.NavIdIsAlive) {
-      store.SetFloat(top_key, window->NavRectRel[g.NavLayer].Min.y);
-      store.SetFloat(offset_key, window->NavRectRel[g.NavLayer].Min.y - window->Scroll.y);
-    }
+    remember_place();
     return;
   }
   store.SetInt(pending_key, pending - 1);
+  float target = 0.0f;
   if (g.NavIdIsAlive) {
     // Laid out this frame: its place is known (applied when the next frame begins). Kept
     // for a few frames, while what sizes itself from the last frame settles.
-    ImGui::SetScrollY(std::max(window->NavRectRel[g.NavLayer].Min.y - offset, 0.0f));
+    target = std::max(window->NavRectRel[g.NavLayer].Min.y - offset, 0.0f);
   } else {
     // Not submitted this frame: scrolled to where the reflow should have taken it, then
     // placed exactly once it is laid out; an element gone for good frees the scroll.
     const float ratio = last_height > 0.0f ? height / last_height : 1.0f;
-    ImGui::SetScrollY(std::max(store.GetFloat(top_key, 0.0f) * ratio - offset, 0.0f));
+    target = std::max(store.GetFloat(top_key, 0.0f) * ratio - offset, 0.0f);
   }
+  ImGui::SetScrollY(target);
+  store.SetFloat(asked_key, target);
 }
 
 // The badge is read after the body ran: a click in the body shows in the same frame.
