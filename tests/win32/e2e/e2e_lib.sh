@@ -52,6 +52,63 @@ wait_for() {
   done
 }
 
+# baseline_snapshot.json as a run that crashed with the power plan changed leaves it: the
+# marker set, and the stock values of the four processor settings.
+marked_snapshot_json() {
+  cat <<'JSON'
+{
+  "active_override": true,
+  "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
+  "power_baselines": {
+    "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
+    "procfreqmax_ac": 0,
+    "procfreqmax_dc": 0,
+    "procfreqmax1_ac": 0,
+    "procfreqmax1_dc": 0,
+    "procthrottlemax_ac": 100,
+    "procthrottlemax_dc": 100,
+    "perfboostmode_ac": 2,
+    "perfboostmode_dc": 1
+  },
+  "gpu_locked": false,
+  "ryzenadj_applied": false,
+  "timestamp_unix": 1700000000
+}
+JSON
+}
+
+# A start in screenshot mode (it ends by itself, cleanly, once its pages are written) while
+# another program (as a virus or backup scan may) holds `$1` open without sharing. The
+# holder lets go as soon as the start's log names `$2` (the start has been at the file);
+# `$3`, a command, runs just before that. Returns once the run has ended; a status other
+# than 0 is a failure. The earlier run's log goes first, so that only this start's lines
+# are waited for.
+start_while_held() {
+  local file=$1 name=$2 before_release=${3:-true}
+  local hold_file_exe release="$work/release" log="$data/corvane.log" holder run rc
+  hold_file_exe="$(dirname "$CORVANE_EXE")/hold_file.exe"
+  [ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
+  rm -f "$release"
+  wine "$hold_file_exe" "$(winpath "$file")" "$(winpath "$release")" 120 > "$work/holder.out" 2>&1 &
+  holder=$!
+  wait_for "grep -q held '$work/holder.out' 2>/dev/null" ||
+    fail "the file was never held: $(cat "$work/holder.out")"
+
+  rm -f "$log"
+  rm -rf "$work/shots" && mkdir -p "$work/shots"
+  timeout --kill-after=5 120 wine "$work/corvane.exe" --portable \
+    --screenshot-dir "$(winpath "$work/shots")" > /dev/null 2>&1 < /dev/null &
+  run=$!
+  wait_for "grep -q '$name' '$log' 2>/dev/null" ||
+    fail "the start never got to the file: $(cat "$log" 2>/dev/null)"
+  eval "$before_release"
+  touch "$release"
+  wait "$holder"
+  wait "$run"
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "the run ended with status $rc (124: still running after 120 s)"
+}
+
 # A first run (screenshot mode, which ends by itself) writes the default config.json into
 # the data folder; it is then switched to Live Hardware mode.
 first_run_in_live_mode() {

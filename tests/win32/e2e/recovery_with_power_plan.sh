@@ -6,28 +6,7 @@
 # without a crash dialog.
 source "$(dirname "$0")/e2e_lib.sh"
 
-write_snapshot() {
-  cat > "$data/baseline_snapshot.json" <<'JSON'
-{
-  "active_override": true,
-  "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
-  "power_baselines": {
-    "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
-    "procfreqmax_ac": 0,
-    "procfreqmax_dc": 0,
-    "procfreqmax1_ac": 0,
-    "procfreqmax1_dc": 0,
-    "procthrottlemax_ac": 100,
-    "procthrottlemax_dc": 100,
-    "perfboostmode_ac": 2,
-    "perfboostmode_dc": 1
-  },
-  "gpu_locked": false,
-  "ryzenadj_applied": false,
-  "timestamp_unix": 1700000000
-}
-JSON
-}
+write_snapshot() { marked_snapshot_json > "$data/baseline_snapshot.json"; }
 
 check_no_crash() {
   local crashed

@@ -7,60 +7,23 @@
 # and saved, and only then does the marker leave the file.
 source "$(dirname "$0")/e2e_lib.sh"
 
-hold_file_exe="$(dirname "$CORVANE_EXE")/hold_file.exe"
 log="$data/corvane.log"
 config="$data/config.json"
 snapshot="$data/baseline_snapshot.json"
-release="$work/release"
-[ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
 
 first_run_in_live_mode
 
-cat > "$snapshot" <<'JSON'
-{
-  "active_override": true,
-  "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
-  "power_baselines": {
-    "scheme_guid_str": "381b4222-f694-41f0-9685-ff5bb260df2e",
-    "procfreqmax_ac": 0,
-    "procfreqmax_dc": 0,
-    "procfreqmax1_ac": 0,
-    "procfreqmax1_dc": 0,
-    "procthrottlemax_ac": 100,
-    "procthrottlemax_dc": 100,
-    "perfboostmode_ac": 2,
-    "perfboostmode_dc": 1
-  },
-  "gpu_locked": false,
-  "ryzenadj_applied": false,
-  "timestamp_unix": 1700000000
-}
-JSON
+marked_snapshot_json > "$snapshot"
 recorded=$(cat "$snapshot")
+check_untouched_while_held() {
+  [ "$(cat "$snapshot")" = "$recorded" ] || fail "the snapshot was replaced while it was held"
+  ls "$data"/baseline_snapshot.json.damaged-* > /dev/null 2>&1 && fail "the held snapshot was copied aside"
+}
 
-wine "$hold_file_exe" "$(winpath "$snapshot")" "$(winpath "$release")" 120 > "$work/holder.out" 2>&1 &
-holder=$!
-wait_for "grep -q held '$work/holder.out' 2>/dev/null" || fail "the file was never held: $(cat "$work/holder.out")"
-
-# The start, in screenshot mode: it ends by itself, cleanly, once its pages are written.
-# The first run's log goes first, so that only this start's lines are waited for.
-rm -f "$log"
-rm -rf "$work/shots" && mkdir -p "$work/shots"
-timeout --kill-after=5 120 wine "$work/corvane.exe" --portable \
-  --screenshot-dir "$(winpath "$work/shots")" > /dev/null 2>&1 < /dev/null &
-run=$!
-# The start has been at the file once the log names it; then the scan lets go. It lets go
-# at once: a run in screenshot mode ends by itself within a few seconds, and the recovery
-# must come from one of the program's own reads (a cycle's, or the shutdown's) after that.
-wait_for "grep -q 'baseline_snapshot.json' '$log' 2>/dev/null" ||
-  fail "the start never got to the file: $(cat "$log" 2>/dev/null)"
-[ "$(cat "$snapshot")" = "$recorded" ] || fail "the snapshot was replaced while it was held"
-ls "$data"/baseline_snapshot.json.damaged-* > /dev/null 2>&1 && fail "the held snapshot was copied aside"
-touch "$release"
-wait "$holder"
-wait "$run"
-rc=$?
-[ "$rc" -eq 0 ] || fail "the run ended with status $rc (124: still running after 120 s)"
+# The holder lets go at once: a run in screenshot mode ends by itself within a few
+# seconds, and the recovery must come from one of the program's own reads (a cycle's, or
+# the shutdown's) after that. Until then the file stays as it was.
+start_while_held "$snapshot" baseline_snapshot.json check_untouched_while_held
 
 grep -q "baseline_snapshot.json could not be read" "$log" ||
   fail "the log does not say that the snapshot could not be read: $(cat "$log")"

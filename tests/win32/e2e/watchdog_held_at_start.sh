@@ -6,11 +6,8 @@
 # counts, instead of replacing it with fresh records.
 source "$(dirname "$0")/e2e_lib.sh"
 
-hold_file_exe="$(dirname "$CORVANE_EXE")/hold_file.exe"
 log="$data/corvane.log"
 state="$data/watchdog_state.json"
-release="$work/release"
-[ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
 
 first_run_in_live_mode
 
@@ -19,23 +16,7 @@ first_run_in_live_mode
 watchdog_state_json 0 -40 null -80 2 -60 > "$state"
 learned=$(cat "$state")
 
-wine "$hold_file_exe" "$(winpath "$state")" "$(winpath "$release")" 120 > "$work/holder.out" 2>&1 &
-holder=$!
-wait_for "grep -q held '$work/holder.out' 2>/dev/null" || fail "the file was never held: $(cat "$work/holder.out")"
-
-# The start, in screenshot mode: it ends by itself, cleanly, once its pages are written.
-rm -rf "$work/shots" && mkdir -p "$work/shots"
-timeout --kill-after=5 120 wine "$work/corvane.exe" --portable \
-  --screenshot-dir "$(winpath "$work/shots")" > /dev/null 2>&1 < /dev/null &
-run=$!
-# The start has been at the file once the log names it; then the scan lets go.
-wait_for "grep -q 'watchdog_state.json' '$log' 2>/dev/null" ||
-  fail "the start never got to the file: $(cat "$log" 2>/dev/null)"
-touch "$release"
-wait "$holder"
-wait "$run"
-rc=$?
-[ "$rc" -eq 0 ] || fail "the run ended with status $rc (124: still running after 120 s)"
+start_while_held "$state" watchdog_state.json
 
 grep -q "watchdog_state.json could not be read" "$log" ||
   fail "the log does not say that the file could not be read: $(cat "$log")"
