@@ -89,6 +89,8 @@ struct UiaApi {
   RaisePropertyChangedEvent raise_property_changed_event = nullptr;
   RaiseStructureChangedEvent raise_structure_changed_event = nullptr;
   ClientsAreListening clients_are_listening = nullptr;
+  // The type library the library carries, kept loaded with it (see uia_api.cpp).
+  ITypeLib* marshalling_types = nullptr;
 
   // None when the library or one of the two required functions is missing.
   static const UiaApi* load();
