@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text_format.h"
 #include "core/wide_string.h"
 
 namespace corvane {
@@ -30,6 +31,19 @@ bool names_whole_hive(std::string_view key) {
   // Windows sees the text up to an embedded NUL only.
   key = key.substr(0, key.find('\0'));
   return std::all_of(key.begin(), key.end(), [](char c) { return c == '\\'; });
+}
+
+std::string registry_error_text(long status) {
+  const char* words = nullptr;
+  switch (status) {
+    case 2: words = "not found"; break;
+    case 5: words = "access is denied"; break;
+    case 87: words = "the parameter is incorrect"; break;
+    case 1018: words = "the key is marked for deletion"; break;
+    default: break;
+  }
+  if (!words) return format("error {}", status);
+  return format("{} (error {})", words, status);
 }
 
 }  // namespace corvane

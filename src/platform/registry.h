@@ -48,6 +48,10 @@ class Registry {
 // before an embedded NUL.
 bool names_whole_hive(std::string_view key);
 
+// A registry call's failure in words with its code, for texts a user reads: "access is
+// denied (error 5)"; a code without common words is "error <code>".
+std::string registry_error_text(long status);
+
 // REG_SZ data: UTF-16 little-endian including the terminating NUL.
 RegistryValue registry_string(std::string_view utf8);
 // The units of REG_SZ/REG_EXPAND_SZ data up to the first NUL, as UTF-8.

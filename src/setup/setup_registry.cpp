@@ -39,15 +39,15 @@ Status remove_autostart(Registry& registry) {
   long status = registry.open_key(kHive, kRunKey, /*write=*/true);
   if (status == reg::kSuccess) status = registry.delete_value(kHive, kRunKey, kAutostartValueName);
   if (status == reg::kSuccess || status == reg::kNotFound) return ok_status();
-  return make_error(
-      format("the autostart value {} was not removed: error {}", kAutostartValueName, status));
+  return make_error(format("the autostart value {} was not removed: {}", kAutostartValueName,
+                           registry_error_text(status)));
 }
 
 Status remove_uninstall_entry(Registry& registry) {
   const long status = registry.delete_tree(kHive, kUninstallKey);
   if (status == reg::kSuccess || status == reg::kNotFound) return ok_status();
-  return make_error(
-      format("the uninstall entry {} was not removed: error {}", kUninstallKey, status));
+  return make_error(format("the uninstall entry {} was not removed: {}", kUninstallKey,
+                           registry_error_text(status)));
 }
 
 }  // namespace corvane::setup

@@ -194,8 +194,10 @@ TEST(Uninstallation, OutcomeByFailingStep) {
          s.reg.fail_delete[kUninstall] = 5;
        },
        SetupExit::Incomplete,
-       not_removed + "the autostart value Corvane was not removed: error 5; the uninstall entry " +
-           kUninstall + " was not removed: error 5."},
+       not_removed +
+           "the autostart value Corvane was not removed: access is denied (error 5); the "
+           "uninstall entry " +
+           kUninstall + " was not removed: access is denied (error 5)."},
       {"restore fails and a file stays",
        [](RecordingSetupSystem& s) {
          s.safe_stock.outcome = Outcome::TimedOut;

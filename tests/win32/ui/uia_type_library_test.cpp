@@ -24,9 +24,8 @@ TEST(UiaTypeLibrary, StaysLoadedWithUiAutomationWhateverItsOtherUsersRelease) {
   TLIBATTR* attributes = nullptr;
   ASSERT_EQ(api->marshalling_types->GetLibAttr(&attributes), S_OK);
   ITypeLib* registered = nullptr;
-  const HRESULT loaded =
-      LoadRegTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                     attributes->lcid, &registered);
+  const HRESULT loaded = LoadRegTypeLib(attributes->guid, attributes->wMajorVerNum,
+                                        attributes->wMinorVerNum, attributes->lcid, &registered);
   api->marshalling_types->ReleaseTLibAttr(attributes);
   ASSERT_EQ(loaded, S_OK);
 
