@@ -3,6 +3,8 @@
 //   uia_walker.exe walk <seconds>       walks every element in reading order, again and
 //                                       again until <seconds> have passed, and writes
 //                                       "walked <n>" after each walk
+//   uia_walker.exe stop <n>             walks <n> elements, writes "stopped", and then
+//                                       keeps them and asks for nothing more until ended
 //   uia_walker.exe page <digit> <name>  checks that the window answers a sent message,
 //                                       presses Ctrl+<digit> and waits until the window's
 //                                       tree holds a page named <name>, then writes
@@ -127,14 +129,16 @@ std::string name_of(Node node) {
   return out;
 }
 
-// Every element below `node`, depth first, reading each one's name as a reader does.
-void walk(Node node) {
+// Every element below `node`, depth first, reading each one's name as a reader does;
+// with a `limit`, only that many, and the ones reached are kept (not released).
+void walk(Node node, long limit = -1) {
   ++walked;
   last_step = GetTickCount64();
   name_of(node);
   Node child = step(node, kFirstChild);
-  while (child) {
-    walk(child);
+  while (child && walked != limit) {
+    walk(child, limit);
+    if (walked == limit) return;
     Node next = step(child, kNextSibling);
     api.release(child);
     child = next;
@@ -168,6 +172,18 @@ int walk_for(HWND window, unsigned long seconds) {
     api.release(root);
     say("walked " + std::to_string(walked.load()));
   } while (GetTickCount64() < until);
+  return 0;
+}
+
+int stop_after(HWND window, long limit) {
+  Node root = nullptr;
+  if (FAILED(api.from_handle(window, &root)) || !root) {
+    say("no root element");
+    return 2;
+  }
+  walk(root, limit);
+  say("stopped");
+  Sleep(INFINITE);
   return 0;
 }
 
@@ -230,6 +246,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   if (mode == L"walk" && argc == 3) return walk_for(window, std::wcstoul(argv[2], nullptr, 10));
+  if (mode == L"stop" && argc == 3) return stop_after(window, std::wcstol(argv[2], nullptr, 10));
   if (mode == L"page" && argc == 4 && argv[2][0] >= L'1' && argv[2][0] <= L'5') {
     std::string page;
     for (const wchar_t* c = argv[3]; *c; ++c) page += static_cast<char>(*c);
