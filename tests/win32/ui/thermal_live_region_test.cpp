@@ -4,8 +4,7 @@
 // the stages and temperatures, not only "Thermal state status"; after a stage change the
 // same child element reads the new sentence, also through Wine's own client side, and
 // the region turns assertive while a stage throttles. (As in the other provider tests,
-// the walk calls the provider's interfaces as UI Automation does: Wine 8's client side
-// does not navigate custom fragments.)
+// the walk calls the provider's interfaces in this process, as UI Automation does.)
 
 #include <windows.h>
 #include <ole2.h>

@@ -8,8 +8,8 @@
 // row by its whole entry, also through Wine's client side.
 //
 // What Wine 8's uiautomationcore offers is probed first (printed with the results); the
-// walk itself calls the provider's interfaces directly, as UI Automation does for a
-// client, because Wine's client side does not navigate custom fragments.
+// walk itself calls the provider's interfaces directly in this process, as UI Automation
+// does for a client (walks from other processes: the e2e_uia_walkers run).
 
 #include <windows.h>
 #include <ole2.h>

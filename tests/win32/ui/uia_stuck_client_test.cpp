@@ -6,8 +6,9 @@
 // closes without waiting for the stuck one.
 //
 // The client side is held where UI Automation delivers the window's events to clients
-// (AccessHub::set_before_events): the walk itself calls the provider's interfaces as the
-// other provider tests do, because Wine 8's client side does not navigate custom fragments.
+// (AccessHub::set_before_events): the walk itself calls the provider's interfaces in this
+// process, as the other provider tests do. (Walks through Wine's client side from other
+// processes, several at once: the e2e_uia_walkers run.)
 
 #include <windows.h>
 #include <ole2.h>
