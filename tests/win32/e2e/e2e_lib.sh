@@ -77,6 +77,23 @@ marked_snapshot_json() {
 JSON
 }
 
+# Another program (hold_file.exe, as a virus or backup scan may) holds `$1` open without
+# sharing, from when this returns until release_held (or for 120 s at most).
+hold() {
+  local hold_file_exe
+  hold_file_exe="$(dirname "$CORVANE_EXE")/hold_file.exe"
+  [ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
+  rm -f "$work/release"
+  wine "$hold_file_exe" "$(winpath "$1")" "$(winpath "$work/release")" 120 > "$work/holder.out" 2>&1 &
+  holder=$!
+  wait_for "grep -q held '$work/holder.out' 2>/dev/null" ||
+    fail "the file was never held: $(cat "$work/holder.out")"
+}
+release_held() {
+  touch "$work/release"
+  wait "$holder"
+}
+
 # A start in screenshot mode (it ends by itself, cleanly, once its pages are written) while
 # another program (as a virus or backup scan may) holds `$1` open without sharing. The
 # holder lets go as soon as the start's log names `$2` (the start has been at the file);
@@ -85,14 +102,8 @@ JSON
 # are waited for.
 start_while_held() {
   local file=$1 name=$2 before_release=${3:-true}
-  local hold_file_exe release="$work/release" log="$data/corvane.log" holder run rc
-  hold_file_exe="$(dirname "$CORVANE_EXE")/hold_file.exe"
-  [ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
-  rm -f "$release"
-  wine "$hold_file_exe" "$(winpath "$file")" "$(winpath "$release")" 120 > "$work/holder.out" 2>&1 &
-  holder=$!
-  wait_for "grep -q held '$work/holder.out' 2>/dev/null" ||
-    fail "the file was never held: $(cat "$work/holder.out")"
+  local log="$data/corvane.log" run rc
+  hold "$file"
 
   rm -f "$log"
   rm -rf "$work/shots" && mkdir -p "$work/shots"
@@ -102,8 +113,7 @@ start_while_held() {
   wait_for "grep -q '$name' '$log' 2>/dev/null" ||
     fail "the start never got to the file: $(cat "$log" 2>/dev/null)"
   eval "$before_release"
-  touch "$release"
-  wait "$holder"
+  release_held
   wait "$run"
   rc=$?
   [ "$rc" -eq 0 ] || fail "the run ended with status $rc (124: still running after 120 s)"

@@ -6,20 +6,15 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 state="$data/watchdog_state.json"
-hold_file_exe="$(dirname "$CORVANE_EXE")/hold_file.exe"
-[ -f "$hold_file_exe" ] || { echo "FAIL: no $hold_file_exe" >&2; exit 1; }
 
 # A first run leaves its watchdog_state.json behind at its clean end.
 next_start_with_screenshots
 [ -f "$state" ] || fail "the first run left no watchdog_state.json"
 before=$(md5sum < "$state")
 
-wine "$hold_file_exe" "$(winpath "$state")" "$(winpath "$work/release")" 120 > "$work/holder.out" 2>&1 &
-holder=$!
-wait_for "grep -q held '$work/holder.out' 2>/dev/null" || fail "the file was never held: $(cat "$work/holder.out")"
+hold "$state"
 run_safe_stock
-touch "$work/release"
-wait "$holder"
+release_held
 
 grep -q "^Corvane: Hardware restored to safe stock defaults" "$work/safe.out" ||
   fail "--safe-stock did not restore: $(cat "$work/safe.out" "$work/safe.err")"
