@@ -46,10 +46,5 @@ out=$(walker page 1 HOME)
 
 # The end of the session ends the program (it saves and puts stock values back first).
 timeout 60 wineboot --end-session --shutdown > /dev/null 2>&1
-ended=0
-for _ in $(seq 1 300); do
-  [ -z "$(prefix_processes corvane.exe)" ] && { ended=1; break; }
-  sleep 0.1
-done
-[ "$ended" = 1 ] || fail "the program did not end with the session"
+wait_for '[ -z "$(prefix_processes corvane.exe)" ]' || fail "the program did not end with the session"
 finish
