@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/drawn_text.h"
+#include "support/every_page.h"
 #include "support/headless_window.h"
 #include "support/reading_walk.h"
 #include "ui/access/access_snapshot.h"
@@ -344,12 +345,7 @@ TEST_P(ReadingOrder, NoShortcutIsReadTwice) {
   EXPECT_EQ(shortcut_read_twice(GetParam()), "") << page_name(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ReadingOrder,
-                         ::testing::Values(Page::Home, Page::Control, Page::Algorithm,
-                                           Page::Appearance, Page::Settings),
-                         [](const auto& page_info) {
-                           return std::string(page_name(page_info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, ReadingOrder, test::every_page(), test::page_test_name);
 
 }  // namespace
 }  // namespace corvane

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "support/every_page.h"
 #include "support/headless_window.h"
 #include "support/reading_walk.h"
 #include "ui/access/access_snapshot.h"
@@ -137,12 +138,7 @@ TEST_P(ScrolledTree, EveryTableRowAndControlStaysInTheTreeAtTheTopAndTheBottom) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ScrolledTree,
-                         ::testing::Values(Page::Home, Page::Control, Page::Algorithm,
-                                           Page::Appearance, Page::Settings),
-                         [](const auto& page_info) {
-                           return std::string(page_name(page_info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, ScrolledTree, test::every_page(), test::page_test_name);
 
 }  // namespace
 }  // namespace corvane

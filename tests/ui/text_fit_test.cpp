@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/drawn_text.h"
+#include "support/every_page.h"
 #include "support/headless_window.h"
 #include "support/reading_walk.h"
 #include "ui/access/access_snapshot.h"
@@ -202,12 +203,7 @@ TEST_P(TextFit, NoTextIsCutOrCoveredAtAnyWidthOrScale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, TextFit,
-                         ::testing::Values(Page::Home, Page::Control, Page::Algorithm,
-                                           Page::Appearance, Page::Settings),
-                         [](const auto& page_info) {
-                           return std::string(page_name(page_info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, TextFit, test::every_page(), test::page_test_name);
 
 }  // namespace
 }  // namespace corvane
