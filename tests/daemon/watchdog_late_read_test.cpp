@@ -35,6 +35,17 @@ WatchdogDiskState learned_image() {
   return s;
 }
 
+// The same file left by a run that crashed while it probed the GPU at -25 mV, after -20 mV
+// had held.
+WatchdogDiskState crashed_in_gpu_probe_image() {
+  WatchdogDiskState s = learned_image();
+  s.clean_shutdown = false;
+  s.gpu.pending_mv = -25;
+  s.gpu.verified_stable_mv = -20;
+  s.gpu.dirty_boot_flag = true;
+  return s;
+}
+
 class WatchdogLateRead : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,12 +202,7 @@ TEST_F(WatchdogLateRead, ALockTheFileRecordsComesBackAfterAnUnlockBeforeItRead) 
 }
 
 TEST_F(WatchdogLateRead, ACrashTheFileShowsIsCountedAndTheNextStartOwesSimulation) {
-  WatchdogDiskState image = learned_image();
-  image.clean_shutdown = false;
-  image.gpu.pending_mv = -25;
-  image.gpu.verified_stable_mv = -20;
-  image.gpu.dirty_boot_flag = true;
-  write_image(image);
+  write_image(crashed_in_gpu_probe_image());
   DaemonCore& daemon = start_while_held();
   disk.unreadable.clear();
   daemon.handle(DaemonCommand{DaemonCommand::Shutdown{}});
@@ -211,12 +217,7 @@ TEST_F(WatchdogLateRead, ACrashTheFileShowsIsCountedAndTheNextStartOwesSimulatio
 // The run that counted the crash late stayed in Live Hardware mode, so the Simulation
 // mode the next start forces was never forced before: its reason says how it came about.
 TEST_F(WatchdogLateRead, TheNextStartSaysWhySimulationIsOwedAfterALateCount) {
-  WatchdogDiskState image = learned_image();
-  image.clean_shutdown = false;
-  image.gpu.pending_mv = -25;
-  image.gpu.verified_stable_mv = -20;
-  image.gpu.dirty_boot_flag = true;
-  write_image(image);
+  write_image(crashed_in_gpu_probe_image());
   DaemonCore& daemon = start_while_held();
   disk.unreadable.clear();
   clock.advance_ms(1000);
