@@ -22,35 +22,22 @@
 #include "startup/win32/hardware_lock.h"
 #include "startup/win32/single_instance_guard.h"
 #include "startup/win32/user_objects.h"
+#include "support/win32_sddl_objects.h"
 
 namespace corvane {
 namespace {
 
 // A mutex as another user would leave it: owned by the Administrators group, open to all.
 win32::UniqueHandle foreign_mutex(const wchar_t* name) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:(A;;GA;;;WD)", SDDL_REVISION_1,
-                                                            &descriptor, nullptr)) {
-    return {};
-  }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  win32::UniqueHandle mutex(CreateMutexW(&attributes, FALSE, name));
-  LocalFree(descriptor);
-  return mutex;
+  test::SddlAttributes attributes(L"O:BAD:(A;;GA;;;WD)");
+  if (!attributes.get()) return {};
+  return win32::UniqueHandle(CreateMutexW(attributes.get(), FALSE, name));
 }
 
 // An event as another user would make it first: owned by the Administrators group, open
 // to all.
 win32::UniqueHandle foreign_event(const std::wstring& name) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:(A;;GA;;;WD)", SDDL_REVISION_1,
-                                                            &descriptor, nullptr)) {
-    return {};
-  }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  win32::UniqueHandle event(CreateEventW(&attributes, FALSE, FALSE, name.c_str()));
-  LocalFree(descriptor);
-  return event;
+  return test::event_with(L"O:BAD:(A;;GA;;;WD)", name);
 }
 
 TEST(InstanceRequests, AResetIsAskedAndAnsweredOnceCarriedOut) {
@@ -162,15 +149,10 @@ TEST(InstanceRequests, EventsAnotherUserMadeFirstDoNotSilenceAnInstance) {
 // An event made first under a name the instance uses, as someone else would make it.
 win32::UniqueHandle event_made_first(const std::wstring& sddl, const std::wstring& name,
                                      bool manual_reset) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
-                                                            &descriptor, nullptr)) {
-    return {};
-  }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  win32::UniqueHandle event(CreateEventW(&attributes, manual_reset, FALSE, name.c_str()));
+  test::SddlAttributes attributes(sddl);
+  if (!attributes.get()) return {};
+  win32::UniqueHandle event(CreateEventW(attributes.get(), manual_reset, FALSE, name.c_str()));
   const bool fresh = GetLastError() != ERROR_ALREADY_EXISTS;
-  LocalFree(descriptor);
   return fresh ? std::move(event) : win32::UniqueHandle();
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/win32/process_token.h"
 #include "startup/named_object_trust.h"
+#include "support/win32_sddl_objects.h"
 
 namespace corvane {
 namespace {
@@ -22,18 +23,6 @@ namespace {
 std::wstring unique_name(const wchar_t* what, int i) {
   return std::wstring(L"Global\\Corvane_UserObjectsTest_") + what + L"_" +
          std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(i);
-}
-
-win32::UniqueHandle event_with(const std::wstring& sddl, const std::wstring& name) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
-                                                            &descriptor, nullptr)) {
-    return {};
-  }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  win32::UniqueHandle event(CreateEventW(&attributes, FALSE, FALSE, name.c_str()));
-  LocalFree(descriptor);
-  return event;
 }
 
 // Elevated (as under Wine), made with an explicit label the system keeps; the table is
@@ -63,7 +52,7 @@ TEST(UserObjects, AnObjectFoundInPlaceIsTakenByItsOwnerAndLabel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::wstring name = unique_name(L"Found", ++i);
-    win32::UniqueHandle first = event_with(c.sddl, name);
+    win32::UniqueHandle first = test::event_with(c.sddl, name);
     ASSERT_TRUE(first);
     for (const ObjectTrust trust : {ObjectTrust::User, ObjectTrust::Elevated}) {
       const bool taken = trust == ObjectTrust::User ? c.taken_as_user : c.taken_elevated;
